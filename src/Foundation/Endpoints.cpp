@@ -1,0 +1,140 @@
+#include "Foundation/Endpoints.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace Endpoints {
+
+namespace {
+
+struct Entry {
+    QLatin1StringView name;
+    QLatin1StringView base;
+};
+
+constexpr Entry kTable[] = {
+    {Service::Chart, QLatin1StringView("https://query1.finance.yahoo.com")},
+    {Service::BatchQuotes, QLatin1StringView("https://qt.gtimg.cn")},
+    {Service::MinuteTrend, QLatin1StringView("https://web.ifzq.gtimg.cn")},
+    {Service::StockSearch, QLatin1StringView("https://smartbox.gtimg.cn")},
+    {Service::UsQuoteFeed, QLatin1StringView("https://hq.sinajs.cn")},
+    {Service::UsQuoteFeedSite, QLatin1StringView("https://finance.sina.com.cn")},
+    {Service::QuoteInfo, QLatin1StringView("https://api.nasdaq.com")},
+    {Service::BrokerageData, QLatin1StringView("https://data.alpaca.markets")},
+    {Service::EastMoneyFastNews, QLatin1StringView("https://np-weblist.eastmoney.com")},
+    {Service::EastMoneyFastNewsPage, QLatin1StringView("https://kuaixun.eastmoney.com")},
+    {Service::EastMoneyArticles, QLatin1StringView("https://finance.eastmoney.com")},
+    {Service::EastMoneySearch, QLatin1StringView("https://search-api-web.eastmoney.com")},
+    {Service::EastMoneySearchPage, QLatin1StringView("https://so.eastmoney.com")},
+    {Service::SinaRollNews, QLatin1StringView("https://feed.mix.sina.com.cn")},
+    {Service::ClsMobile, QLatin1StringView("https://m.cls.cn")},
+    {Service::Jin10Api, QLatin1StringView("https://flash-api.jin10.com")},
+    {Service::Jin10Flash, QLatin1StringView("https://flash.jin10.com")},
+    {Service::Jin10Home, QLatin1StringView("https://www.jin10.com")},
+    {Service::StockCommunity, QLatin1StringView("https://xueqiu.com")},
+    // This build ships without a usage collector.
+    {Service::Analytics, QLatin1StringView("")},
+};
+
+QHash<QString, QUrl> &overrides()
+{
+    static QHash<QString, QUrl> table;
+    return table;
+}
+
+bool environmentLoaded = false;
+
+void ensureEnvironmentLoaded()
+{
+    if (environmentLoaded)
+        return;
+    environmentLoaded = true;
+    QString error;
+    if (!loadOverridesFromEnvironment(&error) && !error.isEmpty())
+        qWarning("TALLYPUP_ENDPOINTS ignored: %s", qPrintable(error));
+}
+
+} // namespace
+
+QStringList serviceNames()
+{
+    QStringList names;
+    for (const Entry &entry : kTable)
+        names.append(QString(entry.name));
+    return names;
+}
+
+QUrl base(QLatin1StringView service)
+{
+    ensureEnvironmentLoaded();
+    const QString name(service);
+    const auto &table = overrides();
+    if (auto it = table.constFind(name); it != table.cend())
+        return *it;
+    bool known = false;
+    QUrl fallback;
+    for (const Entry &entry : kTable) {
+        if (entry.name == service) {
+            known = true;
+            fallback = QUrl(QString(entry.base));
+        }
+    }
+    if (auto it = table.constFind(QStringLiteral("*")); known && it != table.cend())
+        return *it;
+    return fallback;
+}
+
+QUrl url(QLatin1StringView service, const QString &path)
+{
+    QUrl result = base(service);
+    if (!result.isValid() || result.isEmpty())
+        return {};
+    QString basePath = result.path();
+    if (basePath.endsWith(u'/'))
+        basePath.chop(1);
+    result.setPath(basePath + path);
+    return result;
+}
+
+void setOverrides(const QHash<QString, QUrl> &table)
+{
+    environmentLoaded = true; // explicit overrides win over the environment
+    overrides() = table;
+}
+
+bool loadOverridesFromEnvironment(QString *error)
+{
+    const QString path = qEnvironmentVariable("TALLYPUP_ENDPOINTS");
+    if (path.isEmpty())
+        return false;
+    return loadOverridesFromFile(path, error);
+}
+
+bool loadOverridesFromFile(const QString &path, QString *error)
+{
+    auto fail = [error](const QString &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read ") + path);
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (!document.isObject())
+        return fail(QStringLiteral("not a JSON object: ") + path);
+    QHash<QString, QUrl> table;
+    const QJsonObject object = document.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QUrl url(it.value().toString(), QUrl::StrictMode);
+        if (!it.value().isString() || !url.isValid() || url.scheme().isEmpty())
+            return fail(QStringLiteral("bad URL for ") + it.key());
+        table.insert(it.key(), url);
+    }
+    environmentLoaded = true;
+    overrides() = table;
+    return true;
+}
+
+} // namespace Endpoints

@@ -1,0 +1,123 @@
+#include "Foundation/Http.h"
+
+#include "Foundation/Clock.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+QByteArray HttpResponse::header(const QByteArray &name) const
+{
+    for (const auto &entry : headers)
+        if (entry.first.compare(name, Qt::CaseInsensitive) == 0)
+            return entry.second;
+    return {};
+}
+
+HttpClient::HttpClient(QNetworkAccessManager *manager)
+    : m_manager(manager ? manager : sharedManager())
+{
+}
+
+QNetworkAccessManager *HttpClient::sharedManager()
+{
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager) {
+        manager = new QNetworkAccessManager;
+        manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        manager->setAutoDeleteReplies(false);
+    }
+    return manager;
+}
+
+QCoro::Task<HttpResponse> HttpClient::get(QUrl url, QList<QPair<QByteArray, QByteArray>> headers,
+                                          std::chrono::milliseconds transferTimeout, CancellationToken token)
+{
+    HttpRequest request;
+    request.url = std::move(url);
+    request.headers = std::move(headers);
+    request.transferTimeout = transferTimeout;
+    request.deadline = std::max(request.deadline, transferTimeout * 2);
+    return send(std::move(request), std::move(token));
+}
+
+QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request, CancellationToken token)
+{
+    HttpResponse response;
+    if (!request.url.isValid() || request.url.host().isEmpty()
+        || (request.url.scheme() != u"https" && request.url.scheme() != u"http")) {
+        response.error = HttpResponse::Error::InvalidUrl;
+        response.errorText = QStringLiteral("invalid URL");
+        co_return response;
+    }
+    if (token.isCancelled()) {
+        response.error = HttpResponse::Error::Cancelled;
+        co_return response;
+    }
+
+    QNetworkRequest networkRequest(request.url);
+    networkRequest.setTransferTimeout(int(request.transferTimeout.count()));
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    for (const auto &header : request.headers)
+        networkRequest.setRawHeader(header.first, header.second);
+
+    QNetworkReply *reply = m_manager->sendCustomRequest(networkRequest, request.method, request.body);
+    QPointer<QNetworkReply> guard(reply);
+
+    // Why the reply was aborted, if we did it: Qt reports every abort the same way.
+    enum class AbortReason { None, Cancelled, Deadline, TooLarge };
+    auto reason = std::make_shared<AbortReason>(AbortReason::None);
+    auto abortFor = [guard, reason](AbortReason why) {
+        if (*reason == AbortReason::None)
+            *reason = why;
+        if (guard && guard->isRunning())
+            guard->abort();
+    };
+
+    auto deadline = Clock::current().schedule(request.deadline, [abortFor] { abortFor(AbortReason::Deadline); });
+    auto registration = token.onCancel([abortFor] { abortFor(AbortReason::Cancelled); });
+    const qint64 maxBytes = request.maxBodyBytes;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [abortFor, maxBytes](qint64 received, qint64 total) {
+        if (received > maxBytes || total > maxBytes)
+            abortFor(AbortReason::TooLarge);
+    });
+
+    if (reply->isRunning())
+        co_await reply;
+
+    deadline.reset();
+    registration.reset();
+
+    response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    for (const auto &pair : reply->rawHeaderPairs())
+        response.headers.append(pair);
+    switch (*reason) {
+    case AbortReason::Cancelled:
+        response.error = HttpResponse::Error::Cancelled;
+        response.errorText = QStringLiteral("cancelled");
+        break;
+    case AbortReason::Deadline:
+        response.error = HttpResponse::Error::Timeout;
+        response.errorText = QStringLiteral("deadline exceeded");
+        break;
+    case AbortReason::TooLarge:
+        response.error = HttpResponse::Error::TooLarge;
+        response.errorText = QStringLiteral("response too large");
+        break;
+    case AbortReason::None:
+        if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError) {
+            // We did not abort it, so the transfer timeout did.
+            response.error = HttpResponse::Error::Timeout;
+            response.errorText = QStringLiteral("transfer timeout");
+        } else if (reply->error() != QNetworkReply::NoError && response.status == 0) {
+            response.error = HttpResponse::Error::Network;
+            response.errorText = reply->errorString();
+        }
+        break;
+    }
+    if (response.error == HttpResponse::Error::None)
+        response.body = reply->readAll();
+    reply->deleteLater();
+    co_return response;
+}

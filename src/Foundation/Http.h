@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Foundation/Cancellation.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QPair>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <chrono>
+
+struct HttpRequest {
+    QByteArray method = "GET";
+    QUrl url;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    // Longest silence on the connection before giving up.
+    std::chrono::milliseconds transferTimeout{8000};
+    // Longest time for the whole exchange, whatever the traffic.
+    std::chrono::milliseconds deadline{15000};
+    // Bodies larger than this are refused rather than buffered.
+    qint64 maxBodyBytes = 8 * 1024 * 1024;
+};
+
+struct HttpResponse {
+    enum class Error {
+        None,
+        InvalidUrl,
+        Timeout,    // transfer timeout or overall deadline
+        Cancelled,  // our own token, never a timeout
+        TooLarge,
+        Network,    // connection refused, reset, TLS, …
+    };
+
+    Error error = Error::None;
+    int status = 0; // HTTP status when a response arrived
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QString errorText;
+
+    // Transport succeeded (any status).
+    bool arrived() const { return error == Error::None; }
+    bool ok() const { return error == Error::None && status == 200; }
+    QByteArray header(const QByteArray &name) const;
+};
+
+// Sends requests on the GUI thread. Never throws; every way out is a response.
+class HttpClient {
+public:
+    explicit HttpClient(QNetworkAccessManager *manager = nullptr);
+
+    QCoro::Task<HttpResponse> send(HttpRequest request, CancellationToken token = {});
+    QCoro::Task<HttpResponse> get(QUrl url, QList<QPair<QByteArray, QByteArray>> headers = {},
+                                  std::chrono::milliseconds transferTimeout = std::chrono::milliseconds(8000),
+                                  CancellationToken token = {});
+
+    // The application's shared manager (GUI thread).
+    static QNetworkAccessManager *sharedManager();
+
+private:
+    QNetworkAccessManager *m_manager;
+};

@@ -1,0 +1,159 @@
+#include "Foundation/Numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace Numbers {
+
+bool isSane(double value)
+{
+    return std::isfinite(value) && std::fabs(value) <= kMaxMagnitude;
+}
+
+std::optional<double> sane(double value)
+{
+    if (!isSane(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> parseDouble(std::string_view text)
+{
+    if (text.empty())
+        return std::nullopt;
+    bool sawDigit = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            sawDigit = true;
+        else if (c != '.' && c != 'e' && c != 'E' && c != '+' && c != '-')
+            return std::nullopt;
+    }
+    if (!sawDigit)
+        return std::nullopt;
+    if (text.front() == '+') {
+        text.remove_prefix(1);
+        if (text.empty() || text.front() == '-' || text.front() == '+')
+            return std::nullopt;
+    }
+    double value = 0;
+    const char *end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value, std::chars_format::general);
+    if (result.ec != std::errc() || result.ptr != end)
+        return std::nullopt;
+    return sane(value);
+}
+
+std::optional<double> parseDouble(QStringView text)
+{
+    // Anything outside ASCII cannot be part of a number; refuse before narrowing.
+    std::string ascii;
+    ascii.reserve(size_t(text.size()));
+    for (QChar c : text) {
+        if (c.unicode() > 0x7f)
+            return std::nullopt;
+        ascii.push_back(char(c.unicode()));
+    }
+    return parseDouble(std::string_view(ascii));
+}
+
+namespace {
+std::optional<qint64> wholeNumber(std::optional<double> value)
+{
+    constexpr double limit = 9007199254740992.0; // 2^53
+    if (!value || std::trunc(*value) != *value || std::fabs(*value) > limit)
+        return std::nullopt;
+    return qint64(*value);
+}
+} // namespace
+
+std::optional<qint64> parseInteger(std::string_view text)
+{
+    return wholeNumber(parseDouble(text));
+}
+
+std::optional<qint64> parseInteger(QStringView text)
+{
+    return wholeNumber(parseDouble(text));
+}
+
+QString shortest(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, int(result.ptr - buffer));
+}
+
+QString decimal(double value, int maxFractionDigits, int minFractionDigits)
+{
+    if (!std::isfinite(value))
+        return std::isnan(value) ? QStringLiteral("NaN") : (value > 0 ? QStringLiteral("∞") : QStringLiteral("-∞"));
+    maxFractionDigits = std::max(0, maxFractionDigits);
+    minFractionDigits = std::clamp(minFractionDigits, 0, maxFractionDigits);
+
+    // Shortest round-trip form in scientific notation: d.ddddde±x.
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
+    const std::string_view sci(buffer, size_t(result.ptr - buffer));
+    const size_t ePos = sci.find('e');
+    std::string digits;
+    for (char c : sci.substr(0, ePos))
+        if (c != '.')
+            digits.push_back(c);
+    int exponent = 0;
+    std::from_chars(sci.data() + ePos + 1 + (sci[ePos + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
+
+    // Digits before the decimal point; pad so there is at least one.
+    int pointPos = exponent + 1;
+    if (pointPos <= 0) {
+        digits.insert(0, size_t(1 - pointPos), '0');
+        pointPos = 1;
+    }
+    if (int(digits.size()) < pointPos)
+        digits.append(size_t(pointPos) - digits.size(), '0');
+    const int keep = pointPos + maxFractionDigits;
+    if (keep < int(digits.size())) {
+        const char next = digits[size_t(keep)];
+        bool restNonZero = false;
+        for (size_t i = size_t(keep) + 1; i < digits.size(); ++i)
+            restNonZero = restNonZero || digits[i] != '0';
+        const bool lastOdd = (digits[size_t(keep) - 1] - '0') % 2 == 1;
+        const bool roundUp = next > '5' || (next == '5' && (restNonZero || lastOdd));
+        digits.resize(size_t(keep));
+        if (roundUp) {
+            int i = keep - 1;
+            for (; i >= 0; --i) {
+                if (digits[size_t(i)] == '9') {
+                    digits[size_t(i)] = '0';
+                } else {
+                    ++digits[size_t(i)];
+                    break;
+                }
+            }
+            if (i < 0) {
+                digits.insert(digits.begin(), '1');
+                ++pointPos;
+            }
+        }
+    }
+    std::string integerPart = digits.substr(0, size_t(pointPos));
+    std::string fraction = digits.size() > size_t(pointPos) ? digits.substr(size_t(pointPos)) : std::string();
+    while (int(fraction.size()) > minFractionDigits && !fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    while (int(fraction.size()) < minFractionDigits)
+        fraction.push_back('0');
+    const size_t firstNonZero = integerPart.find_first_not_of('0');
+    integerPart = firstNonZero == std::string::npos ? std::string("0") : integerPart.substr(firstNonZero);
+
+    std::string text;
+    if (std::signbit(value) && value != 0)
+        text.push_back('-');
+    text += integerPart;
+    if (!fraction.empty()) {
+        text.push_back('.');
+        text += fraction;
+    }
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+} // namespace Numbers

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <string_view>
+
+// Locale-free number reading and writing. Every number that enters the program
+// from text (typed, stored, downloaded or recognised) goes through here.
+namespace Numbers {
+
+// Anything larger is treated as garbage: no price, amount or count we handle
+// comes near it, while timestamps in milliseconds stay well below.
+inline constexpr double kMaxMagnitude = 1e15;
+
+// Finite and within kMaxMagnitude.
+bool isSane(double value);
+std::optional<double> sane(double value);
+
+// Strict decimal reading: no surrounding white space, an optional leading '+'
+// or '-', digits with an optional fraction and exponent. NaN, infinities, hex,
+// overflow and insane magnitudes are refused.
+std::optional<double> parseDouble(std::string_view text);
+std::optional<double> parseDouble(QStringView text);
+
+// As parseDouble, but the text must be a whole number that fits in 53 bits.
+std::optional<qint64> parseInteger(std::string_view text);
+std::optional<qint64> parseInteger(QStringView text);
+
+// Shortest text that reads back as the same double ("0.1", "1e+20").
+QString shortest(double value);
+
+// Decimal text with at most maxFractionDigits fraction digits (at least
+// minFractionDigits), no grouping, '.' as decimal point. The value is first
+// taken in its shortest round-trip decimal form and then rounded half to even
+// on those digits, so 2.675 gives "2.68" and 0.125 gives "0.12".
+QString decimal(double value, int maxFractionDigits, int minFractionDigits = 0);
+
+} // namespace Numbers

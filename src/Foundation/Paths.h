@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Where Tallypup keeps its files, following the XDG base directories (and
+// their environment overrides, which the tests use).
+namespace Paths {
+
+QString configDirectory();   // $XDG_CONFIG_HOME/tallypup
+QString settingsFile();      // configDirectory()/tallypup.conf
+QString dataDirectory();     // $XDG_DATA_HOME/tallypup: credentials, recovery copies, imported pets
+QString cacheDirectory();    // $XDG_CACHE_HOME/tallypup
+
+} // namespace Paths

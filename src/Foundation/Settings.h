@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Foundation/SettingsKeys.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+// The user settings file (INI, under Paths::settingsFile()). Reads are typed
+// and strict: a value of the wrong kind reads as absent, so one bad entry
+// never takes its neighbours down. Writes stay in memory until commit(),
+// which syncs and checks the result; a failed commit keeps them pending and
+// the next commit tries again, so nothing is lost while the disk is unwritable.
+class Settings {
+public:
+    explicit Settings(QString filePath);
+    ~Settings();
+    Settings(const Settings &) = delete;
+    Settings &operator=(const Settings &) = delete;
+
+    // The process-wide settings at Paths::settingsFile().
+    static Settings &shared();
+    // Drops the shared instance so the next shared() reopens (tests move XDG dirs).
+    static void resetShared();
+
+    QString filePath() const { return m_filePath; }
+
+    bool contains(const SettingKey &key) const;
+    // The raw stored value; invalid when absent.
+    QVariant raw(const SettingKey &key) const;
+
+    std::optional<bool> readBool(const SettingKey &key) const;
+    std::optional<qint64> readInteger(const SettingKey &key) const;
+    std::optional<double> readDouble(const SettingKey &key) const;
+    std::optional<QString> readString(const SettingKey &key) const;
+    std::optional<QStringList> readStringList(const SettingKey &key) const;
+    std::optional<QByteArray> readData(const SettingKey &key) const;
+
+    // The key's declared default when absent or unreadable.
+    bool boolOrDefault(const SettingKey &key) const;
+    qint64 integerOrDefault(const SettingKey &key) const;
+    double doubleOrDefault(const SettingKey &key) const;
+    QString stringOrDefault(const SettingKey &key) const;
+
+    void setBool(const SettingKey &key, bool value);
+    void setInteger(const SettingKey &key, qint64 value);
+    // Refuses (returns false, writes nothing) a non-finite or insane number.
+    bool setDouble(const SettingKey &key, double value);
+    void setString(const SettingKey &key, const QString &value);
+    void setStringList(const SettingKey &key, const QStringList &value);
+    void setData(const SettingKey &key, const QByteArray &value);
+    void remove(const SettingKey &key);
+
+    // Writes pending changes to disk. False when the file could not be written;
+    // the changes stay pending and lastError() says why.
+    bool commit();
+    bool hasPendingChanges() const { return !m_pending.isEmpty(); }
+    QString lastError() const { return m_lastError; }
+
+private:
+    void put(const SettingKey &key, std::optional<QVariant> value);
+    std::unique_ptr<QSettings> open() const;
+
+    QString m_filePath;
+    std::unique_ptr<QSettings> m_settings;
+    // Name -> value to write, or nullopt to remove.
+    QHash<QString, std::optional<QVariant>> m_pending;
+    QString m_lastError;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Foundation/Enumerations.h"
+
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+// The currency a holding is priced in.
+enum class PositionCurrency { cny, usd, hkd };
+
+template<>
+struct EnumTraits<PositionCurrency> {
+    static constexpr std::array<EnumCase<PositionCurrency>, 3> cases{{
+        {PositionCurrency::cny, QLatin1StringView("CNY"), u"人民币"},
+        {PositionCurrency::usd, QLatin1StringView("USD"), u"美元"},
+        {PositionCurrency::hkd, QLatin1StringView("HKD"), u"港币"},
+    }};
+};
+
+namespace Currency {
+
+// The chart-service symbol whose price is the yuan value of one unit.
+std::optional<QString> yahooTicker(PositionCurrency currency);
+double defaultCNYRate(PositionCurrency currency);
+
+// A holding's currency from its symbol: lower-cased, not trimmed; "hk" is HKD,
+// "us" is USD, anything else (including no symbol) is CNY.
+PositionCurrency forSymbol(const std::optional<QString> &symbol);
+
+} // namespace Currency
+
+// Yuan per one unit of a currency, keyed by currency code ("CNY", "USD", "HKD").
+using RateTable = QMap<QString, double>;

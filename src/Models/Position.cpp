@@ -1,0 +1,70 @@
+#include "Models/Position.h"
+
+#include "Foundation/StrictJson.h"
+
+#include <QJsonArray>
+
+using namespace Qt::Literals::StringLiterals;
+
+Position Position::decode(const QJsonValue &value)
+{
+    const Json::ObjectReader reader(value);
+    Position position;
+    position.id = reader.uuid("id"_L1);
+    position.name = reader.string("name"_L1);
+    position.value = reader.number("value"_L1);
+    position.change = reader.number("change"_L1);
+    position.symbol = reader.optionalString("symbol"_L1);
+    position.quantity = reader.optionalNumber("quantity"_L1);
+    position.costPrice = reader.optionalNumber("costPrice"_L1);
+    return position;
+}
+
+QJsonObject Position::encode() const
+{
+    QJsonObject object;
+    object.insert("id"_L1, Json::uuid(id));
+    object.insert("name"_L1, name);
+    object.insert("value"_L1, Json::number(value));
+    object.insert("change"_L1, Json::number(change));
+    if (symbol)
+        object.insert("symbol"_L1, *symbol);
+    if (quantity)
+        object.insert("quantity"_L1, Json::number(*quantity));
+    if (costPrice)
+        object.insert("costPrice"_L1, Json::number(*costPrice));
+    return object;
+}
+
+namespace Positions {
+
+QList<Position> decode(const QByteArray &json)
+{
+    QList<Position> out;
+    for (const QJsonValue &element : Json::parseArray(json))
+        out.append(Position::decode(element));
+    return out;
+}
+
+QByteArray encode(const QList<Position> &positions)
+{
+    QJsonArray array;
+    for (const Position &position : positions)
+        array.append(position.encode());
+    return Json::compact(array);
+}
+
+} // namespace Positions
+
+MinuteQueryResponse MinuteQueryResponse::decode(const QByteArray &json)
+{
+    const Json::ObjectReader root(Json::parseObject(json));
+    MinuteQueryResponse response;
+    const QJsonObject symbols = root.objectAt("data"_L1);
+    for (auto it = symbols.begin(); it != symbols.end(); ++it) {
+        const Json::ObjectReader container(it.value());
+        const Json::ObjectReader series(container.objectAt("data"_L1));
+        response.rowsBySymbol.insert(it.key(), series.stringList("data"_L1));
+    }
+    return response;
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Foundation/Enumerations.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <optional>
+
+// One holding. `value` (own currency) and `change` (percent) are the
+// fallbacks used whenever no live quote applies.
+struct Position {
+    QUuid id = QUuid::createUuid();
+    QString name;
+    double value = 0;
+    double change = 0;
+    std::optional<QString> symbol;
+    std::optional<double> quantity;
+    std::optional<double> costPrice;
+
+    bool operator==(const Position &other) const = default;
+
+    // Stored JSON form. decode throws Json::DecodeError; encode throws
+    // Json::EncodeError for a number that is not finite and sane.
+    static Position decode(const QJsonValue &value);
+    QJsonObject encode() const;
+};
+
+namespace Positions {
+// The stored array: one undecodable element fails the whole array.
+QList<Position> decode(const QByteArray &json);
+QByteArray encode(const QList<Position> &positions);
+} // namespace Positions
+
+enum class TrendSource { api, recorded, none };
+
+template<>
+struct EnumTraits<TrendSource> {
+    static constexpr std::array<EnumCase<TrendSource>, 3> cases{{
+        {TrendSource::api, QLatin1StringView("api")},
+        {TrendSource::recorded, QLatin1StringView("recorded")},
+        {TrendSource::none, QLatin1StringView("none")},
+    }};
+};
+
+// The live view of one holding, built by each market refresh.
+struct PositionMarketSnapshot {
+    std::optional<double> currentPrice;
+    std::optional<double> changeAmount;
+    std::optional<double> changePercent;
+    QList<double> trend;
+    QStringList trendTimes;          // "HH:mm" per trend value, or empty
+    QList<double> trendXPositions;   // recorded trends: place in the trading window, 0…1
+    QString trendWindowLabel;        // recorded trends: "HH:mm–HH:mm"
+    TrendSource source = TrendSource::none;
+
+    bool isLive() const { return source != TrendSource::none; }
+};
+
+using PositionMarkets = QHash<QUuid, PositionMarketSnapshot>;
+
+// The quote of one watched index; price 0 and no changes when unquoted.
+struct MarketIndexSnapshot {
+    QString id;
+    QString name;
+    double price = 0;
+    std::optional<double> change;
+    std::optional<double> changePercent;
+};
+
+// The minute-trend answer: root.data.<symbol>.data.data is the row list.
+struct MinuteQueryResponse {
+    QMap<QString, QStringList> rowsBySymbol;
+
+    // Throws Json::DecodeError when any level lacks its "data" of the right shape.
+    static MinuteQueryResponse decode(const QByteArray &json);
+};

@@ -1,0 +1,83 @@
+#include "Models/PriceAlert.h"
+
+#include "Foundation/Identifiers.h"
+#include "Foundation/StrictJson.h"
+
+#include <QJsonArray>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+PriceAlertRule PriceAlertRule::make(const QUuid &positionID, double a, double b, bool isEnabled)
+{
+    PriceAlertRule rule;
+    rule.positionID = positionID;
+    rule.lowerPrice = std::max(0.0001, std::min(a, b));
+    rule.upperPrice = std::max(rule.lowerPrice, std::max(a, b));
+    rule.isEnabled = isEnabled;
+    return rule;
+}
+
+PriceAlertRule PriceAlertRule::decode(const QJsonValue &value)
+{
+    const Json::ObjectReader reader(value);
+    PriceAlertRule rule;
+    rule.positionID = reader.uuid("positionID"_L1);
+    rule.lowerPrice = reader.number("lowerPrice"_L1);
+    rule.upperPrice = reader.number("upperPrice"_L1);
+    rule.isEnabled = reader.boolean("isEnabled"_L1);
+    if (const auto boundary = reader.optionalString("triggeredBoundary"_L1)) {
+        rule.triggeredBoundary = Enum::fromRawValue<PriceAlertBoundary>(*boundary);
+        if (!rule.triggeredBoundary)
+            throw Json::DecodeError(u"triggeredBoundary: unknown value"_s);
+    }
+    return rule;
+}
+
+QJsonObject PriceAlertRule::encode() const
+{
+    QJsonObject object;
+    object.insert("positionID"_L1, Json::uuid(positionID));
+    object.insert("lowerPrice"_L1, Json::number(lowerPrice));
+    object.insert("upperPrice"_L1, Json::number(upperPrice));
+    object.insert("isEnabled"_L1, isEnabled);
+    if (triggeredBoundary)
+        object.insert("triggeredBoundary"_L1, Enum::rawValue(*triggeredBoundary));
+    return object;
+}
+
+std::optional<PriceAlertBoundary> PriceAlertRule::side(double price) const
+{
+    if (price <= lowerPrice)
+        return PriceAlertBoundary::lower;
+    if (price >= upperPrice)
+        return PriceAlertBoundary::upper;
+    return std::nullopt;
+}
+
+namespace PriceAlertRules {
+
+QByteArray encode(const PriceAlerts &rules)
+{
+    QList<PriceAlertRule> ordered = rules.values();
+    std::sort(ordered.begin(), ordered.end(), [](const PriceAlertRule &a, const PriceAlertRule &b) {
+        return Identifiers::uuidText(a.positionID) < Identifiers::uuidText(b.positionID);
+    });
+    QJsonArray array;
+    for (const PriceAlertRule &rule : ordered)
+        array.append(rule.encode());
+    return Json::compact(array);
+}
+
+PriceAlerts decode(const QByteArray &json)
+{
+    PriceAlerts rules;
+    for (const QJsonValue &element : Json::parseArray(json)) {
+        const PriceAlertRule rule = PriceAlertRule::decode(element);
+        rules.insert(rule.positionID, rule);
+    }
+    return rules;
+}
+
+} // namespace PriceAlertRules

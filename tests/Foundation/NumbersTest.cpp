@@ -1,0 +1,86 @@
+#include "Foundation/Numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+struct ParseCase {
+    const char *text;
+    std::optional<double> expected;
+    friend void PrintTo(const ParseCase &c, std::ostream *os) { *os << '"' << c.text << '"'; }
+};
+
+class NumbersParse : public ::testing::TestWithParam<ParseCase> { };
+
+TEST_P(NumbersParse, readsOnlyPlainDecimals)
+{
+    const ParseCase c = GetParam();
+    const auto parsed = Numbers::parseDouble(QString::fromUtf8(c.text));
+    ASSERT_EQ(parsed.has_value(), c.expected.has_value()) << c.text;
+    if (c.expected) {
+        EXPECT_DOUBLE_EQ(*parsed, *c.expected) << c.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NumbersParse,
+                         ::testing::Values(ParseCase{"12.5", 12.5}, ParseCase{"+3", 3.0}, ParseCase{"-0.25", -0.25},
+                                           ParseCase{"1e3", 1000.0}, ParseCase{".5", 0.5}, ParseCase{"0", 0.0},
+                                           ParseCase{"", std::nullopt}, ParseCase{" 1", std::nullopt},
+                                           ParseCase{"1 ", std::nullopt}, ParseCase{"+-1", std::nullopt},
+                                           ParseCase{"++1", std::nullopt}, ParseCase{"nan", std::nullopt},
+                                           ParseCase{"NaN", std::nullopt}, ParseCase{"inf", std::nullopt},
+                                           ParseCase{"-infinity", std::nullopt}, ParseCase{"0x1A", std::nullopt},
+                                           ParseCase{"1,5", std::nullopt}, ParseCase{"1e400", std::nullopt},
+                                           ParseCase{"2e15", std::nullopt}, ParseCase{"1e", std::nullopt},
+                                           ParseCase{"１２", std::nullopt}, ParseCase{".", std::nullopt},
+                                           ParseCase{"-", std::nullopt}));
+
+TEST(Numbers, integersMustBeWhole)
+{
+    EXPECT_EQ(Numbers::parseInteger(QStringLiteral("30")), 30);
+    EXPECT_EQ(Numbers::parseInteger(QStringLiteral("-7")), -7);
+    EXPECT_FALSE(Numbers::parseInteger(QStringLiteral("3.5")).has_value());
+    EXPECT_FALSE(Numbers::parseInteger(QStringLiteral("9007199254740993")).has_value());
+}
+
+TEST(Numbers, sanityRefusesNonFiniteAndHuge)
+{
+    EXPECT_TRUE(Numbers::isSane(1e12));
+    EXPECT_FALSE(Numbers::isSane(std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_FALSE(Numbers::isSane(std::numeric_limits<double>::infinity()));
+    EXPECT_FALSE(Numbers::isSane(-1e16));
+}
+
+struct DecimalCase {
+    double value;
+    int maxFraction;
+    int minFraction;
+    const char *expected;
+    friend void PrintTo(const DecimalCase &c, std::ostream *os) { *os << c.value << '/' << c.maxFraction; }
+};
+
+class NumbersDecimal : public ::testing::TestWithParam<DecimalCase> { };
+
+TEST_P(NumbersDecimal, roundsHalfToEvenOnShortestDigits)
+{
+    const DecimalCase c = GetParam();
+    EXPECT_EQ(Numbers::decimal(c.value, c.maxFraction, c.minFraction).toStdString(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NumbersDecimal,
+                         ::testing::Values(DecimalCase{2.675, 2, 0, "2.68"}, DecimalCase{0.125, 2, 0, "0.12"},
+                                           DecimalCase{0.135, 2, 0, "0.14"}, DecimalCase{12.3456, 2, 0, "12.35"},
+                                           DecimalCase{999.995, 2, 0, "1000"}, DecimalCase{1.5, 2, 0, "1.5"},
+                                           DecimalCase{500, 2, 0, "500"}, DecimalCase{0.004, 2, 0, "0"},
+                                           DecimalCase{0.005, 2, 0, "0"}, DecimalCase{0.0051, 2, 0, "0.01"},
+                                           DecimalCase{-2.5, 0, 0, "-2"}, DecimalCase{3.5, 0, 0, "4"},
+                                           DecimalCase{1234.57, 2, 2, "1234.57"}, DecimalCase{7, 2, 2, "7.00"},
+                                           DecimalCase{1e-7, 2, 0, "0"}, DecimalCase{123456789012.0, 2, 0, "123456789012"},
+                                           DecimalCase{9.999, 2, 0, "10"}));
+
+TEST(Numbers, shortestRoundTrips)
+{
+    EXPECT_EQ(Numbers::shortest(0.1).toStdString(), "0.1");
+    EXPECT_EQ(Numbers::parseDouble(Numbers::shortest(1.0 / 3.0)), 1.0 / 3.0);
+}

@@ -1,0 +1,217 @@
+#include "ProbeRegistry.h"
+
+#include "Foundation/Identifiers.h"
+#include "Foundation/StrictJson.h"
+
+#include <QJsonDocument>
+
+#include <algorithm>
+
+namespace Probe {
+
+Error::Error(const QString &message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
+namespace {
+std::vector<Call> &registry()
+{
+    static std::vector<Call> all;
+    return all;
+}
+} // namespace
+
+Registrar::Registrar(std::initializer_list<Call> list)
+{
+    for (const Call &call : list)
+        registry().push_back(call);
+}
+
+const std::vector<Call> &calls()
+{
+    auto &all = registry();
+    std::stable_sort(all.begin(), all.end(), [](const Call &a, const Call &b) { return a.name < b.name; });
+    return all;
+}
+
+const Call *find(const QString &name)
+{
+    for (const Call &call : registry())
+        if (call.name == name)
+            return &call;
+    return nullptr;
+}
+
+QByteArray handleLine(const QByteArray &line)
+{
+    QJsonObject response;
+    try {
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(line, &parseError);
+        if (parseError.error != QJsonParseError::NoError || !document.isObject())
+            throw Error(QStringLiteral("malformed request: expected one JSON object per line"));
+        const QJsonObject request = document.object();
+        if (!request.value(QLatin1StringView("call")).isString())
+            throw Error(QStringLiteral("missing \"call\""));
+        const QString name = request.value(QLatin1StringView("call")).toString();
+        const Call *call = find(name);
+        if (!call)
+            throw Error(QStringLiteral("unknown call: ") + name);
+        QJsonObject arguments = request;
+        arguments.remove(QLatin1StringView("call"));
+        response.insert(QLatin1StringView("ok"), true);
+        response.insert(QLatin1StringView("result"), call->handler(arguments));
+    } catch (const std::exception &error) {
+        response = QJsonObject();
+        response.insert(QLatin1StringView("ok"), false);
+        response.insert(QLatin1StringView("error"), QString::fromUtf8(error.what()));
+    }
+    return QJsonDocument(response).toJson(QJsonDocument::Compact);
+}
+
+QString markdown()
+{
+    QString out = QStringLiteral(
+        "# tallypup-probe\n\n"
+        "`tallypup-probe` reads one JSON request per line on standard input and answers each with one JSON line:\n"
+        "`{\"ok\": true, \"result\": …}` or `{\"ok\": false, \"error\": \"…\"}`. A malformed line gets an error line and the probe "
+        "goes on.\n\n"
+        "Requests name the function in `\"call\"` and pass its arguments by label. Records travel in their stored JSON "
+        "form, instants as ISO-8601 UTC text (`2026-03-09T07:59:00Z`), enumeration values by case name, absent values as "
+        "`null`.\n\n"
+        "`tallypup-probe --doc` prints this page; `tallypup-probe --self-check` runs every example below.\n\n"
+        "Generated from the probe's own registry; do not edit by hand.\n\n");
+    QString section;
+    for (const Call &call : calls()) {
+        const QString type = call.name.section(u'.', 0, 0);
+        if (type != section) {
+            section = type;
+            out += QStringLiteral("## ") + type + QStringLiteral("\n\n");
+        }
+        QByteArray request = "{\"call\":\"" + call.name.toUtf8() + "\"";
+        const QByteArray example = call.exampleArguments.toUtf8().trimmed();
+        if (example.size() > 2)
+            request += "," + example.mid(1, example.size() - 2);
+        request += "}";
+        out += QStringLiteral("### `") + call.name + QStringLiteral("`\n\n") + call.summary + QStringLiteral("\n\n```\n")
+            + QString::fromUtf8(request) + QStringLiteral("\n") + QString::fromUtf8(handleLine(request))
+            + QStringLiteral("\n```\n\n");
+    }
+    return out;
+}
+
+QJsonValue required(const QJsonObject &arguments, QLatin1StringView key)
+{
+    const QJsonValue value = arguments.value(key);
+    if (value.isUndefined())
+        throw Error(QStringLiteral("missing argument \"") + QString(key) + u'"');
+    return value;
+}
+
+namespace {
+[[noreturn]] void wrongType(QLatin1StringView key, const char *expected)
+{
+    throw Error(QStringLiteral("argument \"") + QString(key) + QStringLiteral("\" must be ") + QString::fromLatin1(expected));
+}
+} // namespace
+
+QString string(const QJsonObject &arguments, QLatin1StringView key)
+{
+    const QJsonValue value = required(arguments, key);
+    if (!value.isString())
+        wrongType(key, "a string");
+    return value.toString();
+}
+
+std::optional<QString> optionalString(const QJsonObject &arguments, QLatin1StringView key)
+{
+    const QJsonValue value = arguments.value(key);
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    if (!value.isString())
+        wrongType(key, "a string or null");
+    return value.toString();
+}
+
+double number(const QJsonObject &arguments, QLatin1StringView key)
+{
+    const QJsonValue value = required(arguments, key);
+    if (!value.isDouble())
+        wrongType(key, "a number");
+    return value.toDouble();
+}
+
+std::optional<double> optionalNumber(const QJsonObject &arguments, QLatin1StringView key)
+{
+    const QJsonValue value = arguments.value(key);
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    if (!value.isDouble())
+        wrongType(key, "a number or null");
+    return value.toDouble();
+}
+
+bool boolean(const QJsonObject &arguments, QLatin1StringView key)
+{
+    const QJsonValue value = required(arguments, key);
+    if (!value.isBool())
+        wrongType(key, "true or false");
+    return value.toBool();
+}
+
+QJsonObject object(const QJsonObject &arguments, QLatin1StringView key)
+{
+    const QJsonValue value = required(arguments, key);
+    if (!value.isObject())
+        wrongType(key, "an object");
+    return value.toObject();
+}
+
+QJsonArray array(const QJsonObject &arguments, QLatin1StringView key)
+{
+    const QJsonValue value = required(arguments, key);
+    if (!value.isArray())
+        wrongType(key, "an array");
+    return value.toArray();
+}
+
+QDateTime instant(const QJsonObject &arguments, QLatin1StringView key)
+{
+    const auto parsed = ReferenceDate::parseIso(string(arguments, key));
+    if (!parsed)
+        wrongType(key, "an ISO-8601 instant with a zone, e.g. 2026-03-09T07:59:00Z");
+    return *parsed;
+}
+
+std::optional<QDateTime> optionalInstant(const QJsonObject &arguments, QLatin1StringView key)
+{
+    if (!optionalString(arguments, key))
+        return std::nullopt;
+    return instant(arguments, key);
+}
+
+QUuid uuid(const QJsonObject &arguments, QLatin1StringView key)
+{
+    const auto parsed = Identifiers::parseUuid(string(arguments, key));
+    if (!parsed)
+        wrongType(key, "a UUID");
+    return *parsed;
+}
+
+QJsonValue optional(const std::optional<double> &value)
+{
+    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonValue optional(const std::optional<QString> &value)
+{
+    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonValue instantValue(const QDateTime &instant)
+{
+    return ReferenceDate::isoText(instant);
+}
+
+} // namespace Probe

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+// The probe's calls: each has a name (Type.member), a one-line summary, an
+// example request (used by the self-check and the generated docs/probe.md)
+// and a handler from arguments to a JSON result.
+namespace Probe {
+
+struct Error : std::runtime_error {
+    explicit Error(const QString &message);
+};
+
+using Handler = std::function<QJsonValue(const QJsonObject &arguments)>;
+
+struct Call {
+    QString name;
+    QString summary;
+    QString exampleArguments; // JSON object text, without the "call" member
+    Handler handler;
+};
+
+// Registers calls at static-initialisation time.
+struct Registrar {
+    Registrar(std::initializer_list<Call> calls);
+};
+
+const std::vector<Call> &calls();
+const Call *find(const QString &name);
+
+// One request line in, one response line out (without the newline).
+QByteArray handleLine(const QByteArray &line);
+
+// Markdown listing of every call with its example and the example's answer.
+QString markdown();
+
+// Argument helpers: each throws Error naming the argument when it is missing
+// or of the wrong kind.
+QJsonValue required(const QJsonObject &arguments, QLatin1StringView key);
+QString string(const QJsonObject &arguments, QLatin1StringView key);
+std::optional<QString> optionalString(const QJsonObject &arguments, QLatin1StringView key);
+double number(const QJsonObject &arguments, QLatin1StringView key);
+std::optional<double> optionalNumber(const QJsonObject &arguments, QLatin1StringView key);
+bool boolean(const QJsonObject &arguments, QLatin1StringView key);
+QJsonObject object(const QJsonObject &arguments, QLatin1StringView key);
+QJsonArray array(const QJsonObject &arguments, QLatin1StringView key);
+QDateTime instant(const QJsonObject &arguments, QLatin1StringView key);
+std::optional<QDateTime> optionalInstant(const QJsonObject &arguments, QLatin1StringView key);
+QUuid uuid(const QJsonObject &arguments, QLatin1StringView key);
+
+// Result helpers.
+QJsonValue optional(const std::optional<double> &value);
+QJsonValue optional(const std::optional<QString> &value);
+QJsonValue instantValue(const QDateTime &instant);
+
+} // namespace Probe
