@@ -1,0 +1,126 @@
+#include "Foundation/Http.h"
+
+#include "fakes/FakeHttpService.h"
+
+#include <QCoroTask>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using Reply = FakeHttpService::Reply;
+
+namespace {
+HttpRequest requestFor(const FakeHttpService &service, const QString &path)
+{
+    HttpRequest request;
+    request.url = QUrl(service.baseUrl().toString() + path);
+    return request;
+}
+} // namespace
+
+TEST(HttpClient, sendsHeadersAndReadsStatusAndBody)
+{
+    FakeHttpService service;
+    service.on(QStringLiteral("/quote"), Reply::text("v_sh600519=\"1~贵州茅台\";", 200));
+    HttpClient client;
+    HttpRequest request = requestFor(service, QStringLiteral("/quote?q=s_sh600519,s_usAAPL"));
+    request.headers = {{"User-Agent", "Tallypup/0.4"}, {"Referer", "https://example.invalid"}};
+
+    const HttpResponse response = QCoro::waitFor(client.send(request));
+
+    EXPECT_TRUE(response.ok());
+    EXPECT_EQ(response.body, QByteArray("v_sh600519=\"1~贵州茅台\";"));
+    ASSERT_EQ(service.requests().size(), 1);
+    const auto &recorded = service.requests().first();
+    EXPECT_EQ(recorded.path, QStringLiteral("/quote"));
+    EXPECT_EQ(recorded.rawQuery, QStringLiteral("q=s_sh600519,s_usAAPL"));
+    EXPECT_EQ(recorded.header("user-agent"), QByteArray("Tallypup/0.4"));
+    EXPECT_EQ(recorded.header("referer"), QByteArray("https://example.invalid"));
+}
+
+TEST(HttpClient, reportsErrorStatusesAsArrived)
+{
+    FakeHttpService service;
+    service.on(QStringLiteral("/busy"), Reply::text("slow down", 429));
+    HttpClient client;
+    const HttpResponse response = QCoro::waitFor(client.send(requestFor(service, QStringLiteral("/busy"))));
+    EXPECT_TRUE(response.arrived());
+    EXPECT_FALSE(response.ok());
+    EXPECT_EQ(response.status, 429);
+}
+
+TEST(HttpClient, silentServerIsATimeoutNotACancellation)
+{
+    FakeHttpService service;
+    Reply never;
+    never.failure = Reply::Failure::NeverAnswer;
+    service.on(QStringLiteral("/stall"), never);
+    HttpClient client;
+    HttpRequest request = requestFor(service, QStringLiteral("/stall"));
+    request.transferTimeout = 150ms;
+
+    const HttpResponse response = QCoro::waitFor(client.send(request));
+    EXPECT_EQ(response.error, HttpResponse::Error::Timeout);
+}
+
+TEST(HttpClient, trickleBeyondTheDeadlineIsATimeout)
+{
+    FakeHttpService service;
+    Reply late = Reply::text("late");
+    late.delay = 2s;
+    service.on(QStringLiteral("/late"), late);
+    HttpClient client;
+    HttpRequest request = requestFor(service, QStringLiteral("/late"));
+    request.transferTimeout = 5s;
+    request.deadline = 200ms;
+
+    const HttpResponse response = QCoro::waitFor(client.send(request));
+    EXPECT_EQ(response.error, HttpResponse::Error::Timeout);
+}
+
+TEST(HttpClient, ownCancellationIsReportedAsCancelled)
+{
+    FakeHttpService service;
+    Reply never;
+    never.failure = Reply::Failure::NeverAnswer;
+    service.on(QStringLiteral("/stall"), never);
+    HttpClient client;
+    CancellationSource source;
+    QTimer::singleShot(50ms, [&source] { source.cancel(); });
+
+    const HttpResponse response = QCoro::waitFor(client.send(requestFor(service, QStringLiteral("/stall")), source.token()));
+    EXPECT_EQ(response.error, HttpResponse::Error::Cancelled);
+}
+
+TEST(HttpClient, refusesOversizedBodies)
+{
+    FakeHttpService service;
+    service.on(QStringLiteral("/big"), Reply::text(QByteArray(64 * 1024, 'x')));
+    HttpClient client;
+    HttpRequest request = requestFor(service, QStringLiteral("/big"));
+    request.maxBodyBytes = 1024;
+    const HttpResponse response = QCoro::waitFor(client.send(request));
+    EXPECT_EQ(response.error, HttpResponse::Error::TooLarge);
+    EXPECT_TRUE(response.body.isEmpty());
+}
+
+TEST(HttpClient, brokenConnectionsAreNetworkErrors)
+{
+    FakeHttpService service;
+    Reply dropped;
+    dropped.failure = Reply::Failure::CloseWithoutAnswer;
+    service.on(QStringLiteral("/drop"), dropped);
+    HttpClient client;
+    const HttpResponse response = QCoro::waitFor(client.send(requestFor(service, QStringLiteral("/drop"))));
+    EXPECT_EQ(response.error, HttpResponse::Error::Network);
+}
+
+TEST(HttpClient, invalidUrlFailsWithoutARequest)
+{
+    HttpClient client;
+    HttpRequest request;
+    request.url = QUrl(QStringLiteral("not a url"));
+    EXPECT_EQ(QCoro::waitFor(client.send(request)).error, HttpResponse::Error::InvalidUrl);
+    request.url = QUrl(QStringLiteral("file:///etc/passwd"));
+    EXPECT_EQ(QCoro::waitFor(client.send(request)).error, HttpResponse::Error::InvalidUrl);
+}

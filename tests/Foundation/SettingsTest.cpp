@@ -1,0 +1,128 @@
+#include "Foundation/Settings.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+QString freshFile(QTemporaryDir &dir)
+{
+    return dir.path() + QStringLiteral("/tallypup/tallypup.conf");
+}
+} // namespace
+
+TEST(SettingsKeys, everyKeyIsDeclaredOnceWithTheProductPrefix)
+{
+    QSet<QString> names;
+    for (const SettingKey &key : SettingsKeys::all()) {
+        const QString name(key.name);
+        EXPECT_TRUE(name.startsWith(QStringLiteral("tallypup."))) << name.toStdString();
+        EXPECT_FALSE(names.contains(name)) << name.toStdString();
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), 42);
+}
+
+TEST(Settings, valuesRoundTripThroughTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = freshFile(dir);
+    const QByteArray json = QStringLiteral("[{\"name\":\"贵州茅台\",\"value\":1.5}]").toUtf8();
+    {
+        Settings settings(path);
+        settings.setBool(SettingsKeys::newsHoldingsOnly, true);
+        settings.setInteger(SettingsKeys::newsPushInterval, 15);
+        ASSERT_TRUE(settings.setDouble(SettingsKeys::animationSpeed, 1.25));
+        settings.setString(SettingsKeys::appearance, QStringLiteral("mech"));
+        settings.setStringList(SettingsKeys::hiddenNews, {QStringLiteral("jin10-1")});
+        settings.setStringList(SettingsKeys::broadcastedNews, {});
+        settings.setStringList(SettingsKeys::notifiedNews, {QStringLiteral("a,b"), QStringLiteral("c")});
+        settings.setData(SettingsKeys::positions, json);
+        ASSERT_TRUE(settings.commit()) << settings.lastError().toStdString();
+    }
+    Settings reopened(path);
+    EXPECT_EQ(reopened.readBool(SettingsKeys::newsHoldingsOnly), true);
+    EXPECT_EQ(reopened.readInteger(SettingsKeys::newsPushInterval), 15);
+    EXPECT_EQ(reopened.readDouble(SettingsKeys::animationSpeed), 1.25);
+    EXPECT_EQ(reopened.readString(SettingsKeys::appearance), QStringLiteral("mech"));
+    EXPECT_EQ(reopened.readStringList(SettingsKeys::hiddenNews), QStringList{QStringLiteral("jin10-1")});
+    EXPECT_EQ(reopened.readStringList(SettingsKeys::broadcastedNews), QStringList{});
+    EXPECT_EQ(reopened.readStringList(SettingsKeys::notifiedNews), (QStringList{QStringLiteral("a,b"), QStringLiteral("c")}));
+    EXPECT_EQ(reopened.readData(SettingsKeys::positions), json);
+}
+
+TEST(Settings, aValueOfTheWrongKindReadsAbsentWithoutTouchingOthers)
+{
+    QTemporaryDir dir;
+    const QString path = freshFile(dir);
+    QDir().mkpath(dir.path() + QStringLiteral("/tallypup"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[General]\n"
+               "tallypup.newsHoldingsOnly.v1=maybe\n"
+               "tallypup.newsPushInterval.v1=1e400\n"
+               "tallypup.animSpeed.v1=nan\n"
+               "tallypup.positions.v1=not data\n"
+               "tallypup.returnAnimation.interval.v1=60\n"
+               "tallypup.broadcast.enabled.v1=false\n");
+    file.close();
+
+    Settings settings(path);
+    EXPECT_FALSE(settings.readBool(SettingsKeys::newsHoldingsOnly).has_value());
+    EXPECT_FALSE(settings.readInteger(SettingsKeys::newsPushInterval).has_value());
+    EXPECT_FALSE(settings.readDouble(SettingsKeys::animationSpeed).has_value());
+    EXPECT_FALSE(settings.readData(SettingsKeys::positions).has_value());
+    EXPECT_TRUE(settings.contains(SettingsKeys::positions));
+    EXPECT_EQ(settings.readInteger(SettingsKeys::returnAnimationInterval), 60);
+    EXPECT_EQ(settings.boolOrDefault(SettingsKeys::liveBroadcastEnabled), false);
+    EXPECT_EQ(settings.boolOrDefault(SettingsKeys::newsHoldingsOnly), false);
+    EXPECT_EQ(settings.doubleOrDefault(SettingsKeys::animationSpeed), 1.0);
+}
+
+TEST(Settings, refusesNonFiniteNumbers)
+{
+    QTemporaryDir dir;
+    Settings settings(freshFile(dir));
+    EXPECT_FALSE(settings.setDouble(SettingsKeys::mockOverrideValue, std::numeric_limits<double>::infinity()));
+    EXPECT_FALSE(settings.contains(SettingsKeys::mockOverrideValue));
+}
+
+TEST(Settings, failedCommitKeepsChangesUntilTheFolderIsWritableAgain)
+{
+    QTemporaryDir dir;
+    // A plain file where the folder should be: unwritable even for root.
+    const QString folder = dir.path() + QStringLiteral("/tallypup");
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString path = folder + QStringLiteral("/tallypup.conf");
+    Settings settings(path);
+
+    settings.setBool(SettingsKeys::newsHoldingsOnly, true);
+    EXPECT_FALSE(settings.commit());
+    EXPECT_FALSE(settings.lastError().isEmpty());
+    EXPECT_TRUE(settings.hasPendingChanges());
+    EXPECT_EQ(settings.readBool(SettingsKeys::newsHoldingsOnly), true);
+
+    ASSERT_TRUE(QFile::remove(folder));
+    EXPECT_TRUE(settings.commit());
+    EXPECT_FALSE(settings.hasPendingChanges());
+    EXPECT_EQ(Settings(path).readBool(SettingsKeys::newsHoldingsOnly), true);
+}
+
+TEST(Settings, removeDeletesTheKey)
+{
+    QTemporaryDir dir;
+    const QString path = freshFile(dir);
+    Settings settings(path);
+    settings.setString(SettingsKeys::returnDisplayPositionID, QStringLiteral("X"));
+    ASSERT_TRUE(settings.commit());
+    settings.remove(SettingsKeys::returnDisplayPositionID);
+    EXPECT_FALSE(settings.contains(SettingsKeys::returnDisplayPositionID));
+    ASSERT_TRUE(settings.commit());
+    EXPECT_FALSE(Settings(path).contains(SettingsKeys::returnDisplayPositionID));
+}
