@@ -1,0 +1,46 @@
+#include "Foundation/SafeFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+unsigned posixMode(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? unsigned(info.st_mode & 0777) : 0u;
+}
+} // namespace
+
+TEST(SafeFile, writesWholeFilesWithTheRequestedModes)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/secret");
+    const QString path = folder + QStringLiteral("/file.json");
+    SafeFile::Options options;
+    options.permissions = SafeFile::kOwnerReadWrite;
+    options.directoryPermissions = SafeFile::kOwnerOnlyDirectory;
+    ASSERT_TRUE(SafeFile::write(path, "one", options));
+    ASSERT_TRUE(SafeFile::write(path, "two", options));
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("two"));
+    EXPECT_EQ(posixMode(path), 0600u);
+    EXPECT_EQ(posixMode(folder), 0700u);
+}
+
+TEST(SafeFile, failsCleanlyWhenTheFolderCannotExist)
+{
+    QTemporaryDir dir;
+    const QString blocker = dir.path() + QStringLiteral("/blocker");
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QString error;
+    EXPECT_FALSE(SafeFile::write(blocker + QStringLiteral("/x.json"), "data", {}, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
