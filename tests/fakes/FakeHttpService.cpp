@@ -84,7 +84,8 @@ bool FakeHttpService::handleRequest(const QHttpServerRequest &request, QTcpSocke
         {QHttpServerRequest::Method::Patch, "PATCH"},
     };
     recorded.method = methods.value(request.method(), "OTHER");
-    recorded.path = request.url().path();
+    recorded.rawPath = request.url().path(QUrl::FullyEncoded);
+    recorded.path = QUrl::fromPercentEncoding(recorded.rawPath.toUtf8());
     recorded.rawQuery = request.url().query(QUrl::FullyEncoded);
     recorded.query = request.query();
     recorded.headers = request.headers();

@@ -34,7 +34,8 @@ public:
 
     struct Request {
         QByteArray method;
-        QString path;
+        QString path;     // percent-decoded; replies are chosen by it
+        QString rawPath;  // as sent, percent-encoding intact
         QString rawQuery; // as sent, percent-encoding intact
         QUrlQuery query;
         QList<QPair<QByteArray, QByteArray>> headers;

@@ -1,0 +1,165 @@
+#include "Models/CurrencyRates.h"
+
+#include "Foundation/Endpoints.h"
+#include "Foundation/Http.h"
+#include "Foundation/StrictJson.h"
+#include "fakes/FakeHttpService.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace CurrencyRateService;
+
+namespace {
+Position holdingOf(const QString &symbol)
+{
+    Position p;
+    p.name = symbol;
+    p.symbol = symbol;
+    return p;
+}
+
+const QDateTime kNow = QDateTime::fromString(u"2026-03-09T07:00:00Z"_s, Qt::ISODate);
+
+FetchRate scripted(QMap<PositionCurrency, std::optional<double>> answers, QList<PositionCurrency> *asked)
+{
+    return [answers, asked](PositionCurrency currency) -> QCoro::Task<std::optional<double>> {
+        asked->append(currency);
+        co_return answers.value(currency);
+    };
+}
+} // namespace
+
+TEST(CurrencyRates, onlyForeignCurrenciesAreRequired)
+{
+    Position noSymbol;
+    EXPECT_TRUE(requiredCurrencies({holdingOf(u"sh600519"_s), holdingOf(u"sz300750"_s), holdingOf(u"bj430047"_s), noSymbol}).empty());
+    EXPECT_EQ(requiredCurrencies({holdingOf(u"HK00700"_s), holdingOf(u"usAAPL"_s), holdingOf(u"usMSFT"_s)}),
+              (std::set{PositionCurrency::usd, PositionCurrency::hkd}));
+    EXPECT_TRUE(requiredCurrencies({holdingOf(u" usAAPL"_s)}).empty());
+}
+
+TEST(CurrencyRates, staleOrIncompleteRatesAreRefreshed)
+{
+    const std::set<PositionCurrency> both{PositionCurrency::usd, PositionCurrency::hkd};
+    const RateTable good{{u"USD"_s, 7.1}, {u"HKD"_s, 0.91}};
+    struct Case {
+        const char *name;
+        std::set<PositionCurrency> required;
+        RateTable rates;
+        std::optional<QDateTime> updatedAt;
+        bool expected;
+    } cases[] = {
+        {"nothing required", {}, {}, std::nullopt, false},
+        {"fresh and complete", both, good, kNow.addSecs(-1799), false},
+        {"exactly 1800 s old", both, good, kNow.addSecs(-1800), true},
+        {"never updated", both, good, std::nullopt, true},
+        {"updated in the future", both, good, kNow.addSecs(600), false},
+        {"HKD missing", both, {{u"USD"_s, 7.1}}, kNow, true},
+        {"HKD zero", both, {{u"USD"_s, 7.1}, {u"HKD"_s, 0.0}}, kNow, true},
+        {"HKD negative", both, {{u"USD"_s, 7.1}, {u"HKD"_s, -1.0}}, kNow, true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(shouldRefresh(c.required, c.rates, c.updatedAt, kNow), c.expected) << c.name;
+}
+
+TEST(CurrencyRates, failedFetchesKeepOldEntriesOrFillDefaults)
+{
+    QList<PositionCurrency> asked;
+    const std::set<PositionCurrency> both{PositionCurrency::usd, PositionCurrency::hkd};
+    const RateTable current{{u"CNY"_s, 3.0}, {u"USD"_s, 7.0}};
+
+    auto partly = QCoro::waitFor(refreshedRates(current, both, scripted({{PositionCurrency::usd, 7.25}}, &asked)));
+    EXPECT_EQ(partly.rates, (RateTable{{u"CNY"_s, 1.0}, {u"USD"_s, 7.25}, {u"HKD"_s, 0.92}}));
+    EXPECT_TRUE(partly.didFetchRates);
+    EXPECT_EQ(asked.size(), 2);
+
+    auto none = QCoro::waitFor(refreshedRates(current, both, scripted({}, &asked)));
+    EXPECT_EQ(none.rates, (RateTable{{u"CNY"_s, 1.0}, {u"USD"_s, 7.0}, {u"HKD"_s, 0.92}}));
+    EXPECT_FALSE(none.didFetchRates);
+
+    auto keepsZero = QCoro::waitFor(refreshedRates({{u"HKD"_s, 0.0}}, {PositionCurrency::hkd}, scripted({}, &asked)));
+    EXPECT_EQ(keepsZero.rates.value(u"HKD"_s), 0.0);
+}
+
+TEST(CurrencyRates, chartAnswersGiveTheMeanOfPositiveCloses)
+{
+    struct Case {
+        const char *file;
+        std::optional<double> rate;
+        RateFetchError error;
+    } cases[] = {
+        {"usd-five-minute-day.json", 7.2, {}},
+        {"closes-missing-price-only.json", 7.18, {}},
+        {"no-quote-element.json", 0.91, {}},
+        {"nothing-positive.json", std::nullopt, RateFetchError::CannotParseResponse},
+        {"result-null.json", std::nullopt, RateFetchError::CannotParseResponse},
+        {"missing-indicators.json", std::nullopt, RateFetchError::Decoding},
+        {"close-of-wrong-type.json", std::nullopt, RateFetchError::Decoding},
+        {"block-page.html", std::nullopt, RateFetchError::Decoding},
+    };
+    for (const Case &c : cases) {
+        const RateFetchResult result = averageFromChart(TestEnvironment::dataFile(u"chart/"_s + QString::fromLatin1(c.file)));
+        ASSERT_EQ(result.rate.has_value(), c.rate.has_value()) << c.file;
+        if (c.rate) {
+            EXPECT_NEAR(*result.rate, *c.rate, 1e-12) << c.file;
+        } else {
+            EXPECT_EQ(result.error, c.error) << c.file;
+        }
+    }
+}
+
+class CurrencyRateFetch : public ::testing::Test {
+protected:
+    void SetUp() override { Endpoints::setOverrides({{u"chart"_s, service.baseUrl()}}); }
+    void TearDown() override { Endpoints::setOverrides({}); }
+    FakeHttpService service;
+    HttpClient client;
+};
+
+TEST_F(CurrencyRateFetch, asksTheChartServiceForOneDayOfFiveMinuteBars)
+{
+    service.on(u"/v8/finance/chart/CNY=X"_s,
+               FakeHttpService::Reply::json(TestEnvironment::dataFile(u"chart/usd-five-minute-day.json"_s)));
+    const RateFetchResult result = QCoro::waitFor(averageCNYRate(PositionCurrency::usd, client));
+    ASSERT_TRUE(result.rate.has_value()) << result.detail.toStdString();
+    EXPECT_NEAR(*result.rate, 7.2, 1e-12);
+
+    ASSERT_EQ(service.requests().size(), 1);
+    const auto &request = service.requests().first();
+    EXPECT_EQ(request.rawPath, u"/v8/finance/chart/CNY%3DX"_s);
+    EXPECT_EQ(request.rawQuery, u"range=1d&interval=5m"_s);
+    EXPECT_EQ(request.header("User-Agent"), QByteArray("Tallypup/0.4"));
+}
+
+TEST_F(CurrencyRateFetch, onlyStatus200IsAnAnswer)
+{
+    for (int status : {203, 304, 429, 500}) {
+        FakeHttpService::Reply reply = FakeHttpService::Reply::json(TestEnvironment::dataFile(u"chart/usd-five-minute-day.json"_s), status);
+        service.enqueue(u"/v8/finance/chart/HKDCNY=X"_s, reply);
+        const RateFetchResult result = QCoro::waitFor(averageCNYRate(PositionCurrency::hkd, client));
+        EXPECT_FALSE(result.rate.has_value()) << status;
+        EXPECT_EQ(result.error, RateFetchError::BadServerResponse) << status;
+    }
+}
+
+TEST_F(CurrencyRateFetch, yuanNeedsNoRequest)
+{
+    const RateFetchResult result = QCoro::waitFor(averageCNYRate(PositionCurrency::cny, client));
+    EXPECT_EQ(result.rate, 1.0);
+    EXPECT_TRUE(service.requests().isEmpty());
+}
+
+TEST(CurrencyRateCache, roundTripsAndRejectsIncompleteRecords)
+{
+    CurrencyRateCache cache{{{u"CNY"_s, 1.0}, {u"USD"_s, 7.21}}, kNow};
+    const CurrencyRateCache back = CurrencyRateCache::decode(cache.encode());
+    EXPECT_EQ(back.rates, cache.rates);
+    EXPECT_EQ(back.updatedAt, cache.updatedAt);
+    EXPECT_EQ(Json::parseObject(cache.encode()).value("updatedAt"_L1).toDouble(), 794732400.0);
+
+    EXPECT_THROW(CurrencyRateCache::decode(R"({"rates":{"USD":7.2}})"), Json::DecodeError);
+    EXPECT_THROW(CurrencyRateCache::decode(R"({"rates":{"USD":"7.2"},"updatedAt":1})"), Json::DecodeError);
+    EXPECT_EQ(defaultRates(), (RateTable{{u"CNY"_s, 1.0}, {u"USD"_s, 7.2}, {u"HKD"_s, 0.92}}));
+}
