@@ -23,7 +23,9 @@ TEST(HttpClient, sendsHeadersAndReadsStatusAndBody)
     FakeHttpService service;
     service.on(QStringLiteral("/quote"), Reply::text("v_sh600519=\"1~贵州茅台\";", 200));
     HttpClient client;
-    HttpRequest request = requestFor(service, QStringLiteral("/quote?q=s_sh600519,s_usAAPL"));
+    HttpRequest request;
+    request.url = QUrl(service.baseUrl().toString() + QStringLiteral("/quote"));
+    request.url.setQuery(QStringLiteral("q=s_sh600519,s_usAAPL&k=%E8%8C%85%20a"));
     request.headers = {{"User-Agent", "Tallypup/0.4"}, {"Referer", "https://example.invalid"}};
 
     const HttpResponse response = QCoro::waitFor(client.send(request));
@@ -33,7 +35,8 @@ TEST(HttpClient, sendsHeadersAndReadsStatusAndBody)
     ASSERT_EQ(service.requests().size(), 1);
     const auto &recorded = service.requests().first();
     EXPECT_EQ(recorded.path, QStringLiteral("/quote"));
-    EXPECT_EQ(recorded.rawQuery, QStringLiteral("q=s_sh600519,s_usAAPL"));
+    EXPECT_EQ(recorded.rawQuery, QStringLiteral("q=s_sh600519,s_usAAPL&k=%E8%8C%85%20a"));
+    EXPECT_EQ(recorded.query.queryItemValue(QStringLiteral("k"), QUrl::FullyDecoded), QStringLiteral("茅 a"));
     EXPECT_EQ(recorded.header("user-agent"), QByteArray("Tallypup/0.4"));
     EXPECT_EQ(recorded.header("referer"), QByteArray("https://example.invalid"));
 }

@@ -84,7 +84,8 @@ bool FakeHttpService::handleRequest(const QHttpServerRequest &request, QTcpSocke
         {QHttpServerRequest::Method::Patch, "PATCH"},
     };
     recorded.method = methods.value(request.method(), "OTHER");
-    recorded.rawPath = request.url().path(QUrl::FullyEncoded);
+    // QHttpServerRequest keeps the path's wire text as if it were decoded.
+    recorded.rawPath = request.url().path(QUrl::FullyDecoded);
     recorded.path = QUrl::fromPercentEncoding(recorded.rawPath.toUtf8());
     recorded.rawQuery = request.url().query(QUrl::FullyEncoded);
     recorded.query = request.query();
