@@ -28,14 +28,29 @@ double defaultCNYRate(PositionCurrency currency)
     return 1.0;
 }
 
+bool hasMarketPrefix(QStringView symbol, QLatin1StringView prefix)
+{
+    // Only 'U'/'u' lower-case to 'u' (and likewise for the other letters used),
+    // so comparing the first two characters matches lower-casing the whole text.
+    return symbol.size() >= 2 && symbol[0].toLower() == QLatin1Char(prefix[0])
+        && symbol[1].toLower() == QLatin1Char(prefix[1]);
+}
+
 PositionCurrency forSymbol(const std::optional<QString> &symbol)
 {
-    const QString lower = symbol.value_or(QString()).toLower();
-    if (lower.startsWith(u"hk"))
+    if (!symbol)
+        return PositionCurrency::cny;
+    if (hasMarketPrefix(*symbol, QLatin1StringView("hk")))
         return PositionCurrency::hkd;
-    if (lower.startsWith(u"us"))
+    if (hasMarketPrefix(*symbol, QLatin1StringView("us")))
         return PositionCurrency::usd;
     return PositionCurrency::cny;
+}
+
+const QString &code(PositionCurrency currency)
+{
+    static const QString codes[] = {QStringLiteral("CNY"), QStringLiteral("USD"), QStringLiteral("HKD")};
+    return codes[int(currency)];
 }
 
 } // namespace Currency

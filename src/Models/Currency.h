@@ -29,6 +29,14 @@ double defaultCNYRate(PositionCurrency currency);
 // "us" is USD, anything else (including no symbol) is CNY.
 PositionCurrency forSymbol(const std::optional<QString> &symbol);
 
+// Whether the symbol, lower-cased and not trimmed, starts with the two
+// lower-case ASCII letters of prefix ("us", "hk"). No allocation: valuation
+// asks this for every holding on every repaint.
+bool hasMarketPrefix(QStringView symbol, QLatin1StringView prefix);
+
+// The currency's code as a shared string (the key of every rate table).
+const QString &code(PositionCurrency currency);
+
 } // namespace Currency
 
 // Yuan per one unit of a currency, keyed by currency code ("CNY", "USD", "HKD").

@@ -12,7 +12,7 @@ const PositionMarketSnapshot *snapshotOf(const Position &position, const Positio
 
 bool isUSHolding(const Position &position)
 {
-    return position.symbol && position.symbol->toLower().startsWith(u"us");
+    return position.symbol && Currency::hasMarketPrefix(*position.symbol, QLatin1StringView("us"));
 }
 
 // Value-weighted mean of the changes, or their plain mean when the weights
@@ -43,7 +43,7 @@ PositionCurrency currency(const Position &position)
 double exchangeRateToCNY(const Position &position, const PositionAccountingContext &context)
 {
     const PositionCurrency code = currency(position);
-    const auto it = context.currencyRates.constFind(Enum::rawValue(code));
+    const auto it = context.currencyRates.constFind(Currency::code(code));
     return it == context.currencyRates.cend() ? Currency::defaultCNYRate(code) : *it;
 }
 
