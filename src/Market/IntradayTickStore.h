@@ -1,0 +1,82 @@
+#pragma once
+
+#include "Foundation/SettingsKeys.h"
+#include "Market/IntradaySeriesBook.h"
+#include "Models/Position.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QSet>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+class Settings;
+
+// The program's own record of US extended-hours prices: ticks keyed by New
+// York trading day, one per minute, charted when no minute trend exists.
+// Pure functions over values; the store owns the books, decides when to save
+// and commits the settings.
+namespace IntradayTickStore {
+
+inline constexpr double bucketSeconds = 60;
+inline constexpr int maxTicks = 720;
+inline constexpr const SettingKey &defaultsKey = SettingsKeys::intradayTicks;
+
+// The New York day a tick belongs to; from 20:00 the next day (weekends and
+// holidays are not skipped, so Friday 20:00 belongs to Saturday).
+QString tradingDayKey(const QDateTime &instant);
+
+// Adds a price to a symbol's book. A book of another trading day is replaced
+// by an empty one first. Prices that are not finite and above zero, and ticks
+// older than the series' last, are not recorded. Within one minute the first
+// tick keeps its time and takes the newest price. Pass the book by move.
+IntradaySeriesBook record(std::optional<IntradaySeriesBook> book, double price, const QDateTime &at,
+                          USExtendedSession session);
+
+struct SessionWindow {
+    QDateTime start;
+    QDateTime end;
+};
+
+// A session's span on a trading day, both ends New York wall-clock times
+// (overnight: 20:00 the day before to 04:00), so the window agrees with the
+// session resolver across daylight-saving changes. None for a malformed key.
+std::optional<SessionWindow> sessionWindow(QStringView tradingDayKey, USExtendedSession session);
+
+// Horizontal chart places 0…1, one per tick: from the window's start up to
+// now (a finished session spans its window); without a window, first to last tick.
+QList<double> normalizedXPositions(const IntradaySeries &series, QStringView tradingDayKey, const QDateTime &now);
+// "HH:mm–HH:mm" of that span, New York time; none without a window or ticks.
+std::optional<QString> windowLabel(const IntradaySeries &series, QStringView tradingDayKey, const QDateTime &now);
+// "HH:mm" New York time of each tick.
+QStringList timeLabels(const IntradaySeries &series);
+
+struct Decoded {
+    IntradayBooks books;
+    // Entries that did not decode, each dropped alone.
+    QStringList droppedSymbols;
+    // The document as a whole was not a JSON object of books.
+    bool unreadable = false;
+};
+
+// The stored document: {"usAAPL": {"tradingDayKey": …, "sessions": {"overnight":
+// {"session": "overnight", "ticks": [{"time": <seconds since 2001>, "price": …}]}}}}.
+Decoded decode(const QByteArray &document);
+// None when a value cannot be written (nothing is stored then).
+std::optional<QByteArray> encode(const IntradayBooks &books);
+
+// Reads the stored books; writes nothing, even when some entries are dropped.
+Decoded load(const Settings &settings);
+
+enum class SaveOutcome { written, unchanged, failed };
+// Stages the document for the next commit, only when it differs from the stored one.
+SaveOutcome save(const IntradayBooks &books, Settings &settings);
+
+// The non-empty symbols of the holdings.
+QSet<QString> heldSymbols(const QList<Position> &positions);
+// Drops the books of symbols not in keep; true when any was dropped.
+bool prune(IntradayBooks &books, const QSet<QString> &keep);
+
+} // namespace IntradayTickStore
