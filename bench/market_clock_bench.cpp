@@ -4,7 +4,6 @@
 #include "Market/IntradayTickStore.h"
 #include "Market/MarketSessionResolver.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -126,13 +125,12 @@ void BM_SaveTickDocumentToSettingsFile(benchmark::State &state)
     Settings settings(path);
     IntradayBooks books = fullDayBooks();
     const QString symbol = books.firstKey();
+    // A new price in the last minute of the after-hours session.
+    const QDateTime lastMinute = IntradayTickStore::sessionWindow(kTradingDay, USExtendedSession::afterHours)->end.addSecs(-1);
     double price = 100;
     for (auto _ : state) {
-        // A new price in the last minute of the after-hours session.
         price += 0.01;
-        books[symbol] = IntradayTickStore::record(books.value(symbol), price,
-                                                  IntradayTickStore::sessionWindow(kTradingDay, USExtendedSession::afterHours)->end.addSecs(-1),
-                                                  USExtendedSession::afterHours);
+        books[symbol] = IntradayTickStore::record(books.value(symbol), price, lastMinute, USExtendedSession::afterHours);
         if (IntradayTickStore::save(books, settings) != IntradayTickStore::SaveOutcome::written || !settings.commit())
             state.SkipWithError("save failed");
     }
@@ -142,11 +140,4 @@ BENCHMARK(BM_SaveTickDocumentToSettingsFile)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

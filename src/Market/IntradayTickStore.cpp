@@ -198,7 +198,7 @@ std::optional<SessionWindow> sessionWindow(QStringView key, USExtendedSession se
     if (!day)
         return std::nullopt;
     const QDate anchor = day->addDays(USExtendedSessions::anchorDayOffset(session));
-    const EasternWindow window = USExtendedSessions::easternWindow(session);
+    const EasternWindow window = USExtendedSessions::easternWindow(session, *day);
     SessionWindow out{NewYorkTime::instant(anchor, window.startMinute), NewYorkTime::instant(anchor, window.endMinute)};
     if (!out.start.isValid() || !out.end.isValid())
         return std::nullopt;

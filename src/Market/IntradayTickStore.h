@@ -42,7 +42,8 @@ struct SessionWindow {
 
 // A session's span on a trading day, both ends New York wall-clock times
 // (overnight: 20:00 the day before to 04:00), so the window agrees with the
-// session resolver across daylight-saving changes. None for a malformed key.
+// session resolver across daylight-saving changes and early closes. None for
+// a malformed key.
 std::optional<SessionWindow> sessionWindow(QStringView tradingDayKey, USExtendedSession session);
 
 // Horizontal chart places 0…1, one per tick: from the window's start up to

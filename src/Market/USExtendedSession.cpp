@@ -1,7 +1,9 @@
 #include "Market/USExtendedSession.h"
 
 #include "Foundation/Clock.h"
+#include "Market/MarketHolidayCalendar.h"
 #include "Market/MarketSessionResolver.h"
+#include "Market/MarketTime.h"
 
 namespace USExtendedSessions {
 
@@ -21,6 +23,14 @@ EasternWindow easternWindow(USExtendedSession session)
 int anchorDayOffset(USExtendedSession session)
 {
     return session == USExtendedSession::overnight ? -1 : 0;
+}
+
+EasternWindow easternWindow(USExtendedSession session, const QDate &tradingDay)
+{
+    if (session == USExtendedSession::afterHours
+        && MarketHolidayCalendar::usEarlyCloseDays(tradingDay.year()).contains(DayKey::text(tradingDay)))
+        return {13 * 60, 17 * 60};
+    return easternWindow(session);
 }
 
 std::optional<USExtendedSession> from(MarketSessionPhase phase)

@@ -32,6 +32,9 @@ namespace USExtendedSessions {
 EasternWindow easternWindow(USExtendedSession session);
 // The anchor day is the trading day shifted by this many days (overnight: −1).
 int anchorDayOffset(USExtendedSession session);
+// The window on one trading day. After an early close at 13:00 the
+// after-hours session runs 13:00–17:00, as the session resolver has it.
+EasternWindow easternWindow(USExtendedSession session, const QDate &tradingDay);
 
 // preMarket, afterHours and overnight map to their session; other phases to none.
 std::optional<USExtendedSession> from(MarketSessionPhase phase);

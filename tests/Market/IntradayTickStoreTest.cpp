@@ -74,7 +74,7 @@ TEST(IntradayTickStore, tradingDayRollsOverAtEightInTheEveningNewYorkTime)
     }
 }
 
-TEST(IntradayTickStore, sessionWindowsAreNewYorkWallClockTimesEvenAcrossClockChanges)
+TEST(IntradayTickStore, sessionWindowsFollowTheWallClockAcrossClockChangesAndEarlyCloses)
 {
     const struct {
         const char *key;
@@ -90,6 +90,9 @@ TEST(IntradayTickStore, sessionWindowsAreNewYorkWallClockTimesEvenAcrossClockCha
         {"2026-03-09", S::overnight, "2026-03-08 20:00", "2026-03-09 04:00"},
         {"2026-11-01", S::overnight, "2026-10-31 20:00", "2026-11-01 04:00"},
         {"2026-11-02", S::overnight, "2026-11-01 20:00", "2026-11-02 04:00"},
+        // After an early close the after-hours session starts at 13:00.
+        {"2026-11-27", S::afterHours, "2026-11-27 13:00", "2026-11-27 17:00"},
+        {"2026-11-27", S::preMarket, "2026-11-27 04:00", "2026-11-27 09:30"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(std::string(row.key) + ' ' + Enum::rawValue(row.session).toStdString());
@@ -109,6 +112,7 @@ TEST(IntradayTickStore, sessionWindowsAgreeWithTheResolverOnEveryTradingDay)
     const QString overnight = Enum::rawValue(MarketSessionPhase::overnight);
     const QString preMarket = Enum::rawValue(MarketSessionPhase::preMarket);
     const QString regular = Enum::rawValue(MarketSessionPhase::regular);
+    const QString afterHours = Enum::rawValue(MarketSessionPhase::afterHours);
     int tradingDays = 0;
     for (QDate day(2020, 1, 1); day.year() <= 2030; day = day.addDays(1)) {
         if (phaseAt(NewYorkTime::instant(day, 12 * 60)) != regular)
@@ -118,7 +122,8 @@ TEST(IntradayTickStore, sessionWindowsAgreeWithTheResolverOnEveryTradingDay)
         SCOPED_TRACE(key.toStdString());
         const auto night = IntradayTickStore::sessionWindow(key, S::overnight);
         const auto morning = IntradayTickStore::sessionWindow(key, S::preMarket);
-        ASSERT_TRUE(night && morning);
+        const auto evening = IntradayTickStore::sessionWindow(key, S::afterHours);
+        ASSERT_TRUE(night && morning && evening);
         EXPECT_NE(phaseAt(night->start.addSecs(-60)), overnight);
         EXPECT_EQ(phaseAt(night->start), overnight);
         EXPECT_EQ(phaseAt(night->end.addSecs(-60)), overnight);
@@ -126,6 +131,10 @@ TEST(IntradayTickStore, sessionWindowsAgreeWithTheResolverOnEveryTradingDay)
         EXPECT_EQ(night->end, morning->start);
         EXPECT_EQ(phaseAt(morning->end.addSecs(-60)), preMarket);
         EXPECT_EQ(phaseAt(morning->end), regular);
+        EXPECT_EQ(phaseAt(evening->start.addSecs(-60)), regular);
+        EXPECT_EQ(phaseAt(evening->start), afterHours);
+        EXPECT_EQ(phaseAt(evening->end.addSecs(-60)), afterHours);
+        EXPECT_NE(phaseAt(evening->end), afterHours);
     }
     EXPECT_GT(tradingDays, 2700);
 }
