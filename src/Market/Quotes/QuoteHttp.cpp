@@ -1,0 +1,48 @@
+#include "Market/Quotes/QuoteHttp.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace QuoteHttp {
+
+HttpRequest get(QUrl url, QList<QPair<QByteArray, QByteArray>> headers, std::chrono::milliseconds timeout)
+{
+    HttpRequest request;
+    request.url = std::move(url);
+    request.headers = std::move(headers);
+    request.transferTimeout = timeout;
+    // A server that trickles bytes never trips the silence limit; cap the whole exchange.
+    request.deadline = timeout * 2;
+    return request;
+}
+
+QUrl withQuery(QUrl url, std::initializer_list<std::pair<QString, QString>> items)
+{
+    QByteArray query;
+    for (const auto &[key, value] : items) {
+        if (!query.isEmpty())
+            query += '&';
+        query += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+    }
+    url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
+    return url;
+}
+
+std::optional<FetchError> failureOf(const HttpResponse &response)
+{
+    if (auto error = FetchError::fromTransport(response))
+        return error;
+    if (response.status != 200)
+        return FetchError{FetchError::Kind::badStatus, u"HTTP "_s + QString::number(response.status)};
+    return std::nullopt;
+}
+
+std::optional<QStringView> quotedPayload(QStringView text)
+{
+    const qsizetype first = text.indexOf(u'"');
+    const qsizetype last = text.lastIndexOf(u'"');
+    if (first < 0 || last <= first)
+        return std::nullopt;
+    return text.mid(first + 1, last - first - 1);
+}
+
+} // namespace QuoteHttp

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Models/WatchIndex.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <optional>
+
+// The stock-suggestion answer: `v_hint="sh~600519~name~pinyin~GP-A^…"`.
+namespace StockSearchParser {
+
+inline constexpr int kMaxHits = 8;
+
+// Supported hits of the sh, sz, hk and us markets with a name, first of each
+// symbol, at most kMaxHits, in the service's order. nullopt when the body is
+// not UTF-8, is markup (a block page) or holds no pair of double quotes: no
+// answer at all, as opposed to an answer without hits.
+std::optional<QList<StockSearchResult>> parse(const QByteArray &body);
+
+} // namespace StockSearchParser

@@ -1,0 +1,164 @@
+#include "Market/Quotes/StockSearchParser.h"
+#include "Market/Quotes/StockSearchService.h"
+
+#include "QuoteTestSupport.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+using Reply = FakeHttpService::Reply;
+
+namespace {
+
+const QString kPath = u"/s3/"_s;
+
+QJsonArray encode(const QList<StockSearchResult> &hits)
+{
+    QJsonArray out;
+    for (const auto &hit : hits)
+        out.append(QJsonObject{{"market"_L1, hit.market}, {"code"_L1, hit.code}, {"name"_L1, hit.name},
+                               {"category"_L1, hit.category}, {"symbol"_L1, hit.symbol()}});
+    return out;
+}
+
+Reply answer(const QString &golden, int status = 200)
+{
+    return Reply::text(TestEnvironment::dataFile(u"stockSearch/"_s + golden), status);
+}
+
+} // namespace
+
+TEST(StockSearchParser, goldenAnswers)
+{
+    for (const auto &golden : QuoteTest::goldenCases(u"stockSearch"_s)) {
+        SCOPED_TRACE(golden.name.toStdString());
+        const auto hits = StockSearchParser::parse(golden.body);
+        const QJsonValue expected = golden.expected.value("hits"_L1);
+        if (expected.isNull()) {
+            EXPECT_FALSE(hits.has_value());
+            continue;
+        }
+        ASSERT_TRUE(hits.has_value());
+        EXPECT_EQ(encode(*hits), expected.toArray()) << QuoteTest::text(encode(*hits));
+    }
+}
+
+class StockSearchTest : public QuoteTest::ServiceTest {
+protected:
+    void search(const QString &keyword) { QCoro::waitFor(searches.searchStocks(keyword)); }
+    void expectState(qsizetype hits, const std::optional<QString> &error)
+    {
+        EXPECT_EQ(searches.stockSearchResults().size(), hits);
+        EXPECT_EQ(searches.stockSearchError(), error);
+        EXPECT_FALSE(searches.isSearchingStocks());
+    }
+    StockSearchService searches;
+};
+
+TEST_F(StockSearchTest, requestSendsTheTrimmedKeywordEncoded)
+{
+    service.on(kPath, answer(u"mixed-hits.txt"_s));
+    search(u"  贵州 茅台+1&x=2\n"_s);
+    ASSERT_EQ(service.requests().size(), 1);
+    const auto &request = service.requests().first();
+    EXPECT_EQ(request.rawPath, kPath);
+    EXPECT_EQ(request.rawQuery, u"q=%E8%B4%B5%E5%B7%9E%20%E8%8C%85%E5%8F%B0%2B1%26x%3D2&t=all"_s);
+    EXPECT_EQ(request.header("User-Agent"), "Tallypup/0.5");
+    expectState(4, std::nullopt);
+    EXPECT_EQ(searches.stockSearchResults().first().symbol(), u"sh600519"_s);
+}
+
+TEST_F(StockSearchTest, outcomesReplaceTheLastHits)
+{
+    Reply dropped;
+    dropped.failure = Reply::Failure::CloseWithoutAnswer;
+    const struct {
+        const char *name;
+        Reply reply;
+        qsizetype hits;
+        std::optional<QString> error;
+    } cases[] = {
+        {"hits", answer(u"twelve-hits.txt"_s), 8, std::nullopt},
+        {"nothing survives the filters", answer(u"empty-payload.txt"_s), 0, StockSearchService::kNoMatchMessage},
+        {"status 500", answer(u"mixed-hits.txt"_s, 500), 0, StockSearchService::kUnavailableMessage},
+        {"block page", answer(u"block-page.html"_s), 0, StockSearchService::kUnavailableMessage},
+        {"not UTF-8", answer(u"not-utf8.txt"_s), 0, StockSearchService::kUnavailableMessage},
+        {"no quotes", answer(u"no-quotes.txt"_s), 0, StockSearchService::kUnavailableMessage},
+        {"connection dropped", dropped, 0, StockSearchService::kUnavailableMessage},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        service.on(kPath, answer(u"mixed-hits.txt"_s));
+        search(u"茅台"_s);
+        service.on(kPath, c.reply);
+        search(u"茅台"_s);
+        expectState(c.hits, c.error);
+    }
+}
+
+TEST_F(StockSearchTest, blankKeywordClearsWithoutARequest)
+{
+    service.on(kPath, answer(u"mixed-hits.txt"_s));
+    search(u"茅台"_s);
+    search(u" \n\t "_s);
+    EXPECT_EQ(service.requests().size(), 1);
+    expectState(0, std::nullopt);
+}
+
+TEST_F(StockSearchTest, missingEndpointIsAnInvalidKeyword)
+{
+    Endpoints::setOverrides({{u"stockSearch"_s, QUrl()}});
+    search(u"茅台"_s);
+    EXPECT_TRUE(service.requests().isEmpty());
+    expectState(0, StockSearchService::kInvalidKeywordMessage);
+}
+
+TEST_F(StockSearchTest, timeoutFailsButOurCancellationChangesNothing)
+{
+    service.on(kPath, answer(u"mixed-hits.txt"_s));
+    search(u"茅台"_s);
+    service.on(kPath, stalled());
+
+    CancellationSource source;
+    auto cancelled = searches.searchStocks(u"腾讯"_s, source.token());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.requests().size() == 2; }, 5000));
+    EXPECT_TRUE(searches.isSearchingStocks());
+    source.cancel();
+    QCoro::waitFor(std::move(cancelled));
+    expectState(4, std::nullopt);
+
+    FakeClock clock;
+    QuoteTest::finishAfter(searches.searchStocks(u"腾讯"_s), service, clock, 20s, 3);
+    expectState(0, StockSearchService::kUnavailableMessage);
+}
+
+TEST_F(StockSearchTest, newSearchSupersedesTheOneInFlight)
+{
+    service.on(kPath, [](const FakeHttpService::Request &request) {
+        if (request.query.queryItemValue(u"q"_s, QUrl::FullyDecoded) == u"慢"_s)
+            return stalled();
+        return answer(u"raw-utf8-names.txt"_s);
+    });
+    QSignalSpy searching(&searches, &StockSearchService::isSearchingStocksChanged);
+    auto first = searches.searchStocks(u"慢"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.requests().size() == 1; }, 5000));
+    search(u"五粮液"_s);
+    QCoro::waitFor(std::move(first));
+
+    expectState(2, std::nullopt);
+    EXPECT_EQ(searches.stockSearchResults().first().name, u"五粮液"_s);
+    // The superseded search never dropped the flag while the new one ran.
+    EXPECT_EQ(searching.size(), 2);
+}
+
+TEST_F(StockSearchTest, clearDropsTheLateAnswer)
+{
+    service.on(kPath, stalled());
+    auto pending = searches.searchStocks(u"茅台"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.requests().size() == 1; }, 5000));
+    searches.clearStockSearch();
+    QCoro::waitFor(std::move(pending));
+    expectState(0, std::nullopt);
+}

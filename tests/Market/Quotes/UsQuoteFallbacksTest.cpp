@@ -1,0 +1,282 @@
+#include "Market/Quotes/NasdaqQuoteInfoResponse.h"
+#include "Market/Quotes/SinaUsQuoteParser.h"
+#include "Market/Quotes/UsQuoteFallbacks.h"
+#include "Market/Quotes/YahooChartResponse.h"
+
+#include "Foundation/StrictJson.h"
+
+#include "QuoteTestSupport.h"
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+using Reply = FakeHttpService::Reply;
+using Phase = MarketSessionPhase;
+
+namespace {
+
+const QString kFeed = u"/list=gb_aapl"_s;
+const QString kChart = u"/v8/finance/chart/AAPL"_s;
+const QString kInfo = u"/api/quote/AAPL/info"_s;
+
+QJsonValue encode(const std::optional<QuoteValue> &quote)
+{
+    return quote ? QJsonValue(quote->encode()) : QJsonValue(QJsonValue::Null);
+}
+
+// The golden runner of the two JSON sources: {"quote": …} or {"error": "undecodable"}.
+template<typename Response>
+void checkJsonGoldens(const QString &service, const QString &prefix)
+{
+    for (const auto &golden : QuoteTest::goldenCases(service)) {
+        if (!golden.name.startsWith(prefix))
+            continue;
+        SCOPED_TRACE(golden.name.toStdString());
+        const auto decoded = Json::attempt([&] { return Response::decode(golden.body); });
+        if (golden.expected.contains("error"_L1)) {
+            EXPECT_FALSE(decoded.has_value());
+            continue;
+        }
+        ASSERT_TRUE(decoded.has_value());
+        const QJsonValue quote = encode(decoded->quote());
+        EXPECT_EQ(quote, golden.expected.value("quote"_L1)) << QuoteTest::text(quote);
+    }
+}
+
+Reply data(const QString &file, int status = 200)
+{
+    return Reply::text(TestEnvironment::dataFile(file), status);
+}
+
+} // namespace
+
+TEST(UsQuoteParsers, feedGoldens)
+{
+    for (const auto &golden : QuoteTest::goldenCases(u"usQuoteFeed"_s)) {
+        SCOPED_TRACE(golden.name.toStdString());
+        EXPECT_EQ(encode(SinaUsQuoteParser::parse(golden.body, false)), golden.expected.value("regular"_L1));
+        EXPECT_EQ(encode(SinaUsQuoteParser::parse(golden.body, true)), golden.expected.value("extended"_L1));
+    }
+}
+
+TEST(UsQuoteParsers, chartGoldens)
+{
+    checkJsonGoldens<YahooChartResponse>(u"chart"_s, u"us-prepost-"_s);
+}
+
+TEST(UsQuoteParsers, quoteInfoGoldens)
+{
+    checkJsonGoldens<NasdaqQuoteInfoResponse>(u"quoteInfo"_s, QString());
+}
+
+TEST(UsQuoteParsers, marketNumbers)
+{
+    const struct {
+        std::optional<QString> text;
+        std::optional<double> value;
+    } cases[] = {
+        {u" -3.10 "_s, -3.1},
+        {u"$1,034.50"_s, 1034.5},
+        {u"+0.43%"_s, 0.43},
+        {u"\n$190.5\t"_s, 190.5},
+        {std::nullopt, std::nullopt},
+        {u""_s, std::nullopt},
+        {u"$"_s, std::nullopt},
+        {u"n/a"_s, std::nullopt},
+        {u"N/a"_s, std::nullopt},
+        {u"1 034"_s, std::nullopt},
+        {u"nan"_s, std::nullopt},
+        {u"inf"_s, std::nullopt},
+        {u"0x10"_s, std::nullopt},
+        {u"UNCH"_s, std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(parseMarketNumber(c.text), c.value) << c.text.value_or(u"(absent)"_s).toStdString();
+}
+
+TEST(UsQuoteParsers, impliedChangeNeedsAPreviousClose)
+{
+    EXPECT_DOUBLE_EQ(*SinaUsQuoteParser::impliedChange(101.2, 1.2), 1.2);
+    EXPECT_EQ(SinaUsQuoteParser::impliedChange(5, -100), std::nullopt);
+}
+
+TEST(UsQuoteFallbacks, onlyUsSymbolsInPriceMovingPhases)
+{
+    for (Phase phase : Enum::allCases<Phase>()) {
+        const bool moving = phase == Phase::preMarket || phase == Phase::regular || phase == Phase::afterHours
+            || phase == Phase::overnight;
+        SCOPED_TRACE(Enum::rawValue(phase).toStdString());
+        EXPECT_EQ(UsQuoteFallbacks::shouldFetchUSPrePostQuote(u"usAAPL"_s, phase), moving);
+        EXPECT_EQ(UsQuoteFallbacks::shouldFetchUSPrePostQuote(u"USAAPL"_s, phase), moving);
+        EXPECT_FALSE(UsQuoteFallbacks::shouldFetchUSPrePostQuote(u"sh600519"_s, phase));
+        EXPECT_FALSE(UsQuoteFallbacks::shouldFetchUSPrePostQuote(u"hk00700"_s, phase));
+    }
+}
+
+class UsQuoteFallbacksTest : public QuoteTest::ServiceTest {
+protected:
+    UsQuoteFallbacks::QuoteResult chain(Phase phase = Phase::regular)
+    {
+        return QCoro::waitFor(fallbacks.fetchUSPrePostQuote(u"usAAPL"_s, phase));
+    }
+    QStringList askedPaths() const
+    {
+        QStringList paths;
+        for (const auto &request : service.requests())
+            paths.append(request.path);
+        return paths;
+    }
+    UsQuoteFallbacks fallbacks;
+};
+
+TEST_F(UsQuoteFallbacksTest, requestsOfTheThreeSources)
+{
+    Endpoints::setOverrides({{u"*"_s, service.baseUrl()}, {u"usQuoteFeedSite"_s, QUrl(u"https://finance.example.com:8443/us/"_s)}});
+    service.on(kFeed, Reply::text("", 404));
+    service.on(kChart, Reply::text("", 404));
+    service.on(kInfo, Reply::text("", 404));
+    const auto result = chain();
+    ASSERT_TRUE(result.ok());
+    EXPECT_FALSE(result.value().has_value());
+
+    const QByteArray browser =
+        "Mozilla/5.0 (Macintosh; Intel Mac OS X 15_0) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/18.0 Safari/605.1.15";
+    const struct {
+        QString path;
+        QString rawQuery;
+        QByteArray userAgent;
+        QByteArray accept;
+        QByteArray referer;
+    } expected[] = {
+        {kFeed, u""_s, "Mozilla/5.0", "", "https://finance.example.com:8443"},
+        {kChart, u"range=1d&interval=1m&includePrePost=true"_s, browser, "application/json,text/plain,*/*", ""},
+        {kInfo, u"assetclass=stocks"_s, browser, "application/json,text/plain,*/*", ""},
+    };
+    ASSERT_EQ(service.requests().size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const auto &request = service.requests()[i];
+        SCOPED_TRACE(expected[i].path.toStdString());
+        EXPECT_EQ(request.rawPath, expected[i].path);
+        EXPECT_EQ(request.rawQuery, expected[i].rawQuery);
+        EXPECT_EQ(request.header("User-Agent"), expected[i].userAgent);
+        EXPECT_EQ(request.header("Referer"), expected[i].referer);
+        if (!expected[i].accept.isEmpty()) {
+            EXPECT_EQ(request.header("Accept"), expected[i].accept);
+        }
+    }
+}
+
+TEST_F(UsQuoteFallbacksTest, firstSourceWithAQuoteWins)
+{
+    const Reply feedQuote = data(u"usQuoteFeed/after-hours.txt"_s);
+    const Reply chartQuote = data(u"chart/us-prepost-latest-close.json"_s);
+    const Reply infoQuote = data(u"quoteInfo/after-hours.json"_s);
+    const Reply notFound = Reply::text("", 404);
+    const struct {
+        const char *name;
+        Reply feed, chart, info;
+        Phase phase;
+        std::optional<double> price;
+        QStringList asked;
+    } cases[] = {
+        {"feed, extended fields after hours", feedQuote, chartQuote, infoQuote, Phase::afterHours, 190.5, {kFeed}},
+        {"feed, regular fields in the session", feedQuote, chartQuote, infoQuote, Phase::regular, 189.84, {kFeed}},
+        {"feed refuses", data(u"usQuoteFeed/after-hours.txt"_s, 403), chartQuote, infoQuote, Phase::regular, 190.3, {kFeed, kChart}},
+        {"feed price zero", data(u"usQuoteFeed/regular-price-zero.txt"_s), chartQuote, infoQuote, Phase::regular, 190.3, {kFeed, kChart}},
+        {"feed without quotes", data(u"usQuoteFeed/truncated.txt"_s), chartQuote, infoQuote, Phase::regular, 190.3, {kFeed, kChart}},
+        {"chart undecodable", notFound, data(u"chart/us-prepost-without-chart.json"_s), infoQuote, Phase::regular, 1034.5, {kFeed, kChart, kInfo}},
+        // A zero price must not displace the batch quote: the next source is asked.
+        {"chart price zero", notFound, data(u"chart/us-prepost-latest-close-zero.json"_s), infoQuote, Phase::regular, 1034.5, {kFeed, kChart, kInfo}},
+        {"only quote-info, N/A", notFound, notFound, data(u"quoteInfo/price-not-available.json"_s), Phase::regular, std::nullopt, {kFeed, kChart, kInfo}},
+        {"only quote-info, zero", notFound, notFound, data(u"quoteInfo/price-zero.json"_s), Phase::regular, std::nullopt, {kFeed, kChart, kInfo}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clearRequests();
+        service.on(kFeed, c.feed);
+        service.on(kChart, c.chart);
+        service.on(kInfo, c.info);
+        const auto result = chain(c.phase);
+        ASSERT_TRUE(result.ok());
+        EXPECT_EQ(result.value() ? std::optional(result.value()->price) : std::nullopt, c.price);
+        EXPECT_EQ(askedPaths(), c.asked);
+    }
+}
+
+TEST_F(UsQuoteFallbacksTest, lastSourceErrorIsPassedOnOthersAreDropped)
+{
+    Reply cut = data(u"usQuoteFeed/after-hours.txt"_s);
+    cut.failure = Reply::Failure::TruncateBody;
+    service.on(kFeed, cut);
+    service.on(kChart, data(u"chart/us-prepost-close-as-text.json"_s));
+    service.on(kInfo, data(u"quoteInfo/block-page.html"_s));
+    const auto result = chain();
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().kind, FetchError::Kind::undecodable);
+    EXPECT_EQ(askedPaths(), (QStringList{kFeed, kChart, kInfo}));
+}
+
+TEST_F(UsQuoteFallbacksTest, stepReplacesOnlyWhatAnsweredSymbolsItShouldAsk)
+{
+    service.on(kFeed, data(u"usQuoteFeed/after-hours.txt"_s));
+    service.on(u"/list=gb_nvda"_s, Reply::text("", 404));
+    QuoteMap quotes{{u"usAAPL"_s, {180, 1, 0.5}}, {u"usNVDA"_s, {120, 2, 1.7}}, {u"usMSFT"_s, {400, 3, 0.8}},
+                    {u"usTSLA"_s, {250, 4, 1.6}}, {u"sh600519"_s, {1688, -12, -0.71}}};
+    const QuoteMap batch = quotes;
+    const QStringList symbols{u"sh600519"_s, u"usAAPL"_s, u"usMSFT"_s, u"usTSLA"_s, u"usNVDA"_s, u"hk00700"_s};
+    const auto phaseOf = [](const QString &symbol) { return symbol == u"usMSFT"_s ? Phase::closed : Phase::regular; };
+
+    const auto report = QCoro::waitFor(fallbacks.repriceQuotes(symbols, {u"usTSLA"_s}, phaseOf, &quotes));
+
+    EXPECT_EQ(report.asked, (QStringList{u"usAAPL"_s, u"usNVDA"_s}));
+    EXPECT_EQ(report.repriced, QStringList{u"usAAPL"_s});
+    EXPECT_EQ(quotes.value(u"usAAPL"_s), (QuoteValue{189.84, -1.2, -0.63}));
+    for (const QString &kept : {u"usNVDA"_s, u"usMSFT"_s, u"usTSLA"_s, u"sh600519"_s})
+        EXPECT_EQ(quotes.value(kept), batch.value(kept)) << kept.toStdString();
+    EXPECT_FALSE(quotes.contains(u"hk00700"_s));
+    for (const auto &request : service.requests())
+        EXPECT_FALSE(request.path.contains(u"msft"_s, Qt::CaseInsensitive) || request.path.contains(u"tsla"_s, Qt::CaseInsensitive));
+}
+
+TEST_F(UsQuoteFallbacksTest, stepStopsAtItsBudgetAndResumesThereNextTime)
+{
+    FakeClock clock;
+    service.on(kFeed, data(u"usQuoteFeed/after-hours.txt"_s));
+    service.enqueue(u"/list=gb_msft"_s, stalled());
+    service.on(u"/list=gb_msft"_s, data(u"usQuoteFeed/after-hours.txt"_s));
+    service.on(u"/list=gb_nvda"_s, data(u"usQuoteFeed/after-hours.txt"_s));
+    const QStringList symbols{u"usAAPL"_s, u"usMSFT"_s, u"usNVDA"_s};
+    const auto regular = [](const QString &) { return Phase::regular; };
+    QuoteMap quotes;
+
+    const auto first = QuoteTest::finishAfter(fallbacks.repriceQuotes(symbols, {}, regular, &quotes), service, clock,
+                                              UsQuoteFallbacks::Options::kStepBudget, 2);
+    EXPECT_EQ(first.repriced, QStringList{u"usAAPL"_s});
+    EXPECT_EQ(first.unreached, (QStringList{u"usMSFT"_s, u"usNVDA"_s}));
+    EXPECT_EQ(askedPaths(), (QStringList{kFeed, u"/list=gb_msft"_s}));
+
+    service.clearRequests();
+    const auto second = QCoro::waitFor(fallbacks.repriceQuotes(symbols, {}, regular, &quotes));
+    EXPECT_EQ(second.repriced, (QStringList{u"usMSFT"_s, u"usNVDA"_s, u"usAAPL"_s}));
+    EXPECT_TRUE(second.unreached.isEmpty());
+}
+
+TEST(UsQuoteFallbacksStall, timedOutSourceIsSkippedForTheRestOfTheStep)
+{
+    FakeHttpService service;
+    Endpoints::setOverrides({{u"*"_s, service.baseUrl()}});
+    FakeHttpService::Reply never;
+    never.failure = FakeHttpService::Reply::Failure::NeverAnswer;
+    service.on(kFeed, never);
+    service.on(u"/list=gb_msft"_s, never);
+    service.on(kChart, data(u"chart/us-prepost-latest-close.json"_s));
+    service.on(u"/v8/finance/chart/MSFT"_s, data(u"chart/us-prepost-latest-close.json"_s));
+    UsQuoteFallbacks fallbacks(HttpClient(), {.requestTimeout = 200ms});
+    QuoteMap quotes;
+
+    const auto report = QCoro::waitFor(fallbacks.repriceQuotes({u"usAAPL"_s, u"usMSFT"_s}, {},
+                                                               [](const QString &) { return Phase::preMarket; }, &quotes));
+    EXPECT_EQ(report.repriced, (QStringList{u"usAAPL"_s, u"usMSFT"_s}));
+    EXPECT_EQ(service.count(kFeed), 1);
+    EXPECT_EQ(service.count(u"/list=gb_msft"_s), 0);
+    Endpoints::setOverrides({});
+}
