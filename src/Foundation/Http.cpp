@@ -110,7 +110,9 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request, CancellationToke
             // We did not abort it, so the transfer timeout did.
             response.error = HttpResponse::Error::Timeout;
             response.errorText = QStringLiteral("transfer timeout");
-        } else if (reply->error() != QNetworkReply::NoError && response.status == 0) {
+        } else if (reply->error() != QNetworkReply::NoError
+                   && (response.status == 0 || reply->error() <= QNetworkReply::UnknownNetworkError)) {
+            // A connection lost after the status line (a body cut short) is no answer either.
             response.error = HttpResponse::Error::Network;
             response.errorText = reply->errorString();
         }

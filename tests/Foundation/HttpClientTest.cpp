@@ -127,3 +127,15 @@ TEST(HttpClient, invalidUrlFailsWithoutARequest)
     request.url = QUrl(QStringLiteral("file:///etc/passwd"));
     EXPECT_EQ(QCoro::waitFor(client.send(request)).error, HttpResponse::Error::InvalidUrl);
 }
+
+TEST(HttpClient, bodyCutShortIsANetworkError)
+{
+    FakeHttpService service;
+    Reply cut = Reply::text("v_s_sh600519=\"1~x~600519~1688.00~1~2\";");
+    cut.failure = Reply::Failure::TruncateBody;
+    service.on(QStringLiteral("/cut"), cut);
+    HttpClient client;
+    const HttpResponse response = QCoro::waitFor(client.send(requestFor(service, QStringLiteral("/cut"))));
+    EXPECT_EQ(response.error, HttpResponse::Error::Network);
+    EXPECT_TRUE(response.body.isEmpty());
+}
