@@ -1,0 +1,179 @@
+#include "StoreTestSupport.h"
+
+#include "Store/GuiApplicationEvents.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class LifecycleTest : public StoreTest {
+protected:
+    void TearDown() override { m_store.reset(); }
+
+    PetStore &startObserved()
+    {
+        PetStoreServices services;
+        services.applicationEvents = &app;
+        services.workspaceEvents = &workspace;
+        return start(std::move(services));
+    }
+
+    FakeApplicationEvents app;
+    FakeWorkspaceEvents workspace;
+};
+
+} // namespace
+
+TEST_F(LifecycleTest, observationStartsOnceAndTakesTheFirstReading)
+{
+    app.active = false;
+    app.anyWindowVisible = false;
+    PetStore &store = startObserved();
+    EXPECT_EQ(PetStoreTestAccess::observerCount(store), 7);
+    EXPECT_FALSE(store.isAppActive());
+    EXPECT_FALSE(store.isPetWindowVisible());
+    EXPECT_TRUE(store.isAppThrottled());
+
+    app.active = true;
+    QSignalSpy activeChanges(&store, &PetStore::isAppActiveChanged);
+    store.startLifecycleObservation();
+    EXPECT_EQ(PetStoreTestAccess::observerCount(store), 7);
+    EXPECT_EQ(activeChanges.count(), 0);
+
+    emit app.didBecomeActive();
+    EXPECT_FALSE(store.isAppThrottled());
+
+    store.stopLifecycleObservation();
+    EXPECT_EQ(PetStoreTestAccess::observerCount(store), 0);
+    emit app.didResignActive();
+    EXPECT_TRUE(store.isAppActive());
+}
+
+TEST_F(LifecycleTest, anInactiveAppIsThrottledOnlyOnceNoWindowCanBeSeen)
+{
+    PetStore &store = startObserved();
+    QSignalSpy activeChanges(&store, &PetStore::isAppActiveChanged);
+    QSignalSpy visibleChanges(&store, &PetStore::isPetWindowVisibleChanged);
+
+    app.active = false;
+    emit app.didResignActive();
+    EXPECT_FALSE(store.isAppThrottled());
+
+    emit app.windowOcclusionChanged();
+    EXPECT_EQ(visibleChanges.count(), 0);
+
+    app.anyWindowVisible = false;
+    emit app.windowOcclusionChanged();
+    EXPECT_TRUE(store.isAppThrottled());
+    emit app.windowOcclusionChanged();
+    EXPECT_EQ(visibleChanges.count(), 1);
+
+    emit app.didResignActive();
+    EXPECT_EQ(activeChanges.count(), 2);
+}
+
+TEST_F(LifecycleTest, sleepingScreensThrottleButLeavePollingRunning)
+{
+    PetStore &store = startObserved();
+    emit workspace.screensDidSleep();
+    EXPECT_TRUE(store.isAppThrottled());
+    EXPECT_TRUE(PetStoreTestAccess::isMarketPolling(store));
+    emit workspace.screensDidWake();
+    EXPECT_FALSE(store.isAppThrottled());
+}
+
+TEST_F(LifecycleTest, systemSleepStopsPollingAndWakeRestartsItWithACleanFailureCount)
+{
+    PetStore &store = startObserved();
+    PetStoreTestAccess::setMarketFailures(store, 3);
+
+    emit workspace.didWake();
+    EXPECT_EQ(PetStoreTestAccess::marketFailures(store), 3);
+
+    QSignalSpy asleepChanges(&store, &PetStore::isSystemAsleepChanged);
+    emit workspace.willSleep();
+    emit workspace.willSleep();
+    EXPECT_EQ(asleepChanges.count(), 1);
+    EXPECT_TRUE(store.isAppThrottled());
+    EXPECT_FALSE(PetStoreTestAccess::isMarketPolling(store));
+
+    emit workspace.didWake();
+    EXPECT_FALSE(store.isSystemAsleep());
+    EXPECT_EQ(PetStoreTestAccess::marketFailures(store), 0);
+    EXPECT_TRUE(PetStoreTestAccess::isMarketPolling(store));
+}
+
+TEST(GuiApplicationEvents, aShownWindowCountsAsVisibleAndHidingItIsReported)
+{
+    GuiApplicationEvents events;
+    QSignalSpy changes(&events, &ApplicationEventSource::windowOcclusionChanged);
+    QWindow window;
+    window.resize(100, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(events.isAnyWindowVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changes.count() > 0; }, 1000));
+
+    changes.clear();
+    window.hide();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changes.count() > 0; }, 1000));
+    EXPECT_FALSE(events.isAnyWindowVisible());
+}
+
+TEST(BroadcastObservers, speechStopsAtOnceWhenTheBroadcastMayNoLongerPlay)
+{
+    struct Case {
+        const char *what;
+        std::function<void(PetStore &)> act;
+        int stops;
+    };
+    const Case cases[] = {
+        {"broadcast switched off", [](PetStore &s) { s.assignLiveBroadcastEnabled(false); }, 1},
+        {"broadcast switched on", [](PetStore &s) { s.assignLiveBroadcastEnabled(true); }, 0},
+        {"headphones only on a speaker", [](PetStore &s) { s.setBroadcastHeadphonesOnly(true); }, 1},
+        {"headphones only turned off", [](PetStore &s) { s.setBroadcastHeadphonesOnly(false); }, 0},
+        {"headphones unplugged", [](PetStore &s) { s.applyAudioOutputRoute({u"内置扬声器"_s, false}); }, 1},
+        {"headphones plugged in",
+         [](PetStore &s) {
+             s.applyAudioOutputRoute({u"耳机"_s, true});
+             s.setBroadcastHeadphonesOnly(true);
+         },
+         0},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        Settings settings(dir.path() + u"/tallypup.conf"_s);
+        int stops = 0;
+        PetStoreServices services;
+        services.speaker = std::make_unique<FakeSpeech>(&stops);
+        PetStore store(settings, std::move(services));
+        stops = 0;
+        c.act(store);
+        EXPECT_EQ(stops, c.stops) << c.what;
+    }
+}
+
+TEST(BroadcastObservers, theOutputRouteIsPublishedAtStartAndOnEveryChange)
+{
+    QTemporaryDir dir;
+    Settings settings(dir.path() + u"/tallypup.conf"_s);
+    auto monitor = std::make_unique<FakeAudioMonitor>();
+    monitor->route = {u"耳机"_s, true};
+    FakeAudioMonitor *watcher = monitor.get();
+    PetStoreServices services;
+    services.audioOutputMonitor = std::move(monitor);
+    PetStore store(settings, std::move(services));
+    EXPECT_EQ(store.broadcastOutputName(), u"耳机"_s);
+    EXPECT_TRUE(store.isBroadcastHeadphoneOutput());
+
+    watcher->onRouteChange(AudioOutputRoute::unavailable());
+    QSignalSpy changed(&store, &PetStore::broadcastOutputNameChanged);
+    ASSERT_TRUE(changed.wait(1000));
+    EXPECT_EQ(store.broadcastOutputName(), u"未检测到声音输出"_s);
+    EXPECT_FALSE(store.isBroadcastHeadphoneOutput());
+}

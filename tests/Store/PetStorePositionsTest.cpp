@@ -1,0 +1,221 @@
+#include "StoreTestSupport.h"
+
+#include "Foundation/Identifiers.h"
+#include "Foundation/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+namespace Keys = SettingsKeys;
+
+namespace {
+
+TradeRecord trade(const QString &name, qint64 secondsSinceEpoch)
+{
+    TradeRecord record;
+    record.name = name;
+    record.symbol = u"sz000001"_s;
+    record.date = QDateTime::fromSecsSinceEpoch(secondsSinceEpoch, Qt::UTC);
+    record.price = 10;
+    record.quantity = 1;
+    record.amount = 10;
+    return record;
+}
+
+QByteArray recoveredCopy(const QString &message)
+{
+    const qsizetype at = message.indexOf(Paths::dataDirectory());
+    if (at < 0)
+        return {};
+    const QString path = message.mid(at).section(u'；', 0, 0);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(StoreTest, changesLessThanADebounceApartAreWrittenOnceAfterTheLast)
+{
+    PetStore &store = start();
+    const Position a = holding(u"甲"_s, u"sh600000"_s);
+    const Position b = holding(u"乙"_s, u"sz000001"_s);
+    store.setPositions({a});
+    m_clock.advance(300ms);
+    store.setPositions({a, b});
+    m_clock.advance(399ms);
+    EXPECT_FALSE(disk()->contains(Keys::positions));
+    m_clock.advance(1ms);
+    EXPECT_EQ(disk()->readData(Keys::positions), Positions::encode({a, b}));
+    EXPECT_EQ(m_clock.pendingTimers(), 0);
+}
+
+TEST_F(StoreTest, anExplicitSaveWritesAtOnceAndCancelsThePendingOne)
+{
+    PetStore &store = start();
+    const Position a = holding(u"甲"_s, u"sh600000"_s);
+    store.setPositions({a});
+    store.save();
+    EXPECT_EQ(disk()->readData(Keys::positions), Positions::encode({a}));
+    EXPECT_EQ(m_clock.pendingTimers(), 0);
+}
+
+TEST_F(StoreTest, addingASearchedSecurityAlreadyHeldInAnotherCaseChangesNothing)
+{
+    seed([](Settings &s) { s.setData(Keys::positions, Positions::encode({holding(u"苹果"_s, u"usaapl"_s)})); });
+    PetStore &store = start();
+    const QList<Position> before = store.positions();
+    store.addStock(StockSearchResult{u"us"_s, u"AAPL.OQ"_s, u"苹果"_s, u"GP"_s});
+    EXPECT_EQ(store.positions(), before);
+
+    store.addStock(StockSearchResult{u"sh"_s, u"600519"_s, u"贵州茅台"_s, u"GP-A"_s});
+    ASSERT_EQ(store.positions().size(), 2);
+    EXPECT_EQ(store.positions()[1].symbol, u"sh600519"_s);
+    EXPECT_EQ(store.positions()[1].value, 0);
+    EXPECT_EQ(disk()->readData(Keys::positions), Positions::encode(store.positions()));
+}
+
+TEST_F(StoreTest, manualPositionsAreUnnamedWithAnEmptySymbolAndWrittenAtOnce)
+{
+    seed([](Settings &s) { s.setData(Keys::positions, "[]"); });
+    PetStore &store = start();
+    store.addManualPosition();
+    store.addManualPosition();
+    ASSERT_EQ(store.positions().size(), 2);
+    for (const Position &position : store.positions()) {
+        EXPECT_EQ(position.name, u"未命名股票"_s);
+        EXPECT_EQ(position.symbol, u""_s);
+    }
+    EXPECT_NE(store.positions()[0].id, store.positions()[1].id);
+    EXPECT_EQ(disk()->readData(Keys::positions), Positions::encode(store.positions()));
+    EXPECT_EQ(m_clock.pendingTimers(), 0);
+}
+
+TEST_F(StoreTest, removingAnUnheldIdStillWritesTheHoldingsAndTheAlerts)
+{
+    PetStore &store = start();
+    store.removePosition(QUuid::createUuid());
+    EXPECT_EQ(disk()->readData(Keys::positions), Positions::encode(store.positions()));
+    EXPECT_EQ(disk()->readData(Keys::priceAlerts), QByteArray("[]"));
+}
+
+TEST_F(StoreTest, removingTheShownHoldingFallsBackToTheTotalAndWritesOnlyTheTwoDisplayKeys)
+{
+    const Position shown = holding(u"甲"_s, u"sh600000"_s);
+    const Position other = holding(u"乙"_s, u"sz000001"_s);
+    seed([&](Settings &s) {
+        s.setData(Keys::positions, Positions::encode({shown, other}));
+        s.setData(Keys::priceAlerts, PriceAlertRules::encode({{shown.id, PriceAlertRule::make(shown.id, 1, 2, true)}}));
+        s.setString(Keys::returnDisplayMode, u"selectedPosition"_s);
+        s.setString(Keys::returnDisplayPositionID, Identifiers::uuidText(shown.id));
+        s.setString(Keys::priceColorStyle, u"greenUpRedDown"_s);
+    });
+    PetStore &store = start();
+    ASSERT_EQ(store.returnDisplayLabel(), u"甲"_s);
+    store.removePosition(shown.id);
+
+    EXPECT_EQ(store.returnDisplayMode(), ReturnDisplayMode::totalPortfolio);
+    EXPECT_FALSE(store.returnDisplayPositionID());
+    EXPECT_TRUE(store.priceAlerts().isEmpty());
+    const auto stored = disk();
+    EXPECT_EQ(stored->readString(Keys::returnDisplayMode), u"totalPortfolio"_s);
+    EXPECT_FALSE(stored->contains(Keys::returnDisplayPositionID));
+    EXPECT_EQ(stored->readString(Keys::priceColorStyle), u"greenUpRedDown"_s);
+    EXPECT_FALSE(stored->contains(Keys::includeUSInReturn));
+    EXPECT_EQ(stored->readData(Keys::priceAlerts), QByteArray("[]"));
+    EXPECT_EQ(stored->readData(Keys::positions), Positions::encode({other}));
+}
+
+TEST_F(StoreTest, updatingReplacesTheHoldingWithTheSameIdAndIgnoresUnknownIds)
+{
+    const Position a = holding(u"甲"_s, u"sh600000"_s);
+    seed([&](Settings &s) { s.setData(Keys::positions, Positions::encode({a})); });
+    PetStore &store = start();
+
+    store.updatePosition(holding(u"丙"_s, u"sh600001"_s));
+    EXPECT_EQ(store.positions(), QList<Position>{a});
+    EXPECT_EQ(disk()->readData(Keys::positions), Positions::encode({a}));
+
+    Position changed = a;
+    changed.name = u"甲改"_s;
+    changed.quantity = 200;
+    store.updatePosition(changed);
+    EXPECT_EQ(store.positions(), QList<Position>{changed});
+    EXPECT_EQ(disk()->readData(Keys::positions), Positions::encode({changed}));
+}
+
+TEST_F(StoreTest, theJournalIsWrittenNewestFirstOnEveryChange)
+{
+    PetStore &store = start();
+    const TradeRecord older = trade(u"旧"_s, 1'700'000'000);
+    TradeRecord newer = trade(u"新"_s, 1'750'000'000);
+    store.addTradeRecord(older);
+    store.updateTradeRecord(newer);
+    EXPECT_EQ(store.tradeRecords(), (QList<TradeRecord>{newer, older}));
+    newer.note = u"改了"_s;
+    store.updateTradeRecord(newer);
+    store.deleteTradeRecord(older);
+    EXPECT_EQ(store.tradeRecords(), QList<TradeRecord>{newer});
+    EXPECT_EQ(disk()->readData(Keys::tradeRecords), TradeRecordStore::encode({newer}));
+}
+
+TEST_F(StoreTest, holdingsThatCannotBeEncodedKeepTheStoredOnesAndSayWhy)
+{
+    const Position good = holding(u"甲"_s, u"sh600000"_s);
+    seed([&](Settings &s) { s.setData(Keys::positions, Positions::encode({good})); });
+    PetStore &store = start();
+
+    Position broken = good;
+    broken.value = std::nan("");
+    store.setPositions({broken});
+    m_clock.advance(400ms);
+    ASSERT_TRUE(store.storageError());
+    EXPECT_TRUE(store.storageError()->contains(u"持仓"_s));
+    EXPECT_EQ(disk()->readData(Keys::positions), Positions::encode({good}));
+
+    store.setPositions({good});
+    store.save();
+    EXPECT_FALSE(store.storageError());
+}
+
+TEST_F(StoreTest, anUnreadableJournalIsCopiedAsideAndKeptUntilTheUserChangesTheJournal)
+{
+    seedRaw(QString(Keys::tradeRecords.name), QByteArray("[{\"id\": \"half a record"));
+    PetStore &store = start();
+    EXPECT_TRUE(store.tradeRecords().isEmpty());
+    ASSERT_EQ(store.dataRecoveryMessages().size(), 1);
+    EXPECT_EQ(recoveredCopy(store.dataRecoveryMessages()[0]), QByteArray("[{\"id\": \"half a record"));
+
+    store.save();
+    EXPECT_EQ(disk()->readData(Keys::tradeRecords), QByteArray("[{\"id\": \"half a record"));
+
+    const TradeRecord record = trade(u"新的一笔"_s, 1'760'000'000);
+    store.addTradeRecord(record);
+    EXPECT_EQ(disk()->readData(Keys::tradeRecords), TradeRecordStore::encode({record}));
+}
+
+TEST_F(StoreTest, unreadableHoldingsAreNeitherReplacedByTheDemoOnesNorWrittenUntilEdited)
+{
+    const QUuid heldBefore = QUuid::createUuid();
+    const QByteArray alerts = PriceAlertRules::encode({{heldBefore, PriceAlertRule::make(heldBefore, 5, 6, true)}});
+    seed([&](Settings &s) { s.setData(Keys::priceAlerts, alerts); });
+    seedRaw(QString(Keys::positions.name), u"贵州茅台 100股"_s);
+
+    PetStore &store = start();
+    EXPECT_TRUE(store.positions().isEmpty());
+    ASSERT_EQ(store.dataRecoveryMessages().size(), 1);
+    EXPECT_EQ(recoveredCopy(store.dataRecoveryMessages()[0]), u"贵州茅台 100股"_s.toUtf8());
+
+    store.save(); // the quit path
+    m_clock.advance(1s);
+    QSettings raw(settingsPath(), QSettings::IniFormat);
+    EXPECT_EQ(raw.value(QString(Keys::positions.name)), QVariant(u"贵州茅台 100股"_s));
+    EXPECT_EQ(disk()->readData(Keys::priceAlerts), alerts);
+
+    store.addManualPosition();
+    EXPECT_EQ(disk()->readData(Keys::positions), Positions::encode(store.positions()));
+}
