@@ -46,7 +46,7 @@ QByteArray minuteTrendAnswer()
     double price = 1688;
     auto add = [&](int hour, int minute) {
         price += (rows.size() % 7 - 3) * 0.11;
-        rows.append(QString::asprintf("%02d%02d %.2f %d %.2f", hour, minute, price, rows.size() * 137, price * 1e4));
+        rows.append(QString::asprintf("%02d%02d %.2f %d %.2f", hour, minute, price, int(rows.size()) * 137, price * 1e4));
     };
     for (int m = 9 * 60 + 30; m <= 11 * 60 + 30; ++m)
         add(m / 60, m % 60);
