@@ -1,0 +1,57 @@
+// The program entry: one running copy per user, one store shared by three
+// windows, and the delegate that answers launch, activation and reopen.
+#include "Foundation/Settings.h"
+#include "Platform/DisplayPlatform.h"
+#include "Platform/SessionPowerEvents.h"
+#include "Platform/SingleInstance.h"
+#include "Platform/TerminationSignals.h"
+#include "Store/GuiApplicationEvents.h"
+#include "Store/PetStore.h"
+#include "Views/Shell/AppDelegate.h"
+#include "Views/Shell/AppWindows.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QTimer>
+
+using namespace Qt::Literals::StringLiterals;
+
+int main(int argc, char **argv)
+{
+    DisplayPlatform::preferX11UnderWayland();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(u"tallypup"_s);
+    QApplication::setApplicationDisplayName(u"豆丁伙伴"_s);
+    QApplication::setApplicationVersion(QStringLiteral(TALLYPUP_VERSION));
+    QApplication::setDesktopFileName(u"tallypup"_s);
+
+    // A second launch (users double-click launchers) shows the running pet instead.
+    SingleInstance instance;
+    if (!instance.claim()) {
+        if (instance.notifyRunningInstance())
+            return 0;
+        qWarning("Tallypup is already running but did not answer.");
+        return 1;
+    }
+
+    GuiApplicationEvents applicationEvents;
+    SessionPowerEvents powerEvents(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
+    PetStoreServices services;
+    services.applicationEvents = &applicationEvents;
+    services.workspaceEvents = &powerEvents;
+    PetStore store(Settings::shared(), std::move(services));
+
+    AppWindows windows(store);
+    AppDelegate delegate;
+    delegate.observe(applicationEvents);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &delegate,
+                     [&delegate] { delegate.applicationShouldHandleReopen(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &windows, &AppWindows::applicationWillTerminate);
+    // Logging out may end the process without a normal quit; save when the session asks.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &windows, &AppWindows::applicationWillTerminate);
+    TerminationSignals::quitApplicationOnTermination();
+
+    windows.mainWindow()->show();
+    QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+    return app.exec();
+}

@@ -1,0 +1,113 @@
+#include "Views/Shell/AppDelegate.h"
+
+#include "Store/AnonymousUsageAnalytics.h"
+#include "Store/LifecycleEvents.h"
+#include "Store/WebLinks.h"
+#include "Views/Dashboard/MainPetWindow.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QIcon>
+#include <QWidget>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+AppDelegate::AppDelegate(Settings &settings, UrlOpener openUrl, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_openUrl(openUrl ? std::move(openUrl) : [](const QUrl &url) { QDesktopServices::openUrl(url); })
+{
+}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::observe(ApplicationEventSource &events)
+{
+    connect(&events, &ApplicationEventSource::didBecomeActive, this, &AppDelegate::applicationDidBecomeActive);
+    connect(&events, &ApplicationEventSource::didResignActive, this, &AppDelegate::applicationDidResignActive);
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    // An icon installed with the program, when there is one; else the default stays.
+    const QIcon icon = QIcon::fromTheme(u"tallypup"_s);
+    if (!icon.isNull())
+        QApplication::setWindowIcon(icon);
+    QApplication::setQuitOnLastWindowClosed(applicationShouldTerminateAfterLastWindowClosed());
+    AnonymousUsageAnalytics::reportAppOpenIfNeeded(m_settings);
+    runLater(150ms, [this] { arrangeMainWindowAfterLaunch(); });
+}
+
+void AppDelegate::arrangeMainWindowAfterLaunch()
+{
+    QWidget *window = findMainPetWindow();
+    if (!window)
+        return;
+    m_settings.setBool(SettingsKeys::windowIsExpanded, false);
+    m_settings.commit();
+    configureMainPetWindowPresentation(window, false, false);
+    // Window shadows belong to the compositor on Linux; there is none to turn off here.
+    window->resize(startupCompactWindowContentSize(window->size()));
+    window->move(defaultCompactWindowFrame(window).topLeft());
+}
+
+bool AppDelegate::applicationShouldHandleReopen()
+{
+    restoreMainPetWindow();
+    return true;
+}
+
+void AppDelegate::applicationDidBecomeActive()
+{
+    restoreMainPetWindow();
+}
+
+void AppDelegate::applicationDidResignActive()
+{
+    runLater(50ms, [this] { keepMainPetWindowFloating(); });
+}
+
+void AppDelegate::restoreMainPetWindow()
+{
+    QWidget *window = findMainPetWindow();
+    if (!window)
+        return;
+    configureMainPetWindowPresentationFromDefaults(window, m_settings);
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void AppDelegate::keepMainPetWindowFloating()
+{
+    QWidget *window = findMainPetWindow();
+    // A minimised window stays where the user put it.
+    if (!window || window->isMinimized())
+        return;
+    const bool expanded = m_settings.readBool(SettingsKeys::windowIsExpanded).value_or(false);
+    const bool staysOnTop = m_settings.readBool(SettingsKeys::expandedWindowStaysOnTop).value_or(false);
+    configureMainPetWindowPresentation(window, expanded, staysOnTop);
+    // An expanded dashboard that is not kept on top behaves like any other window.
+    if (expanded && !staysOnTop)
+        return;
+    window->show();
+    window->raise();
+}
+
+void AppDelegate::notificationActivated(const QVariantMap &userInfo)
+{
+    if (const auto link = WebLinks::openableLink(userInfo.value(u"link"_s)))
+        m_openUrl(*link);
+}
+
+void AppDelegate::runLater(std::chrono::milliseconds delay, std::function<void()> work)
+{
+    const quint64 id = m_nextWork++;
+    m_pending[id] = Clock::current().schedule(delay, [this, id, work = std::move(work)] {
+        work();
+        m_pending.erase(id);
+    });
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QLatin1StringView>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class PetStore;
+
+namespace WindowIds {
+inline constexpr QLatin1StringView petDebug{"pet-debug"};
+inline constexpr QLatin1StringView preferences{"preferences"};
+} // namespace WindowIds
+
+// The application's three windows: the main pet window, made at start, and
+// the debug and settings windows, each made on first opening and then shown
+// again (never a second copy). All share the one store.
+class AppWindows final : public QObject {
+    Q_OBJECT
+public:
+    explicit AppWindows(PetStore &store, QObject *parent = nullptr);
+    ~AppWindows() override;
+
+    QWidget *mainWindow() const { return m_main; }
+    // Shows the window with this id and brings it forward; null for an unknown id.
+    QWidget *openWindow(const QString &id);
+    // The window with this id if it was made.
+    QWidget *window(const QString &id) const;
+
+    // The application is about to quit: the main view saves the holdings.
+    void applicationWillTerminate();
+
+private:
+    QWidget *makeWindow(const QString &id);
+
+    PetStore &m_store;
+    QPointer<QWidget> m_main;
+    QPointer<QWidget> m_debug;
+    QPointer<QWidget> m_preferences;
+};

@@ -1,0 +1,187 @@
+#include "Store/PetStore.h"
+#include "Views/Dashboard/MainPetWindow.h"
+#include "Views/Shell/AppDelegate.h"
+#include "Views/Shell/AppWindows.h"
+
+#include "fakes/FakeClock.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+namespace Keys = SettingsKeys;
+
+namespace {
+
+class AppShellTest : public ::testing::Test {
+protected:
+    Settings &settings() { return *m_settings; }
+    QWidget *main() { return windows->mainWindow(); }
+
+    void setWindowKeys(bool expanded, bool staysOnTop)
+    {
+        settings().setBool(Keys::windowIsExpanded, expanded);
+        settings().setBool(Keys::expandedWindowStaysOnTop, staysOnTop);
+        settings().commit();
+    }
+
+    static bool floats(const QWidget *window) { return window->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
+    QTemporaryDir dir;
+    FakeClock clock;
+    std::unique_ptr<Settings> m_settings = std::make_unique<Settings>(dir.path() + u"/tallypup.conf"_s);
+    PetStore store{*m_settings};
+    QList<QUrl> opened;
+    AppDelegate delegate{*m_settings, [this](const QUrl &url) { opened.append(url); }};
+    std::unique_ptr<AppWindows> windows = std::make_unique<AppWindows>(store);
+};
+
+} // namespace
+
+TEST_F(AppShellTest, theMainWindowIsFoundByItsTitleAndTheOthersOpenOnceById)
+{
+    EXPECT_EQ(main()->windowTitle(), u"豆丁伙伴"_s);
+    EXPECT_EQ(findMainPetWindow(), main());
+    EXPECT_EQ(windows->window(u"pet-debug"_s), nullptr);
+
+    struct Case {
+        QString id;
+        QString title;
+        QSize size;
+    };
+    for (const Case &c : {Case{u"pet-debug"_s, u"宠物调试"_s, {440, 780}}, Case{u"preferences"_s, u"设置"_s, {820, 680}}}) {
+        QWidget *first = windows->openWindow(c.id);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->windowTitle(), c.title);
+        EXPECT_EQ(first->size(), c.size);
+        first->close();
+        EXPECT_FALSE(first->isVisible());
+        EXPECT_EQ(windows->openWindow(c.id), first);
+        EXPECT_TRUE(first->isVisible());
+    }
+    EXPECT_EQ(windows->openWindow(u"dashboard"_s), nullptr);
+}
+
+TEST_F(AppShellTest, everyWindowShowsTheOneStore)
+{
+    const Position held = store.positions().first();
+    QWidget *debug = windows->openWindow(u"pet-debug"_s);
+    PositionMarketSnapshot snapshot;
+    snapshot.currentPrice = 1700;
+    snapshot.changePercent = 1.5;
+    store.setPositionMarkets({{held.id, snapshot}});
+    store.setIncludeUSInReturn(true);
+    for (QWidget *view : {main(), debug}) {
+        const QLabel *shown = nullptr;
+        for (const QLabel *label : view->findChildren<QLabel *>()) {
+            if (label->accessibleName() == u"收益"_s)
+                shown = label;
+        }
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown->text() == u"总收益 +1.50%"_s; }, 1000)) << shown->text().toStdString();
+    }
+}
+
+TEST_F(AppShellTest, quittingSavesTheHoldingsAtOnce)
+{
+    store.setPositions({store.positions().first()});
+    windows->applicationWillTerminate();
+    EXPECT_EQ(Settings(settings().filePath()).readData(Keys::positions), Positions::encode(store.positions()));
+}
+
+TEST_F(AppShellTest, launchMakesTheMainWindowCompactAtTheBottomRightAFrameLater)
+{
+    struct Case {
+        QSize before;
+        QSize after;
+    };
+    for (const Case &c : {Case{{300, 250}, {300, 250}}, Case{{150, 400}, {208, 220}}, Case{{400, 300}, {208, 300}}}) {
+        setWindowKeys(true, true);
+        configureMainPetWindowPresentation(main(), true, false);
+        main()->resize(c.before);
+        main()->show();
+        delegate.applicationDidFinishLaunching();
+        EXPECT_EQ(settings().readBool(Keys::windowIsExpanded), true);
+        clock.advance(150ms);
+        EXPECT_EQ(settings().readBool(Keys::windowIsExpanded), false);
+        EXPECT_EQ(main()->size(), c.after);
+        EXPECT_TRUE(floats(main()));
+        const QRect area = main()->screen()->availableGeometry();
+        EXPECT_EQ(main()->pos(), QPoint(area.right() + 1 - c.after.width() - 34, area.bottom() + 1 - c.after.height() - 44));
+    }
+    EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
+}
+
+TEST_F(AppShellTest, launchWithoutAMainWindowChangesNothing)
+{
+    windows.reset();
+    setWindowKeys(true, false);
+    delegate.applicationDidFinishLaunching();
+    clock.advance(1s);
+    EXPECT_EQ(settings().readBool(Keys::windowIsExpanded), true);
+}
+
+TEST_F(AppShellTest, afterDeactivationOnlyAFloatingWindowIsBroughtBack)
+{
+    struct Case {
+        bool expanded;
+        bool staysOnTop;
+        bool shown;
+    };
+    for (const Case &c : {Case{false, false, true}, Case{true, true, true}, Case{true, false, false}}) {
+        setWindowKeys(c.expanded, c.staysOnTop);
+        main()->hide();
+        delegate.applicationDidResignActive();
+        EXPECT_FALSE(main()->isVisible());
+        clock.advance(50ms);
+        EXPECT_EQ(main()->isVisible(), c.shown) << c.expanded << c.staysOnTop;
+        EXPECT_EQ(floats(main()), !c.expanded || c.staysOnTop);
+    }
+}
+
+TEST_F(AppShellTest, aMinimisedPetIsLeftAloneOnDeactivationAndRestoredOnActivation)
+{
+    configureMainPetWindowPresentation(main(), true, false);
+    main()->showMinimized();
+    setWindowKeys(false, false);
+    delegate.applicationDidResignActive();
+    clock.advance(50ms);
+    EXPECT_TRUE(main()->isMinimized());
+    EXPECT_FALSE(floats(main()));
+
+    delegate.applicationDidBecomeActive();
+    EXPECT_FALSE(main()->isMinimized());
+    EXPECT_TRUE(main()->isVisible());
+    EXPECT_TRUE(floats(main()));
+}
+
+TEST_F(AppShellTest, aNotificationOpensOnlyWebLinks)
+{
+    const std::pair<QVariant, bool> cases[] = {
+        {u"https://finance.example.com/a?id=1"_s, true},
+        {u"http://news.example.cn/b"_s, true},
+        {u"HTTPS://EXAMPLE.COM/"_s, true},
+        {u"file:///etc/passwd"_s, false},
+        {u"javascript:alert(1)"_s, false},
+        {u"ftp://example.com/x"_s, false},
+        {u"https:///no-host"_s, false},
+        {u"/relative/path"_s, false},
+        {u""_s, false},
+        {u"not a url"_s, false},
+        {QVariant(42), false},
+        {QVariant(), false},
+    };
+    for (const auto &[link, opens] : cases) {
+        opened.clear();
+        QVariantMap userInfo;
+        if (link.isValid())
+            userInfo.insert(u"link"_s, link);
+        delegate.notificationActivated(userInfo);
+        EXPECT_EQ(opened.size(), opens ? 1 : 0) << link.toString().toStdString();
+    }
+}
