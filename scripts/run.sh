@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Tallypup.
+# Installs what is missing, builds the application alone (no tests) in its own
+# folder, and starts Tallypup. Arguments are passed to the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
-TALLYPUP_BUILD_TESTS=OFF ./scripts/build.sh -DTALLYPUP_BUILD_TESTS=OFF
-build_dir="${TALLYPUP_BUILD_DIR:-build}"
+build_dir="${TALLYPUP_APP_BUILD_DIR:-build-app}"
+TALLYPUP_BUILD_DIR="$build_dir" ./scripts/build.sh -DTALLYPUP_BUILD_TESTS=OFF
 exec "$build_dir/src/tallypup" "$@"
