@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Foundation/Enumerations.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -57,6 +59,17 @@ QJsonArray array(const QJsonObject &arguments, QLatin1StringView key);
 QDateTime instant(const QJsonObject &arguments, QLatin1StringView key);
 std::optional<QDateTime> optionalInstant(const QJsonObject &arguments, QLatin1StringView key);
 QUuid uuid(const QJsonObject &arguments, QLatin1StringView key);
+
+// An enumeration given by its raw value.
+template<typename E>
+E enumeration(const QJsonObject &arguments, QLatin1StringView key)
+{
+    const QString text = string(arguments, key);
+    const auto value = Enum::fromRawValue<E>(text);
+    if (!value)
+        throw Error(QStringLiteral("unknown value for \"") + QString(key) + QStringLiteral("\": ") + text);
+    return *value;
+}
 
 // Result helpers.
 QJsonValue optional(const std::optional<double> &value);

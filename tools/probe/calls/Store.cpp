@@ -23,16 +23,6 @@ QList<Position> positionsArgument(const QJsonObject &arguments)
     }
 }
 
-template<typename E>
-E enumArgument(const QJsonObject &arguments, QLatin1StringView key)
-{
-    const QString text = string(arguments, key);
-    const auto value = Enum::fromRawValue<E>(text);
-    if (!value)
-        throw Error(u"unknown value for \""_s + QString(key) + u"\": "_s + text);
-    return *value;
-}
-
 const Registrar registrar{{
     {u"PetStore.normalizePositions"_s,
      u"Stored holdings as loaded: a missing or empty symbol is filled from the built-in names, else left absent"_s,
@@ -56,14 +46,14 @@ const Registrar registrar{{
              if (!positionID)
                  throw Error(u"positionID is not a UUID"_s);
          }
-         return ReturnDisplay::label(enumArgument<ReturnDisplayMode>(arguments, "mode"_L1), positionID,
+         return ReturnDisplay::label(enumeration<ReturnDisplayMode>(arguments, "mode"_L1), positionID,
                                      positionsArgument(arguments));
      }},
     {u"ReturnDisplay.bubbleMarket"_s,
      u"Whether the return-change bubble may show (the market's regular session) and the status text, at an instant"_s,
      uR"({"market":"mainlandChina","at":"2026-03-09T04:00:00Z"})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
-         const auto market = enumArgument<ReturnBubbleMarket>(arguments, "market"_L1);
+         const auto market = enumeration<ReturnBubbleMarket>(arguments, "market"_L1);
          const QDateTime at = instant(arguments, "at"_L1);
          return QJsonObject{{u"open"_s, ReturnDisplay::isBubbleMarketOpen(market, at)},
                             {u"status"_s, ReturnDisplay::bubbleMarketStatusText(market, at)}};
