@@ -42,7 +42,9 @@ namespace ImportedPetRecords {
 
 QList<ImportedPetRecord> sortedByName(QList<ImportedPetRecord> records)
 {
-    QCollator collator;
+    // The C locale would compare code units; fall back to the UI's language.
+    const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::Chinese, QLocale::China) : QLocale();
+    QCollator collator(locale);
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(records.begin(), records.end(), [&collator](const auto &a, const auto &b) {

@@ -81,7 +81,13 @@ private:
     double px(double units) const { return units * unit; }
     QPainterPath onBody(const QPainterPath &path) const { return bodyT.map(path); }
     QPainterPath onFigure(const QPainterPath &path) const { return figureT.map(path); }
-    QPointF bodyPoint(QPointF point) const { return bodyT.map(point); }
+    // Floating effects are nudged down when a tall pet would push them out
+    // of the top of the frame.
+    static QPointF nudgeInside(const QPainterPath &pixels)
+    {
+        const double top = pixels.boundingRect().top();
+        return QPointF(0, top < 8 ? 8 - top : 0);
+    }
 
     QColor body() const { return color(d.bodyColor); }
     QColor belly() const { return color(d.bellyColor); }
@@ -1452,14 +1458,15 @@ void Figure::drawEffects()
         QPainterPath cloud;
         cloud = Shapes::circle(c + QPointF(-12, 2), 10).united(Shapes::circle(c + QPointF(2, -4), 13)).united(
             Shapes::circle(c + QPointF(16, 3), 9)).united(Shapes::roundedRect(QRectF(c.x() - 20, c.y(), 44, 12), 6));
-        sketch.part(onFigure(cloud), QColor(0x9d, 0xae, 0xc4));
+        const QPointF nudge = nudgeInside(onFigure(cloud));
+        sketch.part(onFigure(cloud).translated(nudge), QColor(0x9d, 0xae, 0xc4));
         QPainterPath drops;
         for (int k = 0; k < 3; ++k) {
             const double y = c.y() + 16 + std::fmod(p.rain * 18 + k * 7, 18.0);
             drops.moveTo(c.x() - 10 + k * 12, y);
             drops.lineTo(c.x() - 12 + k * 12, y + 6);
         }
-        sketch.line(onFigure(drops), kTear, px(2.6), true);
+        sketch.line(onFigure(drops).translated(nudge), kTear, px(2.6), true);
     }
     if (p.zzz >= 0) {
         for (int k = 0; k < 3; ++k) {
@@ -1473,7 +1480,8 @@ void Figure::drawEffects()
             z.lineTo(at + QPointF(size / 2, size / 2));
             QColor ink(0x5b, 0x6e, 0xe1);
             ink.setAlpha(int(255 * std::min(1.0, 1.6 - rise)));
-            sketch.line(onFigure(z), ink, px(2.8), true);
+            const QPainterPath mapped = onFigure(z);
+            sketch.line(mapped.translated(nudgeInside(mapped)), ink, px(2.8), true);
         }
     }
     if (p.sparkles >= 0) {
@@ -1481,7 +1489,8 @@ void Figure::drawEffects()
             const double a = radians(k * 90 + 45 + p.sparkles * 90);
             const QPointF at(g.headRadius * 1.45 * std::cos(a), g.centreY - 8 + g.headRadius * 1.15 * std::sin(a));
             const double pulse = 0.7 + 0.3 * std::sin((p.sparkles * 2 + k * 0.25) * 2 * kPi);
-            sketch.badge(onFigure(Shapes::star(at, 11 * pulse, 3.6 * pulse, 4, 0)), QColor(0xff, 0xd4, 0x47), QColor(0xe0, 0x8a, 0x00));
+            const QPainterPath star = onFigure(Shapes::star(at, 11 * pulse, 3.6 * pulse, 4, 0));
+            sketch.badge(star.translated(nudgeInside(star)), QColor(0xff, 0xd4, 0x47), QColor(0xe0, 0x8a, 0x00));
         }
     }
     if (p.magnifier) {
@@ -1502,8 +1511,9 @@ void Figure::drawEffects()
         mark.moveTo(at + QPointF(-6, -8));
         mark.cubicTo(at + QPointF(-6, -16), at + QPointF(7, -16), at + QPointF(7, -8));
         mark.cubicTo(at + QPointF(7, -2), at + QPointF(0, -2), at + QPointF(0, 4));
-        sketch.line(onFigure(mark), QColor(0x4c, 0x8b, 0xf5), px(3.4), true);
-        sketch.part(onFigure(Shapes::circle(at + QPointF(0, 10), 2.4)), QColor(0x4c, 0x8b, 0xf5), false);
+        const QPointF nudge = nudgeInside(onFigure(mark));
+        sketch.line(onFigure(mark).translated(nudge), QColor(0x4c, 0x8b, 0xf5), px(3.4), true);
+        sketch.part(onFigure(Shapes::circle(at + QPointF(0, 10), 2.4)).translated(nudge), QColor(0x4c, 0x8b, 0xf5), false);
     }
     if (p.dust >= 0) {
         const QList<int> sides = p.facing == 0 ? QList<int>{-1, 1} : QList<int>{-p.facing};
@@ -1539,7 +1549,8 @@ void Figure::drawEffects()
         for (int k = 0; k < 3; ++k) {
             const double a = radians(p.dizzyStars * 360 + k * 120);
             const QPointF at = c + QPointF(30 * std::cos(a), 8 * std::sin(a));
-            sketch.badge(onBody(Shapes::star(at, 8, 3.6, 5, p.dizzyStars * 180)), QColor(0xff, 0xd4, 0x47), QColor(0xe0, 0x8a, 0x00));
+            const QPainterPath star = onBody(Shapes::star(at, 8, 3.6, 5, p.dizzyStars * 180));
+            sketch.badge(star.translated(nudgeInside(star)), QColor(0xff, 0xd4, 0x47), QColor(0xe0, 0x8a, 0x00));
         }
     }
     if (p.impact > 0) {

@@ -30,7 +30,7 @@ std::optional<SkinFrames::FrameName> SkinFrames::parse(const QString &name)
         return std::nullopt;
     const qsizetype lastUnderscore = name.lastIndexOf(u'_');
     const qsizetype stateUnderscore = name.lastIndexOf(u'_', lastUnderscore - 1);
-    if (stateUnderscore < prefix.size())
+    if (stateUnderscore <= prefix.size())
         return std::nullopt;
     const QStringView index = QStringView(name).mid(lastUnderscore + 1);
     if (index.isEmpty() || (index.size() > 1 && index.front() == u'0') || index.size() > 2)
