@@ -77,7 +77,8 @@ int contactSheet(const QString &path)
     drawPanel(painter, QRect(QPoint(0, panel.height()), panel), QColor(0x1c, 0x1d, 0x22), QColor(0xee, 0xee, 0xf2),
               QStringLiteral("深色桌面"), pets);
     painter.end();
-    if (!sheet.save(path)) {
+    // The panels are opaque; dropping the alpha channel keeps the file small.
+    if (!sheet.convertToFormat(QImage::Format_RGB32).save(path)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return 1;
     }

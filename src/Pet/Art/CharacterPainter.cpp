@@ -97,6 +97,16 @@ private:
     // Behind the body, on the side away from where the pet looks.
     double tailSide() const { return p.facing == 0 ? 1.0 : -double(p.facing); }
 
+    // The body's frame moved to `at` and turned by `degrees`: for parts that
+    // hang off the body at an angle.
+    QTransform pinned(QPointF at, double degrees) const
+    {
+        QTransform t = bodyT;
+        t.translate(at.x(), at.y());
+        t.rotate(degrees);
+        return t;
+    }
+
     QPointF headPoint(double angleDegrees, double radiusFactor = 1.0) const
     {
         const double a = radians(angleDegrees);
@@ -106,10 +116,7 @@ private:
 
     QTransform armTransform(int side) const
     {
-        QTransform t = bodyT;
-        t.translate(side * g.shoulder.x(), g.shoulder.y());
-        t.rotate(-side * (side < 0 ? p.armLeft : p.armRight));
-        return t;
+        return pinned(QPointF(side * g.shoulder.x(), g.shoulder.y()), -side * (side < 0 ? p.armLeft : p.armRight));
     }
     QPointF hand(int side) const { return armTransform(side).map(QPointF(0, armLength())); }
     double armLength() const
@@ -452,10 +459,8 @@ void Figure::drawEars(bool front)
         if (front)
             return;
         pair([&](int side) {
-            QTransform t = bodyT;
             const QPointF base = headPoint(side * 18, 0.9);
-            t.translate(base.x(), base.y());
-            t.rotate(side * (10 + 70 * droop));
+            const QTransform t = pinned(base, side * (10 + 70 * droop));
             sketch.part(t.map(Shapes::roundedRect(QRectF(-10, -50, 20, 54), 10)), body());
             sketch.flat(t.map(Shapes::roundedRect(QRectF(-5, -43, 10, 38), 5)), inner);
         });
@@ -464,10 +469,8 @@ void Figure::drawEars(bool front)
         if (!front)
             return;
         pair([&](int side) {
-            QTransform t = bodyT;
             const QPointF base = headPoint(side * 62, 0.96);
-            t.translate(base.x(), base.y());
-            t.rotate(side * (-14 + 10 * droop + 6 * p.tailWag));
+            const QTransform t = pinned(base, side * (-14 + 10 * droop + 6 * p.tailWag));
             QPainterPath ear;
             ear.moveTo(-8, -6);
             ear.cubicTo(side * 16, -10, side * 20, 26, side * 10, 36);
@@ -521,9 +524,7 @@ void Figure::drawEars(bool front)
         sketch.line(onBody(stem), accent().darker(140), px(3.4), true);
         const QPointF top = base + QPointF(p.tailWag * 2, -20);
         for (int side : {-1, 1}) {
-            QTransform t = bodyT;
-            t.translate(top.x(), top.y());
-            t.rotate(side * (58 - 14 * p.earDroop) + 4 * p.tailWag);
+            const QTransform t = pinned(top, side * (58 - 14 * p.earDroop) + 4 * p.tailWag);
             QPainterPath leaf;
             leaf.moveTo(0, 0);
             leaf.cubicTo(-12, -8, -10, -30, 0, -34);
@@ -550,10 +551,8 @@ void Figure::drawEars(bool front)
             antler.lineTo(base + QPointF(side * 4, -36));
             sketch.part(onBody(Shapes::thick(antler, 6)), detail());
             // The little ear beside each antler.
-            QTransform t = bodyT;
             const QPointF earBase = headPoint(side * 58, 0.94);
-            t.translate(earBase.x(), earBase.y());
-            t.rotate(side * (70 + 20 * p.earDroop));
+            const QTransform t = pinned(earBase, side * (70 + 20 * p.earDroop));
             sketch.part(t.map(Shapes::ellipse({0, -12}, 7, 13)), body());
             sketch.flat(t.map(Shapes::ellipse({0, -12}, 3.5, 8)), inner);
         });
@@ -576,10 +575,8 @@ void Figure::drawEars(bool front)
             return;
         pair([&](int side) {
             for (int k = 0; k < 3; ++k) {
-                QTransform t = bodyT;
                 const QPointF base = headPoint(side * (58 + k * 20), 0.9);
-                t.translate(base.x(), base.y());
-                t.rotate(side * (30 + k * 28 + 8 * p.tailWag + 20 * droop));
+                const QTransform t = pinned(base, side * (30 + k * 28 + 8 * p.tailWag + 20 * droop));
                 sketch.part(t.map(Shapes::roundedRect(QRectF(-6, -26, 12, 28), 6)), accent());
             }
         });
@@ -672,10 +669,8 @@ void Figure::drawEars(bool front)
             return;
         }
         pair([&](int side) {
-            QTransform t = bodyT;
             const QPointF base = headPoint(side * 70, 0.96);
-            t.translate(base.x(), base.y());
-            t.rotate(side * (100 + 25 * droop));
+            const QTransform t = pinned(base, side * (100 + 25 * droop));
             sketch.part(t.map(Shapes::ellipse({0, -10}, 7, 14)), detail());
         });
         return;
@@ -951,9 +946,7 @@ void Figure::drawFace()
 
     if (d.marking == Marking::patches)
         for (int i = 0; i < 2; ++i) {
-            QTransform t = bodyT;
-            t.translate(eyes[i].x(), eyes[i].y() + 2);
-            t.rotate(i == 0 ? 28 : -28);
+            const QTransform t = pinned(QPointF(eyes[i].x(), eyes[i].y() + 2), i == 0 ? 28 : -28);
             sketch.flat(t.map(Shapes::ellipse({0, 0}, 11 * fs, 14 * fs)), detail());
         }
     if (d.eyes == Eyes::visor) {
@@ -1278,9 +1271,7 @@ void Figure::drawFront()
                 sketch.flat(shape.intersected(onBody(Shapes::roundedRect(QRectF(x - 7, g.neckY - 5.5, 14, 11), 1))),
                             QColor(0x33, 0xd1, 0x7a));
         }
-        QTransform t = bodyT;
-        t.translate(-tailSide() * g.neckHalfWidth * 0.55, g.neckY + 3);
-        t.rotate(-tailSide() * (8 + 10 * p.tailWag));
+        const QTransform t = pinned(QPointF(-tailSide() * g.neckHalfWidth * 0.55, g.neckY + 3), -tailSide() * (8 + 10 * p.tailWag));
         sketch.part(t.map(Shapes::roundedRect(QRectF(-7, 0, 14, 28), 4)), first);
         if (twoTone)
             sketch.flat(t.map(Shapes::roundedRect(QRectF(-7, 12, 14, 8), 1)), QColor(0x33, 0xd1, 0x7a));
@@ -1305,9 +1296,7 @@ void Figure::drawFront()
         const QPainterPath head = onBody(Shapes::circle(c, g.headRadius + 2));
         sketch.part(head.intersected(onBody(Shapes::roundedRect(QRectF(c.x() - 60, y - 5, 120, 10), 1))), accent(), false);
         sketch.part(onBody(Shapes::roundedRect(QRectF(faceCentre.x() - 11, y - 5.5, 22, 11), 2.5)), kSteel.lighter(115));
-        QTransform t = bodyT;
-        t.translate(c.x() + tailSide() * (g.headRadius - 2), y);
-        t.rotate(tailSide() * (60 + 12 * p.tailWag));
+        const QTransform t = pinned(QPointF(c.x() + tailSide() * (g.headRadius - 2), y), tailSide() * (60 + 12 * p.tailWag));
         sketch.part(t.map(Shapes::roundedRect(QRectF(-4, 0, 8, 26), 3)), accent());
         break;
     }
@@ -1342,10 +1331,8 @@ void Figure::drawFront()
         break;
     }
     case Accessory::leafPin: {
-        QTransform t = bodyT;
         const QPointF c = headPoint(40, 0.86);
-        t.translate(c.x(), c.y());
-        t.rotate(30);
+        const QTransform t = pinned(c, 30);
         sketch.part(t.map(Shapes::ellipse({0, 0}, 6, 11)), QColor(0x5c, 0xc4, 0x5a));
         break;
     }
@@ -1362,9 +1349,7 @@ void Figure::drawFront()
         break;
     }
     case Accessory::seed: {
-        QTransform t = bodyT;
-        t.translate(0, g.belly.center().y() - 2);
-        t.rotate(-20);
+        const QTransform t = pinned(QPointF(0, g.belly.center().y() - 2), -20);
         const QPainterPath seed = t.map(Shapes::ellipse({0, 0}, 8, 13));
         sketch.part(seed, QColor(0x3b, 0x35, 0x3c));
         QPainterPath stripes;
