@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/Clock.h"
+#include "Foundation/Settings.h"
 #include "Pet/PetAnimationSettings.h"
 #include "Pet/PetAppearance.h"
 
@@ -15,7 +16,6 @@
 #include <optional>
 
 
-class Settings;
 
 // The pet state that outlives a view: each pet's size and role actions, the
 // global animation speed, the debug window's mock return, the locked
@@ -36,7 +36,8 @@ public:
     // A stored speed outside (0, maximumStoredSpeed] loads as 1.0.
     static constexpr double maximumStoredSpeed = 10.0;
 
-    explicit PetDebugState(Settings &settings, QObject *parent = nullptr);
+    // Loads, and migrates once, from the user's settings unless given others.
+    explicit PetDebugState(Settings &settings = Settings::shared(), QObject *parent = nullptr);
     ~PetDebugState() override;
 
     bool isMockingReturn() const { return m_isMockingReturn; }
