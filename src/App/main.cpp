@@ -1,6 +1,7 @@
-// The program entry: one running copy per user, one store shared by three
-// windows, and the delegate that answers launch, activation and reopen.
+// The program entry: one running copy per user, one store and one debug state
+// shared by the windows, and the delegate that answers launch, activation and reopen.
 #include "Foundation/Settings.h"
+#include "Pet/PetDebugState.h"
 #include "Platform/DisplayPlatform.h"
 #include "Platform/SessionPowerEvents.h"
 #include "Platform/SingleInstance.h"
@@ -40,8 +41,9 @@ int main(int argc, char **argv)
     services.applicationEvents = &applicationEvents;
     services.workspaceEvents = &powerEvents;
     PetStore store(Settings::shared(), std::move(services));
+    PetDebugState debugState(Settings::shared());
 
-    AppWindows windows(store);
+    AppWindows windows(store, debugState);
     AppDelegate delegate;
     delegate.observe(applicationEvents);
     QObject::connect(&instance, &SingleInstance::activationRequested, &delegate,

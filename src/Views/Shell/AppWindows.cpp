@@ -6,12 +6,13 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-AppWindows::AppWindows(PetStore &store, QObject *parent)
+AppWindows::AppWindows(PetStore &store, PetDebugState &debugState, QObject *parent)
     : QObject(parent)
     , m_store(store)
+    , m_debugState(debugState)
 {
     auto opener = [this](const QString &id) { openWindow(id); };
-    m_main = new PetPlaceholderView(store, false, opener);
+    m_main = new PetPlaceholderView(store, debugState, false, opener);
     m_main->setWindowTitle(mainPetWindowTitle());
     m_main->resize(208, 220);
     configureMainPetWindowPresentation(m_main, false, false);
@@ -37,7 +38,7 @@ QWidget *AppWindows::makeWindow(const QString &id)
 {
     QWidget *made = nullptr;
     if (id == WindowIds::petDebug) {
-        made = new PetPlaceholderView(m_store, true, [this](const QString &other) { openWindow(other); });
+        made = new PetPlaceholderView(m_store, m_debugState, true, [this](const QString &other) { openWindow(other); });
         made->setWindowTitle(u"宠物调试"_s);
         made->resize(440, 780);
         m_debug = made;

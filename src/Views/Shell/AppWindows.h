@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+class PetDebugState;
 class PetStore;
 
 namespace WindowIds {
@@ -15,11 +16,12 @@ inline constexpr QLatin1StringView preferences{"preferences"};
 
 // The application's three windows: the main pet window, made at start, and
 // the debug and settings windows, each made on first opening and then shown
-// again (never a second copy). All share the one store.
+// again (never a second copy). All share the one store; the main and debug
+// windows also share the one debug state.
 class AppWindows final : public QObject {
     Q_OBJECT
 public:
-    explicit AppWindows(PetStore &store, QObject *parent = nullptr);
+    AppWindows(PetStore &store, PetDebugState &debugState, QObject *parent = nullptr);
     ~AppWindows() override;
 
     QWidget *mainWindow() const { return m_main; }
@@ -35,6 +37,7 @@ private:
     QWidget *makeWindow(const QString &id);
 
     PetStore &m_store;
+    PetDebugState &m_debugState;
     QPointer<QWidget> m_main;
     QPointer<QWidget> m_debug;
     QPointer<QWidget> m_preferences;

@@ -1,6 +1,7 @@
 #include "Views/Shell/PlaceholderViews.h"
 
 #include "Foundation/Numbers.h"
+#include "Pet/PetDebugState.h"
 #include "Store/PetStore.h"
 
 #include <QApplication>
@@ -28,9 +29,11 @@ QLabel *addLabel(QVBoxLayout *layout, const QString &accessibleName)
 
 } // namespace
 
-PetPlaceholderView::PetPlaceholderView(PetStore &store, bool isDebugWindow, WindowOpener openWindow, QWidget *parent)
+PetPlaceholderView::PetPlaceholderView(PetStore &store, PetDebugState &debugState, bool isDebugWindow,
+                                       WindowOpener openWindow, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
+    , m_debugState(debugState)
     , m_isDebugWindow(isDebugWindow)
     , m_openWindow(std::move(openWindow))
 {
@@ -44,22 +47,33 @@ PetPlaceholderView::PetPlaceholderView(PetStore &store, bool isDebugWindow, Wind
     m_return->setFont(bigger);
     m_status = addLabel(layout, u"存储状态"_s);
     layout->addStretch();
-    // Views are redrawn after the store has changed, once per burst of changes.
-    connect(&store, &PetStore::objectWillChange, this, [this] {
-        if (m_refreshPending)
-            return;
-        m_refreshPending = true;
-        QTimer::singleShot(0, Qt::CoarseTimer, this, [this] {
-            m_refreshPending = false;
-            refresh();
-        });
-    });
+    connect(&store, &PetStore::objectWillChange, this, &PetPlaceholderView::refreshSoon);
+    connect(&debugState, &PetDebugState::mockingReturnChanged, this, &PetPlaceholderView::refreshSoon);
+    connect(&debugState, &PetDebugState::mockReturnRateChanged, this, &PetPlaceholderView::refreshSoon);
+    connect(&debugState, &PetDebugState::overrideEnabledChanged, this, &PetPlaceholderView::refreshSoon);
+    connect(&debugState, &PetDebugState::overrideValueChanged, this, &PetPlaceholderView::refreshSoon);
     refresh();
+}
+
+void PetPlaceholderView::refreshSoon()
+{
+    // Views are redrawn after the state has changed, once per burst of changes.
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, Qt::CoarseTimer, this, [this] {
+        m_refreshPending = false;
+        refresh();
+    });
 }
 
 QString PetPlaceholderView::returnText() const
 {
-    const auto shown = m_store.displayableReturn();
+    std::optional<double> shown = m_store.displayableReturn();
+    if (m_debugState.isMockingReturn())
+        shown = m_debugState.mockReturnRate();
+    else if (m_debugState.overrideEnabled())
+        shown = m_debugState.overrideValue();
     QString value = u"--"_s;
     if (shown)
         value = (*shown > 0 ? u"+"_s : QString()) + Numbers::decimal(*shown, 2, 2) + u'%';

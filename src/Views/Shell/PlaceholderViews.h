@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class PetDebugState;
 class PetStore;
 class QLabel;
 
@@ -17,9 +18,11 @@ class PetPlaceholderView final : public QWidget {
 public:
     using WindowOpener = std::function<void(const QString &id)>;
 
-    PetPlaceholderView(PetStore &store, bool isDebugWindow, WindowOpener openWindow, QWidget *parent = nullptr);
+    PetPlaceholderView(PetStore &store, PetDebugState &debugState, bool isDebugWindow, WindowOpener openWindow,
+                       QWidget *parent = nullptr);
 
-    // The text the return line shows, e.g. "总收益 +1.23%" or "总收益 --".
+    // The return the pet shows, e.g. "总收益 +1.23%" or "总收益 --": the debug
+    // window's mocked return while it mocks one, else the locked value, else the store's.
     QString returnText() const;
     QString statusText() const;
 
@@ -30,8 +33,10 @@ protected:
 
 private:
     void refresh();
+    void refreshSoon();
 
     PetStore &m_store;
+    PetDebugState &m_debugState;
     bool m_isDebugWindow;
     WindowOpener m_openWindow;
     QLabel *m_return;

@@ -1,3 +1,4 @@
+#include "Pet/PetDebugState.h"
 #include "Store/PetStore.h"
 #include "Views/Dashboard/MainPetWindow.h"
 #include "Views/Shell/AppDelegate.h"
@@ -36,9 +37,10 @@ protected:
     FakeClock clock;
     std::unique_ptr<Settings> m_settings = std::make_unique<Settings>(dir.path() + u"/tallypup.conf"_s);
     PetStore store{*m_settings};
+    PetDebugState debugState{*m_settings};
     QList<QUrl> opened;
     AppDelegate delegate{*m_settings, [this](const QUrl &url) { opened.append(url); }};
-    std::unique_ptr<AppWindows> windows = std::make_unique<AppWindows>(store);
+    std::unique_ptr<AppWindows> windows = std::make_unique<AppWindows>(store, debugState);
 };
 
 } // namespace
@@ -67,24 +69,35 @@ TEST_F(AppShellTest, theMainWindowIsFoundByItsTitleAndTheOthersOpenOnceById)
     EXPECT_EQ(windows->openWindow(u"dashboard"_s), nullptr);
 }
 
-TEST_F(AppShellTest, everyWindowShowsTheOneStore)
+TEST_F(AppShellTest, theMainAndDebugWindowsShowTheOneStoreAndDebugState)
 {
     const Position held = store.positions().first();
     QWidget *debug = windows->openWindow(u"pet-debug"_s);
+    auto returnLine = [](QWidget *view) -> const QLabel * {
+        for (const QLabel *label : view->findChildren<QLabel *>()) {
+            if (label->accessibleName() == u"收益"_s)
+                return label;
+        }
+        return nullptr;
+    };
+    auto bothShow = [&](const QString &text) {
+        for (QWidget *view : {main(), debug}) {
+            const QLabel *shown = returnLine(view);
+            if (!shown || !QTest::qWaitFor([&] { return shown->text() == text; }, 1000))
+                return false;
+        }
+        return true;
+    };
+
     PositionMarketSnapshot snapshot;
     snapshot.currentPrice = 1700;
     snapshot.changePercent = 1.5;
     store.setPositionMarkets({{held.id, snapshot}});
-    store.setIncludeUSInReturn(true);
-    for (QWidget *view : {main(), debug}) {
-        const QLabel *shown = nullptr;
-        for (const QLabel *label : view->findChildren<QLabel *>()) {
-            if (label->accessibleName() == u"收益"_s)
-                shown = label;
-        }
-        ASSERT_NE(shown, nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return shown->text() == u"总收益 +1.50%"_s; }, 1000)) << shown->text().toStdString();
-    }
+    EXPECT_TRUE(bothShow(u"总收益 +1.50%"_s));
+
+    debugState.setMockingReturn(true);
+    debugState.setMockReturnRate(-2.5);
+    EXPECT_TRUE(bothShow(u"总收益 -2.50%"_s));
 }
 
 TEST_F(AppShellTest, quittingSavesTheHoldingsAtOnce)
