@@ -284,6 +284,21 @@ void PetStore::setStorageProblem(StorageProblem problem, std::optional<QString> 
         assignField(m_storageError, std::move(text), &PetStore::storageErrorChanged);
 }
 
+void PetStore::writeEncoded(const SettingKey &key, StorageProblem problem, const QString &unencodable,
+                            const std::function<QByteArray()> &encode)
+{
+    QByteArray data;
+    try {
+        data = encode();
+    } catch (const Json::EncodeError &) {
+        setStorageProblem(problem, unencodable);
+        return;
+    }
+    setStorageProblem(problem, std::nullopt);
+    m_settings.setData(key, data);
+    commitSettings();
+}
+
 // ---- Change observers ----
 
 void PetStore::positionsDidChange()

@@ -28,6 +28,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -363,6 +364,10 @@ private:
     void stopSpeechIf(bool condition);
 
     void setStorageProblem(StorageProblem problem, std::optional<QString> message);
+    // Stores encode() under key and commits. A value that cannot be encoded
+    // leaves the stored one in place and is reported under problem.
+    void writeEncoded(const SettingKey &key, StorageProblem problem, const QString &unencodable,
+                      const std::function<QByteArray()> &encode);
     void startMarketRefresh(bool includeTrend);
 
     // Bodies of the two polling loops; they end when the token is cancelled.

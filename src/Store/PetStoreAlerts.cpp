@@ -1,7 +1,5 @@
 #include "Store/PetStore.h"
 
-#include "Foundation/StrictJson.h"
-
 using namespace Qt::Literals::StringLiterals;
 namespace Keys = SettingsKeys;
 
@@ -31,17 +29,9 @@ void PetStore::persistPriceAlerts()
     // The rules belong to holdings that could not be read; keep them stored.
     if (m_positionWritesHeld)
         return;
-    QByteArray data;
-    try {
-        data = PriceAlertRules::encode(m_priceAlerts);
-    } catch (const Json::EncodeError &) {
-        setStorageProblem(StorageProblem::priceAlertsEncoding,
-                          u"价格提醒里有无效的数字，这次没能保存；已保存的提醒保持不变。"_s);
-        return;
-    }
-    setStorageProblem(StorageProblem::priceAlertsEncoding, std::nullopt);
-    m_settings.setData(Keys::priceAlerts, data);
-    commitSettings();
+    writeEncoded(Keys::priceAlerts, StorageProblem::priceAlertsEncoding,
+                 u"价格提醒里有无效的数字，这次没能保存；已保存的提醒保持不变。"_s,
+                 [this] { return PriceAlertRules::encode(m_priceAlerts); });
 }
 
 void PetStore::applyAudioOutputRoute(const AudioOutputRoute &route)

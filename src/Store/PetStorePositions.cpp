@@ -77,18 +77,10 @@ void PetStore::persistPositions()
 {
     if (m_positionWritesHeld)
         return;
-    QByteArray data;
-    try {
-        data = Positions::encode(m_positions);
-    } catch (const Json::EncodeError &) {
-        // The last good list stays stored; the user has to know this one is not.
-        setStorageProblem(StorageProblem::positionsEncoding,
-                          u"持仓里有无效的数字，这次没能保存；已保存的持仓保持不变。"_s);
-        return;
-    }
-    setStorageProblem(StorageProblem::positionsEncoding, std::nullopt);
-    m_settings.setData(Keys::positions, data);
-    commitSettings();
+    // The last good list stays stored; the user has to know this one is not.
+    writeEncoded(Keys::positions, StorageProblem::positionsEncoding,
+                 u"持仓里有无效的数字，这次没能保存；已保存的持仓保持不变。"_s,
+                 [this] { return Positions::encode(m_positions); });
 }
 
 void PetStore::schedulePositionsSave()
@@ -178,9 +170,7 @@ void PetStore::deleteTradeRecord(const TradeRecord &record)
 
 void PetStore::persistTradeRecords()
 {
-    const bool encoded = TradeRecordStore::persist(m_tradeRecords, m_settings, Keys::tradeRecords);
-    setStorageProblem(StorageProblem::tradeRecordsEncoding,
-                      encoded ? std::nullopt
-                              : std::optional(u"交易记录里有无效的数字，这次没能保存；已保存的记录保持不变。"_s));
-    commitSettings();
+    writeEncoded(Keys::tradeRecords, StorageProblem::tradeRecordsEncoding,
+                 u"交易记录里有无效的数字，这次没能保存；已保存的记录保持不变。"_s,
+                 [this] { return TradeRecordStore::encode(m_tradeRecords); });
 }
