@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <QUuid>
 
@@ -70,6 +71,13 @@ double toNumber(const QJsonValue &value, QStringView what);
 qint64 toInteger(const QJsonValue &value, QStringView what);
 QStringList toStringList(const QJsonValue &value, QStringView what);
 
+// Encoding: refuses non-finite and insane numbers instead of writing null.
+QJsonValue number(double value);
+QJsonValue referenceDate(const QDateTime &instant);
+QJsonValue uuid(const QUuid &id);
+QByteArray compact(const QJsonObject &object);
+QByteArray compact(const QJsonArray &array);
+
 // Every element must decode, or the whole list fails.
 template<typename Decode>
 auto decodeArray(const QJsonValue &value, Decode decode) -> std::vector<decltype(decode(QJsonValue()))>
@@ -84,6 +92,26 @@ auto decodeArray(const QJsonValue &value, Decode decode) -> std::vector<decltype
     return out;
 }
 
+// A stored list of records with static T::decode(QJsonValue) and T::encode():
+// one bad element fails the whole list; encoding throws EncodeError.
+template<typename T>
+QList<T> decodeRecords(const QByteArray &json)
+{
+    QList<T> out;
+    for (const QJsonValue &element : parseArray(json))
+        out.append(T::decode(element));
+    return out;
+}
+
+template<typename T>
+QByteArray encodeRecords(const QList<T> &records)
+{
+    QJsonArray array;
+    for (const T &record : records)
+        array.append(record.encode());
+    return compact(array);
+}
+
 // Runs a decoder, turning a DecodeError into an absent value.
 template<typename Decode>
 auto attempt(Decode decode) noexcept -> std::optional<decltype(decode())>
@@ -95,11 +123,5 @@ auto attempt(Decode decode) noexcept -> std::optional<decltype(decode())>
     }
 }
 
-// Encoding: refuses non-finite and insane numbers instead of writing null.
-QJsonValue number(double value);
-QJsonValue referenceDate(const QDateTime &instant);
-QJsonValue uuid(const QUuid &id);
-QByteArray compact(const QJsonObject &object);
-QByteArray compact(const QJsonArray &array);
 
 } // namespace Json

@@ -40,18 +40,12 @@ namespace Positions {
 
 QList<Position> decode(const QByteArray &json)
 {
-    QList<Position> out;
-    for (const QJsonValue &element : Json::parseArray(json))
-        out.append(Position::decode(element));
-    return out;
+    return Json::decodeRecords<Position>(json);
 }
 
 QByteArray encode(const QList<Position> &positions)
 {
-    QJsonArray array;
-    for (const Position &position : positions)
-        array.append(position.encode());
-    return Json::compact(array);
+    return Json::encodeRecords(positions);
 }
 
 } // namespace Positions

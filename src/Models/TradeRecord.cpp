@@ -80,18 +80,12 @@ QList<TradeRecord> sorted(QList<TradeRecord> records)
 
 QList<TradeRecord> decode(const QByteArray &json)
 {
-    QList<TradeRecord> records;
-    for (const QJsonValue &element : Json::parseArray(json))
-        records.append(TradeRecord::decode(element));
-    return sorted(std::move(records));
+    return sorted(Json::decodeRecords<TradeRecord>(json));
 }
 
 QByteArray encode(const QList<TradeRecord> &records)
 {
-    QJsonArray array;
-    for (const TradeRecord &record : sorted(records))
-        array.append(record.encode());
-    return Json::compact(array);
+    return Json::encodeRecords(sorted(records));
 }
 
 LoadResult loadDetailed(const Settings &settings, const SettingKey &key)

@@ -24,18 +24,12 @@ namespace WatchIndices {
 
 QList<WatchIndex> decode(const QByteArray &json)
 {
-    QList<WatchIndex> out;
-    for (const QJsonValue &element : Json::parseArray(json))
-        out.append(WatchIndex::decode(element));
-    return out;
+    return Json::decodeRecords<WatchIndex>(json);
 }
 
 QByteArray encode(const QList<WatchIndex> &indices)
 {
-    QJsonArray array;
-    for (const WatchIndex &index : indices)
-        array.append(index.encode());
-    return Json::compact(array);
+    return Json::encodeRecords(indices);
 }
 
 } // namespace WatchIndices
