@@ -2,10 +2,39 @@
 
 #include "Foundation/Clock.h"
 
-#include <QCoroNetworkReply>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+
+#include <coroutine>
+
+namespace {
+
+// Waits for a reply's finished signal once. Qt 6.4 can emit finished a second
+// time for a reply aborted while its connection error is still queued; the
+// stock awaiter would then resume a coroutine that has already ended.
+class ReplyFinished {
+public:
+    explicit ReplyFinished(QNetworkReply *reply) : m_reply(reply) { }
+
+    bool await_ready() const { return !m_reply->isRunning(); }
+
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        m_connection = QObject::connect(m_reply, &QNetworkReply::finished, m_reply, [this, handle] {
+            QObject::disconnect(m_connection);
+            handle.resume();
+        });
+    }
+
+    void await_resume() const { }
+
+private:
+    QNetworkReply *m_reply;
+    QMetaObject::Connection m_connection;
+};
+
+} // namespace
 
 QByteArray HttpResponse::header(const QByteArray &name) const
 {
@@ -83,8 +112,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request, CancellationToke
             abortFor(AbortReason::TooLarge);
     });
 
-    if (reply->isRunning())
-        co_await reply;
+    co_await ReplyFinished(reply);
 
     deadline.reset();
     registration.reset();
