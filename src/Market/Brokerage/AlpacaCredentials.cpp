@@ -1,0 +1,16 @@
+#include "Market/Brokerage/AlpacaCredentials.h"
+
+#include "Market/Brokerage/AlpacaClient.h"
+
+namespace AlpacaCredentials {
+
+Check check(const QString &apiKey, const QString &apiSecret)
+{
+    if (apiKey.isEmpty() || apiSecret.isEmpty())
+        return Check::incomplete;
+    if (AlpacaClient::hasUnsafeCharacters(apiKey) || AlpacaClient::hasUnsafeCharacters(apiSecret))
+        return Check::unsafe;
+    return Check::usable;
+}
+
+} // namespace AlpacaCredentials
