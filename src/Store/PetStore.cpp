@@ -2,6 +2,7 @@
 
 #include "Foundation/Identifiers.h"
 #include "Foundation/StrictJson.h"
+#include "Market/Brokerage/AlpacaCredentials.h"
 #include "Market/IntradayTickStore.h"
 #include "Store/DataRecovery.h"
 
@@ -10,17 +11,11 @@
 using namespace Qt::Literals::StringLiterals;
 namespace Keys = SettingsKeys;
 
-namespace {
-
-const QString kAlpacaNotConfigured = u"未配置 Alpaca · 延长时段分时只能由本机边看边攒，App 没开的时段会缺"_s;
-
-} // namespace
-
 PetStore::PetStore(Settings &settings, PetStoreServices services, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_currencyRates(defaultCurrencyRates())
-    , m_alpacaStatus(kAlpacaNotConfigured)
+    , m_alpacaStatus(AlpacaCredentials::kNotConfigured)
     , m_broadcastOutputName(u"正在检测声音输出…"_s)
     , m_speaker(std::move(services.speaker))
     , m_audioOutputMonitor(std::move(services.audioOutputMonitor))
@@ -56,7 +51,8 @@ PetStore::PetStore(Settings &settings, PetStoreServices services, QObject *paren
 
 PetStore::~PetStore()
 {
-    // The loops would otherwise resume into a store that is gone.
+    // The loops and any refresh in flight would otherwise resume into a store that is gone.
+    m_marketLifetime.cancel();
     if (m_newsPollingTask)
         m_newsPollingTask->cancel();
     if (m_marketPollingTask)

@@ -4,6 +4,10 @@
 #include "Foundation/Clock.h"
 #include "Foundation/Settings.h"
 #include "Market/IntradaySeriesBook.h"
+#include "Market/MarketRefresh.h"
+#include "Market/Quotes/FetchResult.h"
+#include "Market/Quotes/MinuteTrend.h"
+#include "Market/Quotes/QuoteValue.h"
 #include "Market/USExtendedSession.h"
 #include "Models/CurrencyRates.h"
 #include "Models/News.h"
@@ -28,13 +32,17 @@
 
 #include <QCoroTask>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 
 class ApplicationEventSource;
+class StockSearchService;
 class WorkspaceEventSource;
+struct AlpacaKeyPair;
+struct MarketSources;
 
 // What the store is given instead of creating platform objects itself, so the
 // core never depends on D-Bus, speech or audio libraries.
@@ -260,14 +268,43 @@ public:
     void requestNotificationAuthorizationIfNeeded();
 
     // ---- Market and brokerage keys ----
+    using MarketPollingCadence = ::MarketPollingCadence;
+    // After a rate fetch in which every currency failed, rates are not asked
+    // for again before this, so a dead rate service cannot hold up every
+    // quote refresh by its time-out; the cached or default rates stay in use.
+    static constexpr std::chrono::minutes kRateRetryAfterFailure{5};
+    // The tick books are staged into the settings at most this often (the
+    // document is large and every commit rewrites the file), and at once on
+    // stop (system sleep) and save (quit).
+    static constexpr std::chrono::minutes kTickBooksStageInterval{1};
+
     void loadAlpacaCredentialsIfNeeded();
+    void saveAlpacaCredentials();
+    void clearAlpacaCredentials();
     void startMarketPolling();
+    // Cancels the loop and writes the tick books if they changed.
     void stopMarketPolling();
     void resumeMarketPollingAfterWake();
-    // True on success; false at once while a refresh is running.
+    bool hasLiveMarketSession() const;
+    double nextMarketPollDelaySeconds() const;
+    // True on success; false at once while a refresh is running, or when the quotes failed.
     QCoro::Task<bool> refreshMarketData(bool includeTrend = true);
+    QCoro::Task<> refreshCurrencyRatesIfNeeded(QList<Position> positions);
+    void persistCurrencyRates();
+    // The batch quotes, re-priced by the brokerage overnight step and the US
+    // fallbacks; only the batch step can fail.
+    QCoro::Task<FetchResult<QuoteMap>> fetchQuotes(QStringList symbols);
+    // The brokerage bars first for a US symbol in an extended session with
+    // keys, else the minute-trend service.
+    QCoro::Task<FetchResult<MinuteTrend>> fetchMinuteTrend(QString symbol);
+    USExtendedSession preferredIntradaySession() const;
+    void setIntradaySession(USExtendedSession session);
     void clearStockSearch();
     QCoro::Task<> searchStocks(QString query);
+
+    // ---- Price alerts and broadcast metrics (filled in by the alerts work) ----
+    void evaluatePriceAlerts(const PositionMarkets &snapshots);
+    void observeBroadcastMetrics(const QDateTime &at);
 
     // ---- News ----
     void startNewsPolling();
@@ -374,6 +411,20 @@ private:
     QCoro::Task<> runMarketPolling(CancellationToken token);
     QCoro::Task<> runNewsPolling(CancellationToken token);
 
+    MarketSources &marketSources();
+    StockSearchService &stockSearch();
+    AlpacaKeyPair alpacaKeys() const;
+    QCoro::Task<QHash<QUuid, MinuteTrend>> fetchMinuteTrendsConcurrently(QList<Position> positions);
+    // The overnight step of the quote fetch; returns the symbols it priced.
+    QCoro::Task<QSet<QString>> repriceOvernightQuotes(QStringList symbols, QuoteMap *quotes, CancellationToken token);
+    void setAlpacaConnectionStatus(QString status);
+    void applyMarketRefreshFailure(const QList<WatchIndex> &indices);
+    void pruneIntradaySeriesToCurrentPositions();
+    // Stages and commits the tick books when they changed and the last write
+    // is a minute old (or at once when forced).
+    void saveIntradayBooks(const QDateTime &now, bool force);
+    void flushIntradayBooks();
+
     Settings &m_settings;
 
     // Published fields.
@@ -454,6 +505,16 @@ private:
     std::unique_ptr<Clock::Timer> m_positionsSaveTask;
     std::optional<CancellationSource> m_newsPollingTask;
     std::optional<CancellationSource> m_marketPollingTask;
+    // Cancelled when the store goes: market work in flight then ends without touching it.
+    CancellationSource m_marketLifetime;
+    std::shared_ptr<MarketSources> m_marketSources;
+    StockSearchService *m_stockSearch = nullptr;
+    bool m_intradayBooksDirty = false;
+    std::optional<QDateTime> m_intradayBooksStagedAt;
+    std::optional<QDateTime> m_currencyRateRetryAt;
+    // The last key save failed: the status keeps saying so until a save
+    // succeeds or the keys are removed.
+    bool m_alpacaSaveFailed = false;
     QList<QMetaObject::Connection> m_defaultCenterObservations;
     QList<QMetaObject::Connection> m_workspaceObservations;
     std::optional<QDate> m_broadcastObservationDay;

@@ -95,6 +95,8 @@ void PetStore::save()
 {
     m_positionsSaveTask.reset();
     persistPositions();
+    // The tick books are otherwise written at most once a minute.
+    flushIntradayBooks();
     // Whatever else is still pending (say, after a failed write) goes too.
     commitSettings();
 }

@@ -42,6 +42,7 @@ QByteArray recoveredCopy(const QString &message)
 TEST_F(StoreTest, changesLessThanADebounceApartAreWrittenOnceAfterTheLast)
 {
     PetStore &store = start();
+    store.stopMarketPolling(); // only the save timer is under test
     const Position a = holding(u"甲"_s, u"sh600000"_s);
     const Position b = holding(u"乙"_s, u"sz000001"_s);
     store.setPositions({a});
@@ -57,6 +58,7 @@ TEST_F(StoreTest, changesLessThanADebounceApartAreWrittenOnceAfterTheLast)
 TEST_F(StoreTest, anExplicitSaveWritesAtOnceAndCancelsThePendingOne)
 {
     PetStore &store = start();
+    store.stopMarketPolling(); // only the save timer is under test
     const Position a = holding(u"甲"_s, u"sh600000"_s);
     store.setPositions({a});
     store.save();
@@ -83,6 +85,7 @@ TEST_F(StoreTest, manualPositionsAreUnnamedWithAnEmptySymbolAndWrittenAtOnce)
 {
     seed([](Settings &s) { s.setData(Keys::positions, "[]"); });
     PetStore &store = start();
+    store.stopMarketPolling(); // only the save timer is under test
     store.addManualPosition();
     store.addManualPosition();
     ASSERT_EQ(store.positions().size(), 2);

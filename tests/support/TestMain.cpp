@@ -2,6 +2,8 @@
 // object, and the offscreen platform unless a display was asked for.
 #include "support/TestEnvironment.h"
 
+#include "Foundation/Endpoints.h"
+
 #include <gtest/gtest.h>
 
 #ifdef TALLYPUP_TEST_WIDGETS
@@ -11,6 +13,21 @@ using TestApplication = QApplication;
 #include <QGuiApplication>
 using TestApplication = QGuiApplication;
 #endif
+
+namespace {
+
+// Work a test starts by the way (a store's polling loop, say) must never reach
+// a real service: until the test points them elsewhere, every service is a
+// closed port on this machine and the usage collector stays unset.
+class LocalEndpointsOnly final : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        Endpoints::setOverrides({{QStringLiteral("*"), QUrl(QStringLiteral("http://127.0.0.1:1"))},
+                                 {QString(Endpoints::Service::Analytics), QUrl()}});
+    }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -23,5 +40,6 @@ int main(int argc, char **argv)
     TestEnvironment::isolateUserFolders();
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new LocalEndpointsOnly);
     return RUN_ALL_TESTS();
 }
