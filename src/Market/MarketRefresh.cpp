@@ -2,6 +2,7 @@
 
 #include "Market/IntradayTickStore.h"
 #include "Market/MarketSessionResolver.h"
+#include "Market/MarketTime.h"
 
 #include <QSet>
 
@@ -90,11 +91,28 @@ bool recordTick(IntradayBooks &books, const QString &symbol, double price, const
     return changed;
 }
 
+// The ticks' New York "HH:mm" labels. A series spans at most a day, so when its
+// first and last tick share an offset every tick does, and one time-zone
+// lookup serves them all (it is most of the cost of a refresh otherwise).
+QStringList recordedTimeLabels(const IntradaySeries &series)
+{
+    if (series.ticks.isEmpty())
+        return {};
+    const int offset = NewYorkTime::offsetSeconds(series.ticks.constFirst().time);
+    if (NewYorkTime::offsetSeconds(series.ticks.constLast().time) != offset)
+        return IntradayTickStore::timeLabels(series);
+    QStringList labels;
+    labels.reserve(series.ticks.size());
+    for (const IntradayTick &tick : series.ticks)
+        labels.append(WallClock::at(tick.time, offset).clockText());
+    return labels;
+}
+
 void applyRecordedTrend(PositionMarketSnapshot &snapshot, const IntradaySeriesBook &book, const IntradaySeries &series,
                         const QDateTime &now)
 {
     snapshot.trend = series.values();
-    snapshot.trendTimes = IntradayTickStore::timeLabels(series);
+    snapshot.trendTimes = recordedTimeLabels(series);
     snapshot.trendXPositions = IntradayTickStore::normalizedXPositions(series, book.tradingDayKey, now);
     snapshot.trendWindowLabel = IntradayTickStore::windowLabel(series, book.tradingDayKey, now).value_or(QString());
     snapshot.source = TrendSource::recorded;

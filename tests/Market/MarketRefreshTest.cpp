@@ -262,3 +262,25 @@ TEST(MarketRefresh, aFailureKeepsWhatIsShownAndCompletesOnlyWhatIsMissing)
     EXPECT_FALSE(MarketRefresh::failure(2, true, indices, shown, {held}, markets).positionMarkets)
         << "nothing to complete, nothing republished";
 }
+
+TEST(MarketRefresh, recordedLabelsFollowNewYorkAcrossTheClockChange)
+{
+    const Position position = holding(u"usAAPL"_s);
+    const struct {
+        const char *what;
+        QDateTime first, second;
+        QStringList labels;
+    } cases[] = {
+        {"one offset", newYork("2026-03-09 21:00"), newYork("2026-03-09 23:59"), {u"21:00"_s, u"23:59"_s}},
+        {"clocks forward between the ticks", newYork("2026-03-08 01:59"), newYork("2026-03-08 03:00"),
+         {u"01:59"_s, u"03:00"_s}},
+    };
+    for (const auto &c : cases) {
+        IntradayBooks books;
+        std::optional<IntradaySeriesBook> book = IntradayTickStore::record(std::nullopt, 190, c.first, USExtendedSession::overnight);
+        books.insert(u"usAAPL"_s, IntradayTickStore::record(std::move(book), 191, c.second, USExtendedSession::overnight));
+        const MarketRefresh::SnapshotPass pass = MarketRefresh::positionSnapshots(
+            {position}, {{}, {}, {}, c.second, USExtendedSession::overnight}, books);
+        EXPECT_EQ(pass.snapshots.value(position.id).trendTimes, c.labels) << c.what;
+    }
+}
