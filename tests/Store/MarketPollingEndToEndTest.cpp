@@ -197,7 +197,7 @@ TEST_F(MarketPollingTest, withEveryMarketClosedAThrottledAppWakesOnlyOnceAMinute
 
 TEST_F(MarketPollingTest, overnightPricesComeFromTheBrokerageWithItsBarsAsTheTrend)
 {
-    ASSERT_TRUE(TallypupCredentialStore::save(u"PKTEST"_s, u"s3cret"_s));
+    storeKeys(true);
     const Position apple = holding(u"苹果"_s, u"usAAPL"_s);
     // Monday 21:00 in New York: the overnight session of Tuesday's trading day.
     PetStore &store = startPolling(newYork("2026-03-09 21:00"), {apple});

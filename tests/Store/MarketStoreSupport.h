@@ -103,6 +103,15 @@ protected:
         return store;
     }
 
+    // Leaves a key pair in the credentials file, or no file.
+    static void storeKeys(bool stored)
+    {
+        if (stored)
+            ASSERT_TRUE(TallypupCredentialStore::save(QStringLiteral("PKTEST"), QStringLiteral("s3cret")));
+        else
+            ASSERT_TRUE(TallypupCredentialStore::remove());
+    }
+
     // The path of the one batch request the store makes for what it holds now.
     QString batchPath() const
     {

@@ -265,10 +265,7 @@ TEST_F(MarketStoreTest, theOvernightStepRepricesWithTheBrokerageAndReportsHowItW
     const Position apple = holding(u"苹果"_s, u"usAAPL"_s);
     for (const auto &c : cases) {
         service.clearRequests();
-        if (c.keys)
-            ASSERT_TRUE(TallypupCredentialStore::save(u"PKTEST"_s, u"s3cret"_s));
-        else
-            ASSERT_TRUE(TallypupCredentialStore::remove());
+        storeKeys(c.keys);
         if (c.snapshots)
             service.on(kSnapshots, *c.snapshots);
         service.on(kFeedAapl, Reply::text(MarketBodies::usFeed(u"AAPL"_s, 99, 100.5)));
@@ -283,7 +280,7 @@ TEST_F(MarketStoreTest, theOvernightStepRepricesWithTheBrokerageAndReportsHowItW
 
     // Without a US symbol in its overnight session, neither request nor status change.
     service.clearRequests();
-    ASSERT_TRUE(TallypupCredentialStore::save(u"PKTEST"_s, u"s3cret"_s));
+    storeKeys(true);
     PetStore &store = startHolding(kUsOvernight, {holding(u"贵州茅台"_s, u"sh600519"_s)}, kShanghai);
     serveQuotes({{u"sh600519"_s, {1688, -12, -0.71}}});
     EXPECT_TRUE(refresh());
@@ -312,10 +309,7 @@ TEST_F(MarketStoreTest, extendedSessionTrendsComeFromTheBrokerageFirst)
     service.on(kMinuteTrend, Reply::json(MarketBodies::minuteTrend(u"usAAPL"_s, {{u"0930"_s, 189}, {u"0931"_s, 189.5}})));
     for (const auto &c : cases) {
         service.clearRequests();
-        if (c.keys)
-            ASSERT_TRUE(TallypupCredentialStore::save(u"PKTEST"_s, u"s3cret"_s));
-        else
-            ASSERT_TRUE(TallypupCredentialStore::remove());
+        storeKeys(c.keys);
         service.on(kBars, Reply::json(c.bars));
         PetStore &store = startHolding(c.at, {apple}, kShanghai);
         serveQuotes({{u"usAAPL"_s, {190, 1, 0.5}}});

@@ -75,6 +75,26 @@ AlpacaMarketError transportError(const FetchError &error)
     return {AlpacaMarketError::Kind::network, 0};
 }
 
+// Sends the keyed request and decodes a 200's body; every way it can fail
+// becomes an AlpacaMarketError.
+template<typename Record>
+QCoro::Task<AlpacaResult<Record>> fetchRecord(HttpClient http, QUrl url, AlpacaKeyPair keys, CancellationToken token,
+                                              Record (*decode)(const QByteArray &))
+{
+    const std::optional<HttpRequest> request = AlpacaClient::request(url, keys);
+    if (!request)
+        co_return AlpacaMarketError{AlpacaMarketError::Kind::unsafeKeys, 0};
+    const HttpResponse response = co_await http.send(*request, token);
+    if (const auto failure = FetchError::fromTransport(response))
+        co_return transportError(*failure);
+    if (const auto rejected = AlpacaClient::validate(response.status))
+        co_return *rejected;
+    auto record = Json::attempt([&] { return decode(response.body); });
+    if (!record)
+        co_return AlpacaMarketError{AlpacaMarketError::Kind::undecodable, 0};
+    co_return std::move(*record);
+}
+
 } // namespace
 
 AlpacaClient::AlpacaClient(HttpClient http)
@@ -216,19 +236,6 @@ std::optional<QString> AlpacaClient::easternMinuteLabel(const std::optional<QStr
     return NewYorkTime::wallClock(*instant).clockText();
 }
 
-QCoro::Task<AlpacaResult<QByteArray>> AlpacaClient::fetch(QUrl url, AlpacaKeyPair keys, CancellationToken token)
-{
-    const std::optional<HttpRequest> request = AlpacaClient::request(url, keys);
-    if (!request)
-        co_return AlpacaMarketError{AlpacaMarketError::Kind::unsafeKeys, 0};
-    const HttpResponse response = co_await m_http.send(*request, token);
-    if (const auto failure = FetchError::fromTransport(response))
-        co_return transportError(*failure);
-    if (const auto rejected = validate(response.status))
-        co_return *rejected;
-    co_return response.body;
-}
-
 QCoro::Task<AlpacaResult<QuoteMap>> AlpacaClient::fetchOvernightQuotes(QStringList symbols, QuoteMap fallbackQuotes,
                                                                         AlpacaKeyPair keys, CancellationToken token)
 {
@@ -241,13 +248,11 @@ QCoro::Task<AlpacaResult<QuoteMap>> AlpacaClient::fetchOvernightQuotes(QStringLi
     if (tickers.isEmpty() || !url.isValid() || url.isEmpty())
         co_return QuoteMap();
 
-    const AlpacaResult<QByteArray> body = co_await fetch(url, std::move(keys), std::move(token));
-    if (!body.ok())
-        co_return body.error;
-    const auto snapshots = Json::attempt([&] { return AlpacaRecords::decodeSnapshots(*body.value); });
-    if (!snapshots)
-        co_return AlpacaMarketError{AlpacaMarketError::Kind::undecodable, 0};
-    co_return overnightQuotes(symbols, *snapshots, fallbackQuotes);
+    const AlpacaResult<AlpacaSnapshots> snapshots =
+        co_await fetchRecord(m_http, url, std::move(keys), std::move(token), &AlpacaRecords::decodeSnapshots);
+    if (!snapshots.ok())
+        co_return snapshots.error;
+    co_return overnightQuotes(symbols, *snapshots.value, fallbackQuotes);
 }
 
 QCoro::Task<AlpacaResult<MinuteTrend>> AlpacaClient::fetchExtendedTrend(QString symbol, USExtendedSession session,
@@ -260,11 +265,9 @@ QCoro::Task<AlpacaResult<MinuteTrend>> AlpacaClient::fetchExtendedTrend(QString 
     if (!url.isValid() || url.isEmpty())
         co_return MinuteTrend();
 
-    const AlpacaResult<QByteArray> body = co_await fetch(url, std::move(keys), std::move(token));
-    if (!body.ok())
-        co_return body.error;
-    const auto response = Json::attempt([&] { return AlpacaRecords::decodeBars(*body.value); });
-    if (!response)
-        co_return AlpacaMarketError{AlpacaMarketError::Kind::undecodable, 0};
-    co_return trend(*response, ticker);
+    const AlpacaResult<AlpacaBarsResponse> response =
+        co_await fetchRecord(m_http, url, std::move(keys), std::move(token), &AlpacaRecords::decodeBars);
+    if (!response.ok())
+        co_return response.error;
+    co_return trend(*response.value, ticker);
 }

@@ -110,7 +110,5 @@ public:
                                                                AlpacaKeyPair keys, CancellationToken token = {});
 
 private:
-    QCoro::Task<AlpacaResult<QByteArray>> fetch(QUrl url, AlpacaKeyPair keys, CancellationToken token);
-
     HttpClient m_http;
 };

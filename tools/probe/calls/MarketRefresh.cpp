@@ -37,21 +37,29 @@ QList<WatchIndex> indicesArgument(const QJsonObject &arguments, QLatin1StringVie
     return decoded(key, [&] { return WatchIndices::decode(Json::compact(array(arguments, key))); });
 }
 
+// Runs `add` on each member of an optional object argument (absent or null: none).
+template<typename Add>
+void forEachMember(const QJsonObject &arguments, QLatin1StringView key, Add add)
+{
+    const QJsonValue value = arguments.value(key);
+    if (value.isUndefined() || value.isNull())
+        return;
+    const QJsonObject entries = object(arguments, key);
+    decoded(key, [&] {
+        for (auto it = entries.begin(); it != entries.end(); ++it)
+            add(it.key(), it.value());
+        return 0;
+    });
+}
+
 // {"symbol": {"price": …, "change": …, "percent": …}}
 QuoteMap quotesArgument(const QJsonObject &arguments, QLatin1StringView key)
 {
     QuoteMap quotes;
-    const QJsonValue value = arguments.value(key);
-    if (value.isUndefined() || value.isNull())
-        return quotes;
-    const QJsonObject entries = object(arguments, key);
-    decoded(key, [&] {
-        for (auto it = entries.begin(); it != entries.end(); ++it) {
-            const Json::ObjectReader quote(it.value());
-            quotes.insert(it.key(), QuoteValue{quote.number("price"_L1), quote.optionalNumber("change"_L1),
-                                               quote.optionalNumber("percent"_L1)});
-        }
-        return 0;
+    forEachMember(arguments, key, [&](const QString &symbol, const QJsonValue &value) {
+        const Json::ObjectReader quote(value);
+        quotes.insert(symbol, QuoteValue{quote.number("price"_L1), quote.optionalNumber("change"_L1),
+                                         quote.optionalNumber("percent"_L1)});
     });
     return quotes;
 }
@@ -102,22 +110,20 @@ PositionMarketSnapshot snapshotFrom(const QJsonValue &value)
     return snapshot;
 }
 
+QUuid positionId(const QString &text)
+{
+    const QUuid id = QUuid::fromString(text);
+    if (id.isNull())
+        throw Json::DecodeError(u"a key is not a position id"_s);
+    return id;
+}
+
 // {"<position id>": snapshot}
 PositionMarkets marketsArgument(const QJsonObject &arguments, QLatin1StringView key)
 {
     PositionMarkets markets;
-    const QJsonValue value = arguments.value(key);
-    if (value.isUndefined() || value.isNull())
-        return markets;
-    const QJsonObject entries = object(arguments, key);
-    decoded(key, [&] {
-        for (auto it = entries.begin(); it != entries.end(); ++it) {
-            const QUuid id = QUuid::fromString(it.key());
-            if (id.isNull())
-                throw Json::DecodeError(u"a key is not a position id"_s);
-            markets.insert(id, snapshotFrom(it.value()));
-        }
-        return 0;
+    forEachMember(arguments, key, [&](const QString &id, const QJsonValue &value) {
+        markets.insert(positionId(id), snapshotFrom(value));
     });
     return markets;
 }
@@ -147,17 +153,9 @@ QJsonArray indexSnapshotsJson(const QList<MarketIndexSnapshot> &snapshots)
 QHash<QUuid, MinuteTrend> trendsArgument(const QJsonObject &arguments)
 {
     QHash<QUuid, MinuteTrend> trends;
-    const QJsonValue value = arguments.value("trends"_L1);
-    if (value.isUndefined() || value.isNull())
-        return trends;
-    const QJsonObject entries = object(arguments, "trends"_L1);
-    decoded("trends"_L1, [&] {
-        for (auto it = entries.begin(); it != entries.end(); ++it) {
-            const Json::ObjectReader trend(it.value());
-            trends.insert(QUuid::fromString(it.key()),
-                          MinuteTrend{doubles(trend.array("values"_L1)), trend.stringList("times"_L1)});
-        }
-        return 0;
+    forEachMember(arguments, "trends"_L1, [&](const QString &id, const QJsonValue &value) {
+        const Json::ObjectReader trend(value);
+        trends.insert(positionId(id), MinuteTrend{doubles(trend.array("values"_L1)), trend.stringList("times"_L1)});
     });
     return trends;
 }
