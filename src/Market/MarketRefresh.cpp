@@ -24,7 +24,11 @@ std::chrono::milliseconds MarketPollingCadence::delay(bool isMarketLive, bool is
 
 bool MarketPollingCadence::isTrendDue(const std::optional<QDateTime> &lastTrendPass, const QDateTime &now)
 {
-    return !lastTrendPass || lastTrendPass->msecsTo(now) >= qint64(trendMinimumInterval * 1000);
+    if (!lastTrendPass)
+        return true;
+    // A clock set back must not hold trends off until it has caught up again.
+    const qint64 elapsed = lastTrendPass->msecsTo(now);
+    return elapsed < 0 || elapsed >= qint64(trendMinimumInterval * 1000);
 }
 
 namespace MarketRefresh {

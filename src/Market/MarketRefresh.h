@@ -34,7 +34,8 @@ struct MarketPollingCadence {
     static double delaySeconds(bool isMarketLive, bool isThrottled, int consecutiveFailures);
     static std::chrono::milliseconds delay(bool isMarketLive, bool isThrottled, int consecutiveFailures);
 
-    // A pass asks for trends when none has yet, or 30 s or more after the last that did.
+    // A pass asks for trends when none has yet, or 30 s or more after the last
+    // that did (or when the clock has been set back since).
     static bool isTrendDue(const std::optional<QDateTime> &lastTrendPass, const QDateTime &now);
 };
 

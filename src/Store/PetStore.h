@@ -511,7 +511,8 @@ private:
     StockSearchService *m_stockSearch = nullptr;
     bool m_intradayBooksDirty = false;
     std::optional<QDateTime> m_intradayBooksStagedAt;
-    std::optional<QDateTime> m_currencyRateRetryAt;
+    // When a rate fetch in which every currency failed began.
+    std::optional<QDateTime> m_currencyRatesFailedAt;
     // The last key save failed: the status keeps saying so until a save
     // succeeds or the keys are removed.
     bool m_alpacaSaveFailed = false;

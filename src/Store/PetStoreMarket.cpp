@@ -196,8 +196,12 @@ QCoro::Task<> PetStore::refreshCurrencyRatesIfNeeded(QList<Position> positions)
     const QDateTime now = Clock::current().now();
     if (!CurrencyRateService::shouldRefresh(required, m_currencyRates, m_currencyRateUpdatedAt, now))
         co_return;
-    if (m_currencyRateRetryAt && now < *m_currencyRateRetryAt)
-        co_return;
+    if (m_currencyRatesFailedAt) {
+        const qint64 sinceFailure = m_currencyRatesFailedAt->msecsTo(now);
+        // A clock set back does not hold the retry off.
+        if (sinceFailure >= 0 && sinceFailure < std::chrono::milliseconds(kRateRetryAfterFailure).count())
+            co_return;
+    }
 
     const CancellationToken alive = m_marketLifetime.token();
     const std::shared_ptr<MarketSources> sources = (marketSources(), m_marketSources);
@@ -210,11 +214,11 @@ QCoro::Task<> PetStore::refreshCurrencyRatesIfNeeded(QList<Position> positions)
         co_return;
     setCurrencyRates(result.rates);
     if (result.didFetchRates) {
-        m_currencyRateRetryAt.reset();
+        m_currencyRatesFailedAt.reset();
         setCurrencyRateUpdatedAt(now);
         persistCurrencyRates();
     } else {
-        m_currencyRateRetryAt = now.addSecs(std::chrono::duration_cast<std::chrono::seconds>(kRateRetryAfterFailure).count());
+        m_currencyRatesFailedAt = now;
     }
 }
 

@@ -66,6 +66,7 @@ TEST(MarketPollingCadence, passesEveryThreeSecondsAskForTrendsEveryThirtyAtMost)
         }
     }
     EXPECT_EQ(trendPasses, (QList<int>{0, 30, 60}));
+    EXPECT_TRUE(MarketPollingCadence::isTrendDue(start, start.addSecs(-3600))) << "the clock was set back";
 }
 
 TEST(MarketRefresh, requestSymbolsAreIndicesThenHoldingsEachOnce)
