@@ -2,32 +2,12 @@
 
 #include "Pet/ImportedPetRegistry.h"
 #include "Pet/PetImageResources.h"
+#include "FakePetImages.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
-
-// Image resources by name, as a test lays them out.
-class FakeImages final : public PetImageSource {
-public:
-    QSet<QString> names;
-    mutable int lookups = 0;
-    bool contains(const QString &name) const override
-    {
-        ++lookups;
-        return names.contains(name);
-    }
-    QImage image(const QString &name) override
-    {
-        return names.contains(name) ? QImage(4, 4, QImage::Format_ARGB32) : QImage();
-    }
-    void addFrames(const QString &prefix, std::initializer_list<int> indices)
-    {
-        for (int i : indices)
-            names.insert(prefix + QString::number(i));
-    }
-};
 
 class PetFrameProbeTest : public ::testing::Test {
 protected:
@@ -42,7 +22,7 @@ protected:
         PetFrameProbe::clearCache();
         ImportedPetRegistry::configure({}, QString());
     }
-    FakeImages images;
+    FakePetImages images;
 };
 
 } // namespace

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QPainterPath>
+#include <QSizeF>
+
+// Our drawings of the few symbols the pets use: arrows, stars, a chevron, a
+// drop, a dollar sign and the filled arrow discs. Each is built for a point
+// size and a weight, centred on the origin; its box is the path's extent.
+namespace PetDrawing {
+
+enum class Glyph {
+    arrowUp,
+    arrowDown,
+    sparkle,  // one four-pointed star
+    sparkles, // a small cluster of stars
+    chevronUp,
+    dropFill,
+    dollar,
+    arrowUpCircleFill,
+    arrowDownCircleFill,
+};
+
+enum class GlyphWeight { bold, black };
+
+// Centred on (0, 0). The unit shapes are built once per glyph and weight.
+QPainterPath glyphPath(Glyph glyph, GlyphWeight weight, double pointSize);
+QSizeF glyphSize(Glyph glyph, GlyphWeight weight, double pointSize);
+
+// The symbol name each glyph stands for ("arrow.up", "sparkles", "$"…).
+const char *glyphName(Glyph glyph);
+
+} // namespace PetDrawing
