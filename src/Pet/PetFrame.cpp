@@ -41,13 +41,22 @@ double PetFrame::displayedReturnRate(PetAnimationAction action, double returnRat
 
 PetFrame PetFrame::compose(const AnimatedTallypup &pet, double now, QSizeF size, SpriteFrameImages *images)
 {
-    const AnimatedTallypupInputs &in = pet.inputs();
-    const AnimatedTallypup::State &state = pet.state();
+    PetFrame f = compose(pet.inputs(), pet.profile(), pet.displayedPlayback(now), now, pet.state().alertStartedAt, size, images);
+    if (const auto transition = pet.bubbleTransition(now)) {
+        f.bubbleChange = pet.state().latestWindowChange;
+        f.bubble = *transition;
+    }
+    return f;
+}
+
+PetFrame PetFrame::compose(const AnimatedTallypupInputs &in, const PetSkinProfile &profile, const PlaybackStep &step,
+                           double now, double alertStartedAt, QSizeF size, SpriteFrameImages *images)
+{
     PetFrame f;
     f.size = size;
     f.side = std::max(0.0, std::min(size.width(), size.height()));
     const double side = f.side;
-    f.step = pet.displayedPlayback(now);
+    f.step = step;
     f.shownMood = displayedMood(f.step.action, in.mood);
     f.shownReturn = displayedReturnRate(f.step.action, in.returnRate);
 
@@ -59,7 +68,7 @@ PetFrame PetFrame::compose(const AnimatedTallypup &pet, double now, QSizeF size,
     f.energy = std::min(1.0, std::max(0.0, in.returnRate) / 5);
 
     const bool bull = in.mood == PetMood::bull;
-    const double alertAge = now - state.alertStartedAt;
+    const double alertAge = now - alertStartedAt;
     f.hopping = bull && in.isAlerting && alertAge >= 0 && alertAge <= 0.95;
     f.hop = f.hopping ? std::sin(M_PI * std::clamp(alertAge / 0.95, 0.0, 1.0)) * side * (0.1 + 0.14 * f.energy) : 0;
     f.breathRate = 0.8 + 0.4 * f.energy;
@@ -83,11 +92,11 @@ PetFrame PetFrame::compose(const AnimatedTallypup &pet, double now, QSizeF size,
     f.shadowDrop = side * 0.405;
 
     const bool posing = f.active || f.shaking;
-    if (pet.profile().isMascot()) {
+    if (profile.isMascot()) {
         f.pet = Pet::mascot;
         f.mascot = TallypupMascot{f.shownMood, f.shownReturn, std::fmod(now, 4.1) > 3.88, posing, in.colorStyle};
     } else {
-        const SpritePetMascot sprite{f.shownMood, f.shownReturn, f.step.time, posing, &pet.profile(), f.step.action,
+        const SpritePetMascot sprite{f.shownMood, f.shownReturn, f.step.time, posing, &profile, f.step.action,
                                      in.walkDirection};
         const auto resolved = images ? images->resolve(sprite) : std::nullopt;
         f.pet = resolved ? Pet::sprite : Pet::arrow;
@@ -96,11 +105,6 @@ PetFrame PetFrame::compose(const AnimatedTallypup &pet, double now, QSizeF size,
         f.spriteScale = sprite.drawScale();
         f.mascot.mood = f.shownMood;
         f.mascot.colorStyle = in.colorStyle;
-    }
-
-    if (const auto transition = pet.bubbleTransition(now)) {
-        f.bubbleChange = state.latestWindowChange;
-        f.bubble = *transition;
     }
     return f;
 }

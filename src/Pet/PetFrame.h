@@ -62,6 +62,9 @@ struct PetFrame {
     // The frame at `now` for an offered area of `size`. Sprite pets need the
     // image catalogue to pick the first frame that exists.
     static PetFrame compose(const AnimatedTallypup &pet, double now, QSizeF size, SpriteFrameImages *images);
+    // The same without the bubble, from the parts of the pet's state a frame reads.
+    static PetFrame compose(const AnimatedTallypupInputs &inputs, const PetSkinProfile &profile, const PlaybackStep &step,
+                            double now, double alertStartedAt, QSizeF size, SpriteFrameImages *images);
 
     // Cheering actions show a bull at +2 % or more, falling ones a bear at
     // -1 % or less; the others the input mood and return.
