@@ -20,46 +20,47 @@ PetAppearance petFor(benchmark::State &state)
     return state.range(0) == 0 ? PetAppearance::robot() : *PetAppearance::fromRawValue(QStringLiteral("sprout"));
 }
 
-void label(benchmark::State &state)
-{
-    state.SetLabel(state.range(0) == 0 ? "mascot" : "sprite");
-}
+// The mascot (argument 0) or a sprite pet at rest at +1.25 %, with its image catalogue.
+struct RestingPet {
+    explicit RestingPet(benchmark::State &state)
+        : pet(petFor(state))
+        , images(pet.profile())
+    {
+        pet.setReturnRate(1.25);
+        state.SetLabel(state.range(0) == 0 ? "mascot" : "sprite");
+    }
+    PetFrame frame(double t) { return PetFrame::compose(pet, t, kArea.size(), &images); }
+
+    AnimatedTallypup pet;
+    SpriteFrameImages images;
+};
 
 void BM_ComposeFrame(benchmark::State &state)
 {
-    AnimatedTallypup pet(petFor(state));
-    pet.setReturnRate(1.25);
-    SpriteFrameImages images(pet.profile());
+    RestingPet resting(state);
     double t = PetTime::now();
     for (auto _ : state) {
         t += frameInterval;
-        const PetFrame frame = PetFrame::compose(pet, t, kArea.size(), &images);
-        benchmark::DoNotOptimize(PetFrameLayout::of(frame, kArea, 0.5));
+        benchmark::DoNotOptimize(PetFrameLayout::of(resting.frame(t), kArea, 0.5));
     }
-    label(state);
 }
 BENCHMARK(BM_ComposeFrame)->Arg(0)->Arg(1);
 
 void BM_LookAheadTwoSeconds(benchmark::State &state)
 {
-    AnimatedTallypup pet(petFor(state));
-    pet.setReturnRate(1.25);
-    SpriteFrameImages images(pet.profile());
+    RestingPet resting(state);
     double t = PetTime::now();
     for (auto _ : state) {
         t += frameInterval;
-        const PetFrameLayout layout = PetFrameLayout::of(PetFrame::compose(pet, t, kArea.size(), &images), kArea, 0.5);
-        benchmark::DoNotOptimize(PetFrameLayout::framesUntilChange(pet, t, frameInterval, layout, &images, 60));
+        const PetFrameLayout layout = PetFrameLayout::of(resting.frame(t), kArea, 0.5);
+        benchmark::DoNotOptimize(PetFrameLayout::framesUntilChange(resting.pet, t, frameInterval, layout, &resting.images, 60));
     }
-    label(state);
 }
 BENCHMARK(BM_LookAheadTwoSeconds)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void composeAndPaint(benchmark::State &state, bool coldCache)
 {
-    AnimatedTallypup pet(petFor(state));
-    pet.setReturnRate(1.25);
-    SpriteFrameImages images(pet.profile());
+    RestingPet resting(state);
     PetFramePainter painter;
     QImage target(kArea.size().toSize(), QImage::Format_ARGB32_Premultiplied);
     double t = PetTime::now();
@@ -67,13 +68,12 @@ void composeAndPaint(benchmark::State &state, bool coldCache)
         t += frameInterval;
         if (coldCache)
             painter.clear();
-        const PetFrame frame = PetFrame::compose(pet, t, kArea.size(), &images);
+        const PetFrame frame = resting.frame(t);
         const PetFrameLayout layout = PetFrameLayout::of(frame, kArea, 0.5);
         target.fill(Qt::transparent);
         QPainter p(&target);
-        painter.paint(p, frame, layout, &images);
+        painter.paint(p, frame, layout, &resting.images);
     }
-    label(state);
 }
 
 void BM_ComposeAndPaint(benchmark::State &state)

@@ -104,6 +104,16 @@ namespace {
 class ReturnBubbleTimingTest : public ::testing::Test {
 protected:
     double now() const { return PetTime::seconds(clock.now()); }
+
+    // On screen through one window in which the return rose by half a point.
+    void showBubble(AnimatedTallypup &pet)
+    {
+        pet.setOnScreen(true);
+        pet.setReturnRate(0.5);
+        clock.advance(30s);
+        ASSERT_TRUE(pet.bubbleTransition(now()));
+    }
+
     FakeClock clock;
 };
 
@@ -137,10 +147,7 @@ TEST_F(ReturnBubbleTimingTest, everyWindowEndShowsTheChangeFor4Point2Seconds)
 TEST_F(ReturnBubbleTimingTest, switchingTheBubbleOffHidesItAndTheNextWindowClearsIt)
 {
     AnimatedTallypup pet;
-    pet.setOnScreen(true);
-    pet.setReturnRate(0.5);
-    clock.advance(30s);
-    ASSERT_TRUE(pet.bubbleTransition(now()));
+    showBubble(pet);
     pet.setShowsReturnChangeBubble(false);
     EXPECT_FALSE(pet.bubbleTransition(now()));
     pet.setShowsReturnChangeBubble(true);
@@ -155,10 +162,7 @@ TEST_F(ReturnBubbleTimingTest, switchingTheBubbleOffHidesItAndTheNextWindowClear
 TEST_F(ReturnBubbleTimingTest, changingTheReactionIntervalRemovesTheBubbleAtOnce)
 {
     AnimatedTallypup pet;
-    pet.setOnScreen(true);
-    pet.setReturnRate(0.5);
-    clock.advance(30s);
-    ASSERT_TRUE(pet.bubbleTransition(now()));
+    showBubble(pet);
     pet.setReturnAnimationIntervalSeconds(60);
     EXPECT_FALSE(pet.bubbleTransition(now()));
     // The bubble keeps its own 30 s window whatever the reaction interval.

@@ -1,8 +1,9 @@
 #include "Pet/Drawing/Glyphs.h"
 
+#include "Pet/Art/Sketch.h"
+
 #include <QFont>
 #include <QHash>
-#include <QPainterPathStroker>
 #include <QTransform>
 
 #include <cmath>
@@ -17,15 +18,6 @@ double strokeWidth(GlyphWeight weight)
     return weight == GlyphWeight::black ? 0.17 : 0.13;
 }
 
-QPainterPath stroked(const QPainterPath &centreLine, double width)
-{
-    QPainterPathStroker stroker;
-    stroker.setWidth(width);
-    stroker.setCapStyle(Qt::RoundCap);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    return stroker.createStroke(centreLine).simplified();
-}
-
 QPainterPath arrowUp(GlyphWeight weight)
 {
     QPainterPath line;
@@ -34,7 +26,7 @@ QPainterPath arrowUp(GlyphWeight weight)
     line.moveTo(-0.27, -0.05);
     line.lineTo(0, -0.32);
     line.lineTo(0.27, -0.05);
-    return stroked(line, strokeWidth(weight));
+    return Art::Shapes::thick(line, strokeWidth(weight));
 }
 
 // Four points joined by curves that pinch towards the middle.
@@ -65,7 +57,7 @@ QPainterPath chevronUp(GlyphWeight weight)
     line.moveTo(-0.34, 0.17);
     line.lineTo(0, -0.17);
     line.lineTo(0.34, 0.17);
-    return stroked(line, strokeWidth(weight) * 1.1);
+    return Art::Shapes::thick(line, strokeWidth(weight) * 1.1);
 }
 
 QPainterPath drop()
