@@ -40,6 +40,7 @@ TEST(PetReturnBubbleTest, outlineMeasures)
         {{0, 0, 138, 44}, 8.8, 35.2, 17.6, 102.12},
         {{0, 0, 100, 20}, 4, 16, 8, 74},
         {{0, 0, 40, 100}, 11, 89, 19, 14}, // the tail keeps 7 points inside the corner
+        {{10, 50, 138, 44}, 8.8, 85.2, 17.6, 112.12}, // anywhere: the radius reads the body's height
     };
     for (const auto &c : cases) {
         const auto m = PetReturnBubbleShape::metrics(c.rect);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QEvent>
+#include <QPainter>
 #include <QTimer>
 
 #include <cmath>
@@ -34,6 +35,35 @@ const Scene scenes[] = {
     {-3.2, false, true},
     {std::nan("")},
     {0.4, false, false, -1},
+};
+
+// A plain translucent window that repaints a pet-sized square a number of
+// times a second: what any redraw costs on this display, for comparison.
+class RepaintingWindow final : public QWidget {
+public:
+    explicit RepaintingWindow(double perSecond)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
+        m_timer.setTimerType(Qt::CoarseTimer);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            ++m_frame;
+            repaint(square());
+        });
+        m_timer.start(int(std::lround(1000 / perSecond)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(square(), m_frame % 2 ? QColor(200, 60, 60, 200) : QColor(60, 200, 120, 200));
+    }
+
+private:
+    QRect square() const { return QRect(46, 52, 116, 116); }
+    QTimer m_timer;
+    int m_frame = 0;
 };
 
 // Hovering the window hovers the pet, as on the desktop.
@@ -93,6 +123,7 @@ int main(int argc, char **argv)
         {u"scale"_s, u"The pet's size factor (0.5 to 2)."_s, u"factor"_s},
         {u"position"_s, u"Window position x,y."_s, u"x,y"_s},
         {u"bare"_s, u"Show an empty plain window of the same size instead (for comparison)."_s},
+        {u"bare-repaints"_s, u"Show a plain window repainting a pet-sized square this many times a second."_s, u"count"_s},
     });
     parser.process(app);
 
@@ -117,6 +148,18 @@ int main(int argc, char **argv)
         bare.resize(windowSize);
         bare.move(position);
         bare.show();
+        return app.exec();
+    }
+    if (parser.isSet(u"bare-repaints"_s)) {
+        const auto rate = Numbers::parseDouble(parser.value(u"bare-repaints"_s));
+        if (!rate || *rate <= 0 || *rate > 60) {
+            std::fputs("--bare-repaints needs a count from 1 to 60\n", stderr);
+            return 2;
+        }
+        RepaintingWindow window(*rate);
+        window.resize(windowSize);
+        window.move(position);
+        window.show();
         return app.exec();
     }
 
