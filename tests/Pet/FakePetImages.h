@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pet/PetFrameProbe.h"
 #include "Pet/PetImageResources.h"
 
 #include <QColor>
@@ -33,4 +34,22 @@ public:
         for (int i : indices)
             names.insert(prefix + QString::number(i));
     }
+};
+
+// Installs a source for one scope. The frame probe forgets its counts on the
+// way in and out, so no test sees counts probed from another's images.
+class ScopedPetImages {
+public:
+    explicit ScopedPetImages(PetImageSource *source)
+    {
+        PetFrameProbe::clearCache();
+        PetImageResources::setSource(source);
+    }
+    ~ScopedPetImages()
+    {
+        PetImageResources::setSource(nullptr);
+        PetFrameProbe::clearCache();
+    }
+    ScopedPetImages(const ScopedPetImages &) = delete;
+    ScopedPetImages &operator=(const ScopedPetImages &) = delete;
 };

@@ -22,7 +22,7 @@ const QSizeF kSize(kSide, kSide);
 
 class PetFrameTest : public ::testing::Test {
 protected:
-    void TearDown() override { PetImageResources::setSource(nullptr); }
+    void SetUp() override { PetFrameProbe::clearCache(); }
 
     double now() const { return PetTime::seconds(clock.now()); }
     PetFrame frame(const AnimatedTallypup &pet, double at) const { return PetFrame::compose(pet, at, kSize, nullptr); }
@@ -165,7 +165,7 @@ TEST_F(PetFrameTest, theRobotBlinksAtTheEndOfEvery4Point1Seconds)
 TEST_F(PetFrameTest, spritePetsTakeTheTimeOfTheirActionAndFallBackToTheArrow)
 {
     FakePetImages images;
-    PetImageResources::setSource(&images);
+    const ScopedPetImages installed(&images);
     images.addFrames(u"skin_sprout_review_"_s, {0, 1, 2, 3, 4, 5});
     AnimatedTallypup pet(*PetAppearance::fromRawValue(u"sprout"_s));
     SpriteFrameImages catalogue(pet.profile());
@@ -263,7 +263,7 @@ TEST_F(PetFrameTest, framesUntilChangeFindsTheNextVisibleChange)
 TEST_F(PetFrameTest, paintingPlacesTheRoundedLayersWhereTheLayoutSays)
 {
     FakePetImages images;
-    PetImageResources::setSource(&images);
+    const ScopedPetImages installed(&images);
     images.addFrames(u"skin_sprout_idle_"_s, {0, 1, 2, 3, 4, 5});
     images.addFrames(u"skin_sprout_waving_"_s, {0, 1, 2, 3});
     AnimatedTallypup pet(*PetAppearance::fromRawValue(u"sprout"_s));

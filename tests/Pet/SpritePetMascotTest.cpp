@@ -1,7 +1,6 @@
 #include "Pet/SpritePetMascot.h"
 
 #include "FakePetImages.h"
-#include "Pet/PetFrameProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +11,8 @@ namespace {
 
 class SpritePetMascotTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        PetAnimTuning::setSpeedMultiplier(PetAnimTuning::defaultSpeedMultiplier);
-        PetImageResources::setSource(nullptr);
-        PetFrameProbe::clearCache();
-    }
+    void SetUp() override { PetFrameProbe::clearCache(); }
+    void TearDown() override { PetAnimTuning::setSpeedMultiplier(PetAnimTuning::defaultSpeedMultiplier); }
 
     static PetSkinProfile profile(const QString &id) { return PetSkinProfile::of(*PetAppearance::fromRawValue(id)); }
 
@@ -167,7 +162,7 @@ TEST_F(SpritePetMascotTest, theChainTakesTheFirstNameWithAnImage)
     const PetSkinProfile sprout = profile(u"sprout"_s);
     const PetSkinProfile mech = profile(u"mech"_s);
     FakePetImages images;
-    PetImageResources::setSource(&images);
+    const ScopedPetImages installed(&images);
     const struct {
         const char *what;
         const PetSkinProfile *profile;
