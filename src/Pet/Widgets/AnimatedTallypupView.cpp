@@ -182,6 +182,8 @@ void AnimatedTallypupView::followDebugState(PetDebugState *state)
                                       [this] { setPreviewAction(m_debugState->previewAction()); }));
     m_debugConnections.append(connect(state, &PetDebugState::actionTokenChanged, this, &AnimatedTallypupView::setAnimationToken));
     m_debugConnections.append(connect(state, &PetDebugState::appearanceSettingsChanged, this, &AnimatedTallypupView::applyDebugSettings));
+    // The view sleeps until its next change as timed at the old speed.
+    m_debugConnections.append(connect(state, &PetDebugState::speedMultiplierChanged, this, &AnimatedTallypupView::advanceFrame));
     setAnimationToken(state->actionToken());
     setPreviewAction(state->previewAction());
     applyDebugSettings();

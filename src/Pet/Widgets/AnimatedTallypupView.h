@@ -58,8 +58,8 @@ public:
     // no timer runs, as when the view is hidden.
     void setOnScreen(bool onScreen);
 
-    // Follows the debug state's preview action, animation token and this
-    // pet's settings; nullptr stops following.
+    // Follows the debug state's preview action, animation token, speed and
+    // this pet's settings; nullptr stops following.
     void followDebugState(PetDebugState *state);
 
     // The pet's frame within the view; the space above is the bubble's.

@@ -189,6 +189,16 @@ TEST_F(AnimatedTallypupViewTest, followsTheDebugState)
     debug.updateSettings(view->appearance(), [](PetAnimationSettings &s) { s.hoverAction = A::jump; });
     EXPECT_EQ(view->pet().inputs().animationSettings.hoverAction, A::jump);
 
+    // The view sleeps until its next change; a new speed times that anew.
+    debug.setPreviewAction(std::nullopt);
+    const int atNormalSpeed = view->tickInterval();
+    debug.setSpeedMultiplier(4);
+    const int atFourTimes = view->tickInterval();
+    view->advanceFrame();
+    EXPECT_EQ(atFourTimes, view->tickInterval());
+    EXPECT_LT(atFourTimes, atNormalSpeed);
+    debug.setSpeedMultiplier(1);
+
     clock.advance(2s);
     debug.restartAnimation();
     EXPECT_EQ(view->pet().state().actionStartedAt, PetTime::seconds(clock.now()));
@@ -198,5 +208,5 @@ TEST_F(AnimatedTallypupViewTest, followsTheDebugState)
     EXPECT_EQ(view->pet().inputs().animationSettings, debug.settings(PetAppearance::robot()));
     view->followDebugState(nullptr);
     debug.setPreviewAction(A::idle);
-    EXPECT_EQ(view->pet().inputs().previewAction, A::review);
+    EXPECT_FALSE(view->pet().inputs().previewAction);
 }
