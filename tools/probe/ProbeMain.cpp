@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <iostream>
@@ -54,6 +55,14 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList arguments = app.arguments();
+    // The examples read and write user files (settings, the credentials file):
+    // run them in an empty home so their answers never depend on what is there.
+    QTemporaryDir exampleHome;
+    if (arguments.contains(QStringLiteral("--doc")) || arguments.contains(QStringLiteral("--self-check"))
+        || arguments.contains(QStringLiteral("--check-doc"))) {
+        for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            qputenv(variable, (exampleHome.path() + u'/' + QString::fromLatin1(variable)).toUtf8());
+    }
     if (arguments.contains(QStringLiteral("--doc"))) {
         const QByteArray text = Probe::markdown().toUtf8();
         std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
