@@ -43,7 +43,7 @@ int main(int argc, char **argv)
     PetStore store(Settings::shared(), std::move(services));
     PetDebugState debugState(Settings::shared());
 
-    AppWindows windows(store, debugState);
+    AppWindows windows(store, debugState, Settings::shared());
     AppDelegate delegate;
     delegate.observe(applicationEvents);
     QObject::connect(&instance, &SingleInstance::activationRequested, &delegate,

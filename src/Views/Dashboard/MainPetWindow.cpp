@@ -1,5 +1,7 @@
 #include "Views/Dashboard/MainPetWindow.h"
 
+#include "Platform/X11Desktop.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -7,6 +9,15 @@
 #include <QWindow>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+bool isFloating(const QWidget *window)
+{
+    return window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+} // namespace
 
 QString mainPetWindowTitle()
 {
@@ -37,16 +48,18 @@ QWidget *findMainPetWindow()
 void configureMainPetWindowPresentation(QWidget *window, bool isExpanded, bool expandedStaysOnTop)
 {
     const bool floating = !isExpanded || expandedStaysOnTop;
-    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
-    if (floating)
-        flags |= Qt::WindowStaysOnTopHint;
-    if (window->windowFlags() == flags)
-        return;
-    // Changing the flags re-creates the native window, which hides it.
-    const bool wasVisible = window->isVisible();
-    window->setWindowFlags(flags);
-    if (wasVisible)
-        window->show();
+    const Qt::WindowFlags flags = floating ? Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                                           : Qt::Window | Qt::FramelessWindowHint;
+    if (window->windowFlags() != flags) {
+        // Changing the flags hides a shown window.
+        const bool wasVisible = window->isVisible();
+        window->setWindowFlags(flags);
+        // Utility windows do not end the program by default; this one does.
+        window->setAttribute(Qt::WA_QuitOnClose, true);
+        if (wasVisible)
+            window->show();
+    }
+    reapplyWorkspaceHints(window);
 }
 
 void configureMainPetWindowPresentationFromDefaults(QWidget *window, const Settings &settings)
@@ -55,24 +68,32 @@ void configureMainPetWindowPresentationFromDefaults(QWidget *window, const Setti
                                        settings.readBool(SettingsKeys::expandedWindowStaysOnTop).value_or(false));
 }
 
-QSize startupCompactWindowContentSize(QSize size)
+void reapplyWorkspaceHints(QWidget *window)
 {
-    const int width = size.width() >= 208 && size.width() <= 360 ? size.width() : 208;
-    const int height = size.height() >= 220 && size.height() <= 360 ? size.height() : 220;
-    return {width, height};
+    if (QWindow *handle = window->windowHandle(); handle && window->testAttribute(Qt::WA_WState_Created))
+        X11Desktop::setOnAllWorkspaces(handle, isFloating(window));
+}
+
+QRect visibleFrame(const QWidget *window, const QRect &fallback)
+{
+    if (const QScreen *screen = window ? window->screen() : nullptr)
+        return screen->availableGeometry();
+    if (const QScreen *primary = QGuiApplication::primaryScreen())
+        return primary->availableGeometry();
+    return fallback;
+}
+
+QRect usableAreaForFrame(const QRect &frame, const QRect &fallback)
+{
+    QList<QRect> areas;
+    const auto screens = QGuiApplication::screens();
+    for (const QScreen *screen : screens)
+        areas.append(screen->availableGeometry());
+    const int index = MainWindowGeometry::areaIndexForFrame(frame, areas);
+    return index >= 0 ? areas[index] : fallback;
 }
 
 QRect defaultCompactWindowFrame(const QWidget *window)
 {
-    QRect reference;
-    if (const QScreen *screen = window->screen())
-        reference = screen->availableGeometry();
-    else if (const QScreen *primary = QGuiApplication::primaryScreen())
-        reference = primary->availableGeometry();
-    else
-        reference = window->frameGeometry();
-    const QSize size = window->size();
-    const QPoint origin(reference.x() + reference.width() - size.width() - 34,
-                        reference.y() + reference.height() - size.height() - 44);
-    return {origin, size};
+    return MainWindowGeometry::defaultCompactFrame(window->size(), visibleFrame(window, window->geometry()));
 }

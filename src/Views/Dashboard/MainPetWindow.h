@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/Settings.h"
+#include "MainView/MainWindowGeometry.h"
 
 #include <QRect>
 #include <QSize>
@@ -17,14 +18,24 @@ QString mainPetWindowTitle();
 // The first top-level window (in creation order) titled mainPetWindowTitle(), if any.
 QWidget *findMainPetWindow();
 
-// Frameless always; above other windows while compact, or expanded and kept on top.
+// Frameless always. While compact, or expanded and kept on top, it floats: a
+// utility window above ordinary ones, on every workspace. Otherwise it is an
+// ordinary window of one workspace. Changing the kind re-shows a shown window.
 void configureMainPetWindowPresentation(QWidget *window, bool isExpanded, bool expandedStaysOnTop);
 // The same, from the two stored window keys (absent reads false).
 void configureMainPetWindowPresentationFromDefaults(QWidget *window, const Settings &settings = Settings::shared());
+// Puts a floating window on every workspace again; the window manager forgets
+// it whenever the window is hidden.
+void reapplyWorkspaceHints(QWidget *window);
 
-// A width of 208…360 and a height of 220…360 stay; anything else becomes 208 × 220.
-QSize startupCompactWindowContentSize(QSize size);
+using MainWindowGeometry::startupCompactWindowContentSize;
+
+// The usable area (screen minus panels) of the window's screen, else of the
+// primary screen, else `fallback`.
+QRect visibleFrame(const QWidget *window, const QRect &fallback);
+// The usable area of the screen `frame` is on (see MainWindowGeometry::areaIndexForFrame).
+QRect usableAreaForFrame(const QRect &frame, const QRect &fallback);
 
 // The window's current size, 34 px in from the right and 44 px up from the
-// bottom of its screen's available area (else the primary screen's, else its own frame).
+// bottom of its screen's usable area.
 QRect defaultCompactWindowFrame(const QWidget *window);

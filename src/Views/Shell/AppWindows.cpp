@@ -1,21 +1,19 @@
 #include "Views/Shell/AppWindows.h"
 
+#include "MainView/ViewSettings.h"
 #include "Store/PetStore.h"
-#include "Views/Dashboard/MainPetWindow.h"
+#include "Views/Dashboard/MainView.h"
 #include "Views/Shell/PlaceholderViews.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-AppWindows::AppWindows(PetStore &store, PetDebugState &debugState, QObject *parent)
+AppWindows::AppWindows(PetStore &store, PetDebugState &debugState, Settings &settings, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_debugState(debugState)
+    , m_viewSettings(new ViewSettings(settings, this))
 {
-    auto opener = [this](const QString &id) { openWindow(id); };
-    m_main = new PetPlaceholderView(store, debugState, false, opener);
-    m_main->setWindowTitle(mainPetWindowTitle());
-    m_main->resize(208, 220);
-    configureMainPetWindowPresentation(m_main, false, false);
+    m_main = new MainView(store, debugState, *m_viewSettings, false, [this](const QString &id) { openWindow(id); });
 }
 
 AppWindows::~AppWindows()
@@ -23,6 +21,16 @@ AppWindows::~AppWindows()
     delete m_preferences.data();
     delete m_debug.data();
     delete m_main.data();
+}
+
+QWidget *AppWindows::mainWindow() const
+{
+    return m_main;
+}
+
+MainView *AppWindows::mainView() const
+{
+    return m_main;
 }
 
 QWidget *AppWindows::window(const QString &id) const
@@ -38,8 +46,7 @@ QWidget *AppWindows::makeWindow(const QString &id)
 {
     QWidget *made = nullptr;
     if (id == WindowIds::petDebug) {
-        made = new PetPlaceholderView(m_store, m_debugState, true, [this](const QString &other) { openWindow(other); });
-        made->setWindowTitle(u"宠物调试"_s);
+        made = new MainView(m_store, m_debugState, *m_viewSettings, true, [this](const QString &other) { openWindow(other); });
         made->resize(440, 780);
         m_debug = made;
     } else if (id == WindowIds::preferences) {

@@ -6,8 +6,13 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
+class MainView;
 class PetDebugState;
 class PetStore;
+class Settings;
+class ViewSettings;
 
 namespace WindowIds {
 inline constexpr QLatin1StringView petDebug{"pet-debug"};
@@ -21,10 +26,14 @@ inline constexpr QLatin1StringView preferences{"preferences"};
 class AppWindows final : public QObject {
     Q_OBJECT
 public:
-    AppWindows(PetStore &store, PetDebugState &debugState, QObject *parent = nullptr);
+    // settings: where the windows keep their own choices (the chosen pet, the
+    // pinned dashboard, the toolbar and guide flags, the expanded size).
+    AppWindows(PetStore &store, PetDebugState &debugState, Settings &settings, QObject *parent = nullptr);
     ~AppWindows() override;
 
-    QWidget *mainWindow() const { return m_main; }
+    QWidget *mainWindow() const;
+    MainView *mainView() const;
+    ViewSettings &viewSettings() const { return *m_viewSettings; }
     // Shows the window with this id and brings it forward; null for an unknown id.
     QWidget *openWindow(const QString &id);
     // The window with this id if it was made.
@@ -38,7 +47,8 @@ private:
 
     PetStore &m_store;
     PetDebugState &m_debugState;
-    QPointer<QWidget> m_main;
+    ViewSettings *m_viewSettings;
+    QPointer<MainView> m_main;
     QPointer<QWidget> m_debug;
     QPointer<QWidget> m_preferences;
 };

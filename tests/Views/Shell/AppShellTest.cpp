@@ -1,13 +1,16 @@
 #include "Pet/PetDebugState.h"
 #include "Store/PetStore.h"
+#include "Views/Dashboard/CompactOverlays.h"
+#include "Views/Dashboard/CompactPetView.h"
 #include "Views/Dashboard/MainPetWindow.h"
+#include "Views/Dashboard/MainView.h"
+#include "Views/Dashboard/MainViewPlaceholders.h"
 #include "Views/Shell/AppDelegate.h"
 #include "Views/Shell/AppWindows.h"
 
 #include "fakes/FakeClock.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,7 +43,7 @@ protected:
     PetDebugState debugState{*m_settings};
     QList<QUrl> opened;
     AppDelegate delegate{*m_settings, [this](const QUrl &url) { opened.append(url); }};
-    std::unique_ptr<AppWindows> windows = std::make_unique<AppWindows>(store, debugState);
+    std::unique_ptr<AppWindows> windows = std::make_unique<AppWindows>(store, debugState, *m_settings);
 };
 
 } // namespace
@@ -69,35 +72,33 @@ TEST_F(AppShellTest, theMainWindowIsFoundByItsTitleAndTheOthersOpenOnceById)
     EXPECT_EQ(windows->openWindow(u"dashboard"_s), nullptr);
 }
 
-TEST_F(AppShellTest, theMainAndDebugWindowsShowTheOneStoreAndDebugState)
+TEST_F(AppShellTest, theMainAndDebugWindowsShareTheStoreButOnlyTheDebugWindowShowsTheMock)
 {
     const Position held = store.positions().first();
-    QWidget *debug = windows->openWindow(u"pet-debug"_s);
-    auto returnLine = [](QWidget *view) -> const QLabel * {
-        for (const QLabel *label : view->findChildren<QLabel *>()) {
-            if (label->accessibleName() == u"收益"_s)
-                return label;
-        }
-        return nullptr;
+    windows->openWindow(u"pet-debug"_s);
+    auto debugReturn = [this] {
+        return windows->window(u"pet-debug"_s)->findChild<DebugPanelPlaceholderView *>()->returnText();
     };
-    auto bothShow = [&](const QString &text) {
-        for (QWidget *view : {main(), debug}) {
-            const QLabel *shown = returnLine(view);
-            if (!shown || !QTest::qWaitFor([&] { return shown->text() == text; }, 1000))
-                return false;
-        }
-        return true;
-    };
+    auto mainReturn = [this] { return windows->mainView()->compactPet()->badge()->text(); };
 
     PositionMarketSnapshot snapshot;
     snapshot.currentPrice = 1700;
     snapshot.changePercent = 1.5;
     store.setPositionMarkets({{held.id, snapshot}});
-    EXPECT_TRUE(bothShow(u"总收益 +1.50%"_s));
+    EXPECT_EQ(mainReturn(), u"+1.50%"_s);
+    EXPECT_EQ(debugReturn(), u"总收益 +1.50%"_s);
 
     debugState.setMockingReturn(true);
     debugState.setMockReturnRate(-2.5);
-    EXPECT_TRUE(bothShow(u"总收益 -2.50%"_s));
+    EXPECT_EQ(mainReturn(), u"+1.50%"_s);
+    EXPECT_EQ(debugReturn(), u"总收益 -2.50%"_s);
+
+    // A locked demonstration value shows in both.
+    debugState.setMockingReturn(false);
+    debugState.setOverrideValue(0.75);
+    debugState.setOverrideEnabled(true);
+    EXPECT_EQ(mainReturn(), u"+0.75%"_s);
+    EXPECT_EQ(debugReturn(), u"总收益 +0.75%"_s);
 }
 
 TEST_F(AppShellTest, quittingSavesTheHoldingsAtOnce)
@@ -116,8 +117,10 @@ TEST_F(AppShellTest, launchMakesTheMainWindowCompactAtTheBottomRightAFrameLater)
     for (const Case &c : {Case{{300, 250}, {300, 250}}, Case{{150, 400}, {208, 220}}, Case{{400, 300}, {208, 300}}}) {
         setWindowKeys(true, true);
         configureMainPetWindowPresentation(main(), true, false);
-        main()->resize(c.before);
         main()->show();
+        // The main view fits itself to the pet on its first turn; the launch layout comes later.
+        clock.advance(0ms);
+        main()->resize(c.before);
         delegate.applicationDidFinishLaunching();
         EXPECT_EQ(settings().readBool(Keys::windowIsExpanded), true);
         clock.advance(150ms);

@@ -1,0 +1,292 @@
+#include "MainView/MainViewModel.h"
+
+#include "MainView/MainWindowGeometry.h"
+#include "MainView/MarketFormatting.h"
+#include "MainView/ViewSettings.h"
+#include "Pet/PetDebugState.h"
+#include "Store/PetStore.h"
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString uuidText(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+} // namespace
+
+QColor MainViewModel::compactReturnBadgeGreen()
+{
+    return QColor::fromRgbF(0.08f, 0.56f, 0.30f);
+}
+
+QColor MainViewModel::popoverBackground()
+{
+    return QColor::fromRgbF(0.035f, 0.05f, 0.08f);
+}
+
+MainViewModel::MainViewModel(PetStore &store, PetDebugState &debugState, ViewSettings &viewSettings, bool isDebugWindow,
+                             WindowOpener openWindow, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_debugState(debugState)
+    , m_viewSettings(viewSettings)
+    , m_isDebugWindow(isDebugWindow)
+    , m_openWindow(std::move(openWindow))
+    , m_hover(viewSettings)
+{
+    m_compactWindowSize = compactWindowSize();
+
+    auto pet = [this] { emit petChanged(); };
+    for (auto signal : {&PetStore::positionsChanged, &PetStore::positionMarketsChanged, &PetStore::marketUpdatedAtChanged,
+                        &PetStore::currencyRatesChanged, &PetStore::includeUSInReturnChanged,
+                        &PetStore::returnDisplayModeChanged, &PetStore::returnDisplayPositionIDChanged,
+                        &PetStore::priceColorStyleChanged, &PetStore::returnAnimationEnabledChanged,
+                        &PetStore::returnAnimationIntervalSecondsChanged, &PetStore::returnChangeBubbleEnabledChanged,
+                        &PetStore::returnBubbleMarketChanged, &PetStore::isPriceAlertAnimatingChanged,
+                        &PetStore::priceAlertAnimationTokenChanged, &PetStore::isAppActiveChanged,
+                        &PetStore::isPetWindowVisibleChanged, &PetStore::isSystemAsleepChanged,
+                        &PetStore::areScreensAsleepChanged})
+        connect(&store, signal, this, pet);
+    for (auto signal : {&PetStore::positionsChanged, &PetStore::positionMarketsChanged, &PetStore::priceColorStyleChanged})
+        connect(&store, signal, this, &MainViewModel::positionsChanged);
+    for (auto signal : {&PetStore::newsItemsChanged, &PetStore::hiddenNewsIDsChanged})
+        connect(&store, signal, this, &MainViewModel::newsChanged);
+
+    connect(&debugState, &PetDebugState::mockingReturnChanged, this, pet);
+    connect(&debugState, &PetDebugState::mockReturnRateChanged, this, pet);
+    connect(&debugState, &PetDebugState::overrideEnabledChanged, this, pet);
+    connect(&debugState, &PetDebugState::overrideValueChanged, this, pet);
+    connect(&debugState, &PetDebugState::previewActionChanged, this, pet);
+    connect(&debugState, &PetDebugState::speedMultiplierChanged, this, pet);
+    connect(&debugState, &PetDebugState::actionTokenChanged, this, &MainViewModel::triggerPetMotion);
+    connect(&debugState, &PetDebugState::appearanceSettingsChanged, this, [this] {
+        noteScale();
+        emit petChanged();
+    });
+    connect(&viewSettings, &ViewSettings::selectedAppearanceRawChanged, this, [this] {
+        noteScale();
+        emit petChanged();
+    });
+}
+
+std::optional<double> MainViewModel::displayReturnValue() const
+{
+    if (m_isDebugWindow && m_debugState.isMockingReturn())
+        return m_debugState.mockReturnRate();
+    if (m_debugState.overrideEnabled())
+        return m_debugState.overrideValue();
+    return m_store.displayableReturn();
+}
+
+double MainViewModel::displayReturn() const
+{
+    return displayReturnValue().value_or(0.0);
+}
+
+QString MainViewModel::displayReturnText() const
+{
+    return MarketFormatting::percent(displayReturnValue());
+}
+
+PetMood MainViewModel::mood() const
+{
+    return displayReturn() >= 0 ? PetMood::bull : PetMood::bear;
+}
+
+PetMood MainViewModel::shareMood() const
+{
+    return m_store.totalReturn() >= 0 ? PetMood::bull : PetMood::bear;
+}
+
+QColor MainViewModel::compactReturnBadgeColor() const
+{
+    if (!displayReturnValue()) {
+        QColor dimmed = MarketColorPalette::neutralMarketColor();
+        dimmed.setAlphaF(dimmed.alphaF() * 0.55f);
+        return dimmed;
+    }
+    const PriceColorStyle style = m_store.priceColorStyle();
+    const PetMood shown = mood();
+    // Red whenever the return points the way the user's convention paints red.
+    const bool red = (style == PriceColorStyle::redUpGreenDown && shown == PetMood::bull) ||
+                     (style == PriceColorStyle::greenUpRedDown && shown == PetMood::bear);
+    if (!red)
+        return compactReturnBadgeGreen();
+    QColor colour = PriceColors::color(style, shown);
+    colour.setAlphaF(0.9f);
+    return colour;
+}
+
+QString MainViewModel::statusText() const
+{
+    if (!displayReturnValue())
+        return u"行情更新中，先别急着下判断"_s;
+    const double r = displayReturn();
+    if (mood() == PetMood::bull) {
+        if (r >= 5)
+            return u"财迷小牛开心到冒金光了"_s;
+        if (r >= 2)
+            return u"小牛开心得蹦起来了"_s;
+        if (r >= 1)
+            return u"小牛开始微笑了"_s;
+        return u"小牛平静地陪着你"_s;
+    }
+    return r >= -3 ? u"小熊今天有点紧张"_s : u"小熊需要你的安慰"_s;
+}
+
+PetAppearance MainViewModel::selectedAppearance() const
+{
+    const auto chosen = PetAppearance::fromRawValue(m_viewSettings.selectedAppearanceRaw());
+    if (chosen && PetAppearance::availableCases().contains(*chosen))
+        return *chosen;
+    return PetAppearance::robot();
+}
+
+PetAnimationSettings MainViewModel::selectedAnimationSettings() const
+{
+    return m_debugState.settings(selectedAppearance());
+}
+
+std::optional<PetAnimationAction> MainViewModel::activePetPreviewAction() const
+{
+    if (m_store.isPriceAlertAnimating())
+        return PetAnimationAction::run;
+    return m_debugState.previewAction();
+}
+
+QString MainViewModel::activePetViewID() const
+{
+    const auto position = m_store.returnDisplayPositionID();
+    return uuidText(m_debugState.actionToken()) + u'-' + uuidText(m_store.priceAlertAnimationToken()) + u'-' +
+           Enum::rawValue(m_store.returnDisplayMode()) + u'-' + (position ? uuidText(*position) : u"total"_s);
+}
+
+bool MainViewModel::shouldShowReturnChangeBubble() const
+{
+    return m_store.returnChangeBubbleEnabled() && m_store.isReturnBubbleMarketOpen();
+}
+
+QSize MainViewModel::compactWindowSize() const
+{
+    return MainWindowGeometry::compactWindowSize(selectedAnimationSettings().scale);
+}
+
+QList<PetAppearance> MainViewModel::filteredPetAppearances(PetCatalogTab tab) const
+{
+    const QList<PetAppearance> all = PetAppearance::availableCases();
+    if (tab == PetCatalogTab::all)
+        return all;
+    const PetSkinCategory wanted = tab == PetCatalogTab::character ? PetSkinCategory::character
+                                   : tab == PetCatalogTab::anime   ? PetSkinCategory::anime
+                                                                   : PetSkinCategory::cute;
+    QList<PetAppearance> out;
+    for (const PetAppearance &appearance : all) {
+        // An imported pet is listed under "all" only.
+        if (!appearance.isImported() && appearance.category() == wanted)
+            out.append(appearance);
+    }
+    return out;
+}
+
+QString MainViewModel::compactAccessibilityLabel() const
+{
+    return PetMoods::accessibilityName(mood()) + u"，"_s + m_store.returnDisplayLabel() + u' ' + displayReturnText();
+}
+
+QString MainViewModel::compactHelpText()
+{
+    return u"单击查看持仓详情，双击关闭宠物，按住拖动"_s;
+}
+
+QString MainViewModel::windowAccessibleDescription() const
+{
+    return selectedAppearance().name() + u"，"_s + compactAccessibilityLabel();
+}
+
+int MainViewModel::newsBadgeCount() const
+{
+    // The news card lists the items the user has not hidden.
+    const auto &hidden = m_store.hiddenNewsIDs();
+    const auto visible = std::count_if(m_store.newsItems().cbegin(), m_store.newsItems().cend(),
+                                       [&hidden](const StockNews &item) { return !hidden.contains(item.id); });
+    return int(std::min<qsizetype>(visible, 9));
+}
+
+void MainViewModel::setExpanded(bool expanded)
+{
+    if (m_isExpanded == expanded)
+        return;
+    m_isExpanded = expanded;
+    emit expandedChanged(expanded);
+}
+
+void MainViewModel::triggerPetMotion()
+{
+    m_motion.schedule(motionPulseDuration, [this] {
+        m_alertPulse = false;
+        emit petChanged();
+    });
+    m_alertPulse = true;
+    emit petChanged();
+}
+
+void MainViewModel::openDebugPanel()
+{
+    m_hover.setHoveringCompact(false);
+    if (!m_debugState.isMockingReturn()) {
+        m_debugState.setMockReturnRate(m_store.totalReturn());
+        m_debugState.setMockingReturn(true);
+    }
+    if (m_openWindow)
+        m_openWindow(u"pet-debug"_s);
+}
+
+void MainViewModel::openPreferences()
+{
+    m_hover.setHoveringCompact(false);
+    if (m_openWindow)
+        m_openWindow(u"preferences"_s);
+}
+
+void MainViewModel::toggleNews()
+{
+    m_hover.setHoveringCompact(false);
+    m_hover.setShowingNews(!m_hover.showingNews());
+}
+
+void MainViewModel::resetDebugState()
+{
+    m_debugState.setMockingReturn(false);
+    m_debugState.setPreviewAction(std::nullopt);
+    m_debugState.setMockReturnRate(m_store.totalReturn());
+}
+
+void MainViewModel::setAppearanceScale(double scale)
+{
+    m_debugState.updateSettings(selectedAppearance(), [scale](PetAnimationSettings &settings) { settings.scale = scale; });
+}
+
+void MainViewModel::setSpeedMultiplier(double factor)
+{
+    m_debugState.setSpeedMultiplier(factor);
+}
+
+void MainViewModel::setMockReturn(double percent)
+{
+    m_debugState.setMockReturnRate(percent);
+    m_debugState.setMockingReturn(true);
+}
+
+void MainViewModel::noteScale()
+{
+    const QSize size = compactWindowSize();
+    if (size == m_compactWindowSize)
+        return;
+    m_compactWindowSize = size;
+    emit compactWindowSizeChanged(size);
+}

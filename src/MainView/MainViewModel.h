@@ -1,0 +1,143 @@
+#pragma once
+
+#include "Foundation/Enumerations.h"
+#include "MainView/CompactHoverState.h"
+#include "MainView/TokenGuardedDelay.h"
+#include "Pet/PetAnimationSettings.h"
+#include "Pet/PetAppearance.h"
+#include "Pet/PetMood.h"
+
+#include <QColor>
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class PetDebugState;
+class PetStore;
+class ViewSettings;
+
+// The tabs of the debug window's pet picker.
+enum class PetCatalogTab { all, character, anime, cute };
+
+template<>
+struct EnumTraits<PetCatalogTab> {
+    static constexpr std::array<EnumCase<PetCatalogTab>, 4> cases{{
+        {PetCatalogTab::all, QLatin1StringView("all"), u"全部"},
+        {PetCatalogTab::character, QLatin1StringView("character"), u"角色"},
+        {PetCatalogTab::anime, QLatin1StringView("anime"), u"二次元"},
+        {PetCatalogTab::cute, QLatin1StringView("cute"), u"萌宠"},
+    }};
+};
+
+// What one copy of the main view shows and does, without any widget: the
+// return the pet shows and how it is written and coloured, the chosen pet and
+// its settings, the pet's identity, the hover state of the compact extras,
+// the motion pulse, and the operations the toolbar and the debug panel call.
+// The main window and the debug window each have one; they share the store,
+// the debug state and the view settings, never their own state.
+class MainViewModel final : public QObject {
+    Q_OBJECT
+public:
+    using WindowOpener = std::function<void(const QString &id)>;
+
+    static constexpr std::chrono::milliseconds motionPulseDuration{1100};
+
+    // Colours of the compact pet and its cards.
+    static QColor compactReturnBadgeGreen();
+    static QColor popoverBackground();
+
+    MainViewModel(PetStore &store, PetDebugState &debugState, ViewSettings &viewSettings, bool isDebugWindow,
+                  WindowOpener openWindow = {}, QObject *parent = nullptr);
+
+    PetStore &store() const { return m_store; }
+    PetDebugState &debugState() const { return m_debugState; }
+    ViewSettings &viewSettings() const { return m_viewSettings; }
+    bool isDebugWindow() const { return m_isDebugWindow; }
+    CompactHoverState &hover() { return m_hover; }
+    const CompactHoverState &hover() const { return m_hover; }
+
+    // ---- The return the pet shows ----
+    // The debug window's mock while it mocks, else the locked demo value,
+    // else the store's; none without a live quote.
+    std::optional<double> displayReturnValue() const;
+    double displayReturn() const;
+    // "+1.25%", or "--" without a value.
+    QString displayReturnText() const;
+    PetMood mood() const;
+    // The mood of the portfolio's own total return (share poster).
+    PetMood shareMood() const;
+    QColor compactReturnBadgeColor() const;
+    QString statusText() const;
+
+    // ---- The pet ----
+    // The stored choice when it is selectable, otherwise the drawn mascot.
+    PetAppearance selectedAppearance() const;
+    PetAnimationSettings selectedAnimationSettings() const;
+    // Running while a price alert animates, else the debug panel's preview.
+    std::optional<PetAnimationAction> activePetPreviewAction() const;
+    // A new identity starts the pet's animation over.
+    QString activePetViewID() const;
+    bool shouldShowReturnChangeBubble() const;
+    QSize compactWindowSize() const;
+    QList<PetAppearance> filteredPetAppearances(PetCatalogTab tab) const;
+
+    // ---- What screen readers and tooltips say ----
+    // "上涨宠物，总收益 +1.25%".
+    QString compactAccessibilityLabel() const;
+    static QString compactHelpText();
+    // The pet's name with its mood and return, for the pet window.
+    QString windowAccessibleDescription() const;
+
+    // ---- Compact extras ----
+    bool showsCompactToolbar() const { return m_hover.showsCompactToolbar(); }
+    // Items waiting in the news card, capped at 9 for the badge; 0 hides it.
+    int newsBadgeCount() const;
+
+    // ---- View state ----
+    bool isExpanded() const { return m_isExpanded; }
+    void setExpanded(bool expanded);
+    bool alertPulse() const { return m_alertPulse; }
+    // The pet plays its alert reaction until 1.1 s after the last call.
+    void triggerPetMotion();
+
+    // ---- Operations ----
+    // Starts mocking at the current total return unless already mocking, then opens the debug window.
+    void openDebugPanel();
+    void openPreferences();
+    // The toolbar's news button: closes the positions card and opens or closes the news card.
+    void toggleNews();
+    // The debug window going away ends mocking and any previewed action.
+    void resetDebugState();
+
+    // The debug panel's controls.
+    void setAppearanceScale(double scale);
+    void setSpeedMultiplier(double factor);
+    // Also switches mocking on, even for the same value.
+    void setMockReturn(double percent);
+
+signals:
+    // Anything the pet, its badge or its accessible text shows.
+    void petChanged();
+    // The compact size changed with the chosen pet's scale.
+    void compactWindowSizeChanged(QSize size);
+    void positionsChanged();
+    void newsChanged();
+    void expandedChanged(bool expanded);
+
+private:
+    void noteScale();
+
+    PetStore &m_store;
+    PetDebugState &m_debugState;
+    ViewSettings &m_viewSettings;
+    bool m_isDebugWindow;
+    WindowOpener m_openWindow;
+    CompactHoverState m_hover;
+    bool m_isExpanded = false;
+    bool m_alertPulse = false;
+    TokenGuardedDelay m_motion;
+    QSize m_compactWindowSize;
+};

@@ -1,0 +1,103 @@
+#include "Platform/X11Desktop.h"
+
+#include <QGuiApplication>
+#include <QHash>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace X11Desktop {
+
+namespace {
+
+xcb_connection_t *connection()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t rootWindow(xcb_connection_t *c)
+{
+    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+    return screens.rem ? screens.data->root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+// Atoms live as long as the display connection, which is the program's one.
+xcb_atom_t atom(xcb_connection_t *c, const char *name)
+{
+    static QHash<QByteArray, xcb_atom_t> known;
+    const QByteArray key(name);
+    if (const auto it = known.constFind(key); it != known.cend())
+        return *it;
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, quint16(key.size()), name), nullptr);
+    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    if (found != XCB_ATOM_NONE)
+        known.insert(key, found);
+    return found;
+}
+
+quint32 currentDesktop(xcb_connection_t *c, xcb_window_t root)
+{
+    const xcb_atom_t current = atom(c, "_NET_CURRENT_DESKTOP");
+    xcb_get_property_reply_t *reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, current, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    quint32 desktop = 0;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        desktop = *static_cast<const quint32 *>(xcb_get_property_value(reply));
+    std::free(reply);
+    return desktop;
+}
+
+void sendToWindowManager(xcb_connection_t *c, xcb_window_t root, xcb_window_t window, xcb_atom_t type,
+                         std::initializer_list<quint32> data)
+{
+    xcb_client_message_event_t event;
+    std::memset(&event, 0, sizeof(event));
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    int i = 0;
+    for (quint32 value : data)
+        event.data.data32[i++] = value;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+}
+
+} // namespace
+
+bool leftButtonPressed()
+{
+    if (xcb_connection_t *c = connection()) {
+        xcb_query_pointer_reply_t *reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, rootWindow(c)), nullptr);
+        if (reply) {
+            const bool pressed = reply->mask & XCB_BUTTON_MASK_1;
+            std::free(reply);
+            return pressed;
+        }
+    }
+    return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+}
+
+void setOnAllWorkspaces(QWindow *window, bool onAll)
+{
+    xcb_connection_t *c = connection();
+    if (!c || !window)
+        return;
+    const xcb_window_t id = xcb_window_t(window->winId());
+    const xcb_window_t root = rootWindow(c);
+    const xcb_atom_t desktopAtom = atom(c, "_NET_WM_DESKTOP");
+    const quint32 desktop = onAll ? 0xFFFFFFFFu : currentDesktop(c, root);
+    // Read by the window manager when it takes an unmapped window...
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, desktopAtom, XCB_ATOM_CARDINAL, 32, 1, &desktop);
+    // ...while a mapped one is changed on request (source 1: an application).
+    sendToWindowManager(c, root, id, desktopAtom, {desktop, 1});
+    sendToWindowManager(c, root, id, atom(c, "_NET_WM_STATE"), {onAll ? 1u : 0u, atom(c, "_NET_WM_STATE_STICKY"), 0, 1});
+    xcb_flush(c);
+}
+
+} // namespace X11Desktop

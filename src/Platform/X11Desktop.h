@@ -1,0 +1,18 @@
+#pragma once
+
+class QWindow;
+
+// What Qt does not say about the X11 desktop: the pointer's buttons while the
+// window manager moves a window (Qt then sees no mouse events), and whether a
+// window shows on every workspace. Off X11 each call falls back to what Qt
+// knows or does nothing.
+namespace X11Desktop {
+
+// The left button is down now, as the X server has it.
+bool leftButtonPressed();
+
+// Shown on every workspace (sticky) or only on the current one. Works before
+// and after the window is mapped; the window must have a native handle.
+void setOnAllWorkspaces(QWindow *window, bool onAll);
+
+} // namespace X11Desktop

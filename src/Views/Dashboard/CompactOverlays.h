@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+
+class QVariantAnimation;
+
+// The return badge under the pet: one line of white bold text in a coloured
+// capsule with a faint outline. Clicks and hover pass through it.
+class ReturnBadge final : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReturnBadge(QWidget *parent = nullptr);
+
+    void setContent(const QString &text, const QColor &fill);
+    QString text() const { return m_text; }
+    QColor fill() const { return m_fill; }
+    // Keeps the badge's centre here as its text changes width.
+    void centreOn(QPointF centre);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QSize contentSize() const;
+
+    QString m_text;
+    QColor m_fill;
+    QPointF m_centre;
+};
+
+// The first-hover guide above the pet: what a click and a double click do,
+// on a dark rounded card. It fades in and out in 0.16 s; clicks pass through.
+class InteractionGuide final : public QWidget {
+    Q_OBJECT
+public:
+    explicit InteractionGuide(QWidget *parent = nullptr);
+
+    void centreOn(QPointF centre);
+    void setPresent(bool present, bool animated);
+    bool isPresent() const { return m_present; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QFont keyFont() const;
+    QFont meaningFont() const;
+
+    bool m_present = false;
+    double m_opacity = 0;
+    QPointer<QVariantAnimation> m_animation;
+};

@@ -1,0 +1,88 @@
+#include "Views/Dashboard/CompactPetInteractionLayer.h"
+
+#include "Views/Dashboard/CompactGlyphs.h"
+#include "Views/Dashboard/WindowDragSession.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+using namespace Qt::Literals::StringLiterals;
+
+CompactPetInteractionLayer::CompactPetInteractionLayer(std::function<void()> onClick, std::function<void()> onClose,
+                                                       Settings &settings, QWidget *parent)
+    : QWidget(parent)
+    , m_gesture(std::move(onClick), std::move(onClose), settings)
+    , m_session(new WindowDragSession(this))
+{
+    setObjectName(u"compactPetInteractionLayer"_s);
+    setAttribute(Qt::WA_NoSystemBackground);
+    // A move the window manager ran ended with the button up: that was the drag's release.
+    connect(m_session, &WindowDragSession::finished, this, [this] { m_gesture.release(); });
+}
+
+void CompactPetInteractionLayer::press(int clickCount, QMouseEvent *event)
+{
+    const QWidget *top = window();
+    m_gesture.press(clickCount, event->globalPosition().toPoint(),
+                    top ? std::optional<QPoint>(top->pos()) : std::nullopt);
+}
+
+void CompactPetInteractionLayer::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        press(1, event);
+    event->accept();
+}
+
+void CompactPetInteractionLayer::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        press(2, event);
+    event->accept();
+}
+
+void CompactPetInteractionLayer::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!event->buttons().testFlag(Qt::LeftButton))
+        return;
+    if (const auto origin = m_gesture.moveTo(event->globalPosition().toPoint()))
+        m_session->follow(*origin);
+}
+
+void CompactPetInteractionLayer::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_session->release();
+    m_gesture.release();
+}
+
+QMenu *CompactPetInteractionLayer::buildContextMenu()
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *close = menu->addAction(CompactGlyphs::icon(CompactGlyphs::Glyph::closeCircle, palette().color(QPalette::Text)),
+                                     u"关闭人物"_s);
+    close->setToolTip(u"关闭人物"_s);
+    connect(close, &QAction::triggered, this, [this] { m_gesture.close(); });
+    return menu;
+}
+
+void CompactPetInteractionLayer::contextMenuEvent(QContextMenuEvent *event)
+{
+    buildContextMenu()->popup(event->globalPos());
+    event->accept();
+}
+
+void CompactPetInteractionLayer::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    emit hoverChanged(true);
+}
+
+void CompactPetInteractionLayer::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    emit hoverChanged(false);
+}

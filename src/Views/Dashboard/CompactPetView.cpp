@@ -1,0 +1,277 @@
+#include "Views/Dashboard/CompactPetView.h"
+
+#include "MainView/MainViewModel.h"
+#include "MainView/MainWindowGeometry.h"
+#include "MainView/ViewSettings.h"
+#include "Pet/PetDebugState.h"
+#include "Pet/Widgets/AnimatedTallypupView.h"
+#include "Store/PetStore.h"
+#include "Views/Dashboard/CompactNewsCard.h"
+#include "Views/Dashboard/CompactOverlays.h"
+#include "Views/Dashboard/CompactPetInteractionLayer.h"
+#include "Views/Dashboard/CompactPositionsCard.h"
+#include "Views/Dashboard/CompactToolbar.h"
+#include "Views/Dashboard/WindowDragSession.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QEnterEvent>
+#include <QMouseEvent>
+
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The pet view restarts whenever its identity text changes; it takes the
+// identity as a token derived from that text.
+const QUuid identityNamespace(u"6f1c5a52-3c1e-4b8e-9d0a-5b1f2e7c9a41"_s);
+
+template<typename T, typename Apply>
+void handOn(std::optional<T> &last, const T &now, Apply apply)
+{
+    if (last && *last == now)
+        return;
+    last = now;
+    apply(now);
+}
+
+QAccessibleInterface *accessibleCompactPet(const QString &className, QObject *object)
+{
+    if (className == "CompactPetView"_L1 && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Button);
+    if (className == "PositionsCardRowView"_L1 && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::ListItem);
+    return nullptr;
+}
+
+} // namespace
+
+void CompactPetView::installAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleCompactPet);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+CompactPetView::CompactPetView(MainViewModel &model, std::function<void()> onClick, std::function<void()> onClose,
+                               QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_pet(new AnimatedTallypupView(this))
+    , m_layer(new CompactPetInteractionLayer(std::move(onClick), std::move(onClose), model.viewSettings().settings(), this))
+    , m_badge(new ReturnBadge(this))
+    , m_guide(new InteractionGuide(this))
+    , m_toolbar(new CompactToolbar(this))
+    , m_positionsCard(new CompactPositionsCard(model, this))
+    , m_newsCard(new CompactNewsCard(model, this))
+    , m_dragSession(new WindowDragSession(this))
+{
+    installAccessibility();
+    setObjectName(u"compactPet"_s);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setToolTip(MainViewModel::compactHelpText());
+    setAccessibleDescription(MainViewModel::compactHelpText());
+    // The pet draws over the whole view (its bubble rises above its square);
+    // the pointer goes to the view and the interaction layer beneath it.
+    m_pet->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_pet->lower();
+    m_layer->raise();
+    m_badge->raise();
+    m_toolbar->raise();
+    m_guide->raise();
+
+    connect(m_layer, &CompactPetInteractionLayer::hoverChanged, this,
+            [this](bool hovering) { m_model.hover().updateCompactPetHover(hovering); });
+    connect(m_positionsCard, &PopoverCard::hoverChanged, this,
+            [this](bool hovering) { m_model.hover().updateCompactPositionsHover(hovering); });
+    connect(m_newsCard, &PopoverCard::hoverChanged, this,
+            [this](bool hovering) { m_model.hover().updateCompactNewsHover(hovering); });
+    connect(m_toolbar->newsButton(), &QAbstractButton::clicked, this, [this] { m_model.toggleNews(); });
+    connect(m_toolbar->debugButton(), &QAbstractButton::clicked, this, [this] { m_model.openDebugPanel(); });
+    connect(m_toolbar->settingsButton(), &QAbstractButton::clicked, this, [this] { m_model.openPreferences(); });
+
+    connect(m_dragSession, &WindowDragSession::started, this, [this] {
+        m_model.hover().setDraggingCompactWindow(true);
+        setCursor(Qt::ClosedHandCursor);
+    });
+    connect(m_dragSession, &WindowDragSession::finished, this, [this] {
+        m_drag.reset();
+        m_model.hover().setDraggingCompactWindow(false);
+        setCursor(Qt::ArrowCursor);
+    });
+
+    connect(&model, &MainViewModel::petChanged, this, &CompactPetView::applyPet);
+    connect(&model.hover(), &CompactHoverState::changed, this, [this] {
+        applyHover();
+        applyPet();
+    });
+    connect(&model, &MainViewModel::newsChanged, this,
+            [this] { m_toolbar->newsButton()->setBadgeCount(m_model.newsBadgeCount()); });
+    connect(&model, &MainViewModel::compactWindowSizeChanged, this, &CompactPetView::layoutLayers);
+    // The pet's pace changed: its next redraw was timed at the old one.
+    connect(&model.debugState(), &PetDebugState::speedMultiplierChanged, m_pet, &AnimatedTallypupView::advanceFrame);
+
+    m_toolbar->newsButton()->setBadgeCount(model.newsBadgeCount());
+    applyPet();
+    applyHover();
+}
+
+CompactPetView::~CompactPetView() = default;
+
+QRect CompactPetView::petSquare() const
+{
+    const int side = MainWindowGeometry::compactPetBaseSide;
+    return {int(std::lround(width() / 2.0 - side / 2.0)), int(std::lround(height() / 2.0 - side / 2.0)), side, side};
+}
+
+void CompactPetView::setWalkDirection(int direction)
+{
+    m_walkDirection = direction;
+    applyPet();
+}
+
+void CompactPetView::applyPet()
+{
+    const PetStore &store = m_model.store();
+    const std::optional<double> shown = m_model.displayReturnValue();
+    handOn(m_applied.appearance, m_model.selectedAppearance(), [this](const PetAppearance &a) { m_pet->setAppearance(a); });
+    handOn(m_applied.settings, m_model.selectedAnimationSettings(),
+           [this](const PetAnimationSettings &s) { m_pet->setAnimationSettings(s); });
+    handOn(m_applied.colorStyle, store.priceColorStyle(), [this](PriceColorStyle s) { m_pet->setPriceColorStyle(s); });
+    handOn(m_applied.mood, m_model.mood(), [this](PetMood mood) { m_pet->setMood(mood); });
+    // Without a value the pet stands as on a flat day and its accessible text says "--".
+    handOn(m_applied.returnRate, shown, [this](std::optional<double> r) { m_pet->setReturnRate(r.value_or(std::nan(""))); });
+    handOn(m_applied.label, store.returnDisplayLabel(), [this](const QString &label) { m_pet->setReturnLabel(label); });
+    handOn(m_applied.alerting, m_model.alertPulse(), [this](bool on) { m_pet->setAlerting(on); });
+    handOn(m_applied.hovered, m_model.hover().compactPetHovering(), [this](bool on) { m_pet->setHovered(on); });
+    handOn(m_applied.returnAnimationEnabled, store.returnAnimationEnabled(),
+           [this](bool on) { m_pet->setReturnAnimationEnabled(on); });
+    handOn(m_applied.returnAnimationInterval, store.returnAnimationIntervalSeconds(),
+           [this](int seconds) { m_pet->setReturnAnimationIntervalSeconds(seconds); });
+    handOn(m_applied.bubble, m_model.shouldShowReturnChangeBubble(), [this](bool on) { m_pet->setShowsReturnChangeBubble(on); });
+    handOn(m_applied.previewAction, m_model.activePetPreviewAction(),
+           [this](std::optional<PetAnimationAction> action) { m_pet->setPreviewAction(action); });
+    handOn(m_applied.walkDirection, m_walkDirection, [this](int direction) { m_pet->setWalkDirection(direction); });
+    handOn(m_applied.throttled, store.isAppThrottled(), [this](bool on) { m_pet->setThrottled(on); });
+    // While the system or the screens sleep nobody sees the pet: no timer runs.
+    handOn(m_applied.onScreen, !(store.isSystemAsleep() || store.areScreensAsleep()),
+           [this](bool on) { m_pet->setOnScreen(on); });
+    handOn(m_applied.identity, QUuid::createUuidV5(identityNamespace, m_model.activePetViewID()),
+           [this](const QUuid &token) { m_pet->setAnimationToken(token); });
+
+    m_badge->setContent(m_model.displayReturnText(), m_model.compactReturnBadgeColor());
+    const QString label = m_model.compactAccessibilityLabel();
+    if (accessibleName() != label)
+        setAccessibleName(label);
+}
+
+void CompactPetView::applyHover()
+{
+    const CompactHoverState &hover = m_model.hover();
+    const bool alwaysVisible = m_model.viewSettings().compactToolbarAlwaysVisible();
+    // Switching the setting shows or hides the toolbar without the slide.
+    const bool settingChanged = m_toolbarAlwaysVisible && *m_toolbarAlwaysVisible != alwaysVisible;
+    m_toolbarAlwaysVisible = alwaysVisible;
+    m_toolbar->setPresent(hover.showsCompactToolbar(), !settingChanged);
+    m_guide->setPresent(hover.showsInteractionGuide(), true);
+    applyCards();
+}
+
+void CompactPetView::applyCards()
+{
+    const CompactHoverState &hover = m_model.hover();
+    // The cards belong to the compact pet on screen; the dashboard has none.
+    const bool shown = isVisible() && window()->isVisible() && !window()->isMinimized();
+    if (shown && hover.hoveringCompact())
+        m_positionsCard->showBeside(QRect(mapToGlobal(QPoint(0, 0)), size()));
+    else
+        m_positionsCard->hide();
+    QWidget *news = m_toolbar->newsButton();
+    if (shown && hover.showingNews())
+        m_newsCard->showBeside(QRect(news->mapToGlobal(QPoint(0, 0)), news->size()));
+    else
+        m_newsCard->hide();
+}
+
+void CompactPetView::followWindow()
+{
+    if (m_positionsCard->isVisible() || m_newsCard->isVisible())
+        applyCards();
+}
+
+void CompactPetView::layoutLayers()
+{
+    const double scale = m_model.selectedAnimationSettings().scale;
+    const QRect square = petSquare();
+    m_pet->setGeometry(rect());
+    m_pet->setPetFrameMargins(QMargins(square.left(), square.top(), width() - square.right() - 1, height() - square.bottom() - 1));
+    m_layer->setGeometry(square);
+    const QPointF centre(width() / 2.0, height() / 2.0);
+    m_badge->centreOn(centre + QPointF(0, MainWindowGeometry::badgeCentreOffset(scale)));
+    m_guide->centreOn(centre - QPointF(0, MainWindowGeometry::guideCentreOffset(scale)));
+    m_toolbar->placeIn(width());
+}
+
+void CompactPetView::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    m_model.hover().updateCompactPopoverHostHover(true);
+    if (!m_model.hover().draggingCompactWindow())
+        setCursor(Qt::ArrowCursor);
+}
+
+void CompactPetView::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    m_model.hover().updateCompactPopoverHostHover(false);
+    if (!m_model.hover().draggingCompactWindow())
+        setCursor(Qt::ArrowCursor);
+}
+
+void CompactPetView::mousePressEvent(QMouseEvent *event)
+{
+    // The empty area around the pet only drags the window.
+    if (event->button() == Qt::LeftButton)
+        m_drag.press(event->globalPosition().toPoint(), window()->pos());
+    event->accept();
+}
+
+void CompactPetView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!event->buttons().testFlag(Qt::LeftButton))
+        return;
+    if (const auto origin = m_drag.moveTo(event->globalPosition().toPoint()))
+        m_dragSession->follow(*origin);
+}
+
+void CompactPetView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_dragSession->release();
+    m_drag.reset();
+}
+
+void CompactPetView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutLayers();
+    followWindow();
+}
+
+void CompactPetView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    applyCards();
+}
+
+void CompactPetView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_positionsCard->hide();
+    m_newsCard->hide();
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "MainView/PetPointerGesture.h"
+#include "Pet/PetAnimationSettings.h"
+#include "Pet/PetAppearance.h"
+#include "Pet/PetMood.h"
+#include "Models/PriceColorStyle.h"
+
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class AnimatedTallypupView;
+class CompactNewsCard;
+class CompactPetInteractionLayer;
+class CompactPositionsCard;
+class CompactToolbar;
+class InteractionGuide;
+class MainViewModel;
+class ReturnBadge;
+class WindowDragSession;
+
+// The compact pet: the animated pet standing on a transparent background,
+// its return badge below, and on demand the toolbar, the first-hover guide
+// and the positions and news cards beside the window. Pressing the empty
+// area drags the window; the pet's own square takes clicks (interaction
+// layer). To screen readers the whole view is one button named after the
+// pet's mood and return.
+class CompactPetView final : public QWidget {
+    Q_OBJECT
+public:
+    CompactPetView(MainViewModel &model, std::function<void()> onClick, std::function<void()> onClose,
+                   QWidget *parent = nullptr);
+    ~CompactPetView() override;
+
+    AnimatedTallypupView *petView() const { return m_pet; }
+    CompactPetInteractionLayer *interactionLayer() const { return m_layer; }
+    ReturnBadge *badge() const { return m_badge; }
+    InteractionGuide *guide() const { return m_guide; }
+    CompactToolbar *toolbar() const { return m_toolbar; }
+    CompactPositionsCard *positionsCard() const { return m_positionsCard; }
+    CompactNewsCard *newsCard() const { return m_newsCard; }
+    WindowDragSession *dragSession() const { return m_dragSession; }
+
+    // The pet's square, which takes its clicks and hover: 116 px at every scale.
+    QRect petSquare() const;
+
+    void setWalkDirection(int direction);
+    // The window moved or was resized: the open cards follow it.
+    void followWindow();
+
+    // Registers the view's accessible kind (a button) with Qt; idempotent.
+    static void installAccessibility();
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void applyPet();
+    void applyHover();
+    void applyCards();
+    void layoutLayers();
+
+    MainViewModel &m_model;
+    AnimatedTallypupView *m_pet;
+    CompactPetInteractionLayer *m_layer;
+    ReturnBadge *m_badge;
+    InteractionGuide *m_guide;
+    CompactToolbar *m_toolbar;
+    CompactPositionsCard *m_positionsCard;
+    CompactNewsCard *m_newsCard;
+    WindowDragTracker m_drag;
+    WindowDragSession *m_dragSession;
+    int m_walkDirection = 0;
+    std::optional<bool> m_toolbarAlwaysVisible;
+
+    // What the pet view was last given; only changes are handed on.
+    struct Applied {
+        std::optional<PetMood> mood;
+        std::optional<std::optional<double>> returnRate;
+        std::optional<QString> label;
+        std::optional<bool> alerting;
+        std::optional<bool> hovered;
+        std::optional<PetAppearance> appearance;
+        std::optional<PetAnimationSettings> settings;
+        std::optional<bool> returnAnimationEnabled;
+        std::optional<int> returnAnimationInterval;
+        std::optional<bool> bubble;
+        std::optional<std::optional<PetAnimationAction>> previewAction;
+        std::optional<int> walkDirection;
+        std::optional<bool> throttled;
+        std::optional<bool> onScreen;
+        std::optional<PriceColorStyle> colorStyle;
+        std::optional<QUuid> identity;
+    } m_applied;
+};

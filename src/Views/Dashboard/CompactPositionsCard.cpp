@@ -1,0 +1,131 @@
+#include "Views/Dashboard/CompactPositionsCard.h"
+
+#include "MainView/MainViewModel.h"
+#include "MainView/MarketFormatting.h"
+#include "Store/PetStore.h"
+#include "Views/Dashboard/CardPainting.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QLabel *textLabel(const QString &text, int pixels, QFont::Weight weight, double whiteOpacity, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(CardPainting::pixelFont(label->font(), pixels, weight));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgbF(1, 1, 1, float(whiteOpacity)));
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+PositionsCardRowView::PositionsCardRowView(const PositionsCard::Row &row, const QColor &changeColour, QWidget *parent)
+    : QWidget(parent)
+    , m_row(row)
+    , m_changeColour(changeColour)
+{
+    setFixedHeight(PositionsCard::rowHeight);
+    setAccessibleName(row.accessibleText);
+}
+
+void PositionsCardRowView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QFont changeFont = CardPainting::pixelFont(font(), 11, QFont::Bold);
+    const int changeWidth = QFontMetrics(changeFont).horizontalAdvance(m_row.changeText);
+    painter.setFont(changeFont);
+    painter.setPen(m_changeColour);
+    painter.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, m_row.changeText);
+    // Ten pixels between name and change; a long name is cut off.
+    const QFont nameFont = CardPainting::pixelFont(font(), 11, QFont::Medium);
+    const int nameWidth = std::max(0, width() - changeWidth - 10);
+    painter.setFont(nameFont);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 0, nameWidth, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(nameFont).elidedText(m_row.name, Qt::ElideRight, nameWidth));
+}
+
+CompactPositionsCard::CompactPositionsCard(MainViewModel &model, QWidget *owner)
+    : PopoverCard(cardWidth, 12, 7, 0.18, 0.58, owner)
+    , m_model(model)
+{
+    setObjectName(u"compactPositionsCard"_s);
+    setAccessibleName(u"核心仓位"_s);
+    auto *header = new QHBoxLayout;
+    header->setSpacing(6);
+    header->addWidget(textLabel(u"核心仓位"_s, 10, QFont::DemiBold, 0.72, this));
+    header->addStretch(1);
+    m_hint = textLabel(u"⇅"_s, 9, QFont::Medium, 0.42, this);
+    m_hint->setToolTip(u"上下滚动查看更多仓位"_s);
+    m_hint->setAccessibleName(u"上下滚动查看更多仓位"_s);
+    header->addWidget(m_hint);
+    cardLayout()->addLayout(header);
+
+    m_list = new QScrollArea(this);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setWidgetResizable(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setFixedWidth(cardWidth - 2 * 12);
+    m_list->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+                          u"QScrollBar:vertical { width: 4px; background: transparent; margin: 0; }"
+                          u"QScrollBar::handle:vertical { background: rgba(255, 255, 255, 90); border-radius: 2px; min-height: 12px; }"
+                          u"QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                          u"QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"_s);
+    m_list->setAccessibleName(u"持仓列表"_s);
+    m_rows = new QWidget;
+    m_rowsLayout = new QVBoxLayout(m_rows);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(0);
+    m_list->setWidget(m_rows);
+    cardLayout()->addWidget(m_list);
+
+    connect(&model, &MainViewModel::positionsChanged, this, [this] {
+        if (isVisible())
+            refresh();
+    });
+    refresh();
+}
+
+QList<PositionsCardRowView *> CompactPositionsCard::rowViews() const
+{
+    return m_rows->findChildren<PositionsCardRowView *>(Qt::FindDirectChildrenOnly);
+}
+
+void CompactPositionsCard::showEvent(QShowEvent *event)
+{
+    refresh();
+    PopoverCard::showEvent(event);
+}
+
+void CompactPositionsCard::refresh()
+{
+    while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_empty = nullptr;
+    const QList<PositionsCard::Row> rows = PositionsCard::rows(m_model.store());
+    const MarketColorPalette palette = MarketColorPalette::of(m_model.store().priceColorStyle());
+    if (rows.isEmpty()) {
+        m_empty = textLabel(u"暂无持仓"_s, 10, QFont::Normal, 0.45, m_rows);
+        m_empty->setFixedHeight(PositionsCard::rowHeight);
+        m_rowsLayout->addWidget(m_empty);
+    }
+    for (const PositionsCard::Row &row : rows)
+        m_rowsLayout->addWidget(new PositionsCardRowView(row, palette.color(row.change), m_rows));
+    m_rowsLayout->addStretch(1);
+    m_list->setFixedHeight(PositionsCard::listHeight(rows.size()));
+    const bool scrolls = PositionsCard::showsScrollHint(rows.size());
+    m_hint->setVisible(scrolls);
+    m_list->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "MainView/MainViewModel.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class CompactPetView;
+class DragWalk;
+class PetDebugState;
+class PetStore;
+class ViewSettings;
+class WindowResizeOverlay;
+
+// The main view behind the main window (the pet on the desktop, or the
+// expanded dashboard) and the debug window (its own layout). It is the
+// top-level window itself. The main copy sizes the compact window, switches
+// between compact and expanded, keeps the window on its screen, makes the
+// pet walk while the window is dragged, and lays resize handles over the
+// dashboard; the debug copy does none of that and, when closed, ends the
+// debug mocking.
+class MainView final : public QWidget {
+    Q_OBJECT
+public:
+    // After a move the window is put back on its screen once this long has
+    // passed with the button up (the window manager may still be moving it).
+    static constexpr std::chrono::milliseconds keepOnScreenDelay{250};
+
+    MainView(PetStore &store, PetDebugState &debugState, ViewSettings &viewSettings, bool isDebugWindow,
+             MainViewModel::WindowOpener openWindow = {}, QWidget *parent = nullptr);
+    ~MainView() override;
+
+    MainViewModel &model() { return m_model; }
+    bool isDebugWindow() const { return m_model.isDebugWindow(); }
+
+    CompactPetView *compactPet() const { return m_compact; }
+    QWidget *expandedView() const { return m_expanded; }
+    WindowResizeOverlay *resizeOverlay() const { return m_resizeOverlay; }
+    DragWalk *dragWalk() const { return m_dragWalk.get(); }
+
+    // Compact (false) or expanded (true), with the frame animation.
+    void toggleExpanded(bool expand);
+    // Fits the main window to the compact size around its centre, on screen.
+    void resizeCompactWindow(bool animated);
+    // Records the mode and applies the presentation to the main window.
+    void applyMainPetWindowPresentation(bool bringToFront);
+    // Stores the expanded window's size when it is at least the minimum.
+    void persistExpandedWindowSize();
+    // The dashboard's pin: kept on top (and on every workspace) or not.
+    void setExpandedWindowStaysOnTop(bool staysOnTop);
+
+    // Puts the window back inside the usable area of its screen, top edge visible.
+    void keepOnScreen();
+
+    // Watches every window move for the drag walk; once.
+    void installDragWalkMonitor();
+    // Stops the walk and the watching.
+    void removeDragWalkMonitor();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    void updateContent();
+    void layoutContent();
+    void updateAccessibleText();
+    void watchScreen();
+    void keepOnScreenSoon();
+
+    MainViewModel m_model;
+    CompactPetView *m_compact = nullptr;
+    QWidget *m_expanded = nullptr;
+    QWidget *m_debugContent = nullptr;
+    WindowResizeOverlay *m_resizeOverlay = nullptr;
+    std::unique_ptr<DragWalk> m_dragWalk;
+    bool m_watchingMoves = false;
+    bool m_appeared = false;
+    bool m_disappeared = false;
+    std::optional<QRect> m_compactWindowFrameBeforeExpansion;
+    TokenGuardedDelay m_keepOnScreen;
+    QMetaObject::Connection m_screenConnection;
+    QPointer<QWindow> m_watchedHandle;
+};

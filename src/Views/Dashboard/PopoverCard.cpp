@@ -1,0 +1,100 @@
+#include "Views/Dashboard/PopoverCard.h"
+
+#include "MainView/MainViewModel.h"
+#include "MainView/MainWindowGeometry.h"
+#include "Views/Dashboard/CardPainting.h"
+#include "Views/Dashboard/MainPetWindow.h"
+
+#include <QEnterEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int cornerRadius = 16;
+constexpr int shadowBlur = 18;
+constexpr int shadowDrop = 8;
+
+} // namespace
+
+PopoverCard::PopoverCard(int width, int padding, int spacing, double outlineOpacity, double shadowOpacity, QWidget *owner)
+    : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint)
+    , m_width(width)
+    , m_outlineOpacity(outlineOpacity)
+    , m_shadowOpacity(shadowOpacity)
+    , m_layout(new QVBoxLayout(this))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    const QMargins room = shadowRoom();
+    m_layout->setContentsMargins(room.left() + padding, room.top() + padding, room.right() + padding,
+                                 room.bottom() + padding);
+    m_layout->setSpacing(spacing);
+    m_layout->setSizeConstraint(QLayout::SetFixedSize);
+    setFixedWidth(width + room.left() + room.right());
+    // The cards are always drawn dark, whatever the desktop's colours.
+    QPalette dark = palette();
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Text, Qt::white);
+    setPalette(dark);
+}
+
+QMargins PopoverCard::shadowRoom() const
+{
+    return {shadowBlur / 2 + 2, shadowBlur / 2, shadowBlur / 2 + 2, shadowBlur / 2 + shadowDrop + 2};
+}
+
+QRect PopoverCard::cardGeometry() const
+{
+    return geometry().marginsRemoved(shadowRoom());
+}
+
+void PopoverCard::showBeside(const QRect &anchor)
+{
+    adjustSize();
+    const QMargins room = shadowRoom();
+    const QSize card = size().shrunkBy(room);
+    const QRect area = usableAreaForFrame(anchor, anchor);
+    const QRect placed = MainWindowGeometry::popoverFrame(anchor, card, area, anchorGap);
+    setGeometry(placed.marginsAdded(room));
+    show();
+}
+
+void PopoverCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect().marginsRemoved(shadowRoom())).adjusted(0.5, 0.5, -0.5, -0.5);
+    CardPainting::paintSoftShadow(painter, card, cornerRadius, shadowBlur / 2, QPointF(0, shadowDrop), m_shadowOpacity);
+    QColor fill = MainViewModel::popoverBackground();
+    fill.setAlphaF(0.98f);
+    painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, float(m_outlineOpacity)), 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(card, cornerRadius, cornerRadius);
+}
+
+void PopoverCard::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    if (!m_hovered) {
+        m_hovered = true;
+        emit hoverChanged(true);
+    }
+}
+
+void PopoverCard::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    if (m_hovered) {
+        m_hovered = false;
+        emit hoverChanged(false);
+    }
+}
+
+void PopoverCard::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // A hidden card gets no leave event of its own.
+    m_hovered = false;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QMargins>
+#include <QWidget>
+
+class QVBoxLayout;
+
+// A small dark card floating beside the compact pet, in a window of its own
+// that takes no focus and sits above the desktop: rounded corners (16 px), a
+// thin white outline and a soft shadow below. It reports the pointer
+// entering and leaving it.
+class PopoverCard : public QWidget {
+    Q_OBJECT
+public:
+    // Space between the anchor and the card.
+    static constexpr int anchorGap = 8;
+
+    // width: of the card itself, padding included.
+    PopoverCard(int width, int padding, int spacing, double outlineOpacity, double shadowOpacity, QWidget *owner);
+
+    // Shows the card beside `anchor` (screen coordinates), on the right when
+    // there is room, inside the usable area of the anchor's screen.
+    void showBeside(const QRect &anchor);
+    // Where the card itself lies on the screen (the window adds the shadow's room).
+    QRect cardGeometry() const;
+
+signals:
+    void hoverChanged(bool hovering);
+
+protected:
+    QVBoxLayout *cardLayout() const { return m_layout; }
+
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QMargins shadowRoom() const;
+
+    int m_width;
+    double m_outlineOpacity;
+    double m_shadowOpacity;
+    QVBoxLayout *m_layout;
+    bool m_hovered = false;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "MainView/TokenGuardedDelay.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+
+#include <chrono>
+
+class QWidget;
+
+// One drag of a top-level window, once a press has become a drag. The window
+// manager moves the window when it offers to (QWindow::startSystemMove);
+// Qt then sees no more mouse events, so the end is found by polling the
+// pointer's left button. Otherwise the window follows the origins handed in
+// from the host's mouse events, and the host's release ends the drag.
+class WindowDragSession final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds releasePollInterval{50};
+
+    explicit WindowDragSession(QWidget *host);
+
+    // Starts the drag unless it runs; the window then follows the pointer.
+    void follow(QPoint windowOrigin);
+    // The host saw the button go up.
+    void release();
+
+    bool isDragging() const { return m_dragging; }
+    bool isSystemMove() const { return m_systemMove; }
+
+signals:
+    void started();
+    // Once per drag, whichever way it ended.
+    void finished();
+
+private:
+    void pollRelease();
+    void finish();
+
+    QPointer<QWidget> m_host;
+    bool m_dragging = false;
+    bool m_systemMove = false;
+    TokenGuardedDelay m_releasePoll;
+};
