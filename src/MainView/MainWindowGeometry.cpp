@@ -75,7 +75,9 @@ QRect clampedFrame(QSize size, QPointF centre, const QRect &area)
 {
     const double w = size.width();
     const double h = size.height();
-    const double x = std::max(std::min(centre.x() - w / 2, double(area.x() + area.width()) - w), double(area.x()));
+    // Too wide: the right edge stays on the area's. Too tall: the top edge
+    // does, so the window can still be grabbed.
+    const double x = std::min(std::max(centre.x() - w / 2, double(area.x())), double(area.x() + area.width()) - w);
     const double y = std::max(std::min(centre.y() - h / 2, double(area.y() + area.height()) - h), double(area.y()));
     return {QPoint(pixels(x), pixels(y)), size};
 }

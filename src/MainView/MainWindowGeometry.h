@@ -51,8 +51,8 @@ QSize startupCompactWindowContentSize(QSize size);
 QRect defaultCompactFrame(QSize size, const QRect &area);
 
 // A frame of `size` centred on `centre`, pushed inside `area`. When it is
-// larger than the area, its left and top edges are kept on the area's, so the
-// top edge (where a window is grabbed) stays reachable.
+// larger than the area, its right and top edges are kept on the area's, so
+// the top edge (where a window is grabbed) stays reachable.
 QRect clampedFrame(QSize size, QPointF centre, const QRect &area);
 QRect centeredFrame(QSize size, const QRect &area);
 // The centre of a frame as a point between pixels (QRect::center() rounds down).
@@ -74,7 +74,7 @@ QRect expandedTargetFrame(QSize savedSize, const QRect &area);
 QRect collapsedTargetFrame(QSize compactSize, const QRect &anchor, const QRect &area);
 
 // Keeps a window on the usable area it is on: wholly inside when it fits,
-// otherwise with its top-left corner on the area's.
+// otherwise as clampedFrame() places it.
 QRect keptOnScreen(const QRect &frame, const QRect &area);
 
 // Which of `areas` a frame belongs to: the one holding its centre, else the

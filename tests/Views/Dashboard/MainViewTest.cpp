@@ -1,0 +1,336 @@
+#include "MainView/DragWalk.h"
+#include "MainView/MainWindowGeometry.h"
+#include "MainView/MarketFormatting.h"
+#include "Pet/Widgets/AnimatedTallypupView.h"
+#include "Views/Dashboard/CompactNewsCard.h"
+#include "Views/Dashboard/CompactOverlays.h"
+#include "Views/Dashboard/CompactPetInteractionLayer.h"
+#include "Views/Dashboard/CompactPetView.h"
+#include "Views/Dashboard/CompactPositionsCard.h"
+#include "Views/Dashboard/CompactToolbar.h"
+#include "Views/Dashboard/MainPetWindow.h"
+#include "Views/Dashboard/MainView.h"
+#include "Views/Dashboard/MainViewPlaceholders.h"
+#include "Views/Dashboard/WindowFrameAnimation.h"
+#include "Views/Dashboard/WindowResizeOverlay.h"
+
+#include "MainView/MainViewTestSupport.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+namespace Geometry = MainWindowGeometry;
+
+namespace {
+
+class MainViewTest : public MainViewFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFrameAnimation::setEnabled(false);
+        main = std::make_unique<MainView>(store, debugState, viewSettings, false,
+                                          [this](const QString &id) { opened.append(id); });
+        main->move(300, 200);
+        main->show();
+        // The view fits the window to the pet one turn after it first shows.
+        clock.advance(0ms);
+    }
+    void TearDown() override
+    {
+        main.reset();
+        WindowFrameAnimation::setEnabled(true);
+    }
+
+    CompactPetView &compact() { return *main->compactPet(); }
+    static bool floats(const QWidget *window) { return window->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+    QRect area() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+    std::unique_ptr<MainView> main;
+    QStringList opened;
+};
+
+} // namespace
+
+TEST_F(MainViewTest, thePetWindowStartsCompactFloatingAndSeeThrough)
+{
+    EXPECT_EQ(main->windowTitle(), u"豆丁伙伴"_s);
+    EXPECT_EQ(findMainPetWindow(), main.get());
+    EXPECT_EQ(main->size(), QSize(208, 220));
+    EXPECT_EQ(main->windowFlags(), Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(main->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_TRUE(main->testAttribute(Qt::WA_QuitOnClose));
+    EXPECT_TRUE(compact().isVisible());
+    EXPECT_FALSE(main->expandedView()->isVisible());
+    EXPECT_FALSE(main->resizeOverlay()->isVisible());
+    // The pet's square is centred and 116 px whatever the scale.
+    EXPECT_EQ(compact().interactionLayer()->geometry(), QRect(46, 52, 116, 116));
+}
+
+TEST_F(MainViewTest, expandingCentresTheDashboardAndCollapsingReturnsThePetWhereItWas)
+{
+    const QRect compactFrame = main->geometry();
+    main->toggleExpanded(true);
+    EXPECT_TRUE(main->model().isExpanded());
+    EXPECT_EQ(main->geometry(), Geometry::expandedTargetFrame({980, 700}, area()));
+    EXPECT_EQ(main->minimumSize(), Geometry::expandedWindowMinimumSize.boundedTo(main->size()));
+    EXPECT_EQ(main->maximumSize(), Geometry::expandedWindowMaximumSize);
+    EXPECT_FALSE(floats(main.get()));
+    EXPECT_EQ(settings.readBool(SettingsKeys::windowIsExpanded), true);
+    EXPECT_FALSE(compact().isVisible());
+    EXPECT_TRUE(main->expandedView()->isVisible());
+    EXPECT_TRUE(main->resizeOverlay()->isVisible());
+
+    main->setGeometry(40, 30, 700, 500);
+    main->toggleExpanded(false);
+    EXPECT_FALSE(main->model().isExpanded());
+    EXPECT_EQ(main->geometry(), compactFrame);
+    EXPECT_EQ(main->minimumSize(), QSize(208, 220));
+    EXPECT_EQ(main->maximumSize(), QSize(208, 220));
+    EXPECT_TRUE(floats(main.get()));
+    EXPECT_EQ(settings.readBool(SettingsKeys::windowIsExpanded), false);
+    EXPECT_EQ(Geometry::savedExpandedWindowSize(settings), QSize(700, 500));
+
+    // The next expansion opens at the saved size.
+    main->toggleExpanded(true);
+    EXPECT_EQ(main->size(), QSize(700, 500));
+}
+
+TEST_F(MainViewTest, aPinnedDashboardFloatsAndAnUnpinnedOneIsAnOrdinaryWindow)
+{
+    main->toggleExpanded(true);
+    main->setExpandedWindowStaysOnTop(true);
+    EXPECT_TRUE(floats(main.get()));
+    EXPECT_TRUE(main->isVisible());
+    main->setExpandedWindowStaysOnTop(false);
+    EXPECT_FALSE(floats(main.get()));
+    EXPECT_EQ(settings.readBool(SettingsKeys::expandedWindowStaysOnTop), false);
+}
+
+TEST_F(MainViewTest, aNewScaleResizesTheCompactWindowAroundItsCentreButNotTheDashboard)
+{
+    const QPointF centre = Geometry::centreOf(main->geometry());
+    main->model().setAppearanceScale(1.5);
+    clock.advance(0ms);
+    EXPECT_EQ(main->size(), Geometry::compactWindowSize(1.5));
+    EXPECT_EQ(Geometry::centreOf(main->geometry()), centre);
+    EXPECT_EQ(compact().size(), Geometry::compactWindowSize(1.5));
+
+    main->toggleExpanded(true);
+    const QRect dashboard = main->geometry();
+    main->model().setAppearanceScale(0.5);
+    clock.advance(0ms);
+    EXPECT_EQ(main->geometry(), dashboard);
+    // Collapsing takes the new scale's size.
+    main->toggleExpanded(false);
+    EXPECT_EQ(main->size(), QSize(150, 162));
+}
+
+TEST_F(MainViewTest, aResizeHandleResizesItsOwnWindowEvenWhileAnotherIsActive)
+{
+    MainView debug(store, debugState, viewSettings, true);
+    debug.resize(440, 780);
+    debug.show();
+    main->toggleExpanded(true);
+    main->setGeometry(100, 50, 600, 400);
+    debug.activateWindow();
+    QApplication::setActiveWindow(&debug);
+    const QRect debugFrame = debug.geometry();
+
+    // The bottom-right corner handle, dragged 40 px right and 30 px down.
+    WindowResizeOverlay *overlay = main->resizeOverlay();
+    const QPoint corner(overlay->width() - 5, overlay->height() - 5);
+    QTest::mousePress(overlay, Qt::LeftButton, {}, corner);
+    QTest::mouseMove(overlay, corner + QPoint(40, 30));
+    QTest::mouseRelease(overlay, Qt::LeftButton, {}, corner + QPoint(40, 30));
+    EXPECT_EQ(main->geometry(), QRect(100, 50, 640, 430));
+    EXPECT_EQ(debug.geometry(), debugFrame);
+    EXPECT_EQ(Geometry::savedExpandedWindowSize(settings), QSize(640, 430));
+    EXPECT_EQ(WindowResizeOverlay::cursorFor(WindowResizeRegion::bottomRight), Qt::SizeFDiagCursor);
+}
+
+TEST_F(MainViewTest, aMovedWindowIsPutBackOnItsScreenWithItsTopEdgeVisible)
+{
+    main->move(area().right() - 50, area().top() - 80);
+    clock.advance(MainView::keepOnScreenDelay);
+    EXPECT_EQ(main->geometry(), Geometry::keptOnScreen({QPoint(area().right() - 50, area().top() - 80), main->size()}, area()));
+    EXPECT_TRUE(area().contains(main->geometry()));
+}
+
+TEST_F(MainViewTest, aClickOnThePetExpandsAfterTheSingleClickDelay)
+{
+    QTest::mouseClick(compact().interactionLayer(), Qt::LeftButton, {}, QPoint(58, 58));
+    clock.advance(319ms);
+    EXPECT_FALSE(main->model().isExpanded());
+    clock.advance(1ms);
+    EXPECT_TRUE(main->model().isExpanded());
+}
+
+TEST_F(MainViewTest, draggingThePetMovesTheWindowAndWalksThePetUntilTheRelease)
+{
+    CompactPetInteractionLayer *layer = compact().interactionLayer();
+    const QPoint start = main->pos();
+    const QPoint grip = layer->mapToGlobal(QPoint(58, 58));
+    QTest::mousePress(layer, Qt::LeftButton, {}, QPoint(58, 58));
+    for (int step = 1; step <= 4; ++step) {
+        // The layer moves with the window; the pointer goes 10 px further each time.
+        QTest::mouseMove(layer, layer->mapFromGlobal(grip + QPoint(10 * step, 0)));
+        clock.advance(0ms);
+    }
+    EXPECT_EQ(main->pos(), start + QPoint(40, 0));
+    EXPECT_EQ(main->dragWalk()->walkDirection(), 1);
+    EXPECT_EQ(compact().petView()->pet().inputs().walkDirection, 1);
+    QTest::mouseRelease(layer, Qt::LeftButton, {}, layer->mapFromGlobal(grip + QPoint(40, 0)));
+    clock.advance(50ms);
+    EXPECT_EQ(main->dragWalk()->walkDirection(), 0);
+    EXPECT_EQ(compact().petView()->pet().inputs().walkDirection, 0);
+    // A drag is no click.
+    clock.advance(1s);
+    EXPECT_FALSE(main->model().isExpanded());
+}
+
+TEST_F(MainViewTest, dragTheEmptyAreaMovesTheWindowAndHidesTheGuide)
+{
+    main->model().hover().updateCompactPetHover(true);
+    EXPECT_TRUE(compact().guide()->isVisible());
+    const QPoint start = main->pos();
+    QTest::mousePress(&compact(), Qt::LeftButton, {}, QPoint(10, 200));
+    QTest::mouseMove(&compact(), QPoint(10, 180));
+    EXPECT_TRUE(main->model().hover().draggingCompactWindow());
+    EXPECT_FALSE(compact().guide()->isVisible());
+    QTest::mouseRelease(&compact(), Qt::LeftButton, {}, QPoint(10, 180));
+    EXPECT_EQ(main->pos(), start + QPoint(0, -20));
+    EXPECT_FALSE(main->model().hover().draggingCompactWindow());
+}
+
+TEST_F(MainViewTest, hoverBringsTheToolbarGuideAndPositionsCardAndTheyGoAfterTheirDelays)
+{
+    store.setPositions({holding(u"大市值"_s, 9000, u"sh600519"_s), holding(u"第二"_s, 800, u"sz000001"_s),
+                        holding(u"第三"_s, 700, u"sz000002"_s), holding(u"第四"_s, 600, u"sz000003"_s)});
+    quote(store.positions().first(), 1.5);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(&compact(), &enter);
+    QApplication::sendEvent(compact().interactionLayer(), &enter);
+    EXPECT_TRUE(compact().toolbar()->isVisible());
+    EXPECT_TRUE(compact().guide()->isVisible());
+    CompactPositionsCard *card = compact().positionsCard();
+    ASSERT_TRUE(card->isVisible());
+    const auto rows = card->rowViews();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows.first()->row().name, u"大市值"_s);
+    EXPECT_EQ(rows.first()->changeColour(), PriceColors::gainColor(store.priceColorStyle()));
+    EXPECT_EQ(rows.first()->accessibleName(), u"大市值，现价 100.00，今日 +1.50%"_s);
+    EXPECT_EQ(rows.last()->changeColour(), MarketColorPalette::neutralMarketColor());
+    EXPECT_TRUE(card->scrollHint()->isVisibleTo(card));
+    EXPECT_EQ(card->list()->height(), 72);
+    // The card lies beside the window, not over it.
+    EXPECT_FALSE(card->cardGeometry().intersects(main->geometry()));
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(compact().interactionLayer(), &leave);
+    QApplication::sendEvent(&compact(), &leave);
+    EXPECT_FALSE(compact().guide()->isVisible());
+    clock.advance(200ms);
+    EXPECT_FALSE(compact().toolbar()->isVisible());
+    EXPECT_TRUE(card->isVisible());
+    clock.advance(250ms);
+    EXPECT_FALSE(card->isVisible());
+}
+
+TEST_F(MainViewTest, toolbarButtonsAreLabelledAndOpenTheNewsCardAndTheOtherWindows)
+{
+    main->model().hover().updateCompactPetHover(true);
+    CompactToolbar *toolbar = compact().toolbar();
+    EXPECT_EQ(toolbar->newsButton()->accessibleName(), u"热门资讯"_s);
+    EXPECT_EQ(toolbar->debugButton()->accessibleName(), u"调试"_s);
+    EXPECT_EQ(toolbar->debugButton()->toolTip(), u"调试当前宠物素材"_s);
+    EXPECT_EQ(toolbar->settingsButton()->accessibleName(), u"设置"_s);
+
+    store.setNewsItems({StockNews{u"cls-1"_s, u"快讯"_s, u"标题"_s, QString(), std::nullopt, QDateTime(), false}});
+    EXPECT_EQ(toolbar->newsButton()->badgeCount(), 1);
+    toolbar->newsButton()->click();
+    EXPECT_TRUE(compact().newsCard()->isVisible());
+    EXPECT_FALSE(compact().positionsCard()->isVisible());
+    EXPECT_EQ(compact().newsCard()->statusText(), u"1 条资讯"_s);
+    toolbar->newsButton()->click();
+    EXPECT_FALSE(compact().newsCard()->isVisible());
+
+    toolbar->debugButton()->click();
+    toolbar->settingsButton()->click();
+    EXPECT_EQ(opened, (QStringList{u"pet-debug"_s, u"preferences"_s}));
+    EXPECT_TRUE(debugState.isMockingReturn());
+}
+
+TEST_F(MainViewTest, screenReadersHearTheMoodAndReturnAsTheyChange)
+{
+    QAccessibleInterface *pet = QAccessible::queryAccessibleInterface(&compact());
+    ASSERT_NE(pet, nullptr);
+    EXPECT_EQ(pet->role(), QAccessible::Button);
+    EXPECT_EQ(pet->text(QAccessible::Name), u"上涨宠物，总收益 --"_s);
+    EXPECT_EQ(pet->text(QAccessible::Description), u"单击查看持仓详情，双击关闭宠物，按住拖动"_s);
+    EXPECT_EQ(compact().petView()->accessibleDescription(), u"总收益 --"_s);
+
+    quote(store.positions().first(), -1.25);
+    EXPECT_EQ(pet->text(QAccessible::Name), u"下跌宠物，总收益 -1.25%"_s);
+    EXPECT_EQ(compact().badge()->text(), u"-1.25%"_s);
+    EXPECT_EQ(compact().petView()->accessibleDescription(), u"总收益 -1.25%"_s);
+    EXPECT_EQ(main->accessibleDescription(), PetAppearance::robot().name() + u"，下跌宠物，总收益 -1.25%"_s);
+}
+
+TEST_F(MainViewTest, theDebugCopyLeavesTheMainWindowAloneAndEndsMockingWhenClosed)
+{
+    auto debug = std::make_unique<MainView>(store, debugState, viewSettings, true);
+    debug->resize(440, 780);
+    debug->show();
+    clock.advance(0ms);
+    EXPECT_EQ(debug->windowTitle(), u"宠物调试"_s);
+    EXPECT_EQ(debug->compactPet(), nullptr);
+    const QRect mainFrame = main->geometry();
+    debug->model().setAppearanceScale(2.0);
+    clock.advance(0ms);
+    EXPECT_EQ(debug->size(), QSize(440, 780));
+    // Only the main copy answers the new scale.
+    EXPECT_EQ(main->size(), QSize(324, 336));
+    EXPECT_NE(main->geometry(), mainFrame);
+
+    debugState.setMockingReturn(true);
+    debugState.setMockReturnRate(3.5);
+    EXPECT_EQ(debug->findChild<DebugPanelPlaceholderView *>()->returnText(), u"总收益 +3.50%"_s);
+    debugState.setPreviewAction(PetAnimationAction::jump);
+    debug->close();
+    EXPECT_FALSE(debugState.isMockingReturn());
+    EXPECT_EQ(debugState.previewAction(), std::nullopt);
+}
+
+TEST(CompactPetInteractionLayer, aDoubleClickOrTheMenuClosesThePet)
+{
+    QTemporaryDir dir;
+    Settings settings(dir.path() + u"/s.conf"_s);
+    FakeClock clock;
+    int clicks = 0;
+    int closes = 0;
+    CompactPetInteractionLayer layer([&] { ++clicks; }, [&] { ++closes; }, settings);
+    layer.resize(116, 116);
+    layer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&layer));
+    // What the window system delivers: press, release, the second press as a double click, release.
+    QTest::mouseClick(&layer, Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::mouseDClick(&layer, Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::mouseRelease(&layer, Qt::LeftButton, {}, QPoint(50, 50));
+    clock.advance(1s);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(closes, 1);
+
+    QMenu *menu = layer.buildContextMenu();
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().first()->text(), u"关闭人物"_s);
+    EXPECT_FALSE(menu->actions().first()->icon().isNull());
+    menu->actions().first()->trigger();
+    EXPECT_EQ(closes, 2);
+}
