@@ -10,11 +10,10 @@
 using namespace Qt::Literals::StringLiterals;
 
 CompactNewsCard::CompactNewsCard(MainViewModel &model, QWidget *owner)
-    : PopoverCard(cardWidth, 11, 8, 0.16, 0.55, owner)
+    : PopoverCard(u"持仓热门资讯"_s, cardWidth, 11, 8, 0.16, 0.55, owner)
     , m_model(model)
 {
     setObjectName(u"compactNewsCard"_s);
-    setAccessibleName(u"持仓热门资讯"_s);
     auto *title = new QLabel(u"持仓热门资讯"_s, this);
     title->setFont(CardPainting::pixelFont(title->font(), 11, QFont::DemiBold));
     cardLayout()->addWidget(title);

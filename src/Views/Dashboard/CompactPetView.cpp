@@ -13,10 +13,7 @@
 #include "Views/Dashboard/CompactToolbar.h"
 #include "Views/Dashboard/WindowDragSession.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QEnterEvent>
-#include <QMouseEvent>
 
 #include <cmath>
 
@@ -37,25 +34,7 @@ void handOn(std::optional<T> &last, const T &now, Apply apply)
     apply(now);
 }
 
-QAccessibleInterface *accessibleCompactPet(const QString &className, QObject *object)
-{
-    if (className == "CompactPetView"_L1 && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Button);
-    if (className == "PositionsCardRowView"_L1 && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::ListItem);
-    return nullptr;
-}
-
 } // namespace
-
-void CompactPetView::installAccessibility()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(accessibleCompactPet);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
 
 CompactPetView::CompactPetView(MainViewModel &model, std::function<void()> onClick, std::function<void()> onClose,
                                QWidget *parent)
@@ -68,9 +47,8 @@ CompactPetView::CompactPetView(MainViewModel &model, std::function<void()> onCli
     , m_toolbar(new CompactToolbar(this))
     , m_positionsCard(new CompactPositionsCard(model, this))
     , m_newsCard(new CompactNewsCard(model, this))
-    , m_dragSession(new WindowDragSession(this))
+    , m_dragArea(new WindowDragArea(this))
 {
-    installAccessibility();
     setObjectName(u"compactPet"_s);
     setAttribute(Qt::WA_NoSystemBackground);
     setToolTip(MainViewModel::compactHelpText());
@@ -94,12 +72,11 @@ CompactPetView::CompactPetView(MainViewModel &model, std::function<void()> onCli
     connect(m_toolbar->debugButton(), &QAbstractButton::clicked, this, [this] { m_model.openDebugPanel(); });
     connect(m_toolbar->settingsButton(), &QAbstractButton::clicked, this, [this] { m_model.openPreferences(); });
 
-    connect(m_dragSession, &WindowDragSession::started, this, [this] {
+    connect(m_dragArea->session(), &WindowDragSession::started, this, [this] {
         m_model.hover().setDraggingCompactWindow(true);
         setCursor(Qt::ClosedHandCursor);
     });
-    connect(m_dragSession, &WindowDragSession::finished, this, [this] {
-        m_drag.reset();
+    connect(m_dragArea->session(), &WindowDragSession::finished, this, [this] {
         m_model.hover().setDraggingCompactWindow(false);
         setCursor(Qt::ArrowCursor);
     });
@@ -121,6 +98,11 @@ CompactPetView::CompactPetView(MainViewModel &model, std::function<void()> onCli
 }
 
 CompactPetView::~CompactPetView() = default;
+
+WindowDragSession *CompactPetView::dragSession() const
+{
+    return m_dragArea->session();
+}
 
 QRect CompactPetView::petSquare() const
 {
@@ -230,30 +212,6 @@ void CompactPetView::leaveEvent(QEvent *event)
     m_model.hover().updateCompactPopoverHostHover(false);
     if (!m_model.hover().draggingCompactWindow())
         setCursor(Qt::ArrowCursor);
-}
-
-void CompactPetView::mousePressEvent(QMouseEvent *event)
-{
-    // The empty area around the pet only drags the window.
-    if (event->button() == Qt::LeftButton)
-        m_drag.press(event->globalPosition().toPoint(), window()->pos());
-    event->accept();
-}
-
-void CompactPetView::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!event->buttons().testFlag(Qt::LeftButton))
-        return;
-    if (const auto origin = m_drag.moveTo(event->globalPosition().toPoint()))
-        m_dragSession->follow(*origin);
-}
-
-void CompactPetView::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    m_dragSession->release();
-    m_drag.reset();
 }
 
 void CompactPetView::resizeEvent(QResizeEvent *event)

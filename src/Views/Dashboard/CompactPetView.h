@@ -1,6 +1,5 @@
 #pragma once
 
-#include "MainView/PetPointerGesture.h"
 #include "Pet/PetAnimationSettings.h"
 #include "Pet/PetAppearance.h"
 #include "Pet/PetMood.h"
@@ -20,6 +19,7 @@ class CompactToolbar;
 class InteractionGuide;
 class MainViewModel;
 class ReturnBadge;
+class WindowDragArea;
 class WindowDragSession;
 
 // The compact pet: the animated pet standing on a transparent background,
@@ -42,7 +42,7 @@ public:
     CompactToolbar *toolbar() const { return m_toolbar; }
     CompactPositionsCard *positionsCard() const { return m_positionsCard; }
     CompactNewsCard *newsCard() const { return m_newsCard; }
-    WindowDragSession *dragSession() const { return m_dragSession; }
+    WindowDragSession *dragSession() const;
 
     // The pet's square, which takes its clicks and hover: 116 px at every scale.
     QRect petSquare() const;
@@ -51,15 +51,9 @@ public:
     // The window moved or was resized: the open cards follow it.
     void followWindow();
 
-    // Registers the view's accessible kind (a button) with Qt; idempotent.
-    static void installAccessibility();
-
 protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -78,8 +72,7 @@ private:
     CompactToolbar *m_toolbar;
     CompactPositionsCard *m_positionsCard;
     CompactNewsCard *m_newsCard;
-    WindowDragTracker m_drag;
-    WindowDragSession *m_dragSession;
+    WindowDragArea *m_dragArea;
     int m_walkDirection = 0;
     std::optional<bool> m_toolbarAlwaysVisible;
 

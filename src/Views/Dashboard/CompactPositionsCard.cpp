@@ -56,11 +56,10 @@ void PositionsCardRowView::paintEvent(QPaintEvent *)
 }
 
 CompactPositionsCard::CompactPositionsCard(MainViewModel &model, QWidget *owner)
-    : PopoverCard(cardWidth, 12, 7, 0.18, 0.58, owner)
+    : PopoverCard(u"核心仓位"_s, cardWidth, 12, 7, 0.18, 0.58, owner)
     , m_model(model)
 {
     setObjectName(u"compactPositionsCard"_s);
-    setAccessibleName(u"核心仓位"_s);
     auto *header = new QHBoxLayout;
     header->setSpacing(6);
     header->addWidget(textLabel(u"核心仓位"_s, 10, QFont::DemiBold, 0.72, this));

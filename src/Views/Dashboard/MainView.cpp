@@ -6,6 +6,7 @@
 #include "Platform/X11Desktop.h"
 #include "Views/Dashboard/CompactPetView.h"
 #include "Views/Dashboard/MainPetWindow.h"
+#include "Views/Dashboard/MainViewAccessibility.h"
 #include "Views/Dashboard/MainViewPlaceholders.h"
 #include "Views/Dashboard/WindowFrameAnimation.h"
 #include "Views/Dashboard/WindowResizeOverlay.h"
@@ -40,6 +41,7 @@ MainView::MainView(PetStore &store, PetDebugState &debugState, ViewSettings &vie
     , m_model(store, debugState, viewSettings, isDebugWindow, std::move(openWindow))
     , m_dragWalk(std::make_unique<DragWalk>(&X11Desktop::leftButtonPressed))
 {
+    MainViewAccessibility::install();
     if (isDebugWindow) {
         setWindowTitle(u"宠物调试"_s);
         setObjectName(u"pet-debug"_s);
@@ -62,7 +64,6 @@ MainView::MainView(PetStore &store, PetDebugState &debugState, ViewSettings &vie
     m_expanded = new DashboardPlaceholderView(*this, this);
     m_expanded->hide();
     m_resizeOverlay = new WindowResizeOverlay([this] { persistExpandedWindowSize(); }, this);
-    m_resizeOverlay->setAccessibleName(u"调整窗口大小"_s);
     m_resizeOverlay->hide();
     resize(m_model.compactWindowSize());
 

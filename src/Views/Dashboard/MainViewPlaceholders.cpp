@@ -8,7 +8,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -42,8 +41,8 @@ QString returnLine(const MainViewModel &model)
 DashboardPlaceholderView::DashboardPlaceholderView(MainView &view, QWidget *parent)
     : QWidget(parent)
     , m_view(view)
-    , m_dragSession(new WindowDragSession(this))
 {
+    new WindowDragArea(this);
     setObjectName(u"dashboard"_s);
     setAccessibleName(u"持仓看板"_s);
     QPalette dark = palette();
@@ -113,28 +112,6 @@ void DashboardPlaceholderView::paintEvent(QPaintEvent *)
     painter.setBrush(background);
     const double radius = MainWindowGeometry::expandedCornerRadius;
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-}
-
-void DashboardPlaceholderView::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_drag.press(event->globalPosition().toPoint(), window()->pos());
-}
-
-void DashboardPlaceholderView::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!event->buttons().testFlag(Qt::LeftButton))
-        return;
-    if (const auto origin = m_drag.moveTo(event->globalPosition().toPoint()))
-        m_dragSession->follow(*origin);
-}
-
-void DashboardPlaceholderView::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    m_dragSession->release();
-    m_drag.reset();
 }
 
 DebugPanelPlaceholderView::DebugPanelPlaceholderView(MainViewModel &model, QWidget *parent)

@@ -1,14 +1,11 @@
 #pragma once
 
-#include "MainView/PetPointerGesture.h"
-
 #include <QWidget>
 
 class MainView;
 class MainViewModel;
 class QLabel;
 class QPushButton;
-class WindowDragSession;
 
 // Stand-ins until the expanded dashboard and the debug panel are built. They
 // show what the pet shows and offer the controls the window needs meanwhile.
@@ -28,9 +25,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void refresh();
@@ -41,8 +35,6 @@ private:
     QLabel *m_storage;
     QPushButton *m_collapse;
     QPushButton *m_pin;
-    WindowDragTracker m_drag;
-    WindowDragSession *m_dragSession;
 };
 
 // The debug window's content: the return its own pet would show (the mock

@@ -17,7 +17,8 @@ constexpr int shadowDrop = 8;
 
 } // namespace
 
-PopoverCard::PopoverCard(int width, int padding, int spacing, double outlineOpacity, double shadowOpacity, QWidget *owner)
+PopoverCard::PopoverCard(const QString &title, int width, int padding, int spacing, double outlineOpacity,
+                         double shadowOpacity, QWidget *owner)
     : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint)
     , m_width(width)
     , m_outlineOpacity(outlineOpacity)
@@ -27,6 +28,8 @@ PopoverCard::PopoverCard(int width, int padding, int spacing, double outlineOpac
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
+    setWindowTitle(title);
+    setAccessibleName(title);
     const QMargins room = shadowRoom();
     m_layout->setContentsMargins(room.left() + padding, room.top() + padding, room.right() + padding,
                                  room.bottom() + padding);

@@ -15,8 +15,10 @@ public:
     // Space between the anchor and the card.
     static constexpr int anchorGap = 8;
 
-    // width: of the card itself, padding included.
-    PopoverCard(int width, int padding, int spacing, double outlineOpacity, double shadowOpacity, QWidget *owner);
+    // title: the card's window title and accessible name; width: of the card
+    // itself, padding included.
+    PopoverCard(const QString &title, int width, int padding, int spacing, double outlineOpacity, double shadowOpacity,
+                QWidget *owner);
 
     // Shows the card beside `anchor` (screen coordinates), on the right when
     // there is room, inside the usable area of the anchor's screen.

@@ -2,6 +2,7 @@
 
 #include "Platform/X11Desktop.h"
 
+#include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -54,4 +55,32 @@ void WindowDragSession::finish()
     m_dragging = false;
     m_systemMove = false;
     emit finished();
+}
+
+WindowDragArea::WindowDragArea(QWidget *area)
+    : QObject(area)
+    , m_session(new WindowDragSession(area))
+{
+    area->installEventFilter(this);
+    connect(m_session, &WindowDragSession::finished, this, [this] { m_tracker.reset(); });
+}
+
+bool WindowDragArea::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return QObject::eventFilter(watched, event);
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    const QPoint pointer = mouse->globalPosition().toPoint();
+    auto *area = static_cast<QWidget *>(watched);
+    if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+        m_tracker.press(pointer, area->window()->pos());
+    } else if (type == QEvent::MouseMove && mouse->buttons().testFlag(Qt::LeftButton)) {
+        if (const auto origin = m_tracker.moveTo(pointer))
+            m_session->follow(*origin);
+    } else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+        m_session->release();
+        m_tracker.reset();
+    }
+    return true;
 }

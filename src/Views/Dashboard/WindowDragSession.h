@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MainView/PetPointerGesture.h"
 #include "MainView/TokenGuardedDelay.h"
 
 #include <QObject>
@@ -43,4 +44,22 @@ private:
     bool m_dragging = false;
     bool m_systemMove = false;
     TokenGuardedDelay m_releasePoll;
+};
+
+// A widget's own empty area as a handle that drags its window: a press that
+// moves 3 px becomes a drag; clicks do nothing. The widget's children keep
+// their own mouse handling.
+class WindowDragArea final : public QObject {
+    Q_OBJECT
+public:
+    explicit WindowDragArea(QWidget *area);
+
+    WindowDragSession *session() const { return m_session; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    WindowDragTracker m_tracker;
+    WindowDragSession *m_session;
 };

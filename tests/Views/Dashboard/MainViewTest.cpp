@@ -272,6 +272,8 @@ TEST_F(MainViewTest, screenReadersHearTheMoodAndReturnAsTheyChange)
     QAccessibleInterface *pet = QAccessible::queryAccessibleInterface(&compact());
     ASSERT_NE(pet, nullptr);
     EXPECT_EQ(pet->role(), QAccessible::Button);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(main.get())->role(), QAccessible::Window);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(main->resizeOverlay())->state().invisible);
     EXPECT_EQ(pet->text(QAccessible::Name), u"上涨宠物，总收益 --"_s);
     EXPECT_EQ(pet->text(QAccessible::Description), u"单击查看持仓详情，双击关闭宠物，按住拖动"_s);
     EXPECT_EQ(compact().petView()->accessibleDescription(), u"总收益 --"_s);

@@ -1,0 +1,54 @@
+#include "Views/Dashboard/MainViewAccessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QHash>
+#include <QWidget>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace MainViewAccessibility {
+
+namespace {
+
+// The resize handles are for the pointer only; screen readers skip them.
+class HiddenWidget final : public QAccessibleWidget {
+public:
+    explicit HiddenWidget(QWidget *widget) : QAccessibleWidget(widget, QAccessible::Client) { }
+    QAccessible::State state() const override
+    {
+        QAccessible::State hidden = QAccessibleWidget::state();
+        hidden.invisible = true;
+        return hidden;
+    }
+};
+
+QAccessibleInterface *create(const QString &className, QObject *object)
+{
+    if (className == "WindowResizeOverlay"_L1 && object && object->isWidgetType())
+        return new HiddenWidget(static_cast<QWidget *>(object));
+    static const QHash<QString, QAccessible::Role> roles{
+        {u"MainView"_s, QAccessible::Window},
+        {u"CompactPositionsCard"_s, QAccessible::Window},
+        {u"CompactNewsCard"_s, QAccessible::Window},
+        {u"CompactPetView"_s, QAccessible::Button},
+        {u"PositionsCardRowView"_s, QAccessible::ListItem},
+    };
+    const auto role = roles.constFind(className);
+    if (role == roles.cend() || !object || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object), *role);
+}
+
+} // namespace
+
+void install()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(create);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace MainViewAccessibility
