@@ -1,6 +1,7 @@
 #include "Views/Dashboard/CompactPetInteractionLayer.h"
 
 #include "Views/Dashboard/CompactGlyphs.h"
+#include "Views/Dashboard/HoverReporter.h"
 #include "Views/Dashboard/WindowDragSession.h"
 
 #include <QContextMenuEvent>
@@ -19,6 +20,7 @@ CompactPetInteractionLayer::CompactPetInteractionLayer(std::function<void()> onC
     setAttribute(Qt::WA_NoSystemBackground);
     // A move the window manager ran ended with the button up: that was the drag's release.
     connect(m_session, &WindowDragSession::finished, this, [this] { m_gesture.release(); });
+    connect(new HoverReporter(this), &HoverReporter::hoverChanged, this, &CompactPetInteractionLayer::hoverChanged);
 }
 
 void CompactPetInteractionLayer::press(int clickCount, QMouseEvent *event)
@@ -73,16 +75,4 @@ void CompactPetInteractionLayer::contextMenuEvent(QContextMenuEvent *event)
 {
     buildContextMenu()->popup(event->globalPos());
     event->accept();
-}
-
-void CompactPetInteractionLayer::enterEvent(QEnterEvent *event)
-{
-    QWidget::enterEvent(event);
-    emit hoverChanged(true);
-}
-
-void CompactPetInteractionLayer::leaveEvent(QEvent *event)
-{
-    QWidget::leaveEvent(event);
-    emit hoverChanged(false);
 }

@@ -11,9 +11,9 @@
 #include "Views/Dashboard/CompactPetInteractionLayer.h"
 #include "Views/Dashboard/CompactPositionsCard.h"
 #include "Views/Dashboard/CompactToolbar.h"
+#include "Views/Dashboard/HoverReporter.h"
 #include "Views/Dashboard/WindowDragSession.h"
 
-#include <QEnterEvent>
 
 #include <cmath>
 
@@ -72,6 +72,11 @@ CompactPetView::CompactPetView(MainViewModel &model, std::function<void()> onCli
     connect(m_toolbar->debugButton(), &QAbstractButton::clicked, this, [this] { m_model.openDebugPanel(); });
     connect(m_toolbar->settingsButton(), &QAbstractButton::clicked, this, [this] { m_model.openPreferences(); });
 
+    connect(new HoverReporter(this), &HoverReporter::hoverChanged, this, [this](bool hovering) {
+        m_model.hover().updateCompactPopoverHostHover(hovering);
+        if (!m_model.hover().draggingCompactWindow())
+            setCursor(Qt::ArrowCursor);
+    });
     connect(m_dragArea->session(), &WindowDragSession::started, this, [this] {
         m_model.hover().setDraggingCompactWindow(true);
         setCursor(Qt::ClosedHandCursor);
@@ -196,22 +201,6 @@ void CompactPetView::layoutLayers()
     m_badge->centreOn(centre + QPointF(0, MainWindowGeometry::badgeCentreOffset(scale)));
     m_guide->centreOn(centre - QPointF(0, MainWindowGeometry::guideCentreOffset(scale)));
     m_toolbar->placeIn(width());
-}
-
-void CompactPetView::enterEvent(QEnterEvent *event)
-{
-    QWidget::enterEvent(event);
-    m_model.hover().updateCompactPopoverHostHover(true);
-    if (!m_model.hover().draggingCompactWindow())
-        setCursor(Qt::ArrowCursor);
-}
-
-void CompactPetView::leaveEvent(QEvent *event)
-{
-    QWidget::leaveEvent(event);
-    m_model.hover().updateCompactPopoverHostHover(false);
-    if (!m_model.hover().draggingCompactWindow())
-        setCursor(Qt::ArrowCursor);
 }
 
 void CompactPetView::resizeEvent(QResizeEvent *event)

@@ -66,6 +66,9 @@ MainView::MainView(PetStore &store, PetDebugState &debugState, ViewSettings &vie
     m_resizeOverlay = new WindowResizeOverlay([this] { persistExpandedWindowSize(); }, this);
     m_resizeOverlay->hide();
     resize(m_model.compactWindowSize());
+    // Shown where it will stay: a window that first appears elsewhere (under
+    // the pointer, say) and then jumps would be hovered on the way.
+    move(defaultCompactWindowFrame(this).topLeft());
 
     connect(&m_model, &MainViewModel::expandedChanged, this, &MainView::updateContent);
     connect(&m_model, &MainViewModel::compactWindowSizeChanged, this, [this] {

@@ -3,9 +3,9 @@
 #include "MainView/MainViewModel.h"
 #include "MainView/MainWindowGeometry.h"
 #include "Views/Dashboard/CardPainting.h"
+#include "Views/Dashboard/HoverReporter.h"
 #include "Views/Dashboard/MainPetWindow.h"
 
-#include <QEnterEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -41,6 +41,7 @@ PopoverCard::PopoverCard(const QString &title, int width, int padding, int spaci
     dark.setColor(QPalette::WindowText, Qt::white);
     dark.setColor(QPalette::Text, Qt::white);
     setPalette(dark);
+    connect(new HoverReporter(this), &HoverReporter::hoverChanged, this, &PopoverCard::hoverChanged);
 }
 
 QMargins PopoverCard::shadowRoom() const
@@ -75,29 +76,4 @@ void PopoverCard::paintEvent(QPaintEvent *)
     painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, float(m_outlineOpacity)), 1));
     painter.setBrush(fill);
     painter.drawRoundedRect(card, cornerRadius, cornerRadius);
-}
-
-void PopoverCard::enterEvent(QEnterEvent *event)
-{
-    QWidget::enterEvent(event);
-    if (!m_hovered) {
-        m_hovered = true;
-        emit hoverChanged(true);
-    }
-}
-
-void PopoverCard::leaveEvent(QEvent *event)
-{
-    QWidget::leaveEvent(event);
-    if (m_hovered) {
-        m_hovered = false;
-        emit hoverChanged(false);
-    }
-}
-
-void PopoverCard::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    // A hidden card gets no leave event of its own.
-    m_hovered = false;
 }

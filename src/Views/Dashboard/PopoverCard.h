@@ -33,9 +33,6 @@ protected:
     QVBoxLayout *cardLayout() const { return m_layout; }
 
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
     QMargins shadowRoom() const;
@@ -44,5 +41,4 @@ private:
     double m_outlineOpacity;
     double m_shadowOpacity;
     QVBoxLayout *m_layout;
-    bool m_hovered = false;
 };

@@ -8,6 +8,7 @@
 #include "Views/Dashboard/CompactPetView.h"
 #include "Views/Dashboard/CompactPositionsCard.h"
 #include "Views/Dashboard/CompactToolbar.h"
+#include "Views/Dashboard/HoverReporter.h"
 #include "Views/Dashboard/MainPetWindow.h"
 #include "Views/Dashboard/MainView.h"
 #include "Views/Dashboard/MainViewPlaceholders.h"
@@ -71,6 +72,14 @@ TEST_F(MainViewTest, thePetWindowStartsCompactFloatingAndSeeThrough)
     EXPECT_FALSE(main->resizeOverlay()->isVisible());
     // The pet's square is centred and 116 px whatever the scale.
     EXPECT_EQ(compact().interactionLayer()->geometry(), QRect(46, 52, 116, 116));
+}
+
+TEST_F(MainViewTest, aNewPetWindowIsPlacedBeforeItFirstShows)
+{
+    // Appearing anywhere else first would hover it on the way to its corner.
+    MainView fresh(store, debugState, viewSettings, false);
+    EXPECT_FALSE(fresh.isVisible());
+    EXPECT_EQ(fresh.geometry(), Geometry::defaultCompactFrame({208, 220}, area()));
 }
 
 TEST_F(MainViewTest, expandingCentresTheDashboardAndCollapsingReturnsThePetWhereItWas)
@@ -235,6 +244,7 @@ TEST_F(MainViewTest, hoverBringsTheToolbarGuideAndPositionsCardAndTheyGoAfterThe
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(compact().interactionLayer(), &leave);
     QApplication::sendEvent(&compact(), &leave);
+    clock.advance(0ms);
     EXPECT_FALSE(compact().guide()->isVisible());
     clock.advance(200ms);
     EXPECT_FALSE(compact().toolbar()->isVisible());
@@ -335,4 +345,22 @@ TEST(CompactPetInteractionLayer, aDoubleClickOrTheMenuClosesThePet)
     EXPECT_FALSE(menu->actions().first()->icon().isNull());
     menu->actions().first()->trigger();
     EXPECT_EQ(closes, 2);
+}
+
+TEST(HoverReporter, aLeaveAndAnEntryInTheSameTurnAreNoLeave)
+{
+    QWidget widget;
+    HoverReporter reporter(&widget);
+    QList<bool> reports;
+    QObject::connect(&reporter, &HoverReporter::hoverChanged, [&](bool hovering) { reports.append(hovering); });
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&widget, &enter);
+    QApplication::sendEvent(&widget, &leave);
+    QApplication::sendEvent(&widget, &enter);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports, QList<bool>{true});
+    QApplication::sendEvent(&widget, &leave);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports, (QList<bool>{true, false}));
 }
