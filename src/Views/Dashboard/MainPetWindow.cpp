@@ -51,13 +51,16 @@ void configureMainPetWindowPresentation(QWidget *window, bool isExpanded, bool e
     const Qt::WindowFlags flags = floating ? Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
                                            : Qt::Window | Qt::FramelessWindowHint;
     if (window->windowFlags() != flags) {
-        // Changing the flags hides a shown window.
-        const bool wasVisible = window->isVisible();
-        window->setWindowFlags(flags);
+        if (QWindow *handle = window->windowHandle(); handle && window->testAttribute(Qt::WA_WState_Created)) {
+            // Told to the window system in place: QWidget::setWindowFlags
+            // would hide the window and show it again, which flickers.
+            window->overrideWindowFlags(flags);
+            handle->setFlags(flags);
+        } else {
+            window->setWindowFlags(flags);
+        }
         // Utility windows do not end the program by default; this one does.
         window->setAttribute(Qt::WA_QuitOnClose, true);
-        if (wasVisible)
-            window->show();
     }
     reapplyWorkspaceHints(window);
 }

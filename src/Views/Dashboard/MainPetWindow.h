@@ -20,7 +20,7 @@ QWidget *findMainPetWindow();
 
 // Frameless always. While compact, or expanded and kept on top, it floats: a
 // utility window above ordinary ones, on every workspace. Otherwise it is an
-// ordinary window of one workspace. Changing the kind re-shows a shown window.
+// ordinary window of one workspace. A shown window stays shown.
 void configureMainPetWindowPresentation(QWidget *window, bool isExpanded, bool expandedStaysOnTop);
 // The same, from the two stored window keys (absent reads false).
 void configureMainPetWindowPresentationFromDefaults(QWidget *window, const Settings &settings = Settings::shared());
