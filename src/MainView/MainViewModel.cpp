@@ -105,29 +105,38 @@ PetMood MainViewModel::shareMood() const
 
 QColor MainViewModel::compactReturnBadgeColor() const
 {
-    if (!displayReturnValue()) {
+    return compactReturnBadgeColor(displayReturnValue(), m_store.priceColorStyle());
+}
+
+QColor MainViewModel::compactReturnBadgeColor(std::optional<double> shown, PriceColorStyle style)
+{
+    if (!shown) {
         QColor dimmed = MarketColorPalette::neutralMarketColor();
         dimmed.setAlphaF(dimmed.alphaF() * 0.55f);
         return dimmed;
     }
-    const PriceColorStyle style = m_store.priceColorStyle();
-    const PetMood shown = mood();
+    const PetMood mood = *shown >= 0 ? PetMood::bull : PetMood::bear;
     // Red whenever the return points the way the user's convention paints red.
-    const bool red = (style == PriceColorStyle::redUpGreenDown && shown == PetMood::bull) ||
-                     (style == PriceColorStyle::greenUpRedDown && shown == PetMood::bear);
+    const bool red = (style == PriceColorStyle::redUpGreenDown && mood == PetMood::bull) ||
+                     (style == PriceColorStyle::greenUpRedDown && mood == PetMood::bear);
     if (!red)
         return compactReturnBadgeGreen();
-    QColor colour = PriceColors::color(style, shown);
+    QColor colour = PriceColors::color(style, mood);
     colour.setAlphaF(0.9f);
     return colour;
 }
 
 QString MainViewModel::statusText() const
 {
-    if (!displayReturnValue())
+    return statusText(displayReturnValue());
+}
+
+QString MainViewModel::statusText(std::optional<double> shown)
+{
+    if (!shown)
         return u"行情更新中，先别急着下判断"_s;
-    const double r = displayReturn();
-    if (mood() == PetMood::bull) {
+    const double r = *shown;
+    if (r >= 0) {
         if (r >= 5)
             return u"财迷小牛开心到冒金光了"_s;
         if (r >= 2)

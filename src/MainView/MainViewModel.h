@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/Enumerations.h"
+#include "Models/PriceColorStyle.h"
 #include "MainView/CompactHoverState.h"
 #include "MainView/TokenGuardedDelay.h"
 #include "Pet/PetAnimationSettings.h"
@@ -71,6 +72,9 @@ public:
     PetMood shareMood() const;
     QColor compactReturnBadgeColor() const;
     QString statusText() const;
+    // The same for a given return (none: no value) and colour style.
+    static QColor compactReturnBadgeColor(std::optional<double> shown, PriceColorStyle style);
+    static QString statusText(std::optional<double> shown);
 
     // ---- The pet ----
     // The stored choice when it is selectable, otherwise the drawn mascot.

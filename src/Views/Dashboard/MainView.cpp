@@ -47,8 +47,7 @@ MainView::MainView(PetStore &store, PetDebugState &debugState, ViewSettings &vie
         setObjectName(u"pet-debug"_s);
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        m_debugContent = new DebugPanelPlaceholderView(m_model, this);
-        layout->addWidget(m_debugContent);
+        layout->addWidget(new DebugPanelPlaceholderView(m_model, this));
         setMinimumSize(420, 620);
         updateAccessibleText();
         return;

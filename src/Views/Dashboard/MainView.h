@@ -78,12 +78,10 @@ private:
     MainViewModel m_model;
     CompactPetView *m_compact = nullptr;
     QWidget *m_expanded = nullptr;
-    QWidget *m_debugContent = nullptr;
     WindowResizeOverlay *m_resizeOverlay = nullptr;
     std::unique_ptr<DragWalk> m_dragWalk;
     bool m_watchingMoves = false;
     bool m_appeared = false;
-    bool m_disappeared = false;
     std::optional<QRect> m_compactWindowFrameBeforeExpansion;
     TokenGuardedDelay m_keepOnScreen;
     QMetaObject::Connection m_screenConnection;

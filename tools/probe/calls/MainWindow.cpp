@@ -1,8 +1,10 @@
 // Probe calls for the main window's geometry (Qt screen coordinates: origin
 // top left, y down; rectangles as {x, y, width, height}), its resize handles,
-// the compact positions card's layout and the percent text of the main view.
+// the compact positions card's layout, and the main view's status sentence,
+// badge colour and percent text.
 #include "ProbeRegistry.h"
 
+#include "MainView/MainViewModel.h"
 #include "MainView/MainWindowGeometry.h"
 #include "MainView/MarketFormatting.h"
 #include "MainView/PositionsCard.h"
@@ -186,6 +188,19 @@ const Registrar registrar{{
          return QJsonObject{{u"visibleRows"_s, PositionsCard::visibleRowCount(count)},
                             {u"listHeight"_s, PositionsCard::listHeight(count)},
                             {u"scrollHint"_s, PositionsCard::showsScrollHint(count)}};
+     }},
+    {u"MainView.statusText"_s, u"The pet's status sentence for a shown return in percent (null: none yet)"_s,
+     uR"({"return":-3})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         return MainViewModel::statusText(optionalNumber(arguments, "return"_L1));
+     }},
+    {u"MainView.compactReturnBadgeColor"_s,
+     u"The return badge's colour (#AARRGGBB) for a shown return (null: none) under a price colour style"_s,
+     uR"({"return":0.5,"style":"greenUpRedDown"})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         const QColor colour = MainViewModel::compactReturnBadgeColor(optionalNumber(arguments, "return"_L1),
+                                                                      enumeration<PriceColorStyle>(arguments, "style"_L1));
+         return colour.name(QColor::HexArgb);
      }},
     {u"MarketFormatting.percent"_s, u"A change in percent as the main view writes it; null gives \"--\""_s,
      uR"({"value":-0.004})"_s,
