@@ -139,5 +139,3 @@ void BM_SaveTickDocumentToSettingsFile(benchmark::State &state)
 BENCHMARK(BM_SaveTickDocumentToSettingsFile)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -129,5 +129,3 @@ void BM_TickDocumentCommit(benchmark::State &state)
 BENCHMARK(BM_TickDocumentCommit)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

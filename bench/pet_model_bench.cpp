@@ -3,7 +3,6 @@
 #include "Pet/Art/SkinFrames.h"
 #include "Pet/PetAppearance.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -65,14 +64,3 @@ void BM_AnimationFrameCount(benchmark::State &state)
 BENCHMARK(BM_AnimationFrameCount);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

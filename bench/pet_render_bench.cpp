@@ -6,7 +6,6 @@
 #include "Pet/PetFramePainter.h"
 #include "Pet/PetTime.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
@@ -89,14 +88,3 @@ void BM_ComposeAndPaintColdLayers(benchmark::State &state)
 BENCHMARK(BM_ComposeAndPaintColdLayers)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

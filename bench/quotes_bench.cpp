@@ -103,5 +103,3 @@ void BM_StockSearch20Hits(benchmark::State &state)
 BENCHMARK(BM_StockSearch20Hits);
 
 } // namespace
-
-BENCHMARK_MAIN();
