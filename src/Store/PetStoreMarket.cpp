@@ -11,6 +11,7 @@
 #include "Market/Quotes/QuoteService.h"
 #include "Market/Quotes/StockSearchService.h"
 #include "Models/CredentialStore.h"
+#include "Models/Currency.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
@@ -31,11 +32,6 @@ QCoro::Task<std::optional<double>> fetchRate(std::shared_ptr<MarketSources> sour
 {
     const RateFetchResult result = co_await CurrencyRateService::averageCNYRate(currency, sources->http, token);
     co_return result.rate;
-}
-
-bool isUsSymbol(const QString &symbol)
-{
-    return symbol.startsWith(u"us"_s, Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -252,7 +248,7 @@ QCoro::Task<QSet<QString>> PetStore::repriceOvernightQuotes(QStringList symbols,
     // Called by the quote fetch only while its token (the store's life) holds.
     QStringList overnight;
     for (const QString &symbol : std::as_const(symbols))
-        if (isUsSymbol(symbol) && QuoteService::currentPhase(symbol) == MarketSessionPhase::overnight)
+        if (Currency::hasMarketPrefix(symbol, "us"_L1) && QuoteService::currentPhase(symbol) == MarketSessionPhase::overnight)
             overnight.append(symbol);
     if (overnight.isEmpty())
         co_return {};
@@ -284,7 +280,7 @@ QCoro::Task<FetchResult<MinuteTrend>> PetStore::fetchMinuteTrend(QString symbol)
 {
     const CancellationToken alive = m_marketLifetime.token();
     const std::shared_ptr<MarketSources> sources = (marketSources(), m_marketSources);
-    if (isUsSymbol(symbol) && hasAlpacaCredentials()) {
+    if (Currency::hasMarketPrefix(symbol, "us"_L1) && hasAlpacaCredentials()) {
         const QDateTime now = Clock::current().now();
         if (const auto session = USExtendedSessions::from(MarketSessionResolver::session(symbol, now).phase)) {
             const AlpacaResult<MinuteTrend> bars =

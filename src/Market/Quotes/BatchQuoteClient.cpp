@@ -1,5 +1,7 @@
 #include "Market/Quotes/BatchQuoteClient.h"
 
+#include "Models/Currency.h"
+
 #include "Foundation/Endpoints.h"
 #include "Market/Quotes/BatchQuoteParser.h"
 #include "Market/Quotes/QuoteHttp.h"
@@ -37,7 +39,7 @@ Codes codes(const QStringList &symbols)
         seen.insert(symbol);
         out.codes.append(u"s_"_s + symbol);
         // The short record lacks the extended-hours fields; US symbols also get the full one.
-        if (symbol.startsWith(u"us"_s, Qt::CaseInsensitive))
+        if (Currency::hasMarketPrefix(symbol, "us"_L1))
             out.codes.append(symbol);
     }
     return out;

@@ -7,17 +7,13 @@
 #include "Market/Quotes/NasdaqQuoteInfoResponse.h"
 #include "Market/Quotes/SinaUsQuoteParser.h"
 #include "Market/Quotes/YahooChartResponse.h"
+#include "Models/Currency.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
 using QuoteResult = UsQuoteFallbacks::QuoteResult;
-
-bool isUsSymbol(const QString &symbol)
-{
-    return symbol.startsWith(u"us"_s, Qt::CaseInsensitive);
-}
 
 // The ticker after the "us" prefix; nullopt for a malformed symbol, which
 // could otherwise reshape the request path.
@@ -74,7 +70,7 @@ UsQuoteFallbacks::UsQuoteFallbacks(HttpClient http, Options options)
 
 bool UsQuoteFallbacks::shouldFetchUSPrePostQuote(const QString &symbol, MarketSessionPhase phase)
 {
-    return isUsSymbol(symbol) && MarketSessionPhases::shouldRefreshLatestPrice(phase);
+    return Currency::hasMarketPrefix(symbol, "us"_L1) && MarketSessionPhases::shouldRefreshLatestPrice(phase);
 }
 
 QCoro::Task<HttpResponse> UsQuoteFallbacks::send(QUrl url, QList<QPair<QByteArray, QByteArray>> headers,
@@ -178,7 +174,7 @@ QCoro::Task<UsQuoteFallbacks::StepReport> UsQuoteFallbacks::repriceQuotes(QStrin
     StepReport report;
     QStringList candidates;
     for (const QString &symbol : symbols)
-        if (isUsSymbol(symbol) && tickerOf(symbol) && !covered.contains(symbol) && !candidates.contains(symbol))
+        if (Currency::hasMarketPrefix(symbol, "us"_L1) && tickerOf(symbol) && !covered.contains(symbol) && !candidates.contains(symbol))
             candidates.append(symbol);
     // Start where the last step ran out of time, so no holding waits for ever.
     if (const qsizetype resume = candidates.indexOf(m_resumeAt); resume > 0)
