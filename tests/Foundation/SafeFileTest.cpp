@@ -1,19 +1,11 @@
 #include "Foundation/SafeFile.h"
 
+#include "support/TestEnvironment.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
-
-namespace {
-unsigned posixMode(const QString &path)
-{
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? unsigned(info.st_mode & 0777) : 0u;
-}
-} // namespace
 
 TEST(SafeFile, writesWholeFilesWithTheRequestedModes)
 {
@@ -29,8 +21,8 @@ TEST(SafeFile, writesWholeFilesWithTheRequestedModes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("two"));
-    EXPECT_EQ(posixMode(path), 0600u);
-    EXPECT_EQ(posixMode(folder), 0700u);
+    EXPECT_EQ(TestEnvironment::posixMode(path), 0600u);
+    EXPECT_EQ(TestEnvironment::posixMode(folder), 0700u);
 }
 
 TEST(SafeFile, failsCleanlyWhenTheFolderCannotExist)

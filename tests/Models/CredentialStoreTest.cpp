@@ -1,22 +1,16 @@
 #include "Models/CredentialStore.h"
 
 #include "Foundation/SafeFile.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 using namespace Qt::Literals::StringLiterals;
 using namespace TallypupCredentialStore;
 
 namespace {
-unsigned posixMode(const QString &path)
-{
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? unsigned(info.st_mode & 0777) : 0u;
-}
 
 class CredentialStoreTest : public ::testing::Test {
 protected:
@@ -35,8 +29,8 @@ TEST_F(CredentialStoreTest, savedPairIsOwnerOnlyAndReadBackUnchanged)
 {
     ASSERT_TRUE(save(u" PKTEST123 "_s, u"secret with spaces "_s));
     EXPECT_EQ(load(), (Credentials{u" PKTEST123 "_s, u"secret with spaces "_s}));
-    EXPECT_EQ(posixMode(filePath()), 0600u);
-    EXPECT_EQ(posixMode(directoryPath()), 0700u);
+    EXPECT_EQ(TestEnvironment::posixMode(filePath()), 0600u);
+    EXPECT_EQ(TestEnvironment::posixMode(directoryPath()), 0700u);
 
     QFile file(filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -49,7 +43,7 @@ TEST_F(CredentialStoreTest, widenedFolderIsTightenedByTheNextSave)
     QFile::setPermissions(directoryPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                                | QFileDevice::ReadOther | QFileDevice::ExeOther);
     ASSERT_TRUE(save(u""_s, u""_s));
-    EXPECT_EQ(posixMode(directoryPath()), 0700u);
+    EXPECT_EQ(TestEnvironment::posixMode(directoryPath()), 0700u);
     EXPECT_EQ(load(), (Credentials{QString(), QString()}));
 }
 

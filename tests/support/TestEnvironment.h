@@ -16,4 +16,7 @@ QString home();
 QByteArray dataFile(const QString &relativePath);
 QString dataPath(const QString &relativePath);
 
+// The permission bits of a file or folder (e.g. 0600), 0 when it does not exist.
+unsigned posixMode(const QString &path);
+
 } // namespace TestEnvironment
