@@ -199,6 +199,11 @@ QUuid uuid(const QJsonObject &arguments, QLatin1StringView key)
     return *parsed;
 }
 
+QList<Position> positions(const QJsonObject &arguments, QLatin1StringView key)
+{
+    return decoded(QString(key), [&] { return Positions::decode(Json::compact(array(arguments, key))); });
+}
+
 QJsonValue optional(const std::optional<double> &value)
 {
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Foundation/Enumerations.h"
+#include "Foundation/StrictJson.h"
+#include "Models/Position.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -70,6 +72,23 @@ E enumeration(const QJsonObject &arguments, QLatin1StringView key)
         throw Error(QStringLiteral("unknown value for \"") + QString(key) + QStringLiteral("\": ") + text);
     return *value;
 }
+
+// Runs a decoder over request data; a record that does not decode (or a value
+// that cannot be encoded back) becomes a probe error naming what it was.
+template<typename Decode>
+auto decoded(const QString &what, Decode decode)
+{
+    try {
+        return decode();
+    } catch (const Json::DecodeError &error) {
+        throw Error(what + QStringLiteral(" does not decode: ") + QString::fromUtf8(error.what()));
+    } catch (const Json::EncodeError &error) {
+        throw Error(what + QStringLiteral(" cannot be encoded: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+// A list of holdings in their stored form.
+QList<Position> positions(const QJsonObject &arguments, QLatin1StringView key);
 
 // Result helpers.
 QJsonValue optional(const std::optional<double> &value);

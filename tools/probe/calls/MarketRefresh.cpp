@@ -14,27 +14,13 @@ using namespace Probe;
 
 namespace {
 
-template<typename Decode>
-auto decoded(QLatin1StringView what, Decode decode)
-{
-    try {
-        return decode();
-    } catch (const Json::DecodeError &error) {
-        throw Error(u"argument \""_s + QString(what) + u"\" does not decode: "_s + QString::fromUtf8(error.what()));
-    }
-}
-
-QList<Position> positionsArgument(const QJsonObject &arguments)
-{
-    return decoded("positions"_L1, [&] { return Positions::decode(Json::compact(array(arguments, "positions"_L1))); });
-}
 
 QList<WatchIndex> indicesArgument(const QJsonObject &arguments, QLatin1StringView key)
 {
     const QJsonValue value = arguments.value(key);
     if (value.isUndefined() || value.isNull())
         return {};
-    return decoded(key, [&] { return WatchIndices::decode(Json::compact(array(arguments, key))); });
+    return decoded(QString(key), [&] { return WatchIndices::decode(Json::compact(array(arguments, key))); });
 }
 
 // Runs `add` on each member of an optional object argument (absent or null: none).
@@ -45,7 +31,7 @@ void forEachMember(const QJsonObject &arguments, QLatin1StringView key, Add add)
     if (value.isUndefined() || value.isNull())
         return;
     const QJsonObject entries = object(arguments, key);
-    decoded(key, [&] {
+    decoded(QString(key), [&] {
         for (auto it = entries.begin(); it != entries.end(); ++it)
             add(it.key(), it.value());
         return 0;
@@ -211,7 +197,7 @@ const Registrar registrar{{
      u"{\"watchIndices\":[]," + QString::fromUtf8(kPositionsExample) + u"}"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          const QList<WatchIndex> indices = MarketRefresh::indexList(indicesArgument(arguments, "watchIndices"_L1));
-         return QJsonArray::fromStringList(MarketRefresh::requestSymbols(indices, positionsArgument(arguments)));
+         return QJsonArray::fromStringList(MarketRefresh::requestSymbols(indices, positions(arguments, "positions"_L1)));
      }},
     {u"MarketRefresh.hasLiveSession"_s,
      u"Whether any symbol is in pre-market, regular, after-hours or overnight trading at the instant"_s,
@@ -239,7 +225,7 @@ const Registrar registrar{{
      u"{" + QString::fromUtf8(kPositionsExample)
          + uR"(,"quotes":{"usAAPL":{"price":190.5,"change":1.2,"percent":0.63},"sh600519":{"price":1688,"change":-12,"percent":-0.71}},"previous":{"7F9619FF-8B86-D011-B42D-00C04FC964FF":{"currentPrice":1690,"trend":[1689,1690],"trendTimes":["14:59","15:00"],"source":"api"}},"books":{"usAAPL":{"tradingDayKey":"2026-03-10","sessions":{"preMarket":{"session":"preMarket","ticks":[{"time":794826240,"price":190.1}]}}}},"now":"2026-03-10T09:05:00Z","preferredSession":null})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
-         const QList<Position> positions = positionsArgument(arguments);
+         const QList<Position> held = Probe::positions(arguments, "positions"_L1);
          const QuoteMap quotes = quotesArgument(arguments, "quotes"_L1);
          const PositionMarkets previous = marketsArgument(arguments, "previous"_L1);
          const QHash<QUuid, MinuteTrend> trends = trendsArgument(arguments);
@@ -248,8 +234,8 @@ const Registrar registrar{{
          const MarketRefresh::SnapshotInputs inputs{
              quotes, previous, trends, now,
              MarketRefresh::preferredSession(optionalSession(arguments, "preferredSession"_L1), now)};
-         const MarketRefresh::SnapshotPass pass = MarketRefresh::positionSnapshots(positions, inputs, books);
-         return QJsonObject{{"snapshots"_L1, marketsJson(pass.snapshots, positions)},
+         const MarketRefresh::SnapshotPass pass = MarketRefresh::positionSnapshots(held, inputs, books);
+         return QJsonObject{{"snapshots"_L1, marketsJson(pass.snapshots, held)},
                             {"booksChanged"_L1, pass.booksChanged},
                             {"books"_L1, Json::parseObject(IntradayTickStore::encode(books).value_or("{}"))}};
      }},
@@ -264,17 +250,17 @@ const Registrar registrar{{
              published.append({reader.string("id"_L1), reader.string("name"_L1), reader.number("price"_L1),
                                reader.optionalNumber("change"_L1), reader.optionalNumber("changePercent"_L1)});
          }
-         const QList<Position> positions = positionsArgument(arguments);
+         const QList<Position> held = Probe::positions(arguments, "positions"_L1);
          const MarketRefresh::FailureOutcome outcome = MarketRefresh::failure(
              int(number(arguments, "consecutiveFailures"_L1)), boolean(arguments, "hasSucceededBefore"_L1),
-             indicesArgument(arguments, "indices"_L1), published, positions,
+             indicesArgument(arguments, "indices"_L1), published, held,
              marketsArgument(arguments, "positionMarkets"_L1));
          return QJsonObject{
              {"consecutiveFailures"_L1, outcome.consecutiveFailures},
              {"message"_L1, outcome.message},
              {"indices"_L1, outcome.indices ? QJsonValue(indexSnapshotsJson(*outcome.indices)) : QJsonValue()},
              {"positionMarkets"_L1,
-              outcome.positionMarkets ? QJsonValue(marketsJson(*outcome.positionMarkets, positions)) : QJsonValue()}};
+              outcome.positionMarkets ? QJsonValue(marketsJson(*outcome.positionMarkets, held)) : QJsonValue()}};
      }},
     {u"AlpacaClient.overnightQuotes"_s,
      u"Quotes from an overnight snapshot answer: midpoint, else minute close, else last trade (first above 0); change against the batch quote, else the previous close above 0"_s,

@@ -23,38 +23,15 @@ using namespace Probe;
 
 namespace {
 
-template<typename E>
-E enumArgument(const QJsonObject &arguments, QLatin1StringView key)
-{
-    const QString text = string(arguments, key);
-    const auto value = Enum::fromRawValue<E>(text);
-    if (!value)
-        throw Error(u"unknown value for \""_s + QString(key) + u"\": "_s + text);
-    return *value;
-}
-
-// Runs a decoder over a probe argument, turning decode errors into probe errors.
-template<typename F>
-auto decoding(F decode)
-{
-    try {
-        return decode();
-    } catch (const Json::DecodeError &error) {
-        throw Error(u"does not decode: "_s + QString::fromUtf8(error.what()));
-    } catch (const Json::EncodeError &error) {
-        throw Error(u"cannot encode: "_s + QString::fromUtf8(error.what()));
-    }
-}
-
 Position positionArgument(const QJsonObject &arguments)
 {
-    return decoding([&] { return Position::decode(object(arguments, "position"_L1)); });
+    return decoded(u"position"_s, [&] { return Position::decode(object(arguments, "position"_L1)); });
 }
 
 PositionAccountingContext contextArgument(const QJsonObject &arguments)
 {
     const QJsonObject json = object(arguments, "context"_L1);
-    return decoding([&] {
+    return decoded(u"context"_s, [&] {
         const Json::ObjectReader reader(json);
         PositionAccountingContext context;
         for (const QJsonValue &value : reader.array("positions"_L1))
@@ -144,12 +121,12 @@ QString colorText(const QColor &color)
 
 TradeRecord tradeArgument(const QJsonObject &arguments)
 {
-    return decoding([&] { return TradeRecord::decode(object(arguments, "record"_L1)); });
+    return decoded(u"record"_s, [&] { return TradeRecord::decode(object(arguments, "record"_L1)); });
 }
 
 QList<TradeRecord> tradesArgument(const QJsonObject &arguments)
 {
-    return decoding([&] {
+    return decoded(u"records"_s, [&] {
         QList<TradeRecord> out;
         for (const QJsonValue &value : array(arguments, "records"_L1))
             out.append(TradeRecord::decode(value));
@@ -159,7 +136,7 @@ QList<TradeRecord> tradesArgument(const QJsonObject &arguments)
 
 QJsonArray tradesValue(const QList<TradeRecord> &records)
 {
-    return decoding([&] { return Json::parseArray(TradeRecordStore::encode(records)); });
+    return decoded(u"journal"_s, [&] { return Json::parseArray(TradeRecordStore::encode(records)); });
 }
 
 const char *kPosition = R"({"id":"9F0C6C1E-3A57-4E1B-8D2A-4B3C2D1E0F9A","name":"腾讯控股","value":30000,"change":1.2,"symbol":"hk00700","quantity":100,"costPrice":300})";
@@ -238,13 +215,7 @@ Probe::Registrar registrar{
     {u"CurrencyRateService.requiredCurrencies"_s, u"Foreign currencies the holdings need."_s,
      u"{\"positions\":["_s + QString::fromUtf8(kPosition) + u"]}"_s,
      [](const QJsonObject &a) {
-         QList<Position> positions;
-         decoding([&] {
-             for (const QJsonValue &value : array(a, "positions"_L1))
-                 positions.append(Position::decode(value));
-             return 0;
-         });
-         return QJsonValue(currencyList(CurrencyRateService::requiredCurrencies(positions)));
+         return QJsonValue(currencyList(CurrencyRateService::requiredCurrencies(positions(a, "positions"_L1))));
      }},
     {u"CurrencyRateService.shouldRefresh"_s, u"Whether rates must be fetched (freshness defaults to 1800 s)."_s,
      uR"({"requiredCurrencies":["USD","HKD"],"rates":{"USD":7.1,"HKD":0.91},"updatedAt":"2026-03-09T06:30:00Z","now":"2026-03-09T07:00:00Z"})"_s,
@@ -280,7 +251,7 @@ Probe::Registrar registrar{
     {u"CurrencyRateCache.decode"_s, u"A stored rate cache record, normalised, or an error."_s,
      uR"({"record":{"rates":{"CNY":1,"USD":7.21},"updatedAt":794732400}})"_s,
      [](const QJsonObject &a) {
-         return QJsonValue(decoding([&] {
+         return QJsonValue(decoded(u"record"_s, [&] {
              return Json::parseObject(CurrencyRateCache::decode(Json::compact(object(a, "record"_L1))).encode());
          }));
      }},
@@ -290,11 +261,11 @@ Probe::Registrar registrar{
      [](const QJsonObject &a) { return QJsonValue(Enum::rawValue(MarketCurrencyFormat::forSymbol(string(a, "symbol"_L1)))); }},
     {u"MarketCurrency.format"_s, u"Compact amount with currency code."_s, uR"({"currency":"USD","amount":1234.5})"_s,
      [](const QJsonObject &a) {
-         return QJsonValue(MarketCurrencyFormat::format(enumArgument<MarketCurrency>(a, "currency"_L1), number(a, "amount"_L1)));
+         return QJsonValue(MarketCurrencyFormat::format(enumeration<MarketCurrency>(a, "currency"_L1), number(a, "amount"_L1)));
      }},
     {u"MarketCurrency.formatSigned"_s, u"Signed compact amount with currency code."_s, uR"({"currency":"HKD","amount":-2500})"_s,
      [](const QJsonObject &a) {
-         return QJsonValue(MarketCurrencyFormat::formatSigned(enumArgument<MarketCurrency>(a, "currency"_L1), number(a, "amount"_L1)));
+         return QJsonValue(MarketCurrencyFormat::formatSigned(enumeration<MarketCurrency>(a, "currency"_L1), number(a, "amount"_L1)));
      }},
     {u"Numbers.parseDouble"_s, u"Strict locale-free number reading; null when refused."_s, uR"({"text":"+12.50"})"_s,
      [](const QJsonObject &a) { return optional(Numbers::parseDouble(string(a, "text"_L1))); }},
@@ -308,15 +279,15 @@ Probe::Registrar registrar{
     // Records.
     {u"Position.decode"_s, u"A stored holding, normalised (upper-case id, absent keys left out), or an error."_s,
      uR"({"record":{"id":"9f0c6c1e-3a57-4e1b-8d2a-4b3c2d1e0f9a","name":"贵州茅台","value":1500,"change":-1.2,"symbol":null}})"_s,
-     [](const QJsonObject &a) { return QJsonValue(decoding([&] { return Position::decode(object(a, "record"_L1)).encode(); })); }},
+     [](const QJsonObject &a) { return QJsonValue(decoded(u"record"_s, [&] { return Position::decode(object(a, "record"_L1)).encode(); })); }},
     {u"Positions.decode"_s, u"A stored holdings array; one bad element fails it."_s,
      u"{\"records\":["_s + QString::fromUtf8(kPosition) + u"]}"_s,
      [](const QJsonObject &a) {
-         return QJsonValue(decoding([&] { return Json::parseArray(Positions::encode(Positions::decode(Json::compact(array(a, "records"_L1))))); }));
+         return QJsonValue(decoded(u"records"_s, [&] { return Json::parseArray(Positions::encode(Positions::decode(Json::compact(array(a, "records"_L1))))); }));
      }},
     {u"TradeRecord.decode"_s, u"A stored trade record, normalised, or an error."_s,
      u"{\"record\":"_s + QString::fromUtf8(kTrade) + u"}"_s,
-     [](const QJsonObject &a) { return QJsonValue(decoding([&] { return tradeArgument(a).encode(); })); }},
+     [](const QJsonObject &a) { return QJsonValue(decoded(u"record"_s, [&] { return tradeArgument(a).encode(); })); }},
     {u"TradeRecordStore.decode"_s, u"A stored journal, newest first; one bad record fails it."_s,
      u"{\"records\":["_s + QString::fromUtf8(kTrade) + u"]}"_s,
      [](const QJsonObject &a) { return QJsonValue(tradesValue(TradeRecordStore::sorted(tradesArgument(a)))); }},
@@ -335,11 +306,11 @@ Probe::Registrar registrar{
      [](const QJsonObject &a) { return optional(TradeRecordStore::referenceProfit(tradeArgument(a))); }},
     {u"PriceAlertRule.decode"_s, u"A stored price-alert rule, normalised, or an error."_s,
      uR"({"record":{"positionID":"9F0C6C1E-3A57-4E1B-8D2A-4B3C2D1E0F9A","lowerPrice":300,"upperPrice":350,"isEnabled":true,"triggeredBoundary":"upper"}})"_s,
-     [](const QJsonObject &a) { return QJsonValue(decoding([&] { return PriceAlertRule::decode(object(a, "record"_L1)).encode(); })); }},
+     [](const QJsonObject &a) { return QJsonValue(decoded(u"record"_s, [&] { return PriceAlertRule::decode(object(a, "record"_L1)).encode(); })); }},
     {u"PriceAlertRule.make"_s, u"The rule the editor's two prices give (ordered, floored at 0.0001)."_s,
      uR"({"positionID":"9F0C6C1E-3A57-4E1B-8D2A-4B3C2D1E0F9A","lowerPrice":350,"upperPrice":-1,"isEnabled":true})"_s,
      [](const QJsonObject &a) {
-         return QJsonValue(decoding([&] {
+         return QJsonValue(decoded(u"rule"_s, [&] {
              return PriceAlertRule::make(uuid(a, "positionID"_L1), number(a, "lowerPrice"_L1), number(a, "upperPrice"_L1),
                                          boolean(a, "isEnabled"_L1))
                  .encode();
@@ -348,12 +319,12 @@ Probe::Registrar registrar{
     {u"PriceAlertRules.encode"_s, u"The stored array of rules, sorted by position id text."_s,
      uR"({"rules":[{"positionID":"F0000000-0000-4000-8000-000000000000","lowerPrice":1,"upperPrice":2,"isEnabled":true},{"positionID":"10000000-0000-4000-8000-000000000000","lowerPrice":3,"upperPrice":4,"isEnabled":false}]})"_s,
      [](const QJsonObject &a) {
-         return QJsonValue(decoding([&] {
+         return QJsonValue(decoded(u"rules"_s, [&] {
              return Json::parseArray(PriceAlertRules::encode(PriceAlertRules::decode(Json::compact(array(a, "rules"_L1)))));
          }));
      }},
     {u"WatchIndex.decode"_s, u"A stored watched index, or an error."_s, uR"({"record":{"symbol":"hkHSI","name":"恒生指数"}})"_s,
-     [](const QJsonObject &a) { return QJsonValue(decoding([&] { return WatchIndex::decode(object(a, "record"_L1)).encode(); })); }},
+     [](const QJsonObject &a) { return QJsonValue(decoded(u"record"_s, [&] { return WatchIndex::decode(object(a, "record"_L1)).encode(); })); }},
     {u"IndexCatalog.groups"_s, u"The catalogue of indices by group."_s, u"{}"_s,
      [](const QJsonObject &) {
          QJsonArray groups;

@@ -14,21 +14,12 @@ using namespace Probe;
 
 namespace {
 
-QList<Position> positionsArgument(const QJsonObject &arguments)
-{
-    try {
-        return Positions::decode(Json::compact(array(arguments, "positions"_L1)));
-    } catch (const Json::DecodeError &error) {
-        throw Error(u"positions do not decode: "_s + QString::fromUtf8(error.what()));
-    }
-}
-
 const Registrar registrar{{
     {u"PetStore.normalizePositions"_s,
      u"Stored holdings as loaded: a missing or empty symbol is filled from the built-in names, else left absent"_s,
      uR"({"positions":[{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"宁德时代","value":38000,"change":0.42,"symbol":""},{"id":"7F9619FF-8B86-D011-B42D-00C04FC964FF","name":"未命名股票","value":0,"change":0,"symbol":""}]})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
-         return Json::parseArray(Positions::encode(PetStore::normalizePositions(positionsArgument(arguments))));
+         return Json::parseArray(Positions::encode(PetStore::normalizePositions(positions(arguments, "positions"_L1))));
      }},
     {u"PetStore.defaultSymbol"_s, u"The symbol of a built-in holding's name (whole, case-sensitive), or null"_s,
      uR"({"name":"腾讯控股"})"_s,
@@ -47,7 +38,7 @@ const Registrar registrar{{
                  throw Error(u"positionID is not a UUID"_s);
          }
          return ReturnDisplay::label(enumeration<ReturnDisplayMode>(arguments, "mode"_L1), positionID,
-                                     positionsArgument(arguments));
+                                     positions(arguments, "positions"_L1));
      }},
     {u"ReturnDisplay.bubbleMarket"_s,
      u"Whether the return-change bubble may show (the market's regular session) and the status text, at an instant"_s,
