@@ -17,11 +17,7 @@ int selfCheck()
 {
     int failures = 0;
     for (const Probe::Call &call : Probe::calls()) {
-        QByteArray request = "{\"call\":\"" + call.name.toUtf8() + "\"";
-        const QByteArray example = call.exampleArguments.toUtf8().trimmed();
-        if (example.size() > 2)
-            request += "," + example.mid(1, example.size() - 2);
-        request += "}";
+        const QByteArray request = Probe::exampleRequest(call);
         const QJsonObject answer = QJsonDocument::fromJson(Probe::handleLine(request)).object();
         if (!answer.value(QLatin1StringView("ok")).toBool()) {
             ++failures;

@@ -70,6 +70,16 @@ QByteArray handleLine(const QByteArray &line)
     return QJsonDocument(response).toJson(QJsonDocument::Compact);
 }
 
+QByteArray exampleRequest(const Call &call)
+{
+    // The example's members follow the "call" member on the same line.
+    QByteArray request = "{\"call\":\"" + call.name.toUtf8() + "\"";
+    const QByteArray example = call.exampleArguments.toUtf8().trimmed();
+    if (example.size() > 2)
+        request += "," + example.mid(1, example.size() - 2);
+    return request + "}";
+}
+
 QString markdown()
 {
     QString out = QStringLiteral(
@@ -89,11 +99,7 @@ QString markdown()
             section = type;
             out += QStringLiteral("## ") + type + QStringLiteral("\n\n");
         }
-        QByteArray request = "{\"call\":\"" + call.name.toUtf8() + "\"";
-        const QByteArray example = call.exampleArguments.toUtf8().trimmed();
-        if (example.size() > 2)
-            request += "," + example.mid(1, example.size() - 2);
-        request += "}";
+        const QByteArray request = Probe::exampleRequest(call);
         out += QStringLiteral("### `") + call.name + QStringLiteral("`\n\n") + call.summary + QStringLiteral("\n\n```\n")
             + QString::fromUtf8(request) + QStringLiteral("\n") + QString::fromUtf8(handleLine(request))
             + QStringLiteral("\n```\n\n");

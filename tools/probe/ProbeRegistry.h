@@ -45,6 +45,9 @@ const Call *find(const QString &name);
 // One request line in, one response line out (without the newline).
 QByteArray handleLine(const QByteArray &line);
 
+// The request line of a call's example.
+QByteArray exampleRequest(const Call &call);
+
 // Markdown listing of every call with its example and the example's answer.
 QString markdown();
 
