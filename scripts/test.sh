@@ -8,4 +8,4 @@ build_dir="${TALLYPUP_BUILD_DIR:-build}"
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
 cd "$build_dir"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+ctest --output-on-failure --parallel "${TALLYPUP_JOBS:-$(nproc)}" --timeout 300
