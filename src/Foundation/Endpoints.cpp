@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace Endpoints {
 
 namespace {
@@ -85,15 +87,33 @@ QUrl base(QLatin1StringView service)
     return fallback;
 }
 
-QUrl url(QLatin1StringView service, const QString &path)
+QByteArray encoded(QStringView text)
+{
+    return QUrl::toPercentEncoding(text.toString(), ",:");
+}
+
+QUrl url(QLatin1StringView service, const QByteArray &encodedPath, const QueryItems &query)
 {
     QUrl result = base(service);
     if (!result.isValid() || result.isEmpty())
         return {};
-    QString basePath = result.path();
+    QString basePath = result.path(QUrl::FullyEncoded);
     if (basePath.endsWith(u'/'))
         basePath.chop(1);
-    result.setPath(basePath + path);
+    // Strict: the text is taken as already encoded, so "%3D" stays "%3D".
+    result.setPath(basePath + QString::fromLatin1(encodedPath), QUrl::StrictMode);
+    const QStringList segments = result.path(QUrl::FullyEncoded).split(u'/');
+    if (!result.isValid() || segments.contains(u"."_s) || segments.contains(u".."_s))
+        return {};
+    if (!query.isEmpty()) {
+        QByteArray text;
+        for (const auto &[key, value] : query) {
+            if (!text.isEmpty())
+                text += '&';
+            text += encoded(key) + '=' + encoded(value);
+        }
+        result.setQuery(QString::fromLatin1(text), QUrl::StrictMode);
+    }
     return result;
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QUrl>
+
+#include <utility>
 
 // Base URLs of every external service, in one table. Tests and the
 // TALLYPUP_ENDPOINTS file (a JSON object of service name to base URL, "*"
@@ -40,8 +44,21 @@ QStringList serviceNames();
 // after overrides. Invalid or empty when the service has no endpoint.
 QUrl base(QLatin1StringView service);
 
-// base(service) with path appended to its path.
-QUrl url(QLatin1StringView service, const QString &path);
+// One text of an address (a path segment, a query key or value) as it goes
+// on the wire: its UTF-8 bytes, every byte but letters, digits and "-._~,:"
+// percent-encoded. The only place request text is encoded; nothing encodes
+// its result again.
+QByteArray encoded(QStringView text);
+
+// Query items in order: plain text, each key and value encoded once by url().
+using QueryItems = QList<std::pair<QString, QString>>;
+
+// base(service) with encodedPath (literal path text joined with encoded()
+// texts) appended to its path as it stands, and the query items. Empty, so
+// never sent, when the service has no endpoint, when encodedPath is not
+// encoded text, or when it holds a "." or ".." segment, which the transport
+// would fold away into another path.
+QUrl url(QLatin1StringView service, const QByteArray &encodedPath, const QueryItems &query = {});
 
 // Test hooks: replace the overrides wholesale ("*" allowed). Empty clears.
 void setOverrides(const QHash<QString, QUrl> &overrides);

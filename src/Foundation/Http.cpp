@@ -86,16 +86,18 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request, CancellationToke
     }
 
     QNetworkRequest networkRequest(request.url);
-    networkRequest.setTransferTimeout(int(request.transferTimeout.count()));
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     for (const auto &header : request.headers)
         networkRequest.setRawHeader(header.first, header.second);
 
-    QNetworkReply *reply = m_manager->sendCustomRequest(networkRequest, request.method, request.body);
+    // A custom request always announces its body, even an empty one; a GET has none to announce.
+    QNetworkReply *reply = request.method == "GET" && request.body.isEmpty()
+        ? m_manager->get(networkRequest)
+        : m_manager->sendCustomRequest(networkRequest, request.method, request.body);
     QPointer<QNetworkReply> guard(reply);
 
     // Why the reply was aborted, if we did it: Qt reports every abort the same way.
-    enum class AbortReason { None, Cancelled, Deadline, TooLarge };
+    enum class AbortReason { None, Cancelled, Silence, Deadline, TooLarge };
     auto reason = std::make_shared<AbortReason>(AbortReason::None);
     auto abortFor = [guard, reason](AbortReason why) {
         if (*reason == AbortReason::None)
@@ -104,17 +106,30 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request, CancellationToke
             guard->abort();
     };
 
+    // Both limits run on the injected clock, so a test can pass them without waiting.
     auto deadline = Clock::current().schedule(request.deadline, [abortFor] { abortFor(AbortReason::Deadline); });
+    auto silence = std::make_shared<std::unique_ptr<Clock::Timer>>();
+    auto restartSilence = [silence, guard, abortFor, limit = request.transferTimeout] {
+        if (guard && guard->isRunning())
+            *silence = Clock::current().schedule(limit, [abortFor] { abortFor(AbortReason::Silence); });
+    };
+    restartSilence();
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, restartSilence);
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, restartSilence);
     auto registration = token.onCancel([abortFor] { abortFor(AbortReason::Cancelled); });
     const qint64 maxBytes = request.maxBodyBytes;
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [abortFor, maxBytes](qint64 received, qint64 total) {
-        if (received > maxBytes || total > maxBytes)
-            abortFor(AbortReason::TooLarge);
-    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [abortFor, restartSilence, maxBytes](qint64 received, qint64 total) {
+                         if (received > maxBytes || total > maxBytes)
+                             abortFor(AbortReason::TooLarge);
+                         else
+                             restartSilence();
+                     });
 
     co_await ReplyFinished(reply);
 
     deadline.reset();
+    silence->reset();
     registration.reset();
 
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -124,6 +139,10 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request, CancellationToke
     case AbortReason::Cancelled:
         response.error = HttpResponse::Error::Cancelled;
         response.errorText = QStringLiteral("cancelled");
+        break;
+    case AbortReason::Silence:
+        response.error = HttpResponse::Error::Timeout;
+        response.errorText = QStringLiteral("transfer timeout");
         break;
     case AbortReason::Deadline:
         response.error = HttpResponse::Error::Timeout;
@@ -135,7 +154,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request, CancellationToke
         break;
     case AbortReason::None:
         if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError) {
-            // We did not abort it, so the transfer timeout did.
+            // Not our abort: Qt gave up on its own, which is a time-out too.
             response.error = HttpResponse::Error::Timeout;
             response.errorText = QStringLiteral("transfer timeout");
         } else if (reply->error() != QNetworkReply::NoError

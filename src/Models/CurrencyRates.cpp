@@ -161,11 +161,9 @@ QCoro::Task<RateFetchResult> averageCNYRate(PositionCurrency currency, HttpClien
         one.rate = 1.0;
         co_return one;
     }
-    QString encoded = *ticker;
-    encoded.replace(u'=', u"%3D"_s);
-    QUrl url = Endpoints::url(Endpoints::Service::Chart, u"/v8/finance/chart/"_s + encoded);
-    if (url.isValid())
-        url.setQuery(u"range=1d&interval=5m"_s);
+    // The ticker's "=" goes out as "%3D" (CNY%3DX), encoded here once and never again.
+    const QUrl url = Endpoints::url(Endpoints::Service::Chart, "/v8/finance/chart/" + Endpoints::encoded(*ticker),
+                                    {{u"range"_s, u"1d"_s}, {u"interval"_s, u"5m"_s}});
     RateFetchResult result;
     if (!url.isValid() || url.host().isEmpty()) {
         result.error = RateFetchError::BadURL;

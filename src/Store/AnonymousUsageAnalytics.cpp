@@ -29,7 +29,7 @@ QString textOrUnknown(const QString &text)
 
 QUrl endpoint()
 {
-    return Endpoints::url(Endpoints::Service::Analytics, QString(endpointPath));
+    return Endpoints::url(Endpoints::Service::Analytics, QByteArray(endpointPath.data(), endpointPath.size()));
 }
 
 QString installationID(Settings &settings)

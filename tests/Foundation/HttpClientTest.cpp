@@ -1,8 +1,11 @@
 #include "Foundation/Http.h"
 
+#include "fakes/FakeClock.h"
 #include "fakes/FakeHttpService.h"
+#include "support/WireAssertions.h"
 
 #include <QCoroTask>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -41,6 +44,18 @@ TEST(HttpClient, sendsHeadersAndReadsStatusAndBody)
     EXPECT_EQ(recorded.header("referer"), QByteArray("https://example.invalid"));
 }
 
+TEST(HttpClient, aGetCarriesNoBodyHeaders)
+{
+    FakeHttpService service;
+    service.on(QStringLiteral("/q"), Reply::text("ok"));
+    HttpClient client;
+    HttpRequest request = requestFor(service, QStringLiteral("/q"));
+    request.headers = {{"User-Agent", "Tallypup/0.4"}};
+    ASSERT_TRUE(QCoro::waitFor(client.send(request)).ok());
+    ASSERT_EQ(service.requests().size(), 1);
+    EXPECT_TRUE(Wire::sent(service, service.requests().first(), "GET /q HTTP/1.1", request.headers));
+}
+
 TEST(HttpClient, reportsErrorStatusesAsArrived)
 {
     FakeHttpService service;
@@ -54,16 +69,23 @@ TEST(HttpClient, reportsErrorStatusesAsArrived)
 
 TEST(HttpClient, silentServerIsATimeoutNotACancellation)
 {
+    FakeClock clock;
     FakeHttpService service;
     Reply never;
     never.failure = Reply::Failure::NeverAnswer;
     service.on(QStringLiteral("/stall"), never);
     HttpClient client;
     HttpRequest request = requestFor(service, QStringLiteral("/stall"));
-    request.transferTimeout = 150ms;
+    request.transferTimeout = 8s;
 
-    const HttpResponse response = QCoro::waitFor(client.send(request));
+    auto pending = client.send(request);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.isHolding(); }, 5000));
+    clock.advance(7999ms);
+    EXPECT_FALSE(pending.isReady()) << "silence shorter than the limit";
+    clock.advance(1ms);
+    const HttpResponse response = QCoro::waitFor(std::move(pending));
     EXPECT_EQ(response.error, HttpResponse::Error::Timeout);
+    EXPECT_EQ(response.errorText, QStringLiteral("transfer timeout"));
 }
 
 TEST(HttpClient, trickleBeyondTheDeadlineIsATimeout)

@@ -4,6 +4,7 @@
 #include "Foundation/Http.h"
 #include "Foundation/StrictJson.h"
 #include "fakes/FakeHttpService.h"
+#include "support/WireAssertions.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -120,17 +121,26 @@ protected:
 
 TEST_F(CurrencyRateFetch, asksTheChartServiceForOneDayOfFiveMinuteBars)
 {
-    service.on(u"/v8/finance/chart/CNY=X"_s,
-               FakeHttpService::Reply::json(TestEnvironment::dataFile(u"chart/usd-five-minute-day.json"_s)));
-    const RateFetchResult result = QCoro::waitFor(averageCNYRate(PositionCurrency::usd, client));
-    ASSERT_TRUE(result.rate.has_value()) << result.detail.toStdString();
-    EXPECT_NEAR(*result.rate, 7.2, 1e-12);
+    // The service knows the tickers only as sent once encoded; anything else is an unknown symbol.
+    const QByteArray usd = "/v8/finance/chart/CNY%3DX?range=1d&interval=5m";
+    const QByteArray hkd = "/v8/finance/chart/HKDCNY%3DX?range=1d&interval=5m";
+    const QByteArray day = TestEnvironment::dataFile(u"chart/usd-five-minute-day.json"_s);
+    for (const QString &path : {u"/v8/finance/chart/CNY=X"_s, u"/v8/finance/chart/HKDCNY=X"_s})
+        service.on(path, [&](const FakeHttpService::Request &request) {
+            return request.target == usd || request.target == hkd ? FakeHttpService::Reply::json(day)
+                                                                  : FakeHttpService::Reply::json("{}", 404);
+        });
 
-    ASSERT_EQ(service.requests().size(), 1);
-    const auto &request = service.requests().first();
-    EXPECT_EQ(request.rawPath, u"/v8/finance/chart/CNY%3DX"_s);
-    EXPECT_EQ(request.rawQuery, u"range=1d&interval=5m"_s);
-    EXPECT_EQ(request.header("User-Agent"), QByteArray("Tallypup/0.4"));
+    for (const auto &[currency, target] : {std::pair{PositionCurrency::usd, usd}, std::pair{PositionCurrency::hkd, hkd}}) {
+        SCOPED_TRACE(target.toStdString());
+        service.clearRequests();
+        const RateFetchResult result = QCoro::waitFor(averageCNYRate(currency, client));
+        ASSERT_TRUE(result.rate.has_value()) << result.detail.toStdString();
+        EXPECT_NEAR(*result.rate, 7.2, 1e-12);
+        ASSERT_EQ(service.requests().size(), 1);
+        EXPECT_TRUE(Wire::sent(service, service.requests().first(), "GET " + target + " HTTP/1.1",
+                               {{"User-Agent", "Tallypup/0.4"}}));
+    }
 }
 
 TEST_F(CurrencyRateFetch, onlyStatus200IsAnAnswer)

@@ -5,6 +5,7 @@
 #include "Store/AnonymousUsageAnalytics.h"
 
 #include "fakes/FakeHttpService.h"
+#include "support/WireAssertions.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -68,8 +69,8 @@ TEST_F(AnalyticsTest, anEventIsOneJsonPostWithTheTenKeys)
     ASSERT_TRUE(QCoro::waitFor(Analytics::send(EventName::ocrImportApplied, {{u"count"_s, 3}}, std::nullopt, *settings)));
 
     const FakeHttpService::Request request = collector.requests(kEvents).at(0);
-    EXPECT_EQ(request.method, "POST");
-    EXPECT_EQ(request.header("Content-Type"), "application/json");
+    // Content-Type is the only header of our own; Qt adds the body's length and its default User-Agent.
+    EXPECT_TRUE(Wire::sent(collector, request, "POST /api/tallypup/events HTTP/1.1", {{"Content-Type", "application/json"}}));
     const QJsonObject first = body(0);
     EXPECT_EQ(first.keys(), (QStringList{u"actor_id"_s, u"actor_kind"_s, u"app_version"_s, u"build"_s, u"event"_s,
                                          u"event_id"_s, u"locale"_s, u"os_version"_s, u"platform"_s, u"properties"_s}));

@@ -1,9 +1,17 @@
 #include "fakes/FakeHttpService.h"
 
-#include <QHttpServerRequest>
-#include <QPointer>
 #include <QTcpSocket>
-#include <QTimer>
+
+// The server reads the bytes itself: a ready-made HTTP server hands over a
+// target it has already decoded, and a test must see what the client sent.
+struct FakeHttpService::Connection {
+    QTcpSocket *socket = nullptr;
+    QByteArray buffer;
+    bool handled = false;     // one request per connection: every answer closes it
+    bool held = false;        // the answer waits on the clock or never comes
+    qsizetype sequence = 0;   // m_received when its request arrived
+    std::unique_ptr<Clock::Timer> delayed;
+};
 
 FakeHttpService::Reply FakeHttpService::Reply::text(QByteArray body, int status)
 {
@@ -33,16 +41,29 @@ QByteArray FakeHttpService::Request::header(const QByteArray &name) const
 
 FakeHttpService::FakeHttpService()
 {
-    // The QHttpServer API of Qt 6.4 (a technology preview) returns the port here.
-    m_port = listen(QHostAddress::LocalHost, 0);
-    Q_ASSERT(m_port != 0);
+    const bool listening = m_server.listen(QHostAddress::LocalHost, 0);
+    Q_ASSERT(listening);
+    Q_UNUSED(listening);
+    connect(&m_server, &QTcpServer::newConnection, this, &FakeHttpService::accept);
 }
 
-FakeHttpService::~FakeHttpService() = default;
+FakeHttpService::~FakeHttpService()
+{
+    // The sockets are the server's children and go with it.
+    for (const auto &connection : std::as_const(m_connections)) {
+        connection->socket->disconnect(this);
+        connection->socket->abort();
+    }
+}
 
 QUrl FakeHttpService::baseUrl() const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:") + QString::number(m_port));
+    return QUrl(QStringLiteral("http://") + QString::fromLatin1(authority()));
+}
+
+QByteArray FakeHttpService::authority() const
+{
+    return "127.0.0.1:" + QByteArray::number(m_server.serverPort());
 }
 
 void FakeHttpService::on(const QString &path, Reply reply)
@@ -74,56 +95,120 @@ int FakeHttpService::count(const QString &path) const
     return int(requests(path).size());
 }
 
-bool FakeHttpService::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+bool FakeHttpService::isHolding(qsizetype since) const
 {
-    Request recorded;
-    static const QHash<QHttpServerRequest::Method, QByteArray> methods = {
-        {QHttpServerRequest::Method::Get, "GET"},     {QHttpServerRequest::Method::Post, "POST"},
-        {QHttpServerRequest::Method::Put, "PUT"},     {QHttpServerRequest::Method::Delete, "DELETE"},
-        {QHttpServerRequest::Method::Head, "HEAD"},   {QHttpServerRequest::Method::Options, "OPTIONS"},
-        {QHttpServerRequest::Method::Patch, "PATCH"},
-    };
-    recorded.method = methods.value(request.method(), "OTHER");
-    // QHttpServerRequest keeps the path's wire text as if it were decoded.
-    recorded.rawPath = request.url().path(QUrl::FullyDecoded);
-    recorded.path = QUrl::fromPercentEncoding(recorded.rawPath.toUtf8());
-    recorded.rawQuery = request.url().query(QUrl::FullyEncoded);
-    recorded.query = request.query();
-    recorded.headers = request.headers();
-    recorded.body = request.body();
-    m_requests.append(recorded);
+    for (const auto &connection : m_connections)
+        if (connection->held && connection->sequence >= since
+            && connection->socket->state() == QAbstractSocket::ConnectedState)
+            return true;
+    return false;
+}
+
+void FakeHttpService::accept()
+{
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        auto connection = std::make_shared<Connection>();
+        connection->socket = socket;
+        m_connections.insert(socket, connection);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+            if (const std::shared_ptr<Connection> kept = m_connections.value(socket))
+                read(kept.get());
+        });
+        // Later, not inside the answer (or timer) that closed the connection.
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { drop(socket); }, Qt::QueuedConnection);
+        if (socket->bytesAvailable() > 0)
+            read(connection.get());
+    }
+}
+
+void FakeHttpService::drop(QTcpSocket *socket)
+{
+    // Destroying the connection cancels a delayed answer nobody waits for any more.
+    if (m_connections.remove(socket))
+        socket->deleteLater();
+}
+
+void FakeHttpService::read(Connection *connection)
+{
+    if (connection->handled)
+        return;
+    connection->buffer += connection->socket->readAll();
+    const qsizetype headEnd = connection->buffer.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return;
+
+    Request request;
+    const QList<QByteArray> lines = connection->buffer.left(headEnd).split('\n');
+    request.requestLine = lines.first().chopped(lines.first().endsWith('\r') ? 1 : 0);
+    const QList<QByteArray> parts = request.requestLine.split(' ');
+    qsizetype contentLength = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].endsWith('\r') ? lines[i].chopped(1) : lines[i];
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        request.headers.append({line.left(colon), line.mid(colon + 1).trimmed()});
+        if (request.headers.last().first.compare("Content-Length", Qt::CaseInsensitive) == 0)
+            contentLength = request.headers.last().second.toLongLong();
+    }
+    const qsizetype bodyStart = headEnd + 4;
+    if (connection->buffer.size() - bodyStart < contentLength)
+        return; // the rest of the body is still on its way
+    request.body = connection->buffer.mid(bodyStart, contentLength);
+    connection->handled = true;
+
+    if (parts.size() != 3) {
+        respond(connection, Reply::text("bad request line", 400));
+        return;
+    }
+    request.method = parts[0];
+    request.target = parts[1];
+    const qsizetype question = request.target.indexOf('?');
+    const QByteArray rawPath = question < 0 ? request.target : request.target.left(question);
+    request.rawPath = QString::fromLatin1(rawPath);
+    request.rawQuery = question < 0 ? QString() : QString::fromLatin1(request.target.mid(question + 1));
+    request.path = QUrl::fromPercentEncoding(rawPath);
+    request.query = QUrlQuery(request.rawQuery);
+    handle(connection, std::move(request));
+}
+
+void FakeHttpService::handle(Connection *connection, Request request)
+{
+    m_requests.append(request);
+    connection->sequence = m_received++;
 
     Reply reply;
-    if (auto queued = m_queued.find(recorded.path); queued != m_queued.end() && !queued->empty()) {
+    if (auto queued = m_queued.find(request.path); queued != m_queued.end() && !queued->empty()) {
         reply = queued->front();
         queued->pop_front();
-    } else if (auto handler = m_handlers.constFind(recorded.path); handler != m_handlers.cend()) {
-        reply = (*handler)(recorded);
+    } else if (auto handler = m_handlers.constFind(request.path); handler != m_handlers.cend()) {
+        reply = (*handler)(request);
     } else {
         reply = Reply::text("not found", 404);
     }
 
-    if (reply.failure == Reply::Failure::NeverAnswer)
-        return true;
-    QPointer<QTcpSocket> guard(socket);
-    if (reply.delay.count() > 0) {
-        QTimer::singleShot(reply.delay, this, [this, guard, reply] {
-            if (guard)
-                respond(guard, reply);
-        });
-    } else {
-        respond(socket, reply);
+    if (reply.failure == Reply::Failure::NeverAnswer) {
+        connection->held = true;
+        return;
     }
-    return true;
+    if (reply.delay.count() > 0) {
+        connection->held = true;
+        QTcpSocket *socket = connection->socket;
+        connection->delayed = Clock::current().schedule(reply.delay, [this, socket, reply] {
+            if (const std::shared_ptr<Connection> kept = m_connections.value(socket))
+                respond(kept.get(), reply);
+        });
+        return;
+    }
+    respond(connection, reply);
 }
 
-void FakeHttpService::missingHandler(const QHttpServerRequest &, QTcpSocket *socket)
+void FakeHttpService::respond(Connection *connection, const Reply &reply)
 {
-    respond(socket, Reply::text("not found", 404));
-}
-
-void FakeHttpService::respond(QTcpSocket *socket, const Reply &reply)
-{
+    connection->held = false;
+    QTcpSocket *socket = connection->socket;
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        return; // the client gave up waiting
     if (reply.failure == Reply::Failure::CloseWithoutAnswer) {
         socket->abort();
         return;
@@ -131,14 +216,10 @@ void FakeHttpService::respond(QTcpSocket *socket, const Reply &reply)
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
     for (const auto &header : reply.headers)
         head += header.first + ": " + header.second + "\r\n";
-    QByteArray body = reply.body;
-    qint64 announced = body.size();
-    if (reply.failure == Reply::Failure::TruncateBody) {
-        announced = body.size() + 100;
-    }
+    const qint64 announced = reply.body.size() + (reply.failure == Reply::Failure::TruncateBody ? 100 : 0);
     head += "Content-Length: " + QByteArray::number(announced) + "\r\n";
     head += "Connection: close\r\n\r\n";
-    socket->write(head + body);
+    socket->write(head + reply.body);
     socket->flush();
     socket->disconnectFromHost();
 }

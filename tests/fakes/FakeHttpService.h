@@ -1,25 +1,31 @@
 #pragma once
 
-#include <QAbstractHttpServer>
+#include "Foundation/Clock.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QPair>
 #include <QString>
+#include <QTcpServer>
 #include <QUrl>
 #include <QUrlQuery>
 
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <memory>
 
 class QTcpSocket;
 
-// A scripted HTTP service on 127.0.0.1 for tests. Each path answers with a
+// A scripted HTTP/1.1 service on 127.0.0.1 for tests. Each path answers with a
 // fixed or computed reply (status, body, headers, delay, or a broken
 // connection); queued replies are used first, in order. Every request is
-// recorded with its path, raw query and headers.
-class FakeHttpService : public QAbstractHttpServer {
+// recorded exactly as it came over the wire: its request line and target
+// before any decoding, and every header line in order. Delays run on
+// Clock::current(), so under a FakeClock they pass only when the test says.
+class FakeHttpService : public QObject {
 public:
     struct Reply {
         int status = 200;
@@ -33,12 +39,14 @@ public:
     };
 
     struct Request {
+        QByteArray requestLine; // e.g. "GET /a%3Db?x=1 HTTP/1.1", as received
         QByteArray method;
-        QString path;     // percent-decoded; replies are chosen by it
-        QString rawPath;  // as sent, percent-encoding intact
-        QString rawQuery; // as sent, percent-encoding intact
-        QUrlQuery query;
-        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray target;      // the request target, as received
+        QString rawPath;        // the target before "?", as received
+        QString rawQuery;       // the target after "?", as received
+        QString path;           // rawPath percent-decoded once; replies are chosen by it
+        QUrlQuery query;        // rawQuery, for reading values
+        QList<QPair<QByteArray, QByteArray>> headers; // names as sent, values trimmed
         QByteArray body;
         QByteArray header(const QByteArray &name) const;
     };
@@ -50,6 +58,8 @@ public:
 
     // http://127.0.0.1:<port>
     QUrl baseUrl() const;
+    // The Host header a client sends here: 127.0.0.1:<port>
+    QByteArray authority() const;
 
     void on(const QString &path, Reply reply);
     void on(const QString &path, Handler handler);
@@ -60,15 +70,26 @@ public:
     int count(const QString &path) const;
     void clearRequests() { m_requests.clear(); }
 
-protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
-    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    // How many requests have arrived since the service started (clearing the
+    // record does not reset it).
+    qsizetype received() const { return m_received; }
+    // Whether one of the requests that arrived after the first `since` is still
+    // waiting for its answer (delayed, or never coming) on an open connection.
+    bool isHolding(qsizetype since = 0) const;
 
 private:
-    void respond(QTcpSocket *socket, const Reply &reply);
+    struct Connection;
 
-    quint16 m_port = 0;
+    void accept();
+    void read(Connection *connection);
+    void handle(Connection *connection, Request request);
+    void respond(Connection *connection, const Reply &reply);
+    void drop(QTcpSocket *socket);
+
+    QTcpServer m_server;
     QHash<QString, Handler> m_handlers;
     QHash<QString, std::deque<Reply>> m_queued;
     QList<Request> m_requests;
+    qsizetype m_received = 0;
+    QHash<QTcpSocket *, std::shared_ptr<Connection>> m_connections;
 };

@@ -34,20 +34,6 @@ QString AlpacaMarketError::description() const
 
 namespace {
 
-// Query values stay readable where the service's own examples are
-// (symbols=AAPL,MSFT, start=…T09:00:00Z); everything else is encoded.
-QUrl withReadableQuery(QUrl url, std::initializer_list<std::pair<QString, QString>> items)
-{
-    QByteArray query;
-    for (const auto &[key, value] : items) {
-        if (!query.isEmpty())
-            query += '&';
-        query += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value, ",:");
-    }
-    url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
-    return url;
-}
-
 QString internetTime(const QDateTime &instant)
 {
     return QDateTime::fromSecsSinceEpoch(instant.toSecsSinceEpoch(), Qt::UTC).toString(Qt::ISODate);
@@ -139,25 +125,21 @@ std::optional<AlpacaMarketError> AlpacaClient::validate(int status)
 
 QUrl AlpacaClient::snapshotsUrl(const QStringList &tickers)
 {
-    const QUrl base = Endpoints::url(Endpoints::Service::BrokerageData, u"/v2/stocks/snapshots"_s);
-    if (!base.isValid() || base.isEmpty())
-        return {};
-    return withReadableQuery(base, {{u"symbols"_s, tickers.join(u',')}, {u"feed"_s, u"overnight"_s}});
+    return Endpoints::url(Endpoints::Service::BrokerageData, "/v2/stocks/snapshots",
+                          {{u"symbols"_s, tickers.join(u',')}, {u"feed"_s, u"overnight"_s}});
 }
 
 QUrl AlpacaClient::barsUrl(const QString &ticker, USExtendedSession session, const QDateTime &start, const QDateTime &end)
 {
-    const QUrl base = Endpoints::url(Endpoints::Service::BrokerageData, u"/v2/stocks/bars"_s);
-    if (!base.isValid() || base.isEmpty())
-        return {};
-    return withReadableQuery(base, {{u"symbols"_s, ticker},
-                                    {u"timeframe"_s, u"1Min"_s},
-                                    {u"start"_s, internetTime(start)},
-                                    {u"end"_s, internetTime(end)},
-                                    {u"feed"_s, session == USExtendedSession::overnight ? u"boats"_s : u"iex"_s},
-                                    {u"adjustment"_s, u"raw"_s},
-                                    {u"sort"_s, u"asc"_s},
-                                    {u"limit"_s, u"1000"_s}});
+    return Endpoints::url(Endpoints::Service::BrokerageData, "/v2/stocks/bars",
+                          {{u"symbols"_s, ticker},
+                           {u"timeframe"_s, u"1Min"_s},
+                           {u"start"_s, internetTime(start)},
+                           {u"end"_s, internetTime(end)},
+                           {u"feed"_s, session == USExtendedSession::overnight ? u"boats"_s : u"iex"_s},
+                           {u"adjustment"_s, u"raw"_s},
+                           {u"sort"_s, u"asc"_s},
+                           {u"limit"_s, u"1000"_s}});
 }
 
 std::optional<AlpacaClient::BarsSpan> AlpacaClient::barsSpan(USExtendedSession session, const QDateTime &now)

@@ -47,7 +47,10 @@ Codes codes(const QStringList &symbols)
 
 QUrl url(const QStringList &codes)
 {
-    return Endpoints::url(Endpoints::Service::BatchQuotes, u"/q="_s + codes.join(u','));
+    QByteArray path = "/q=";
+    for (qsizetype i = 0; i < codes.size(); ++i)
+        path += (i > 0 ? "," : "") + Endpoints::encoded(codes[i]);
+    return Endpoints::url(Endpoints::Service::BatchQuotes, path);
 }
 
 } // namespace BatchQuoteRequest

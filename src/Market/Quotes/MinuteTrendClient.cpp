@@ -16,10 +16,7 @@ MinuteTrendClient::MinuteTrendClient(HttpClient http)
 
 QUrl MinuteTrendClient::url(const QString &symbol)
 {
-    const QUrl base = Endpoints::url(Endpoints::Service::MinuteTrend, u"/appstock/app/minute/query"_s);
-    if (!base.isValid() || base.isEmpty())
-        return {};
-    return QuoteHttp::withQuery(base, {{u"code"_s, symbol}});
+    return Endpoints::url(Endpoints::Service::MinuteTrend, "/appstock/app/minute/query", {{u"code"_s, symbol}});
 }
 
 QCoro::Task<FetchResult<MinuteTrend>> MinuteTrendClient::fetch(QString symbol, CancellationToken token)

@@ -15,18 +15,6 @@ HttpRequest get(QUrl url, QList<QPair<QByteArray, QByteArray>> headers, std::chr
     return request;
 }
 
-QUrl withQuery(QUrl url, std::initializer_list<std::pair<QString, QString>> items)
-{
-    QByteArray query;
-    for (const auto &[key, value] : items) {
-        if (!query.isEmpty())
-            query += '&';
-        query += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
-    }
-    url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
-    return url;
-}
-
 std::optional<FetchError> failureOf(const HttpResponse &response)
 {
     if (auto error = FetchError::fromTransport(response))

@@ -23,10 +23,6 @@ inline constexpr QByteArrayView kJsonAccept{"application/json,text/plain,*/*"};
 // A GET whose silence limit is `timeout` and whose whole exchange is bounded too.
 HttpRequest get(QUrl url, QList<QPair<QByteArray, QByteArray>> headers, std::chrono::milliseconds timeout = kTimeout);
 
-// The url with a query of the given items, in order, every key and value
-// percent-encoded (so "+", "&" or "=" in a keyword stay part of it).
-QUrl withQuery(QUrl url, std::initializer_list<std::pair<QString, QString>> items);
-
 // Transport failure, else any status but 200, as an error; nullopt for a 200.
 std::optional<FetchError> failureOf(const HttpResponse &response);
 

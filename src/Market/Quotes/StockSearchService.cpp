@@ -21,10 +21,7 @@ StockSearchService::~StockSearchService()
 
 QUrl StockSearchService::url(const QString &keyword)
 {
-    const QUrl base = Endpoints::url(Endpoints::Service::StockSearch, u"/s3/"_s);
-    if (!base.isValid() || base.isEmpty())
-        return {};
-    return QuoteHttp::withQuery(base, {{u"q"_s, keyword}, {u"t"_s, u"all"_s}});
+    return Endpoints::url(Endpoints::Service::StockSearch, "/s3/", {{u"q"_s, keyword}, {u"t"_s, u"all"_s}});
 }
 
 QCoro::Task<> StockSearchService::searchStocks(QString keyword, CancellationToken token)

@@ -82,17 +82,19 @@ QCoro::Task<HttpResponse> UsQuoteFallbacks::send(QUrl url, QList<QPair<QByteArra
 QCoro::Task<QuoteResult> UsQuoteFallbacks::fetchSinaUSQuote(QString symbol, MarketSessionPhase phase, CancellationToken token)
 {
     const std::optional<QString> ticker = tickerOf(symbol);
-    const QUrl url = ticker ? Endpoints::url(Endpoints::Service::UsQuoteFeed, u"/list=gb_"_s + ticker->toLower()) : QUrl();
+    const QUrl url =
+        ticker ? Endpoints::url(Endpoints::Service::UsQuoteFeed, "/list=gb_" + Endpoints::encoded(ticker->toLower())) : QUrl();
     if (!url.isValid() || url.isEmpty())
         co_return noQuote();
 
-    QList<QPair<QByteArray, QByteArray>> headers{{"User-Agent", "Mozilla/5.0"}};
+    QList<QPair<QByteArray, QByteArray>> headers;
     // The feed answers only requests that come from its own finance site.
     const QUrl site = Endpoints::base(Endpoints::Service::UsQuoteFeedSite);
     if (site.isValid() && !site.host().isEmpty())
         headers.append({"Referer", site.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment
                                                  | QUrl::RemoveUserInfo | QUrl::StripTrailingSlash)
                                        .toUtf8()});
+    headers.append({QByteArrayLiteral("User-Agent"), QByteArrayLiteral("Mozilla/5.0")});
 
     const HttpResponse response = co_await send(url, headers, token);
     if (auto early = unusable(response))
@@ -103,10 +105,12 @@ QCoro::Task<QuoteResult> UsQuoteFallbacks::fetchSinaUSQuote(QString symbol, Mark
 QCoro::Task<QuoteResult> UsQuoteFallbacks::fetchYahooUSPrePostQuote(QString symbol, CancellationToken token)
 {
     const std::optional<QString> ticker = tickerOf(symbol);
-    QUrl url = ticker ? Endpoints::url(Endpoints::Service::Chart, u"/v8/finance/chart/"_s + ticker->toUpper()) : QUrl();
+    const QUrl url = ticker ? Endpoints::url(Endpoints::Service::Chart,
+                                             "/v8/finance/chart/" + Endpoints::encoded(ticker->toUpper()),
+                                             {{u"range"_s, u"1d"_s}, {u"interval"_s, u"1m"_s}, {u"includePrePost"_s, u"true"_s}})
+                            : QUrl();
     if (!url.isValid() || url.isEmpty())
         co_return noQuote();
-    url = QuoteHttp::withQuery(url, {{u"range"_s, u"1d"_s}, {u"interval"_s, u"1m"_s}, {u"includePrePost"_s, u"true"_s}});
 
     const HttpResponse response = co_await send(url, browserHeaders(), token);
     if (auto early = unusable(response))
@@ -117,11 +121,12 @@ QCoro::Task<QuoteResult> UsQuoteFallbacks::fetchYahooUSPrePostQuote(QString symb
 QCoro::Task<QuoteResult> UsQuoteFallbacks::fetchNasdaqUSQuote(QString symbol, CancellationToken token)
 {
     const std::optional<QString> ticker = tickerOf(symbol);
-    QUrl url = ticker ? Endpoints::url(Endpoints::Service::QuoteInfo, u"/api/quote/"_s + ticker->toUpper() + u"/info"_s)
-                      : QUrl();
+    const QUrl url = ticker ? Endpoints::url(Endpoints::Service::QuoteInfo,
+                                             "/api/quote/" + Endpoints::encoded(ticker->toUpper()) + "/info",
+                                             {{u"assetclass"_s, u"stocks"_s}})
+                            : QUrl();
     if (!url.isValid() || url.isEmpty())
         co_return noQuote();
-    url = QuoteHttp::withQuery(url, {{u"assetclass"_s, u"stocks"_s}});
 
     const HttpResponse response = co_await send(url, browserHeaders(), token);
     if (auto early = unusable(response))

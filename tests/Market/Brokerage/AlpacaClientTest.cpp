@@ -18,6 +18,10 @@ namespace {
 const QString kSnapshots = u"/v2/stocks/snapshots"_s;
 const QString kBars = u"/v2/stocks/bars"_s;
 const AlpacaKeyPair kKeys{u"PKTEST"_s, u"secret/123"_s};
+const Wire::Headers kKeyHeaders{{"APCA-API-KEY-ID", "PKTEST"},
+                                {"APCA-API-SECRET-KEY", "secret/123"},
+                                {"Accept", "application/json"},
+                                {"User-Agent", "Tallypup/0.5"}};
 
 QuoteMap quotesFrom(const QJsonObject &object)
 {
@@ -141,7 +145,7 @@ protected:
 TEST_F(AlpacaClientServiceTest, snapshotsAskOnceForAllTickersWithTheKeyHeaders)
 {
     service.on(kSnapshots, Reply::json(R"({"AAPL":{"latestTrade":{"p":190.5}},"MSFT":{"latestTrade":{"p":401}}})"));
-    const QStringList symbols{u"usMSFT"_s, u"usaapl"_s};
+    const QStringList symbols{u"usMSFT"_s, u"usaapl"_s, u"usbrk.b"_s};
     const auto result = QCoro::waitFor(client.fetchOvernightQuotes(symbols, {}, kKeys));
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(result.value->keys().size(), 2);
@@ -149,17 +153,8 @@ TEST_F(AlpacaClientServiceTest, snapshotsAskOnceForAllTickersWithTheKeyHeaders)
     EXPECT_EQ(result.value->value(u"usMSFT"_s).price, 401);
 
     ASSERT_EQ(service.count(kSnapshots), 1);
-    const FakeHttpService::Request request = service.requests(kSnapshots).first();
-    EXPECT_EQ(request.rawQuery, u"symbols=AAPL,MSFT&feed=overnight"_s);
-    QList<QByteArray> names;
-    for (const auto &header : request.headers)
-        if (QList<QByteArray>{"apca-api-key-id", "apca-api-secret-key", "accept", "user-agent"}.contains(header.first.toLower()))
-            names.append(header.first.toLower());
-    EXPECT_EQ(names, (QList<QByteArray>{"apca-api-key-id", "apca-api-secret-key", "accept", "user-agent"}));
-    EXPECT_EQ(request.header("APCA-API-KEY-ID"), "PKTEST");
-    EXPECT_EQ(request.header("APCA-API-SECRET-KEY"), "secret/123");
-    EXPECT_EQ(request.header("Accept"), "application/json");
-    EXPECT_EQ(request.header("User-Agent"), "Tallypup/0.5");
+    EXPECT_TRUE(Wire::sent(service, service.requests(kSnapshots).first(),
+                           "GET /v2/stocks/snapshots?symbols=AAPL,BRK.B,MSFT&feed=overnight HTTP/1.1", kKeyHeaders));
 }
 
 TEST_F(AlpacaClientServiceTest, failuresCarryTheirKind)
@@ -228,8 +223,10 @@ TEST_F(AlpacaClientServiceTest, barsAskForTheSessionSoFarOnItsFeed)
         EXPECT_EQ(result.value->values, (QList<double>{190, 190.4}));
         EXPECT_EQ(result.value->times, (QStringList{u"20:00"_s, u"20:01"_s}));
         ASSERT_EQ(service.count(kBars), 1);
-        EXPECT_EQ(service.requests(kBars).first().rawQuery,
-                  u"symbols=AAPL&timeframe=1Min&start="_s + c.start + u"&end="_s + c.end + u"&feed="_s + c.feed
-                      + u"&adjustment=raw&sort=asc&limit=1000"_s);
+        EXPECT_TRUE(Wire::sent(service, service.requests(kBars).first(),
+                               "GET /v2/stocks/bars?symbols=AAPL&timeframe=1Min&start=" + c.start.toLatin1() + "&end="
+                                   + c.end.toLatin1() + "&feed=" + c.feed.toLatin1()
+                                   + "&adjustment=raw&sort=asc&limit=1000 HTTP/1.1",
+                               kKeyHeaders));
     }
 }

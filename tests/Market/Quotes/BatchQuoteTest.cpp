@@ -66,6 +66,7 @@ TEST_F(BatchQuoteClientTest, requestCarriesEveryValidSymbolOnce)
     } cases[] = {
         {{u"usAAPL"_s, u"sh600519"_s}, u"/q=s_usAAPL,usAAPL,s_sh600519"_s},
         {{u"USAAPL"_s}, u"/q=s_USAAPL,USAAPL"_s},
+        {{u"usaapl"_s}, u"/q=s_usaapl,usaapl"_s},
         {{u"usBRK.B"_s, u"hk00700"_s, u"hk00700"_s}, u"/q=s_usBRK.B,usBRK.B,s_hk00700"_s},
         // A malformed symbol is dropped on its own; the rest are still quoted.
         {{u"sh600519"_s, u"us AAPL"_s, u"hk00700"_s, u"../x"_s, u""_s, u"sz000001,sh1"_s, u"sh贵州"_s}, u"/q=s_sh600519,s_hk00700"_s},
@@ -76,11 +77,8 @@ TEST_F(BatchQuoteClientTest, requestCarriesEveryValidSymbolOnce)
         service.on(c.path, Reply::text(TestEnvironment::dataFile(u"batchQuotes/mixed-markets.txt"_s)));
         EXPECT_TRUE(fetch(c.symbols).ok());
         ASSERT_EQ(service.requests().size(), 1);
-        const auto &request = service.requests().first();
-        EXPECT_EQ(request.rawPath, c.path);
-        EXPECT_TRUE(request.rawQuery.isEmpty());
-        EXPECT_EQ(request.header("User-Agent"), "Tallypup/0.4");
-        EXPECT_TRUE(request.header("Referer").isEmpty());
+        EXPECT_TRUE(Wire::sent(service, service.requests().first(), "GET " + c.path.toLatin1() + " HTTP/1.1",
+                               {{"User-Agent", "Tallypup/0.4"}}));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "fakes/FakeClock.h"
 #include "fakes/FakeHttpService.h"
 #include "support/TestEnvironment.h"
+#include "support/WireAssertions.h"
 
 #include <QDir>
 #include <QJsonArray>

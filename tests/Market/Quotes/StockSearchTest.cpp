@@ -62,10 +62,9 @@ TEST_F(StockSearchTest, requestSendsTheTrimmedKeywordEncoded)
     service.on(kPath, answer(u"mixed-hits.txt"_s));
     search(u"  贵州 茅台+1&x=2\n"_s);
     ASSERT_EQ(service.requests().size(), 1);
-    const auto &request = service.requests().first();
-    EXPECT_EQ(request.rawPath, kPath);
-    EXPECT_EQ(request.rawQuery, u"q=%E8%B4%B5%E5%B7%9E%20%E8%8C%85%E5%8F%B0%2B1%26x%3D2&t=all"_s);
-    EXPECT_EQ(request.header("User-Agent"), "Tallypup/0.5");
+    EXPECT_TRUE(Wire::sent(service, service.requests().first(),
+                           "GET /s3/?q=%E8%B4%B5%E5%B7%9E%20%E8%8C%85%E5%8F%B0%2B1%26x%3D2&t=all HTTP/1.1",
+                           {{"User-Agent", "Tallypup/0.5"}}));
     expectState(4, std::nullopt);
     EXPECT_EQ(searches.stockSearchResults().first().symbol(), u"sh600519"_s);
 }

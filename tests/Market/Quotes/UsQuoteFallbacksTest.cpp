@@ -131,38 +131,23 @@ protected:
 TEST_F(UsQuoteFallbacksTest, requestsOfTheThreeSources)
 {
     Endpoints::setOverrides({{u"*"_s, service.baseUrl()}, {u"usQuoteFeedSite"_s, QUrl(u"https://finance.example.com:8443/us/"_s)}});
-    service.on(kFeed, Reply::text("", 404));
-    service.on(kChart, Reply::text("", 404));
-    service.on(kInfo, Reply::text("", 404));
-    const auto result = chain();
+    // A dotted ticker typed in lower case: the feed wants it lower-cased, the others upper-cased.
+    for (const QString &path : {u"/list=gb_brk.b"_s, u"/v8/finance/chart/BRK.B"_s, u"/api/quote/BRK.B/info"_s})
+        service.on(path, Reply::text("", 404));
+    const auto result = QCoro::waitFor(fallbacks.fetchUSPrePostQuote(u"usbrk.b"_s, Phase::regular));
     ASSERT_TRUE(result.ok());
     EXPECT_FALSE(result.value().has_value());
 
-    const QByteArray browser =
-        "Mozilla/5.0 (Macintosh; Intel Mac OS X 15_0) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/18.0 Safari/605.1.15";
-    const struct {
-        QString path;
-        QString rawQuery;
-        QByteArray userAgent;
-        QByteArray accept;
-        QByteArray referer;
-    } expected[] = {
-        {kFeed, u""_s, "Mozilla/5.0", "", "https://finance.example.com:8443"},
-        {kChart, u"range=1d&interval=1m&includePrePost=true"_s, browser, "application/json,text/plain,*/*", ""},
-        {kInfo, u"assetclass=stocks"_s, browser, "application/json,text/plain,*/*", ""},
-    };
+    const Wire::Headers browser{
+        {"User-Agent",
+         "Mozilla/5.0 (Macintosh; Intel Mac OS X 15_0) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/18.0 Safari/605.1.15"},
+        {"Accept", "application/json,text/plain,*/*"}};
     ASSERT_EQ(service.requests().size(), 3);
-    for (int i = 0; i < 3; ++i) {
-        const auto &request = service.requests()[i];
-        SCOPED_TRACE(expected[i].path.toStdString());
-        EXPECT_EQ(request.rawPath, expected[i].path);
-        EXPECT_EQ(request.rawQuery, expected[i].rawQuery);
-        EXPECT_EQ(request.header("User-Agent"), expected[i].userAgent);
-        EXPECT_EQ(request.header("Referer"), expected[i].referer);
-        if (!expected[i].accept.isEmpty()) {
-            EXPECT_EQ(request.header("Accept"), expected[i].accept);
-        }
-    }
+    EXPECT_TRUE(Wire::sent(service, service.requests()[0], "GET /list=gb_brk.b HTTP/1.1",
+                           {{"Referer", "https://finance.example.com:8443"}, {"User-Agent", "Mozilla/5.0"}}));
+    EXPECT_TRUE(Wire::sent(service, service.requests()[1],
+                           "GET /v8/finance/chart/BRK.B?range=1d&interval=1m&includePrePost=true HTTP/1.1", browser));
+    EXPECT_TRUE(Wire::sent(service, service.requests()[2], "GET /api/quote/BRK.B/info?assetclass=stocks HTTP/1.1", browser));
 }
 
 TEST_F(UsQuoteFallbacksTest, firstSourceWithAQuoteWins)
