@@ -152,7 +152,7 @@ QCoro::Task<QuoteResult> UsQuoteFallbacks::chain(QString symbol, MarketSessionPh
                                                  QSet<Source> *stalled)
 {
     QuoteResult last = noQuote();
-    for (Source source : {Source::feed, Source::chart, Source::quoteInfo}) {
+    for (Source source : kChain) {
         if (token.isCancelled())
             co_return FetchError{FetchError::Kind::cancelled, u"cancelled"_s};
         if (stalled && stalled->contains(source))
@@ -192,10 +192,15 @@ QCoro::Task<UsQuoteFallbacks::StepReport> UsQuoteFallbacks::repriceQuotes(QStrin
     const auto link = token.onCancel([&step] { step.cancel(); });
     const auto deadline = Clock::current().schedule(m_options.stepBudget, [&step] { step.cancel(); });
     QSet<Source> stalled;
+    const auto stopAt = [&](qsizetype i, qsizetype resume) {
+        report.unreached = candidates.mid(i);
+        m_resumeAt = candidates[resume % candidates.size()];
+    };
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         const QString &symbol = candidates[i];
-        if (step.isCancelled()) {
-            report.unreached = candidates.mid(i);
+        // Out of time, or every source timed out: nothing more can be asked in this step.
+        if (step.isCancelled() || stalled.size() == qsizetype(kChain.size())) {
+            stopAt(i, i);
             break;
         }
         const MarketSessionPhase phase = phaseOf ? phaseOf(symbol) : MarketSessionPhase::unknown;
@@ -206,12 +211,12 @@ QCoro::Task<UsQuoteFallbacks::StepReport> UsQuoteFallbacks::repriceQuotes(QStrin
             quotes->insert(symbol, *result.value());
             report.repriced.append(symbol);
         } else if (step.isCancelled()) {
-            report.unreached = candidates.mid(i);
+            // Cut off mid-chain: the next step starts after it. A symbol whose
+            // chain always outlasts the budget would otherwise take every step.
+            stopAt(i, i + 1);
             break;
         }
         report.asked.append(symbol);
     }
-    if (!report.unreached.isEmpty())
-        m_resumeAt = report.unreached.first();
     co_return report;
 }

@@ -12,6 +12,7 @@
 
 #include <QCoroTask>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -41,7 +42,7 @@ public:
     struct StepReport {
         QStringList asked;     // symbols whose chain ran to its end, in order
         QStringList repriced;  // those a source priced
-        QStringList unreached; // left for the next step when time ran out
+        QStringList unreached; // not finished when time ran out, the one cut off first
     };
 
     explicit UsQuoteFallbacks(HttpClient http = HttpClient(), Options options = {});
@@ -62,13 +63,17 @@ public:
     // in `covered` whose phase (asked when its turn comes) refreshes prices,
     // one after the other, a quote from the chain replaces the entry in
     // `quotes`. The whole step ends after the step budget, cancelling the
-    // request in flight; the next step starts with the first symbol this one
-    // did not reach. A source that timed out is not asked again in this step.
+    // request in flight. The next step goes on in turn: it starts with the
+    // first symbol this one did not start, so the symbol whose chain was cut
+    // off comes last. Each step asks at least its first symbol, so with n such
+    // symbols every one is asked within n steps. A source that timed out is
+    // not asked again in this step.
     QCoro::Task<StepReport> repriceQuotes(QStringList symbols, QSet<QString> covered, PhaseOf phaseOf, QuoteMap *quotes,
                                           CancellationToken token = {});
 
 private:
     enum class Source { feed, chart, quoteInfo };
+    static constexpr std::array kChain{Source::feed, Source::chart, Source::quoteInfo};
     QCoro::Task<QuoteResult> chain(QString symbol, MarketSessionPhase phase, CancellationToken token, QSet<Source> *stalled);
     QCoro::Task<QuoteResult> ask(Source source, QString symbol, MarketSessionPhase phase, CancellationToken token);
     QCoro::Task<HttpResponse> send(QUrl url, QList<QPair<QByteArray, QByteArray>> headers, CancellationToken token);

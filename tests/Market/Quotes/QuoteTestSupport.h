@@ -15,6 +15,9 @@
 
 #include <QCoroTask>
 
+#include <memory>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace QuoteTest {
@@ -80,6 +83,38 @@ T finishAfter(QCoro::Task<T> task, FakeHttpService &service, FakeClock &clock, s
     EXPECT_TRUE(QTest::qWaitFor([&] { return service.requests().size() >= requests; }, 5000));
     clock.advance(by);
     return QCoro::waitFor(std::move(task));
+}
+
+template<typename T>
+QCoro::Task<> keepResult(QCoro::Task<T> task, std::shared_ptr<std::optional<T>> result)
+{
+    *result = co_await std::move(task);
+}
+
+// Runs a task to its end on fake time: whenever the service holds a request
+// that only time can end (an answer delayed, or never coming), moves the
+// clock on to its next timer, which may be that answer, the client's time-out
+// or the step's budget.
+template<typename T>
+T runOnFakeTime(QCoro::Task<T> task, FakeHttpService &service, FakeClock &clock)
+{
+    const auto result = std::make_shared<std::optional<T>>();
+    QCoro::Task<> running = keepResult(std::move(task), result);
+    // A request held from before the task, or from before the last move, may
+    // just have been given up by the client: only newer ones count.
+    qsizetype since = service.received();
+    while (!*result) {
+        (void)QTest::qWaitFor([&] { return result->has_value() || service.isHolding(since); }, 2000);
+        if (*result)
+            break;
+        since = service.received();
+        if (!clock.advanceToNextTimer()) {
+            ADD_FAILURE() << "nothing left on the clock, and the task has not ended";
+            return T();
+        }
+    }
+    QCoro::waitFor(std::move(running));
+    return std::move(**result);
 }
 
 } // namespace QuoteTest

@@ -222,7 +222,7 @@ TEST_F(UsQuoteFallbacksTest, stepReplacesOnlyWhatAnsweredSymbolsItShouldAsk)
         EXPECT_FALSE(request.path.contains(u"msft"_s, Qt::CaseInsensitive) || request.path.contains(u"tsla"_s, Qt::CaseInsensitive));
 }
 
-TEST_F(UsQuoteFallbacksTest, stepStopsAtItsBudgetAndResumesThereNextTime)
+TEST_F(UsQuoteFallbacksTest, stepStopsAtItsBudgetAndNextTimeAsksTheSymbolCutOffLast)
 {
     FakeClock clock;
     service.on(kFeed, data(u"usQuoteFeed/after-hours.txt"_s));
@@ -241,8 +241,28 @@ TEST_F(UsQuoteFallbacksTest, stepStopsAtItsBudgetAndResumesThereNextTime)
 
     service.clearRequests();
     const auto second = QCoro::waitFor(fallbacks.repriceQuotes(symbols, {}, regular, &quotes));
-    EXPECT_EQ(second.repriced, (QStringList{u"usMSFT"_s, u"usNVDA"_s, u"usAAPL"_s}));
+    EXPECT_EQ(second.repriced, (QStringList{u"usNVDA"_s, u"usAAPL"_s, u"usMSFT"_s}));
     EXPECT_TRUE(second.unreached.isEmpty());
+}
+
+TEST_F(UsQuoteFallbacksTest, withEverySourceTimedOutTheStepStopsAndTheNextStartsThere)
+{
+    FakeClock clock;
+    UsQuoteFallbacks patient(HttpClient(), {.stepBudget = 60s});
+    for (const QString &path : {kFeed, kChart, kInfo})
+        service.on(path, stalled());
+    service.on(u"/list=gb_msft"_s, data(u"usQuoteFeed/after-hours.txt"_s));
+    const QStringList symbols{u"usAAPL"_s, u"usMSFT"_s};
+    const auto regular = [](const QString &) { return Phase::regular; };
+    QuoteMap quotes;
+
+    const auto first = QuoteTest::runOnFakeTime(patient.repriceQuotes(symbols, {}, regular, &quotes), service, clock);
+    EXPECT_EQ(first.unreached, QStringList{u"usMSFT"_s}) << "no source was left to ask it with";
+    EXPECT_EQ(service.count(u"/list=gb_msft"_s), 0);
+
+    const auto second = QuoteTest::runOnFakeTime(patient.repriceQuotes(symbols, {}, regular, &quotes), service, clock);
+    EXPECT_EQ(second.asked, (QStringList{u"usMSFT"_s, u"usAAPL"_s}));
+    EXPECT_EQ(second.repriced, QStringList{u"usMSFT"_s});
 }
 
 TEST(UsQuoteFallbacksStall, timedOutSourceIsSkippedForTheRestOfTheStep)
@@ -264,4 +284,40 @@ TEST(UsQuoteFallbacksStall, timedOutSourceIsSkippedForTheRestOfTheStep)
     EXPECT_EQ(service.count(kFeed), 1);
     EXPECT_EQ(service.count(u"/list=gb_msft"_s), 0);
     Endpoints::setOverrides({});
+}
+
+// A symbol whose feed never answers (its request times out after 8 s) and
+// whose chart answers after 3 s outlasts the 10 s budget every time. Over as
+// many steps as there are US symbols, each one must still be asked: with only
+// the first slow, or with all of them slow (one symbol per step, the bound).
+TEST_F(UsQuoteFallbacksTest, everySymbolIsAskedWithinAsManyStepsAsThereAreSymbols)
+{
+    const QStringList symbols{u"usDJI"_s, u"usAAPL"_s, u"usMSFT"_s, u"usNVDA"_s};
+    Reply slowChart = data(u"chart/us-prepost-latest-close.json"_s);
+    slowChart.delay = 3s;
+    for (const bool allSlow : {false, true}) {
+        SCOPED_TRACE(allSlow ? "every symbol slow" : "the first symbol slow");
+        FakeClock clock;
+        UsQuoteFallbacks fresh;
+        service.clearRequests();
+        for (const QString &symbol : symbols) {
+            const QString ticker = symbol.mid(2);
+            const bool slow = allSlow || symbol == symbols.first();
+            service.on(u"/list=gb_"_s + ticker.toLower(), slow ? stalled() : data(u"usQuoteFeed/after-hours.txt"_s));
+            service.on(u"/v8/finance/chart/"_s + ticker, slowChart);
+        }
+
+        for (qsizetype step = 0; step < symbols.size(); ++step) {
+            QuoteMap quotes;
+            QuoteTest::runOnFakeTime(fresh.repriceQuotes(symbols, {}, [](const QString &) { return Phase::preMarket; },
+                                                         &quotes),
+                                     service, clock);
+            clock.advance(3s); // the polling loop's pause
+        }
+        for (const QString &symbol : symbols)
+            EXPECT_GE(service.count(u"/list=gb_"_s + symbol.mid(2).toLower()), 1) << symbol.toStdString();
+        if (allSlow) {
+            EXPECT_EQ(service.requests().size(), 2 * symbols.size()) << "each step asks one feed and one chart";
+        }
+    }
 }
