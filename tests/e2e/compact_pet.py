@@ -34,6 +34,16 @@ QUOTES = {
     "s_sh000001": "1~上证指数~000001~3365.98~12.34~0.37~456789012~54321098~~",
 }
 
+# One refresh pass of the default holdings, as its requests must go over the wire: the Hong Kong
+# holding's exchange rate (the ticker's "=" encoded once), one batch of quotes, then a minute
+# trend per holding. The chart fake knows the rate only under this exact target.
+RATE_TARGET = "/v8/finance/chart/HKDCNY%3DX?range=1d&interval=5m"
+RATE_ANSWER = {"chart": {"result": [{"meta": {"regularMarketPrice": 0.93},
+                                     "indicators": {"quote": [{"close": [0.875, None, 0.9375]}]}}]}}
+BATCH_CODES = {"s_sh000001", "s_sz399001", "s_sz399006", "s_sh000688", "s_sh000300",
+               "s_sh600519", "s_sz300750", "s_hk00700"}
+TREND_TARGETS = {f"/appstock/app/minute/query?code={symbol}" for symbol in ("sh600519", "sz300750", "hk00700")}
+
 failures = []
 
 
@@ -57,11 +67,18 @@ def wait_for(predicate, timeout=10.0, interval=0.1):
 
 
 class FakeServices(http.server.ThreadingHTTPServer):
-    """Batch quotes for the default holdings; usage events recorded; the rest 404."""
+    """Batch quotes for the default holdings and the HKD rate; usage events recorded; the rest 404.
+    Every request is kept as received: its request line, undecoded, and its header lines in order."""
 
     def __init__(self):
         super().__init__(("127.0.0.1", 0), FakeHandler)
         self.events = []
+        self.requests = []
+        self.lock = threading.Lock()
+
+    def received(self):
+        with self.lock:
+            return list(self.requests)
 
 
 class FakeHandler(http.server.BaseHTTPRequestHandler):
@@ -75,7 +92,15 @@ class FakeHandler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    def record(self):
+        with self.server.lock:
+            self.server.requests.append((self.requestline, list(self.headers.items())))
+
     def do_GET(self):
+        self.record()
+        if self.path == RATE_TARGET:
+            self.reply(200, json.dumps(RATE_ANSWER).encode(), "application/json")
+            return
         match = re.match(r"^/q=(.*)$", self.path)
         if not match:
             self.reply(404, b"", "text/plain")
@@ -84,6 +109,7 @@ class FakeHandler(http.server.BaseHTTPRequestHandler):
         self.reply(200, "\n".join(lines).encode("gbk"), "text/plain; charset=GBK")
 
     def do_POST(self):
+        self.record()
         body = self.rfile.read(int(self.headers.get("Content-Length", 0)))
         if self.path.endswith("/api/tallypup/events"):
             try:
@@ -209,6 +235,23 @@ def start_app(app_path, environment):
     return process
 
 
+def first_refresh_pass(services):
+    """The GET request lines of the first refresh pass, once its minute trends have all been asked."""
+    gets = [(line, headers) for line, headers in services.received() if line.startswith("GET ")]
+    trends = [i for i, (line, _) in enumerate(gets) if line.split(" ")[1] in TREND_TARGETS]
+    return gets[:trends[2] + 1] if len(trends) >= 3 else None
+
+
+def stored_setting(settings_file, key):
+    if not os.path.exists(settings_file):
+        return None
+    with open(settings_file, encoding="utf-8") as handle:
+        for line in handle:
+            if line.startswith(key + "="):
+                return line
+    return None
+
+
 def stored_position_ids(settings_file):
     """The ids of the stored holdings, in stored order; None when nothing is stored."""
     if not os.path.exists(settings_file):
@@ -299,6 +342,25 @@ def main():
         frame = accessible(pyatspi, "frame", TITLE) or accessible(pyatspi, "window", TITLE)
         check(frame is not None and re.search(r"总收益 \+\d+\.\d\d%", frame.description or ""),
               "the pet window's description names the return")
+
+        # ---- One refresh pass, as it went over the wire ----
+        refresh = wait_for(lambda: first_refresh_pass(services), 15) or []
+        lines = [line for line, _ in refresh]
+        check(len(lines) == 5, f"one pass asks the rate, the quotes and three trends: {lines}")
+        check(lines[:1] == [f"GET {RATE_TARGET} HTTP/1.1"], "the HKD rate is asked first, its ticker encoded once")
+        batch = re.fullmatch(r"GET /q=(\S*) HTTP/1\.1", lines[1]) if len(lines) > 1 else None
+        check(batch is not None and set(batch.group(1).split(",")) == BATCH_CODES
+              and len(batch.group(1).split(",")) == len(BATCH_CODES), "one batch carries every index and holding once")
+        check({line for line in lines[2:]} == {f"GET {target} HTTP/1.1" for target in TREND_TARGETS},
+              "each holding's minute trend is asked with its symbol as the code")
+        bodies = [line for line, headers in refresh
+                  if any(name.lower() in ("content-length", "transfer-encoding") for name, _ in headers)]
+        check(not bodies, f"no GET announces a body: {bodies}")
+        check(wait_for(lambda: re.search(r'HKD\\"\s*:\s*0\.90625\b',
+                                         stored_setting(settings_file, "tallypup.currencyRates.v1") or ""), 5)
+              is not None, "the fetched HKD rate (the mean of its closes) is stored")
+        posts = [line for line, _ in services.received() if line.startswith("POST ")]
+        check(posts[:1] == ["POST /api/tallypup/events HTTP/1.1"], f"usage events go to the collector's path: {posts}")
 
         # ---- Hover: toolbar and positions card ----
         run("xdotool", "mousemove", *map(str, pet_centre()))
