@@ -226,21 +226,24 @@ TEST_F(UsQuoteFallbacksTest, stepStopsAtItsBudgetAndNextTimeAsksTheSymbolCutOffL
 {
     FakeClock clock;
     service.on(kFeed, data(u"usQuoteFeed/after-hours.txt"_s));
+    // Once, MSFT's feed is silent until its 8 s time-out and its chart takes 3 s more.
     service.enqueue(u"/list=gb_msft"_s, stalled());
+    Reply slowChart = data(u"chart/us-prepost-latest-close.json"_s);
+    slowChart.delay = 3s;
+    service.enqueue(u"/v8/finance/chart/MSFT"_s, slowChart);
     service.on(u"/list=gb_msft"_s, data(u"usQuoteFeed/after-hours.txt"_s));
     service.on(u"/list=gb_nvda"_s, data(u"usQuoteFeed/after-hours.txt"_s));
     const QStringList symbols{u"usAAPL"_s, u"usMSFT"_s, u"usNVDA"_s};
     const auto regular = [](const QString &) { return Phase::regular; };
     QuoteMap quotes;
 
-    const auto first = QuoteTest::finishAfter(fallbacks.repriceQuotes(symbols, {}, regular, &quotes), service, clock,
-                                              UsQuoteFallbacks::Options::kStepBudget, 2);
+    const auto first = QuoteTest::runOnFakeTime(fallbacks.repriceQuotes(symbols, {}, regular, &quotes), service, clock);
     EXPECT_EQ(first.repriced, QStringList{u"usAAPL"_s});
     EXPECT_EQ(first.unreached, (QStringList{u"usMSFT"_s, u"usNVDA"_s}));
-    EXPECT_EQ(askedPaths(), (QStringList{kFeed, u"/list=gb_msft"_s}));
+    EXPECT_EQ(askedPaths(), (QStringList{kFeed, u"/list=gb_msft"_s, u"/v8/finance/chart/MSFT"_s}));
 
     service.clearRequests();
-    const auto second = QCoro::waitFor(fallbacks.repriceQuotes(symbols, {}, regular, &quotes));
+    const auto second = QuoteTest::runOnFakeTime(fallbacks.repriceQuotes(symbols, {}, regular, &quotes), service, clock);
     EXPECT_EQ(second.repriced, (QStringList{u"usNVDA"_s, u"usAAPL"_s, u"usMSFT"_s}));
     EXPECT_TRUE(second.unreached.isEmpty());
 }
