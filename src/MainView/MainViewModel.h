@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Foundation/Enumerations.h"
-#include "Models/PriceColorStyle.h"
 #include "MainView/CompactHoverState.h"
 #include "MainView/TokenGuardedDelay.h"
+#include "Models/PetMood.h"
+#include "Models/PriceColorStyle.h"
 #include "Pet/PetAnimationSettings.h"
 #include "Pet/PetAppearance.h"
-#include "Pet/PetMood.h"
 
 #include <QColor>
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Foundation/Enumerations.h"
-#include "Pet/PetMood.h"
+#include "Models/PetMood.h"
 
 #include <QColor>
 

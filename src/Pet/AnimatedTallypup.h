@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Models/PetMood.h"
 #include "Models/PriceColorStyle.h"
 #include "Pet/PetAnimationSettings.h"
-#include "Pet/PetMood.h"
 #include "Pet/PetReturnBubble.h"
 #include "Pet/PetReturnSampleTimer.h"
 #include "Pet/PetSkinProfile.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pet/PetMood.h"
+#include "Models/PetMood.h"
 
 #include <QString>
 

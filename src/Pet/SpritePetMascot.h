@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Models/PetMood.h"
 #include "Models/PriceColorStyle.h"
-#include "Pet/PetMood.h"
 #include "Pet/PetSkinProfile.h"
 
 #include <QHash>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Models/PetMood.h"
 #include "Models/PriceColorStyle.h"
 #include "Pet/Drawing/DisplayList.h"
-#include "Pet/PetMood.h"
 
 #include <QColor>
 #include <QPainterPath>

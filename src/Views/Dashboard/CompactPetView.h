@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Models/PetMood.h"
+#include "Models/PriceColorStyle.h"
 #include "Pet/PetAnimationSettings.h"
 #include "Pet/PetAppearance.h"
-#include "Pet/PetMood.h"
-#include "Models/PriceColorStyle.h"
 
 #include <QUuid>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "Pet/PetMood.h"
+#include "Models/PetMood.h"
 
 namespace PetMoods {
 
