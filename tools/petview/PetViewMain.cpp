@@ -4,7 +4,7 @@
 #include "Foundation/Numbers.h"
 #include "Pet/PetAppearance.h"
 #include "Pet/PetReturn.h"
-#include "Pet/Widgets/AnimatedTallypupView.h"
+#include "Views/Pet/AnimatedTallypupView.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -3,7 +3,7 @@
 #include "Store/AnonymousUsageAnalytics.h"
 #include "Store/LifecycleEvents.h"
 #include "Store/WebLinks.h"
-#include "Views/Dashboard/MainPetWindow.h"
+#include "Views/Shell/MainPetWindow.h"
 
 #include <QApplication>
 #include <QDesktopServices>

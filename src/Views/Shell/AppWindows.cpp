@@ -2,7 +2,7 @@
 
 #include "MainView/ViewSettings.h"
 #include "Store/PetStore.h"
-#include "Views/Dashboard/MainView.h"
+#include "Views/Shell/MainView.h"
 #include "Views/Shell/PlaceholderViews.h"
 
 using namespace Qt::Literals::StringLiterals;

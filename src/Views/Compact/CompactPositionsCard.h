@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MainView/PositionsCard.h"
-#include "Views/Dashboard/PopoverCard.h"
+#include "Views/Compact/PopoverCard.h"
 
 #include <QColor>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/Dashboard/CompactGlyphs.h"
+#include "Views/Compact/CompactGlyphs.h"
 
 #include <QAbstractButton>
 #include <QPointer>

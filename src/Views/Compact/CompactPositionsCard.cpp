@@ -1,9 +1,9 @@
-#include "Views/Dashboard/CompactPositionsCard.h"
+#include "Views/Compact/CompactPositionsCard.h"
 
 #include "MainView/MainViewModel.h"
 #include "MainView/MarketFormatting.h"
 #include "Store/PetStore.h"
-#include "Views/Dashboard/CardPainting.h"
+#include "Views/Compact/CardPainting.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "Views/Dashboard/CompactGlyphs.h"
+#include "Views/Compact/CompactGlyphs.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "Pet/Widgets/AnimatedTallypupView.h"
+#include "Views/Pet/AnimatedTallypupView.h"
 
 #include "Pet/PetDebugState.h"
 #include "Pet/PetReturn.h"

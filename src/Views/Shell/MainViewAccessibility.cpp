@@ -1,4 +1,4 @@
-#include "Views/Dashboard/MainViewAccessibility.h"
+#include "Views/Shell/MainViewAccessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,8 +1,8 @@
-#include "Views/Dashboard/CompactPetInteractionLayer.h"
+#include "Views/Compact/CompactPetInteractionLayer.h"
 
-#include "Views/Dashboard/CompactGlyphs.h"
-#include "Views/Dashboard/HoverReporter.h"
-#include "Views/Dashboard/WindowDragSession.h"
+#include "Views/Compact/CompactGlyphs.h"
+#include "Views/Compact/HoverReporter.h"
+#include "Views/Shell/WindowDragSession.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

@@ -1,7 +1,7 @@
-#include "Views/Dashboard/CompactOverlays.h"
+#include "Views/Compact/CompactOverlays.h"
 
-#include "Views/Dashboard/CardPainting.h"
-#include "Views/Dashboard/WindowFrameAnimation.h"
+#include "Views/Compact/CardPainting.h"
+#include "Views/Shell/WindowFrameAnimation.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,15 +1,15 @@
-#include "Views/Dashboard/MainView.h"
+#include "Views/Shell/MainView.h"
 
 #include "MainView/DragWalk.h"
 #include "MainView/MainWindowGeometry.h"
 #include "MainView/ViewSettings.h"
 #include "Platform/X11Desktop.h"
-#include "Views/Dashboard/CompactPetView.h"
-#include "Views/Dashboard/MainPetWindow.h"
-#include "Views/Dashboard/MainViewAccessibility.h"
-#include "Views/Dashboard/MainViewPlaceholders.h"
-#include "Views/Dashboard/WindowFrameAnimation.h"
-#include "Views/Dashboard/WindowResizeOverlay.h"
+#include "Views/Compact/CompactPetView.h"
+#include "Views/Shell/MainPetWindow.h"
+#include "Views/Shell/MainViewAccessibility.h"
+#include "Views/Shell/PlaceholderViews.h"
+#include "Views/Shell/WindowFrameAnimation.h"
+#include "Views/Shell/WindowResizeOverlay.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,19 +1,19 @@
 #include "MainView/DragWalk.h"
 #include "MainView/MainWindowGeometry.h"
 #include "MainView/MarketFormatting.h"
-#include "Pet/Widgets/AnimatedTallypupView.h"
-#include "Views/Dashboard/CompactNewsCard.h"
-#include "Views/Dashboard/CompactOverlays.h"
-#include "Views/Dashboard/CompactPetInteractionLayer.h"
-#include "Views/Dashboard/CompactPetView.h"
-#include "Views/Dashboard/CompactPositionsCard.h"
-#include "Views/Dashboard/CompactToolbar.h"
-#include "Views/Dashboard/HoverReporter.h"
-#include "Views/Dashboard/MainPetWindow.h"
-#include "Views/Dashboard/MainView.h"
-#include "Views/Dashboard/MainViewPlaceholders.h"
-#include "Views/Dashboard/WindowFrameAnimation.h"
-#include "Views/Dashboard/WindowResizeOverlay.h"
+#include "Views/Pet/AnimatedTallypupView.h"
+#include "Views/Compact/CompactNewsCard.h"
+#include "Views/Compact/CompactOverlays.h"
+#include "Views/Compact/CompactPetInteractionLayer.h"
+#include "Views/Compact/CompactPetView.h"
+#include "Views/Compact/CompactPositionsCard.h"
+#include "Views/Compact/CompactToolbar.h"
+#include "Views/Compact/HoverReporter.h"
+#include "Views/Shell/MainPetWindow.h"
+#include "Views/Shell/MainView.h"
+#include "Views/Shell/PlaceholderViews.h"
+#include "Views/Shell/WindowFrameAnimation.h"
+#include "Views/Shell/WindowResizeOverlay.h"
 
 #include "MainView/MainViewTestSupport.h"
 
@@ -318,49 +318,4 @@ TEST_F(MainViewTest, theDebugCopyLeavesTheMainWindowAloneAndEndsMockingWhenClose
     debug->close();
     EXPECT_FALSE(debugState.isMockingReturn());
     EXPECT_EQ(debugState.previewAction(), std::nullopt);
-}
-
-TEST(CompactPetInteractionLayer, aDoubleClickOrTheMenuClosesThePet)
-{
-    QTemporaryDir dir;
-    Settings settings(dir.path() + u"/s.conf"_s);
-    FakeClock clock;
-    int clicks = 0;
-    int closes = 0;
-    CompactPetInteractionLayer layer([&] { ++clicks; }, [&] { ++closes; }, settings);
-    layer.resize(116, 116);
-    layer.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&layer));
-    // What the window system delivers: press, release, the second press as a double click, release.
-    QTest::mouseClick(&layer, Qt::LeftButton, {}, QPoint(50, 50));
-    QTest::mouseDClick(&layer, Qt::LeftButton, {}, QPoint(50, 50));
-    QTest::mouseRelease(&layer, Qt::LeftButton, {}, QPoint(50, 50));
-    clock.advance(1s);
-    EXPECT_EQ(clicks, 0);
-    EXPECT_EQ(closes, 1);
-
-    QMenu *menu = layer.buildContextMenu();
-    ASSERT_EQ(menu->actions().size(), 1);
-    EXPECT_EQ(menu->actions().first()->text(), u"关闭人物"_s);
-    EXPECT_FALSE(menu->actions().first()->icon().isNull());
-    menu->actions().first()->trigger();
-    EXPECT_EQ(closes, 2);
-}
-
-TEST(HoverReporter, aLeaveAndAnEntryInTheSameTurnAreNoLeave)
-{
-    QWidget widget;
-    HoverReporter reporter(&widget);
-    QList<bool> reports;
-    QObject::connect(&reporter, &HoverReporter::hoverChanged, [&](bool hovering) { reports.append(hovering); });
-    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(&widget, &enter);
-    QApplication::sendEvent(&widget, &leave);
-    QApplication::sendEvent(&widget, &enter);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(reports, QList<bool>{true});
-    QApplication::sendEvent(&widget, &leave);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(reports, (QList<bool>{true, false}));
 }

@@ -1,4 +1,4 @@
-#include "Views/Dashboard/WindowResizeOverlay.h"
+#include "Views/Shell/WindowResizeOverlay.h"
 
 #include <QMouseEvent>
 #include <QRegion>

@@ -1,18 +1,18 @@
-#include "Views/Dashboard/CompactPetView.h"
+#include "Views/Compact/CompactPetView.h"
 
 #include "MainView/MainViewModel.h"
 #include "MainView/MainWindowGeometry.h"
 #include "MainView/ViewSettings.h"
 #include "Pet/PetDebugState.h"
-#include "Pet/Widgets/AnimatedTallypupView.h"
 #include "Store/PetStore.h"
-#include "Views/Dashboard/CompactNewsCard.h"
-#include "Views/Dashboard/CompactOverlays.h"
-#include "Views/Dashboard/CompactPetInteractionLayer.h"
-#include "Views/Dashboard/CompactPositionsCard.h"
-#include "Views/Dashboard/CompactToolbar.h"
-#include "Views/Dashboard/HoverReporter.h"
-#include "Views/Dashboard/WindowDragSession.h"
+#include "Views/Compact/CompactNewsCard.h"
+#include "Views/Compact/CompactOverlays.h"
+#include "Views/Compact/CompactPetInteractionLayer.h"
+#include "Views/Compact/CompactPositionsCard.h"
+#include "Views/Compact/CompactToolbar.h"
+#include "Views/Compact/HoverReporter.h"
+#include "Views/Pet/AnimatedTallypupView.h"
+#include "Views/Shell/WindowDragSession.h"
 
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Views/Dashboard/CardPainting.h"
+#include "Views/Compact/CardPainting.h"
 
 #include <QColor>
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "Views/Dashboard/CompactNewsCard.h"
+#include "Views/Compact/CompactNewsCard.h"
 
 #include "MainView/MainViewModel.h"
 #include "Store/PetStore.h"
-#include "Views/Dashboard/CardPainting.h"
+#include "Views/Compact/CardPainting.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

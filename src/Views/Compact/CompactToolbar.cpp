@@ -1,6 +1,6 @@
-#include "Views/Dashboard/CompactToolbar.h"
+#include "Views/Compact/CompactToolbar.h"
 
-#include "Views/Dashboard/WindowFrameAnimation.h"
+#include "Views/Shell/WindowFrameAnimation.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>

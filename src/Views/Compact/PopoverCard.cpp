@@ -1,10 +1,10 @@
-#include "Views/Dashboard/PopoverCard.h"
+#include "Views/Compact/PopoverCard.h"
 
 #include "MainView/MainViewModel.h"
 #include "MainView/MainWindowGeometry.h"
-#include "Views/Dashboard/CardPainting.h"
-#include "Views/Dashboard/HoverReporter.h"
-#include "Views/Dashboard/MainPetWindow.h"
+#include "Views/Compact/CardPainting.h"
+#include "Views/Compact/HoverReporter.h"
+#include "Views/Shell/MainPetWindow.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

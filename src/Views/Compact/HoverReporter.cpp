@@ -1,4 +1,4 @@
-#include "Views/Dashboard/HoverReporter.h"
+#include "Views/Compact/HoverReporter.h"
 
 #include <QEvent>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/Dashboard/PopoverCard.h"
+#include "Views/Compact/PopoverCard.h"
 
 class MainViewModel;
 class QLabel;

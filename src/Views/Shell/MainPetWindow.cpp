@@ -1,4 +1,4 @@
-#include "Views/Dashboard/MainPetWindow.h"
+#include "Views/Shell/MainPetWindow.h"
 
 #include "Platform/X11Desktop.h"
 

@@ -1,4 +1,4 @@
-#include "Views/Dashboard/WindowDragSession.h"
+#include "Views/Shell/WindowDragSession.h"
 
 #include "Platform/X11Desktop.h"
 

@@ -1,4 +1,4 @@
-#include "Views/Dashboard/WindowFrameAnimation.h"
+#include "Views/Shell/WindowFrameAnimation.h"
 
 #include <QEasingCurve>
 #include <QPropertyAnimation>
