@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Store/LifecycleEvents.h"
+#include "Store/Services/LifecycleEvents.h"
 
 #include <QDBusConnection>
 

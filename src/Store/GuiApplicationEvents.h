@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Store/LifecycleEvents.h"
+#include "Store/Services/LifecycleEvents.h"
 
 // Activation and window visibility as the Qt GUI layer reports them.
 // Occlusion is approximated by exposure: a window the window system stopped

@@ -17,7 +17,7 @@
 #include "Models/PriceColorStyle.h"
 #include "Models/TradeRecord.h"
 #include "Models/WatchIndex.h"
-#include "Store/AudioOutput.h"
+#include "Store/Services/AudioOutput.h"
 
 #include <QDateTime>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "Store/PetStore.h"
 
-#include "Store/LifecycleEvents.h"
+#include "Store/Services/LifecycleEvents.h"
 
 void PetStore::startLifecycleObservation()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Foundation/Settings.h"
-#include "Store/LifecycleEvents.h"
+#include "Store/Services/LifecycleEvents.h"
 #include "Store/PetStore.h"
 
 #include "fakes/FakeClock.h"

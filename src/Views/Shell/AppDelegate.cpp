@@ -1,8 +1,8 @@
 #include "Views/Shell/AppDelegate.h"
 
 #include "Store/AnonymousUsageAnalytics.h"
-#include "Store/LifecycleEvents.h"
-#include "Store/WebLinks.h"
+#include "Store/Services/LifecycleEvents.h"
+#include "News/WebLinks.h"
 #include "Views/Shell/MainPetWindow.h"
 
 #include <QApplication>

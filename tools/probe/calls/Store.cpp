@@ -7,7 +7,7 @@
 #include "Store/AnonymousUsageAnalytics.h"
 #include "Store/PetStore.h"
 #include "Store/ReturnDisplay.h"
-#include "Store/WebLinks.h"
+#include "News/WebLinks.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace Probe;

@@ -1,4 +1,4 @@
-#include "Store/WebLinks.h"
+#include "News/WebLinks.h"
 
 namespace WebLinks {
 

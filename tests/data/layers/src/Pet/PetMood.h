@@ -1,0 +1,4 @@
+#pragma once
+
+// Allowed: Pet may use Models.
+#include "Models/PriceColorStyle.h"

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QObject>
+
+#include "Market/MarketRefresh.h"
+#include "Models/Position.h"
