@@ -50,15 +50,3 @@ QByteArray encode(const QList<Position> &positions)
 
 } // namespace Positions
 
-MinuteQueryResponse MinuteQueryResponse::decode(const QByteArray &json)
-{
-    const Json::ObjectReader root(Json::parseObject(json));
-    MinuteQueryResponse response;
-    const QJsonObject symbols = root.objectAt("data"_L1);
-    for (auto it = symbols.begin(); it != symbols.end(); ++it) {
-        const Json::ObjectReader container(it.value());
-        const Json::ObjectReader series(container.objectAt("data"_L1));
-        response.rowsBySymbol.insert(it.key(), series.stringList("data"_L1));
-    }
-    return response;
-}

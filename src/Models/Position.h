@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
-#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -72,12 +71,4 @@ struct MarketIndexSnapshot {
     double price = 0;
     std::optional<double> change;
     std::optional<double> changePercent;
-};
-
-// The minute-trend answer: root.data.<symbol>.data.data is the row list.
-struct MinuteQueryResponse {
-    QMap<QString, QStringList> rowsBySymbol;
-
-    // Throws Json::DecodeError when any level lacks its "data" of the right shape.
-    static MinuteQueryResponse decode(const QByteArray &json);
 };

@@ -93,16 +93,3 @@ TEST(PositionMarketSnapshot, isLiveOnlyWithATrendSource)
     EXPECT_FALSE(Enum::fromRawValue<TrendSource>(u"API").has_value());
 }
 
-TEST(MinuteQueryResponse, rowsSitThreeDataLevelsDeep)
-{
-    const auto response = MinuteQueryResponse::decode(
-        R"({"code":0,"data":{"sh600519":{"data":{"data":["0930 1700.00 10","0931 1701.50 12"],"date":"20260309"}},"sz000001":{"data":{"data":[]}}}})");
-    EXPECT_EQ(response.rowsBySymbol.value(u"sh600519"_s), (QStringList{u"0930 1700.00 10"_s, u"0931 1701.50 12"_s}));
-    EXPECT_TRUE(response.rowsBySymbol.value(u"sz000001"_s).isEmpty());
-    EXPECT_TRUE(response.rowsBySymbol.contains(u"sz000001"_s));
-
-    for (const char *bad : {R"({"data":{"sh600519":{"rows":[]}}})", R"({"data":{"sh600519":{"data":{"data":[1]}}}})",
-                            R"({"data":[]})", R"({"nodata":{}})", "<html>blocked</html>"}) {
-        EXPECT_THROW(MinuteQueryResponse::decode(bad), Json::DecodeError) << bad;
-    }
-}

@@ -2,7 +2,6 @@
 
 #include "Foundation/Numbers.h"
 #include "Foundation/StrictJson.h"
-#include "Models/Position.h"
 
 #include <QJsonArray>
 #include <QVarLengthArray>
@@ -15,6 +14,19 @@ QJsonObject MinuteTrend::encode() const
     for (double value : values)
         valueArray.append(Json::number(value));
     return {{"values"_L1, valueArray}, {"times"_L1, QJsonArray::fromStringList(times)}};
+}
+
+MinuteQueryResponse MinuteQueryResponse::decode(const QByteArray &json)
+{
+    const Json::ObjectReader root(Json::parseObject(json));
+    MinuteQueryResponse response;
+    const QJsonObject symbols = root.objectAt("data"_L1);
+    for (auto it = symbols.begin(); it != symbols.end(); ++it) {
+        const Json::ObjectReader container(it.value());
+        const Json::ObjectReader series(container.objectAt("data"_L1));
+        response.rowsBySymbol.insert(it.key(), series.stringList("data"_L1));
+    }
+    return response;
 }
 
 namespace MinuteTrendParser {

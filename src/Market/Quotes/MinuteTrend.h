@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -19,6 +20,14 @@ struct MinuteTrend {
 
     // {"values": [...], "times": [...]}
     QJsonObject encode() const;
+};
+
+// The minute-trend answer: root.data.<symbol>.data.data is the row list.
+struct MinuteQueryResponse {
+    QMap<QString, QStringList> rowsBySymbol;
+
+    // Throws Json::DecodeError when any level lacks its "data" of the right shape.
+    static MinuteQueryResponse decode(const QByteArray &json);
 };
 
 namespace MinuteTrendParser {
