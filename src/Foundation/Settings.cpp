@@ -1,5 +1,6 @@
 #include "Foundation/Settings.h"
 
+#include "Foundation/Logging.h"
 #include "Foundation/Numbers.h"
 #include "Foundation/Paths.h"
 
@@ -19,6 +20,93 @@ std::unique_ptr<Settings> &sharedInstance()
 QString boolText(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+std::optional<bool> readBoolValue(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        if (text == u"true")
+            return true;
+        if (text == u"false")
+            return false;
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> readIntegerValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return value.toLongLong();
+    case QMetaType::QString:
+        return Numbers::parseInteger(value.toString());
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<double> readDoubleValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return Numbers::sane(value.toDouble());
+    case QMetaType::QString:
+        return Numbers::parseDouble(value.toString());
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> readStringValue(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return value.toString();
+}
+
+std::optional<QStringList> readStringListValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QStringList:
+        return value.toStringList();
+    case QMetaType::QString:
+        // INI stores a one-element list as a plain value.
+        return QStringList{value.toString()};
+    case QMetaType::QVariantList: {
+        QStringList out;
+        for (const QVariant &element : value.toList()) {
+            if (element.typeId() != QMetaType::QString)
+                return std::nullopt;
+            out.append(element.toString());
+        }
+        return out;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QByteArray> readDataValue(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    return value.toByteArray();
+}
+
+// A value of the wrong kind reads as absent; whoever looks is told which.
+template<typename T>
+std::optional<T> logAbsent(const SettingKey &key, const QVariant &value, std::optional<T> read)
+{
+    if (!read && value.isValid())
+        qCDebug(lcFoundation).noquote() << u"setting" << key.name << u"holds a" << value.typeName()
+                                        << u"that does not read as the declared kind; taken as absent";
+    return read;
 }
 
 } // namespace
@@ -67,84 +155,37 @@ QVariant Settings::raw(const SettingKey &key) const
 std::optional<bool> Settings::readBool(const SettingKey &key) const
 {
     const QVariant value = raw(key);
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool();
-    if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString();
-        if (text == u"true")
-            return true;
-        if (text == u"false")
-            return false;
-    }
-    return std::nullopt;
+    return logAbsent(key, value, readBoolValue(value));
 }
 
 std::optional<qint64> Settings::readInteger(const SettingKey &key) const
 {
     const QVariant value = raw(key);
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        return value.toLongLong();
-    case QMetaType::QString:
-        return Numbers::parseInteger(value.toString());
-    default:
-        return std::nullopt;
-    }
+    return logAbsent(key, value, readIntegerValue(value));
 }
 
 std::optional<double> Settings::readDouble(const SettingKey &key) const
 {
     const QVariant value = raw(key);
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-        return Numbers::sane(value.toDouble());
-    case QMetaType::QString:
-        return Numbers::parseDouble(value.toString());
-    default:
-        return std::nullopt;
-    }
+    return logAbsent(key, value, readDoubleValue(value));
 }
 
 std::optional<QString> Settings::readString(const SettingKey &key) const
 {
     const QVariant value = raw(key);
-    if (value.typeId() != QMetaType::QString)
-        return std::nullopt;
-    return value.toString();
+    return logAbsent(key, value, readStringValue(value));
 }
 
 std::optional<QStringList> Settings::readStringList(const SettingKey &key) const
 {
     const QVariant value = raw(key);
-    switch (value.typeId()) {
-    case QMetaType::QStringList:
-        return value.toStringList();
-    case QMetaType::QString:
-        // INI stores a one-element list as a plain value.
-        return QStringList{value.toString()};
-    case QMetaType::QVariantList: {
-        QStringList out;
-        for (const QVariant &element : value.toList()) {
-            if (element.typeId() != QMetaType::QString)
-                return std::nullopt;
-            out.append(element.toString());
-        }
-        return out;
-    }
-    default:
-        return std::nullopt;
-    }
+    return logAbsent(key, value, readStringListValue(value));
 }
 
 std::optional<QByteArray> Settings::readData(const SettingKey &key) const
 {
     const QVariant value = raw(key);
-    if (value.typeId() != QMetaType::QByteArray)
-        return std::nullopt;
-    return value.toByteArray();
+    return logAbsent(key, value, readDataValue(value));
 }
 
 bool Settings::boolOrDefault(const SettingKey &key) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonArray>
@@ -7,6 +8,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QLoggingCategory>
 #include <QString>
 #include <QUuid>
 
@@ -119,6 +121,20 @@ auto attempt(Decode decode) noexcept -> std::optional<decltype(decode())>
     try {
         return decode();
     } catch (const DecodeError &) {
+        return std::nullopt;
+    }
+}
+
+// The same, telling the layer's category what could not be read and why
+// (Foundation/Logging.h): for every place where unreadable means absent.
+template<typename Decode>
+auto attempt(const QLoggingCategory &category, QAnyStringView what, Decode decode) noexcept
+    -> std::optional<decltype(decode())>
+{
+    try {
+        return decode();
+    } catch (const DecodeError &error) {
+        qCDebug(category).noquote() << what.toString() << u"unreadable:" << error.what();
         return std::nullopt;
     }
 }
