@@ -116,13 +116,12 @@ void BM_DecodeTickDocument(benchmark::State &state)
 }
 BENCHMARK(BM_DecodeTickDocument)->Unit(benchmark::kMillisecond);
 
-// What one changed save costs on disk: stage the document and commit the
-// settings file, which is rewritten whole.
-void BM_SaveTickDocumentToSettingsFile(benchmark::State &state)
+// What one changed save costs on disk: the whole document rewritten in its own file.
+void BM_SaveTickDocumentToItsFile(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("tallypup.conf"));
-    Settings settings(path);
+    const QString path = dir.filePath(QStringLiteral("intraday-ticks.json"));
+    IntradayTickStore::File file(path);
     IntradayBooks books = fullDayBooks();
     const QString symbol = books.firstKey();
     // A new price in the last minute of the after-hours session.
@@ -131,11 +130,11 @@ void BM_SaveTickDocumentToSettingsFile(benchmark::State &state)
     for (auto _ : state) {
         price += 0.01;
         books[symbol] = IntradayTickStore::record(books.value(symbol), price, lastMinute, USExtendedSession::afterHours);
-        if (IntradayTickStore::save(books, settings) != IntradayTickStore::SaveOutcome::written || !settings.commit())
+        if (file.save(books) != IntradayTickStore::File::Outcome::written)
             state.SkipWithError("save failed");
     }
-    state.counters["settingsFileBytes"] = double(QFileInfo(path).size());
+    state.counters["fileBytes"] = double(QFileInfo(path).size());
 }
-BENCHMARK(BM_SaveTickDocumentToSettingsFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveTickDocumentToItsFile)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,7 +3,6 @@
 // position snapshots with US extended-hours ticks and recorded trends, tick
 // pruning, the valuation the pet reads), and the tick-book write that
 // happens at most once a minute.
-#include "Foundation/Settings.h"
 #include "Market/IntradayTickStore.h"
 #include "Market/MarketRefresh.h"
 #include "Market/Quotes/BatchQuoteParser.h"
@@ -98,34 +97,33 @@ void BM_MarketRefresh200Holdings(benchmark::State &state)
 BENCHMARK(BM_MarketRefresh200Holdings)->Unit(benchmark::kMillisecond);
 
 // A refresh whose minute is up: the tick books are encoded, compared with the
-// stored document and staged (not committed).
-void BM_MarketRefresh200HoldingsWithTickStaging(benchmark::State &state)
+// document on disk and written to their file.
+void BM_MarketRefresh200HoldingsWithTickWrite(benchmark::State &state)
 {
     QTemporaryDir dir;
-    Settings settings(dir.path() + u"/tallypup.conf"_s);
+    IntradayTickStore::File file(dir.path() + u"/intraday-ticks.json"_s);
     Portfolio p = portfolio();
     for (auto _ : state) {
         benchmark::DoNotOptimize(refreshOnce(p));
-        benchmark::DoNotOptimize(IntradayTickStore::save(p.books, settings));
+        benchmark::DoNotOptimize(file.save(p.books));
     }
 }
-BENCHMARK(BM_MarketRefresh200HoldingsWithTickStaging)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarketRefresh200HoldingsWithTickWrite)->Unit(benchmark::kMillisecond);
 
-// The once-a-minute commit of the staged tick document (40 books of 300 ticks).
-void BM_TickDocumentCommit(benchmark::State &state)
+// The once-a-minute write of the tick document alone (40 books of 300 ticks).
+void BM_TickDocumentWrite(benchmark::State &state)
 {
     QTemporaryDir dir;
-    Settings settings(dir.path() + u"/tallypup.conf"_s);
+    IntradayTickStore::File file(dir.path() + u"/intraday-ticks.json"_s);
     Portfolio p = portfolio();
     for (auto _ : state) {
         state.PauseTiming();
         refreshOnce(p);
-        IntradayTickStore::save(p.books, settings);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(settings.commit());
+        benchmark::DoNotOptimize(file.save(p.books));
     }
     state.counters["document_kB"] = double(IntradayTickStore::encode(p.books).value_or(QByteArray()).size()) / 1024;
 }
-BENCHMARK(BM_TickDocumentCommit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TickDocumentWrite)->Unit(benchmark::kMillisecond);
 
 } // namespace

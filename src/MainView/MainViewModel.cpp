@@ -42,20 +42,32 @@ MainViewModel::MainViewModel(PetStore &store, PetDebugState &debugState, ViewSet
     m_compactWindowSize = compactWindowSize();
 
     auto pet = [this] { emit petChanged(); };
-    for (auto signal : {&PetStore::positionsChanged, &PetStore::positionMarketsChanged, &PetStore::marketUpdatedAtChanged,
-                        &PetStore::currencyRatesChanged, &PetStore::includeUSInReturnChanged,
-                        &PetStore::returnDisplayModeChanged, &PetStore::returnDisplayPositionIDChanged,
-                        &PetStore::priceColorStyleChanged, &PetStore::returnAnimationEnabledChanged,
-                        &PetStore::returnAnimationIntervalSecondsChanged, &PetStore::returnChangeBubbleEnabledChanged,
-                        &PetStore::returnBubbleMarketChanged, &PetStore::isPriceAlertAnimatingChanged,
-                        &PetStore::priceAlertAnimationTokenChanged, &PetStore::isAppActiveChanged,
-                        &PetStore::isPetWindowVisibleChanged, &PetStore::isSystemAsleepChanged,
-                        &PetStore::areScreensAsleepChanged})
-        connect(&store, signal, this, pet);
-    for (auto signal : {&PetStore::positionsChanged, &PetStore::positionMarketsChanged, &PetStore::priceColorStyleChanged})
-        connect(&store, signal, this, &MainViewModel::positionsChanged);
-    for (auto signal : {&PetStore::newsItemsChanged, &PetStore::hiddenNewsIDsChanged})
-        connect(&store, signal, this, &MainViewModel::newsChanged);
+    // What the pet, its badge and its accessible text show.
+    const Holdings &holdings = store.holdings();
+    const MarketFeed &market = store.market();
+    const Preferences &preferences = store.preferences();
+    const NewsAndAlerts &news = store.news();
+    const AppSession &session = store.session();
+    connect(&holdings, &Holdings::positionsChanged, this, pet);
+    for (auto signal : {&MarketFeed::positionMarketsChanged, &MarketFeed::marketUpdatedAtChanged,
+                        &MarketFeed::currencyRatesChanged})
+        connect(&market, signal, this, pet);
+    for (auto signal : {&Preferences::includeUSInReturnChanged, &Preferences::returnDisplayModeChanged,
+                        &Preferences::returnDisplayPositionIDChanged, &Preferences::priceColorStyleChanged,
+                        &Preferences::returnAnimationEnabledChanged, &Preferences::returnAnimationIntervalSecondsChanged,
+                        &Preferences::returnChangeBubbleEnabledChanged, &Preferences::returnBubbleMarketChanged})
+        connect(&preferences, signal, this, pet);
+    for (auto signal : {&NewsAndAlerts::isPriceAlertAnimatingChanged, &NewsAndAlerts::priceAlertAnimationTokenChanged})
+        connect(&news, signal, this, pet);
+    for (auto signal : {&AppSession::isAppActiveChanged, &AppSession::isPetWindowVisibleChanged,
+                        &AppSession::isSystemAsleepChanged, &AppSession::areScreensAsleepChanged})
+        connect(&session, signal, this, pet);
+
+    connect(&holdings, &Holdings::positionsChanged, this, &MainViewModel::positionsChanged);
+    connect(&market, &MarketFeed::positionMarketsChanged, this, &MainViewModel::positionsChanged);
+    connect(&preferences, &Preferences::priceColorStyleChanged, this, &MainViewModel::positionsChanged);
+    for (auto signal : {&NewsAndAlerts::newsItemsChanged, &NewsAndAlerts::hiddenNewsIDsChanged})
+        connect(&news, signal, this, &MainViewModel::newsChanged);
 
     connect(&debugState, &PetDebugState::mockingReturnChanged, this, pet);
     connect(&debugState, &PetDebugState::mockReturnRateChanged, this, pet);
@@ -105,7 +117,7 @@ PetMood MainViewModel::shareMood() const
 
 QColor MainViewModel::compactReturnBadgeColor() const
 {
-    return compactReturnBadgeColor(displayReturnValue(), m_store.priceColorStyle());
+    return compactReturnBadgeColor(displayReturnValue(), m_store.preferences().priceColorStyle());
 }
 
 QColor MainViewModel::compactReturnBadgeColor(std::optional<double> shown, PriceColorStyle style)
@@ -163,21 +175,21 @@ PetAnimationSettings MainViewModel::selectedAnimationSettings() const
 
 std::optional<PetAnimationAction> MainViewModel::activePetPreviewAction() const
 {
-    if (m_store.isPriceAlertAnimating())
+    if (m_store.news().isPriceAlertAnimating())
         return PetAnimationAction::run;
     return m_debugState.previewAction();
 }
 
 QString MainViewModel::activePetViewID() const
 {
-    const auto position = m_store.returnDisplayPositionID();
-    return uuidText(m_debugState.actionToken()) + u'-' + uuidText(m_store.priceAlertAnimationToken()) + u'-' +
-           Enum::rawValue(m_store.returnDisplayMode()) + u'-' + (position ? uuidText(*position) : u"total"_s);
+    const auto position = m_store.preferences().returnDisplayPositionID();
+    return uuidText(m_debugState.actionToken()) + u'-' + uuidText(m_store.news().priceAlertAnimationToken()) + u'-' +
+           Enum::rawValue(m_store.preferences().returnDisplayMode()) + u'-' + (position ? uuidText(*position) : u"total"_s);
 }
 
 bool MainViewModel::shouldShowReturnChangeBubble() const
 {
-    return m_store.returnChangeBubbleEnabled() && m_store.isReturnBubbleMarketOpen();
+    return m_store.preferences().returnChangeBubbleEnabled() && m_store.isReturnBubbleMarketOpen();
 }
 
 QSize MainViewModel::compactWindowSize() const
@@ -220,8 +232,8 @@ QString MainViewModel::windowAccessibleDescription() const
 int MainViewModel::newsBadgeCount() const
 {
     // The news card lists the items the user has not hidden.
-    const auto &hidden = m_store.hiddenNewsIDs();
-    const auto visible = std::count_if(m_store.newsItems().cbegin(), m_store.newsItems().cend(),
+    const auto &hidden = m_store.news().hiddenNewsIDs();
+    const auto visible = std::count_if(m_store.news().newsItems().cbegin(), m_store.news().newsItems().cend(),
                                        [&hidden](const StockNews &item) { return !hidden.contains(item.id); });
     return int(std::min<qsizetype>(visible, 9));
 }

@@ -12,7 +12,7 @@ namespace PositionsCard {
 
 QList<Row> rows(const PetStore &store)
 {
-    QList<Position> sorted = store.positions();
+    QList<Position> sorted = store.holdings().positions();
     std::stable_sort(sorted.begin(), sorted.end(), [](const Position &a, const Position &b) { return a.value > b.value; });
     QList<Row> out;
     out.reserve(sorted.size());
@@ -21,7 +21,7 @@ QList<Row> rows(const PetStore &store)
         row.id = position.id;
         row.name = position.name;
         row.change = store.displayableTodayChange(position);
-        if (const auto it = store.positionMarkets().constFind(position.id); it != store.positionMarkets().cend())
+        if (const auto it = store.market().positionMarkets().constFind(position.id); it != store.market().positionMarkets().cend())
             row.price = it->currentPrice;
         row.changeText = MarketFormatting::percent(row.change);
         row.accessibleText = row.name;

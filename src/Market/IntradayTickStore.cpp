@@ -2,9 +2,15 @@
 
 #include "Foundation/Identifiers.h"
 #include "Foundation/Numbers.h"
+#include "Foundation/Paths.h"
+#include "Foundation/SafeFile.h"
 #include "Foundation/Settings.h"
 #include "Foundation/StrictJson.h"
+#include "Market/MarketLog.h"
 #include "Market/MarketTime.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <charconv>
@@ -290,28 +296,92 @@ std::optional<QByteArray> encode(const IntradayBooks &books)
     return out.take();
 }
 
-Decoded load(const Settings &settings)
+QString defaultFilePath()
 {
-    if (!settings.contains(defaultsKey))
-        return {};
-    const std::optional<QByteArray> data = settings.readData(defaultsKey);
-    if (!data) {
-        Decoded out;
-        out.unreadable = true;
-        return out;
-    }
-    return decode(*data);
+    return Paths::dataDirectory() + QStringLiteral("/intraday-ticks.json");
 }
 
-SaveOutcome save(const IntradayBooks &books, Settings &settings)
+namespace {
+
+// The file's bytes; none when there is no file, unreadable when it cannot be read.
+std::optional<QByteArray> readDocument(const QString &path, bool *unreadable)
 {
-    const std::optional<QByteArray> document = encode(books);
-    if (!document)
-        return SaveOutcome::failed;
-    if (settings.readData(defaultsKey) == document)
-        return SaveOutcome::unchanged;
-    settings.setData(defaultsKey, *document);
-    return SaveOutcome::written;
+    QFile file(path);
+    if (!file.exists())
+        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCDebug(lcMarket).noquote() << path << u"cannot be read, no tick books:" << file.errorString();
+        *unreadable = true;
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+Decoded decodeLogged(const QByteArray &document, const QString &path)
+{
+    Decoded decoded = decode(document);
+    if (decoded.unreadable)
+        qCDebug(lcMarket).noquote() << path << u"is not a JSON object of books; none are loaded";
+    if (!decoded.droppedSymbols.isEmpty())
+        qCDebug(lcMarket).noquote() << path << u"books dropped as unreadable:" << decoded.droppedSymbols.join(u", ");
+    return decoded;
+}
+
+} // namespace
+
+Decoded loadFile(const QString &path)
+{
+    return File(path).load();
+}
+
+bool moveFromSettings(Settings &settings, const QString &path)
+{
+    if (!settings.contains(settingsKey))
+        return false;
+    if (!QFileInfo::exists(path)) {
+        QString error;
+        // Moved as stored, readable or not: a document we cannot read stays for inspection.
+        const QVariant stored = settings.raw(settingsKey);
+        const QByteArray bytes = stored.typeId() == QMetaType::QByteArray ? stored.toByteArray() : stored.toString().toUtf8();
+        if (!SafeFile::write(path, bytes, {}, &error)) {
+            qCDebug(lcMarket).noquote() << u"tick books stay in the settings until the next start:" << error;
+            return false;
+        }
+    }
+    settings.remove(settingsKey);
+    return true;
+}
+
+File::File(QString path)
+    : m_path(std::move(path))
+{
+}
+
+Decoded File::load()
+{
+    bool unreadable = false;
+    m_onDisk = readDocument(m_path, &unreadable);
+    if (!m_onDisk) {
+        Decoded out;
+        out.unreadable = unreadable;
+        return out;
+    }
+    return decodeLogged(*m_onDisk, m_path);
+}
+
+File::Outcome File::save(const IntradayBooks &books, QString *error)
+{
+    std::optional<QByteArray> document = encode(books);
+    if (!document) {
+        qCDebug(lcMarket) << "tick books not written: a tick cannot be encoded";
+        return Outcome::unencodable;
+    }
+    if (m_onDisk == document)
+        return Outcome::unchanged;
+    if (!SafeFile::write(m_path, *document, {}, error))
+        return Outcome::failed;
+    m_onDisk = std::move(document);
+    return Outcome::written;
 }
 
 QSet<QString> heldSymbols(const QList<Position> &positions)

@@ -16,13 +16,15 @@ class Settings;
 
 // The program's own record of US extended-hours prices: ticks keyed by New
 // York trading day, one per minute, charted when no minute trend exists.
-// Pure functions over values; the store owns the books, decides when to save
-// and commits the settings.
+// Pure functions over values, and the file the books are kept in; the store
+// owns the books and decides when to save.
 namespace IntradayTickStore {
 
 inline constexpr double bucketSeconds = 60;
 inline constexpr int maxTicks = 720;
-inline constexpr const SettingKey &defaultsKey = SettingsKeys::intradayTicks;
+// Where older versions kept the books: the settings file, which every commit
+// rewrites whole. A document found there is moved to the file once.
+inline constexpr const SettingKey &settingsKey = SettingsKeys::intradayTicks;
 
 // The New York day a tick belongs to; from 20:00 the next day (weekends and
 // holidays are not skipped, so Friday 20:00 belongs to Saturday).
@@ -68,12 +70,37 @@ Decoded decode(const QByteArray &document);
 // None when a value cannot be written (nothing is stored then).
 std::optional<QByteArray> encode(const IntradayBooks &books);
 
-// Reads the stored books; writes nothing, even when some entries are dropped.
-Decoded load(const Settings &settings);
+// Their own file in the data folder.
+QString defaultFilePath();
 
-enum class SaveOutcome { written, unchanged, failed };
-// Stages the document for the next commit, only when it differs from the stored one.
-SaveOutcome save(const IntradayBooks &books, Settings &settings);
+// Reads the books from the file; a missing file holds none. Writes nothing,
+// even when some entries are dropped.
+Decoded loadFile(const QString &path);
+
+// Moves a document an older version left in the settings to the file: the
+// file takes it byte for byte unless a file is already there (which then
+// wins), and the settings key is removed, staged for the caller's commit.
+// True when the key went; a failed write keeps it for the next start.
+bool moveFromSettings(Settings &settings, const QString &path);
+
+// Writes the books to their file whole (through SafeFile), and only when
+// the document differs from the one last read or written.
+class File {
+public:
+    explicit File(QString path);
+
+    const QString &path() const { return m_path; }
+    // loadFile(path()), remembering the document read.
+    Decoded load();
+
+    enum class Outcome { written, unchanged, unencodable, failed };
+    // error (if given) says why a write failed.
+    Outcome save(const IntradayBooks &books, QString *error = nullptr);
+
+private:
+    QString m_path;
+    std::optional<QByteArray> m_onDisk;
+};
 
 // The non-empty symbols of the holdings.
 QSet<QString> heldSymbols(const QList<Position> &positions);

@@ -60,6 +60,8 @@ struct PositionMarketSnapshot {
     TrendSource source = TrendSource::none;
 
     bool isLive() const { return source != TrendSource::none; }
+
+    bool operator==(const PositionMarketSnapshot &other) const = default;
 };
 
 using PositionMarkets = QHash<QUuid, PositionMarketSnapshot>;
@@ -71,4 +73,6 @@ struct MarketIndexSnapshot {
     double price = 0;
     std::optional<double> change;
     std::optional<double> changePercent;
+
+    bool operator==(const MarketIndexSnapshot &other) const = default;
 };

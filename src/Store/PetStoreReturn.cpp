@@ -8,75 +8,78 @@ namespace Keys = SettingsKeys;
 
 PositionAccountingContext PetStore::positionAccountingContext() const
 {
-    return PositionAccountingContext{m_positions, m_positionMarkets, m_currencyRates, m_includeUSInReturn};
+    return PositionAccountingContext{m_holdings->positions(), m_market->positionMarkets(), m_market->currencyRates(),
+                                     m_preferences->includeUSInReturn()};
 }
 
 std::optional<Position> PetStore::selectedReturnDisplayPosition() const
 {
-    return ReturnDisplay::selectedPosition(m_positions, m_returnDisplayPositionID);
+    return ReturnDisplay::selectedPosition(m_holdings->positions(), m_preferences->returnDisplayPositionID());
 }
 
 std::optional<double> PetStore::displayableReturn() const
 {
-    return ReturnDisplay::displayableReturn(m_returnDisplayMode, m_returnDisplayPositionID, positionAccountingContext());
+    return ReturnDisplay::displayableReturn(m_preferences->returnDisplayMode(), m_preferences->returnDisplayPositionID(),
+                                            positionAccountingContext());
 }
 
 double PetStore::displayedReturn() const
 {
-    return ReturnDisplay::displayedReturn(m_returnDisplayMode, m_returnDisplayPositionID, positionAccountingContext());
+    return ReturnDisplay::displayedReturn(m_preferences->returnDisplayMode(), m_preferences->returnDisplayPositionID(),
+                                          positionAccountingContext());
 }
 
 QString PetStore::returnDisplayLabel() const
 {
-    return ReturnDisplay::label(m_returnDisplayMode, m_returnDisplayPositionID, m_positions);
+    return ReturnDisplay::label(m_preferences->returnDisplayMode(), m_preferences->returnDisplayPositionID(),
+                                m_holdings->positions());
 }
 
 bool PetStore::isReturnBubbleMarketOpen() const
 {
-    return ReturnDisplay::isBubbleMarketOpen(m_returnBubbleMarket, Clock::current().now());
+    return ReturnDisplay::isBubbleMarketOpen(m_preferences->returnBubbleMarket(), Clock::current().now());
 }
 
 QString PetStore::returnBubbleMarketStatusText() const
 {
-    return ReturnDisplay::bubbleMarketStatusText(m_returnBubbleMarket, Clock::current().now());
+    return ReturnDisplay::bubbleMarketStatusText(m_preferences->returnBubbleMarket(), Clock::current().now());
 }
 
 void PetStore::setReturnDisplayMode(ReturnDisplayMode mode)
 {
+    const QList<Position> &held = m_holdings->positions();
     if (mode == ReturnDisplayMode::selectedPosition) {
-        if (m_positions.isEmpty()) {
-            assignReturnDisplayMode(ReturnDisplayMode::totalPortfolio);
-            setReturnDisplayPositionID(std::nullopt);
+        if (held.isEmpty()) {
+            m_preferences->assignReturnDisplayMode(ReturnDisplayMode::totalPortfolio);
+            m_preferences->setReturnDisplayPositionID(std::nullopt);
             savePreferences();
             return;
         }
         if (!selectedReturnDisplayPosition())
-            setReturnDisplayPositionID(m_positions.first().id);
+            m_preferences->setReturnDisplayPositionID(held.first().id);
     }
-    assignReturnDisplayMode(mode);
+    m_preferences->assignReturnDisplayMode(mode);
     savePreferences();
 }
 
 void PetStore::setReturnDisplayPosition(const QUuid &id)
 {
-    const bool held = std::any_of(m_positions.cbegin(), m_positions.cend(),
-                                  [&](const Position &position) { return position.id == id; });
-    if (!held)
+    const QList<Position> &held = m_holdings->positions();
+    const bool isHeld = std::any_of(held.cbegin(), held.cend(), [&](const Position &position) { return position.id == id; });
+    if (!isHeld)
         return;
-    setReturnDisplayPositionID(id);
-    assignReturnDisplayMode(ReturnDisplayMode::selectedPosition);
+    m_preferences->setReturnDisplayPositionID(id);
+    m_preferences->assignReturnDisplayMode(ReturnDisplayMode::selectedPosition);
     savePreferences();
 }
 
 void PetStore::reconcileReturnDisplaySelectionAfterPositionsChange()
 {
-    if (m_returnDisplayMode != ReturnDisplayMode::selectedPosition || selectedReturnDisplayPosition())
+    if (m_preferences->returnDisplayMode() != ReturnDisplayMode::selectedPosition || selectedReturnDisplayPosition())
         return;
-    assignReturnDisplayMode(ReturnDisplayMode::totalPortfolio);
-    setReturnDisplayPositionID(std::nullopt);
-    m_settings.setString(Keys::returnDisplayMode, Enum::rawValue(m_returnDisplayMode));
-    m_settings.remove(Keys::returnDisplayPositionID);
-    commitSettings();
+    m_preferences->assignReturnDisplayMode(ReturnDisplayMode::totalPortfolio);
+    m_preferences->setReturnDisplayPositionID(std::nullopt);
+    m_preferences->saveOnly({&Keys::returnDisplayMode, &Keys::returnDisplayPositionID});
 }
 
 PositionCurrency PetStore::currency(const Position &position) const

@@ -34,7 +34,7 @@ TEST(MarketFormatting, percentSignsOnlyGainsAndWritesTwoDecimals)
 
 TEST_F(MainViewModelTest, theMockCountsOnlyInTheDebugCopyAndTheLockInBoth)
 {
-    quote(store.positions().first(), 1.25);
+    quote(store.holdings().positions().first(), 1.25);
     struct Case {
         bool mocking;
         bool locked;
@@ -96,7 +96,7 @@ TEST_F(MainViewModelTest, theBadgeIsRedWhenTheReturnPointsTheRedWayElseTheBadgeG
         {PriceColorStyle::redUpGreenDown, 0, red, 0.9},    {PriceColorStyle::greenUpRedDown, 0, green, 1.0},
     };
     for (const Case &c : cases) {
-        store.setPriceColorStyle(c.style);
+        store.preferences().setPriceColorStyle(c.style);
         debugState.setOverrideValue(c.value);
         const QColor badge = mainCopy.compactReturnBadgeColor();
         EXPECT_EQ(badge.rgb(), c.colour.rgb()) << c.value << int(c.style);
@@ -149,10 +149,10 @@ TEST_F(MainViewModelTest, catalogueTabsPartitionTheSelectablePetsInOrder)
 TEST_F(MainViewModelTest, thePetsIdentityChangesWithEveryRestartCause)
 {
     const auto upper = [](const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); };
-    const QString prefix = upper(debugState.actionToken()) + u'-' + upper(store.priceAlertAnimationToken()) + u'-';
+    const QString prefix = upper(debugState.actionToken()) + u'-' + upper(store.news().priceAlertAnimationToken()) + u'-';
     EXPECT_EQ(mainCopy.activePetViewID(), prefix + u"totalPortfolio-total"_s);
 
-    const Position chosen = store.positions().at(1);
+    const Position chosen = store.holdings().positions().at(1);
     store.setReturnDisplayPosition(chosen.id);
     EXPECT_EQ(mainCopy.activePetViewID(), prefix + u"selectedPosition-"_s + upper(chosen.id));
 
@@ -165,17 +165,17 @@ TEST_F(MainViewModelTest, aPriceAlertForcesTheRunOverTheDebugPreview)
 {
     debugState.setPreviewAction(PetAnimationAction::jump);
     EXPECT_EQ(mainCopy.activePetPreviewAction(), PetAnimationAction::jump);
-    store.setIsPriceAlertAnimating(true);
+    store.news().setIsPriceAlertAnimating(true);
     EXPECT_EQ(mainCopy.activePetPreviewAction(), PetAnimationAction::run);
-    store.setIsPriceAlertAnimating(false);
+    store.news().setIsPriceAlertAnimating(false);
     EXPECT_EQ(mainCopy.activePetPreviewAction(), PetAnimationAction::jump);
 }
 
 TEST_F(MainViewModelTest, theBubbleNeedsTheSwitchOn)
 {
-    store.setReturnChangeBubbleEnabled(false);
+    store.preferences().setReturnChangeBubbleEnabled(false);
     EXPECT_FALSE(mainCopy.shouldShowReturnChangeBubble());
-    store.setReturnChangeBubbleEnabled(true);
+    store.preferences().setReturnChangeBubbleEnabled(true);
     EXPECT_EQ(mainCopy.shouldShowReturnChangeBubble(), store.isReturnBubbleMarketOpen());
 }
 
@@ -198,7 +198,7 @@ TEST_F(MainViewModelTest, theDebugControlsWriteThroughTheDebugState)
 
 TEST_F(MainViewModelTest, theDebugButtonStartsMockingAtTheTotalReturnUnlessAlreadyMocking)
 {
-    quote(store.positions().first(), 2.0);
+    quote(store.holdings().positions().first(), 2.0);
     mainCopy.hover().setHoveringCompact(true);
     mainCopy.openDebugPanel();
     EXPECT_FALSE(mainCopy.hover().hoveringCompact());
@@ -216,7 +216,7 @@ TEST_F(MainViewModelTest, theDebugButtonStartsMockingAtTheTotalReturnUnlessAlrea
 
 TEST_F(MainViewModelTest, closingTheDebugWindowEndsMockingAndThePreview)
 {
-    quote(store.positions().first(), 1.0);
+    quote(store.holdings().positions().first(), 1.0);
     debugState.setMockingReturn(true);
     debugState.setMockReturnRate(7);
     debugState.setPreviewAction(PetAnimationAction::waving);
@@ -245,18 +245,18 @@ TEST_F(MainViewModelTest, theNewsBadgeCountsItemsNotHiddenUpToNine)
     QList<StockNews> items;
     for (int i = 0; i < 12; ++i)
         items.append(StockNews{u"cls-%1"_s.arg(i), u"快讯"_s, u"标题"_s, QString(), std::nullopt, QDateTime(), false});
-    store.setNewsItems(items.mid(0, 3));
-    store.setHiddenNewsIDs({u"cls-1"_s});
+    store.news().setNewsItems(items.mid(0, 3));
+    store.news().setHiddenNewsIDs({u"cls-1"_s});
     EXPECT_EQ(mainCopy.newsBadgeCount(), 2);
-    store.setNewsItems(items);
+    store.news().setNewsItems(items);
     EXPECT_EQ(mainCopy.newsBadgeCount(), 9);
-    store.setNewsItems({});
+    store.news().setNewsItems({});
     EXPECT_EQ(mainCopy.newsBadgeCount(), 0);
 }
 
 TEST_F(MainViewModelTest, accessibleTextsNameTheMoodLabelAndReturn)
 {
-    quote(store.positions().first(), -1.25);
+    quote(store.holdings().positions().first(), -1.25);
     EXPECT_EQ(mainCopy.compactAccessibilityLabel(), u"下跌宠物，总收益 -1.25%"_s);
     EXPECT_EQ(mainCopy.windowAccessibleDescription(),
               PetAppearance::robot().name() + u"，下跌宠物，总收益 -1.25%"_s);

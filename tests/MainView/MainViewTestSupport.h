@@ -35,14 +35,14 @@ protected:
     // Gives the holding a live quote with this day change (percent).
     void quote(const Position &position, double change, double price = 100)
     {
-        PositionMarkets markets = store.positionMarkets();
+        PositionMarkets markets = store.market().positionMarkets();
         PositionMarketSnapshot snapshot;
         snapshot.currentPrice = price;
         snapshot.changePercent = change;
         snapshot.changeAmount = price * change / 100;
         snapshot.source = TrendSource::api;
         markets.insert(position.id, snapshot);
-        store.setPositionMarkets(markets);
+        store.market().setPositionMarkets(markets);
     }
 
     Position holding(const QString &name, double value, const QString &symbol)

@@ -19,8 +19,8 @@ TEST_F(MainViewFixture, positionsCardListsEveryHoldingByStoredValueWithItsChange
     const Position small = holding(u"小盘股"_s, 1000, u"sz000001"_s);
     const Position large = holding(u"大市值"_s, 90000, u"sh600519"_s);
     const Position middle = holding(u"苹果"_s, 5000, u"usAAPL"_s);
-    store.setIncludeUSInReturn(false);
-    store.setPositions({small, large, middle});
+    store.preferences().setIncludeUSInReturn(false);
+    store.holdings().setPositions({small, large, middle});
     // The largest stored value comes first even when its live value is the smallest.
     quote(large, -0.004, 0.5);
     quote(small, 1.5, 1688);

@@ -1,11 +1,15 @@
 #include "Market/IntradayTickStore.h"
 
+#include "Foundation/SafeFile.h"
 #include "Foundation/Settings.h"
 #include "Foundation/StrictJson.h"
 #include "Market/MarketClockTimes.h"
 #include "Market/MarketSessionResolver.h"
 #include "Market/MarketTime.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -17,6 +21,12 @@ using namespace MarketClockTimes;
 namespace {
 
 using S = USExtendedSession;
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 IntradaySeries seriesAt(S session, std::initializer_list<const char *> newYorkTimes)
 {
@@ -265,15 +275,13 @@ TEST(IntradayTickStore, aFaultyEntryIsDroppedAloneAndNothingIsRewritten)
         document.insert(QLatin1StringView("usBAD"), QJsonDocument::fromJson(QByteArray("[") + faulty + "]").array().first());
         const QByteArray stored = Json::compact(document);
 
-        Settings settings(dir.filePath(QStringLiteral("tallypup.conf")));
-        settings.setData(IntradayTickStore::defaultsKey, stored);
-        ASSERT_TRUE(settings.commit());
+        const QString path = dir.filePath(QStringLiteral("intraday-ticks.json"));
+        ASSERT_TRUE(SafeFile::write(path, stored));
 
-        const IntradayTickStore::Decoded loaded = IntradayTickStore::load(settings);
+        const IntradayTickStore::Decoded loaded = IntradayTickStore::loadFile(path);
         EXPECT_EQ(loaded.books, storedBooks());
         EXPECT_EQ(loaded.droppedSymbols, QStringList{QStringLiteral("usBAD")});
-        EXPECT_FALSE(settings.hasPendingChanges());
-        EXPECT_EQ(settings.readData(IntradayTickStore::defaultsKey), stored);
+        EXPECT_EQ(fileBytes(path), stored);
     }
 }
 
@@ -286,37 +294,73 @@ TEST(IntradayTickStore, anUnreadableDocumentLoadsEmpty)
         EXPECT_TRUE(decoded.books.isEmpty());
     }
     QTemporaryDir dir;
-    Settings settings(dir.filePath(QStringLiteral("tallypup.conf")));
-    EXPECT_FALSE(IntradayTickStore::load(settings).unreadable);
-    settings.setString(IntradayTickStore::defaultsKey, QStringLiteral("text, not data"));
-    EXPECT_TRUE(IntradayTickStore::load(settings).unreadable);
+    const QString path = dir.filePath(QStringLiteral("intraday-ticks.json"));
+    EXPECT_FALSE(IntradayTickStore::loadFile(path).unreadable) << "no file yet";
+    // A folder where the file belongs cannot be read as one.
+    ASSERT_TRUE(QDir().mkpath(path));
+    EXPECT_TRUE(IntradayTickStore::loadFile(path).unreadable);
 }
 
-TEST(IntradayTickStore, saveStagesTheDocumentOnlyWhenItChanged)
+TEST(IntradayTickStore, theFileIsWrittenOnlyWhenTheDocumentChanged)
 {
+    using Outcome = IntradayTickStore::File::Outcome;
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("tallypup.conf"));
+    const QString path = dir.filePath(QStringLiteral("data/intraday-ticks.json"));
     IntradayBooks books = storedBooks();
     {
-        Settings settings(path);
-        EXPECT_EQ(IntradayTickStore::save(books, settings), IntradayTickStore::SaveOutcome::written);
-        ASSERT_TRUE(settings.commit());
-        EXPECT_EQ(IntradayTickStore::save(books, settings), IntradayTickStore::SaveOutcome::unchanged);
-        EXPECT_FALSE(settings.hasPendingChanges());
+        IntradayTickStore::File file(path);
+        EXPECT_TRUE(file.load().books.isEmpty());
+        EXPECT_EQ(file.save(books), Outcome::written);
+        EXPECT_EQ(file.save(books), Outcome::unchanged);
 
         books[QStringLiteral("usAAPL")] = IntradayTickStore::record(books.value(QStringLiteral("usAAPL")), 233,
                                                                     utc("2026-03-03 09:10"), S::preMarket);
-        EXPECT_EQ(IntradayTickStore::save(books, settings), IntradayTickStore::SaveOutcome::written);
-        ASSERT_TRUE(settings.commit());
+        EXPECT_EQ(file.save(books), Outcome::written);
     }
-    Settings reopened(path);
-    EXPECT_EQ(IntradayTickStore::load(reopened).books, books);
+    IntradayTickStore::File reopened(path);
+    EXPECT_EQ(reopened.load().books, books);
+    EXPECT_EQ(reopened.save(books), Outcome::unchanged) << "what was read counts as written";
 
     // A value JSON cannot hold leaves the stored document as it was.
+    const QByteArray before = fileBytes(path);
     books[QStringLiteral("usAAPL")].sessions[S::preMarket].ticks.append({utc("2026-03-03 09:20"), std::nan("")});
     EXPECT_EQ(IntradayTickStore::encode(books), std::nullopt);
-    EXPECT_EQ(IntradayTickStore::save(books, reopened), IntradayTickStore::SaveOutcome::failed);
-    EXPECT_FALSE(reopened.hasPendingChanges());
+    EXPECT_EQ(reopened.save(books), Outcome::unencodable);
+    EXPECT_EQ(fileBytes(path), before);
+
+    // A folder that cannot be written says why.
+    IntradayTickStore::File blocked(dir.filePath(QStringLiteral("data/intraday-ticks.json/inside")));
+    QString error;
+    EXPECT_EQ(blocked.save(storedBooks(), &error), Outcome::failed);
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(IntradayTickStore, aDocumentLeftInTheSettingsMovesToTheFileOnce)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data/intraday-ticks.json"));
+    Settings settings(dir.filePath(QStringLiteral("tallypup.conf")));
+    EXPECT_FALSE(IntradayTickStore::moveFromSettings(settings, path)) << "nothing to move";
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    settings.setData(IntradayTickStore::settingsKey, QByteArray(kStoredDocument));
+    ASSERT_TRUE(settings.commit());
+    EXPECT_TRUE(IntradayTickStore::moveFromSettings(settings, path));
+    ASSERT_TRUE(settings.commit());
+    EXPECT_EQ(fileBytes(path), QByteArray(kStoredDocument)) << "moved byte for byte";
+    EXPECT_FALSE(Settings(settings.filePath()).contains(IntradayTickStore::settingsKey));
+    EXPECT_EQ(IntradayTickStore::loadFile(path).books, storedBooks());
+
+    // A file already there is newer than a copy left behind: it wins and the copy goes.
+    settings.setData(IntradayTickStore::settingsKey, QByteArray("{}"));
+    EXPECT_TRUE(IntradayTickStore::moveFromSettings(settings, path));
+    EXPECT_FALSE(settings.contains(IntradayTickStore::settingsKey));
+    EXPECT_EQ(fileBytes(path), QByteArray(kStoredDocument));
+
+    // Where the file cannot be written the document stays for the next start.
+    settings.setData(IntradayTickStore::settingsKey, QByteArray(kStoredDocument));
+    EXPECT_FALSE(IntradayTickStore::moveFromSettings(settings, path + QStringLiteral("/inside")));
+    EXPECT_TRUE(settings.contains(IntradayTickStore::settingsKey));
 }
 
 TEST(IntradayTickStore, pruneKeepsOnlyHeldSymbols)

@@ -163,7 +163,7 @@ TEST_F(AnalyticsTest, holdingEditsReportTheirEventsOnlyWhenSomethingChanged)
     store.removePosition(QUuid::createUuid());
     ASSERT_TRUE(waitForEvents(1));
     store.addManualPosition();
-    store.updatePosition(store.positions().first());
+    store.updatePosition(store.holdings().positions().first());
     ASSERT_TRUE(waitForEvents(3));
 
     QStringList events;

@@ -64,11 +64,11 @@ protected:
 
     void record()
     {
-        if (!m_store->isLoadingMarket())
+        if (!m_store->market().isLoadingMarket())
             return;
         const int at = elapsed();
         settle();
-        passes.append({at, m_store->marketError()});
+        passes.append({at, m_store->market().marketError()});
         // Between passes the loop's sleep is the only thing that can wake the program.
         maxPendingTimers = std::max(maxPendingTimers, m_clock.pendingTimers());
     }
@@ -91,7 +91,7 @@ protected:
 
     QList<double> storedTicks(const QString &symbol, USExtendedSession session) const
     {
-        const auto series = IntradayTickStore::load(*disk()).books.value(symbol).series(session);
+        const auto series = IntradayTickStore::loadFile(ticksPath()).books.value(symbol).series(session);
         return series ? series->values() : QList<double>();
     }
 
@@ -131,12 +131,12 @@ TEST_F(MarketPollingTest, preMarketIsPolledEveryThreeSecondsWithTicksRecordedAnd
     EXPECT_EQ(trendRequests(u"sh600519"_s), 5) << "at 0, 30, 60, 90 and 120 s";
     EXPECT_EQ(trendRequests(u"usAAPL"_s), 5);
 
-    const PositionMarketSnapshot us = store.positionMarkets().value(apple.id);
+    const PositionMarketSnapshot us = store.market().positionMarkets().value(apple.id);
     EXPECT_DOUBLE_EQ(*us.currentPrice, 190.2);
     EXPECT_EQ(us.source, TrendSource::recorded);
     EXPECT_EQ(us.trendTimes, (QStringList{u"05:00"_s, u"05:01"_s, u"05:02"_s}));
     EXPECT_EQ(us.trendWindowLabel, u"04:00–05:02"_s);
-    const PositionMarketSnapshot shanghai = store.positionMarkets().value(moutai.id);
+    const PositionMarketSnapshot shanghai = store.market().positionMarkets().value(moutai.id);
     EXPECT_EQ(shanghai.currentPrice, 1688.0);
     EXPECT_EQ(shanghai.source, TrendSource::api);
     EXPECT_EQ(storedTicks(u"usAAPL"_s, USExtendedSession::preMarket).size(), 3);
@@ -161,8 +161,8 @@ TEST_F(MarketPollingTest, regularHoursRepriceFromTheFeedButRecordNothing)
     firstPass();
     run(30s);
     EXPECT_EQ(passes.size(), 11);
-    EXPECT_EQ(store.positionMarkets().value(apple.id).currentPrice, 191.0);
-    EXPECT_EQ(store.positionMarkets().value(apple.id).trend, (QList<double>{188, 191}));
+    EXPECT_EQ(store.market().positionMarkets().value(apple.id).currentPrice, 191.0);
+    EXPECT_EQ(store.market().positionMarkets().value(apple.id).trend, (QList<double>{188, 191}));
     store.save();
     EXPECT_FALSE(disk()->contains(Keys::intradayTicks));
 }
@@ -176,11 +176,11 @@ TEST_F(MarketPollingTest, withEveryMarketClosedAThrottledAppWakesOnlyOnceAMinute
     const Position moutai = holding(u"贵州茅台"_s, u"sh600519"_s);
     // A Saturday: every market is closed all day.
     PetStore &store = startPolling(newYork("2026-03-14 12:00"), {apple, tencent, moutai}, IndexCatalog::defaults());
-    ASSERT_TRUE(store.isAppThrottled());
+    ASSERT_TRUE(store.session().isAppThrottled());
     market = {{u"usAAPL"_s, {190, 1, 0.5}}, {u"hk00700"_s, {388.2, 4.6, 1.2}}, {u"sh600519"_s, {1688, -12, -0.71}}};
 
     firstPass();
-    const double firstPrice = *store.positionMarkets().value(apple.id).currentPrice;
+    const double firstPrice = *store.market().positionMarkets().value(apple.id).currentPrice;
     market[u"usAAPL"_s] = {195, 6, 3.1};
     run(3599s);
 
@@ -191,8 +191,8 @@ TEST_F(MarketPollingTest, withEveryMarketClosedAThrottledAppWakesOnlyOnceAMinute
     EXPECT_EQ(service.count(kSnapshots), 0);
     EXPECT_EQ(service.count(kUsdRate), 2) << "rates are fetched again once they are 30 minutes old";
     EXPECT_EQ(service.count(kHkdRate), 2);
-    EXPECT_EQ(store.positionMarkets().value(apple.id).currentPrice, firstPrice) << "closed markets keep their price";
-    EXPECT_EQ(store.positionMarkets().value(apple.id).changeAmount, 6.0);
+    EXPECT_EQ(store.market().positionMarkets().value(apple.id).currentPrice, firstPrice) << "closed markets keep their price";
+    EXPECT_EQ(store.market().positionMarkets().value(apple.id).changeAmount, 6.0);
 }
 
 TEST_F(MarketPollingTest, overnightPricesComeFromTheBrokerageWithItsBarsAsTheTrend)
@@ -214,9 +214,9 @@ TEST_F(MarketPollingTest, overnightPricesComeFromTheBrokerageWithItsBarsAsTheTre
     EXPECT_EQ(service.count(kBars), 1);
     EXPECT_EQ(service.requests(kBars).first().query.queryItemValue(u"feed"_s), u"boats"_s);
     EXPECT_EQ(service.count(kMinuteTrend), 0);
-    EXPECT_EQ(store.alpacaStatus(), AlpacaCredentials::kOvernightConnected);
+    EXPECT_EQ(store.market().alpacaStatus(), AlpacaCredentials::kOvernightConnected);
 
-    const PositionMarketSnapshot snapshot = store.positionMarkets().value(apple.id);
+    const PositionMarketSnapshot snapshot = store.market().positionMarkets().value(apple.id);
     EXPECT_EQ(snapshot.currentPrice, 101.0);
     EXPECT_EQ(snapshot.changeAmount, 1.0);
     EXPECT_EQ(snapshot.trend, (QList<double>{100.2, 100.8}));
@@ -245,8 +245,8 @@ TEST_F(MarketPollingTest, failuresBackOffByPowersOfTwoAndOneSuccessRestoresTheCa
     EXPECT_EQ(passes[1].error, lastData);
     EXPECT_EQ(passes[3].error, lastData);
     EXPECT_FALSE(passes[4].error);
-    EXPECT_EQ(store.positionMarkets().value(moutai.id).currentPrice, 1690.0);
-    EXPECT_EQ(PetStoreTestAccess::marketFailures(store), 0);
+    EXPECT_EQ(store.market().positionMarkets().value(moutai.id).currentPrice, 1690.0);
+    EXPECT_EQ(store.market().consecutiveMarketRefreshFailures(), 0);
 }
 
 TEST_F(MarketPollingTest, systemSleepStopsPollingAndWakeStartsAFreshLoopWithTrends)
@@ -259,7 +259,7 @@ TEST_F(MarketPollingTest, systemSleepStopsPollingAndWakeStartsAFreshLoopWithTren
     firstPass();
     run(70s);
     const int before = service.count(batchPath());
-    PetStoreTestAccess::setMarketFailures(store, 3);
+    StoreTestAccess::setMarketFailures(store.market(), 3);
     emit workspace.willSleep();
     EXPECT_EQ(storedTicks(u"usAAPL"_s, USExtendedSession::preMarket).size(), 2) << "the ticks are written first";
     run(600s);
@@ -274,5 +274,5 @@ TEST_F(MarketPollingTest, systemSleepStopsPollingAndWakeStartsAFreshLoopWithTren
     run(3s);
     EXPECT_EQ(passTimes(), (QList<int>{670, 673})) << "at once, then at the base cadence";
     EXPECT_EQ(trendRequests(u"usAAPL"_s), trendsBefore + 1);
-    EXPECT_EQ(PetStoreTestAccess::marketFailures(store), 0);
+    EXPECT_EQ(store.market().consecutiveMarketRefreshFailures(), 0);
 }

@@ -99,7 +99,7 @@ protected:
         });
         PetStore &store = start(std::move(services));
         if (!polling)
-            store.stopMarketPolling();
+            store.market().stopMarketPolling();
         return store;
     }
 
@@ -115,26 +115,26 @@ protected:
     // The path of the one batch request the store makes for what it holds now.
     QString batchPath() const
     {
-        const QStringList symbols = MarketRefresh::requestSymbols(MarketRefresh::indexList(m_store->watchIndices()),
-                                                                  m_store->positions());
+        const QStringList symbols = MarketRefresh::requestSymbols(MarketRefresh::indexList(m_store->market().watchIndices()),
+                                                                  m_store->holdings().positions());
         return BatchQuoteRequest::url(BatchQuoteRequest::codes(symbols).codes).path();
     }
 
     void serveQuotes(const QuoteMap &quotes) { service.on(batchPath(), Reply::text(MarketBodies::batch(quotes))); }
 
-    bool refresh(bool includeTrend = true) { return QCoro::waitFor(m_store->refreshMarketData(includeTrend)); }
+    bool refresh(bool includeTrend = true) { return QCoro::waitFor(m_store->market().refreshMarketData(includeTrend)); }
 
     // Waits, in real time, for the refresh the loop has just started.
     void settle()
     {
-        QSignalSpy changes(m_store.get(), &PetStore::isLoadingMarketChanged);
-        while (m_store->isLoadingMarket())
+        QSignalSpy changes(&m_store->market(), &MarketFeed::isLoadingMarketChanged);
+        while (m_store->market().isLoadingMarket())
             ASSERT_TRUE(changes.wait(5000)) << "the refresh never finished";
     }
 
     std::optional<double> priceOf(const Position &position) const
     {
-        return m_store->positionMarkets().value(position.id).currentPrice;
+        return m_store->market().positionMarkets().value(position.id).currentPrice;
     }
 
     FakeHttpService service;

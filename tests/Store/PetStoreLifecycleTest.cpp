@@ -34,78 +34,79 @@ TEST_F(LifecycleTest, observationStartsOnceAndTakesTheFirstReading)
     app.active = false;
     app.anyWindowVisible = false;
     PetStore &store = startObserved();
-    EXPECT_EQ(PetStoreTestAccess::observerCount(store), 7);
-    EXPECT_FALSE(store.isAppActive());
-    EXPECT_FALSE(store.isPetWindowVisible());
-    EXPECT_TRUE(store.isAppThrottled());
+    EXPECT_EQ(StoreTestAccess::observerCount(store.session()), 7);
+    EXPECT_FALSE(store.session().isAppActive());
+    EXPECT_FALSE(store.session().isPetWindowVisible());
+    EXPECT_TRUE(store.session().isAppThrottled());
 
     app.active = true;
-    QSignalSpy activeChanges(&store, &PetStore::isAppActiveChanged);
-    store.startLifecycleObservation();
-    EXPECT_EQ(PetStoreTestAccess::observerCount(store), 7);
+    QSignalSpy activeChanges(&store.session(), &AppSession::isAppActiveChanged);
+    store.session().startLifecycleObservation();
+    EXPECT_EQ(StoreTestAccess::observerCount(store.session()), 7);
     EXPECT_EQ(activeChanges.count(), 0);
 
     emit app.didBecomeActive();
-    EXPECT_FALSE(store.isAppThrottled());
+    EXPECT_FALSE(store.session().isAppThrottled());
 
-    store.stopLifecycleObservation();
-    EXPECT_EQ(PetStoreTestAccess::observerCount(store), 0);
+    store.session().stopLifecycleObservation();
+    EXPECT_EQ(StoreTestAccess::observerCount(store.session()), 0);
     emit app.didResignActive();
-    EXPECT_TRUE(store.isAppActive());
+    EXPECT_TRUE(store.session().isAppActive());
 }
 
 TEST_F(LifecycleTest, anInactiveAppIsThrottledOnlyOnceNoWindowCanBeSeen)
 {
     PetStore &store = startObserved();
-    QSignalSpy activeChanges(&store, &PetStore::isAppActiveChanged);
-    QSignalSpy visibleChanges(&store, &PetStore::isPetWindowVisibleChanged);
+    QSignalSpy activeChanges(&store.session(), &AppSession::isAppActiveChanged);
+    QSignalSpy visibleChanges(&store.session(), &AppSession::isPetWindowVisibleChanged);
 
     app.active = false;
     emit app.didResignActive();
-    EXPECT_FALSE(store.isAppThrottled());
+    EXPECT_FALSE(store.session().isAppThrottled());
 
     emit app.windowOcclusionChanged();
     EXPECT_EQ(visibleChanges.count(), 0);
 
     app.anyWindowVisible = false;
     emit app.windowOcclusionChanged();
-    EXPECT_TRUE(store.isAppThrottled());
+    EXPECT_TRUE(store.session().isAppThrottled());
     emit app.windowOcclusionChanged();
     EXPECT_EQ(visibleChanges.count(), 1);
 
+    // A repeated report changes nothing and announces nothing.
     emit app.didResignActive();
-    EXPECT_EQ(activeChanges.count(), 2);
+    EXPECT_EQ(activeChanges.count(), 1);
 }
 
 TEST_F(LifecycleTest, sleepingScreensThrottleButLeavePollingRunning)
 {
     PetStore &store = startObserved();
     emit workspace.screensDidSleep();
-    EXPECT_TRUE(store.isAppThrottled());
-    EXPECT_TRUE(PetStoreTestAccess::isMarketPolling(store));
+    EXPECT_TRUE(store.session().isAppThrottled());
+    EXPECT_TRUE(store.market().isMarketPolling());
     emit workspace.screensDidWake();
-    EXPECT_FALSE(store.isAppThrottled());
+    EXPECT_FALSE(store.session().isAppThrottled());
 }
 
 TEST_F(LifecycleTest, systemSleepStopsPollingAndWakeRestartsItWithACleanFailureCount)
 {
     PetStore &store = startObserved();
-    PetStoreTestAccess::setMarketFailures(store, 3);
+    StoreTestAccess::setMarketFailures(store.market(), 3);
 
     emit workspace.didWake();
-    EXPECT_EQ(PetStoreTestAccess::marketFailures(store), 3);
+    EXPECT_EQ(store.market().consecutiveMarketRefreshFailures(), 3);
 
-    QSignalSpy asleepChanges(&store, &PetStore::isSystemAsleepChanged);
+    QSignalSpy asleepChanges(&store.session(), &AppSession::isSystemAsleepChanged);
     emit workspace.willSleep();
     emit workspace.willSleep();
     EXPECT_EQ(asleepChanges.count(), 1);
-    EXPECT_TRUE(store.isAppThrottled());
-    EXPECT_FALSE(PetStoreTestAccess::isMarketPolling(store));
+    EXPECT_TRUE(store.session().isAppThrottled());
+    EXPECT_FALSE(store.market().isMarketPolling());
 
     emit workspace.didWake();
-    EXPECT_FALSE(store.isSystemAsleep());
-    EXPECT_EQ(PetStoreTestAccess::marketFailures(store), 0);
-    EXPECT_TRUE(PetStoreTestAccess::isMarketPolling(store));
+    EXPECT_FALSE(store.session().isSystemAsleep());
+    EXPECT_EQ(store.market().consecutiveMarketRefreshFailures(), 0);
+    EXPECT_TRUE(store.market().isMarketPolling());
 }
 
 TEST(GuiApplicationEvents, aShownWindowCountsAsVisibleAndHidingItIsReported)
@@ -133,15 +134,20 @@ TEST(BroadcastObservers, speechStopsAtOnceWhenTheBroadcastMayNoLongerPlay)
         int stops;
     };
     const Case cases[] = {
-        {"broadcast switched off", [](PetStore &s) { s.assignLiveBroadcastEnabled(false); }, 1},
-        {"broadcast switched on", [](PetStore &s) { s.assignLiveBroadcastEnabled(true); }, 0},
-        {"headphones only on a speaker", [](PetStore &s) { s.setBroadcastHeadphonesOnly(true); }, 1},
-        {"headphones only turned off", [](PetStore &s) { s.setBroadcastHeadphonesOnly(false); }, 0},
-        {"headphones unplugged", [](PetStore &s) { s.applyAudioOutputRoute({u"内置扬声器"_s, false}); }, 1},
+        {"broadcast switched off", [](PetStore &s) { s.preferences().assignLiveBroadcastEnabled(false); }, 1},
+        {"broadcast switched on", [](PetStore &s) { s.preferences().assignLiveBroadcastEnabled(true); }, 0},
+        {"headphones only switched on on a speaker",
+         [](PetStore &s) {
+             s.preferences().setBroadcastHeadphonesOnly(false);
+             s.preferences().setBroadcastHeadphonesOnly(true);
+         },
+         1},
+        {"headphones only turned off", [](PetStore &s) { s.preferences().setBroadcastHeadphonesOnly(false); }, 0},
+        {"headphones unplugged", [](PetStore &s) { s.news().applyAudioOutputRoute({u"内置扬声器"_s, false}); }, 1},
         {"headphones plugged in",
          [](PetStore &s) {
-             s.applyAudioOutputRoute({u"耳机"_s, true});
-             s.setBroadcastHeadphonesOnly(true);
+             s.news().applyAudioOutputRoute({u"耳机"_s, true});
+             s.preferences().setBroadcastHeadphonesOnly(true);
          },
          0},
     };
@@ -168,12 +174,12 @@ TEST(BroadcastObservers, theOutputRouteIsPublishedAtStartAndOnEveryChange)
     PetStoreServices services;
     services.audioOutputMonitor = std::move(monitor);
     PetStore store(settings, std::move(services));
-    EXPECT_EQ(store.broadcastOutputName(), u"耳机"_s);
-    EXPECT_TRUE(store.isBroadcastHeadphoneOutput());
+    EXPECT_EQ(store.news().broadcastOutputName(), u"耳机"_s);
+    EXPECT_TRUE(store.news().isBroadcastHeadphoneOutput());
 
     watcher->onRouteChange(AudioOutputRoute::unavailable());
-    QSignalSpy changed(&store, &PetStore::broadcastOutputNameChanged);
+    QSignalSpy changed(&store.news(), &NewsAndAlerts::broadcastOutputNameChanged);
     ASSERT_TRUE(changed.wait(1000));
-    EXPECT_EQ(store.broadcastOutputName(), u"未检测到声音输出"_s);
-    EXPECT_FALSE(store.isBroadcastHeadphoneOutput());
+    EXPECT_EQ(store.news().broadcastOutputName(), u"未检测到声音输出"_s);
+    EXPECT_FALSE(store.news().isBroadcastHeadphoneOutput());
 }

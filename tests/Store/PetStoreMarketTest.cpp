@@ -2,6 +2,7 @@
 
 #include "Market/Brokerage/AlpacaCredentials.h"
 #include "Market/IntradayTickStore.h"
+#include "Models/CurrencyRates.h"
 
 #include "Market/MarketClockTimes.h"
 
@@ -42,24 +43,24 @@ TEST_F(MarketStoreTest, aRefreshPublishesEverythingAndAnOverlappingOneChangesNot
     serveQuotes({{u"sh000001"_s, {3365.98, 12.34, 0.37}}, {u"sh600519"_s, {1688, -12, -0.71}}});
     service.on(kMinuteTrend, Reply::json(MarketBodies::minuteTrend(u"sh600519"_s, {{u"0930"_s, 1690}, {u"0931"_s, 1688}})));
 
-    auto first = store.refreshMarketData(true);
-    ASSERT_TRUE(store.isLoadingMarket());
-    QSignalSpy published(&store, &PetStore::objectWillChange);
-    EXPECT_FALSE(QCoro::waitFor(store.refreshMarketData(true)));
+    auto first = store.market().refreshMarketData(true);
+    ASSERT_TRUE(store.market().isLoadingMarket());
+    const StoreSignalCounter published(store);
+    EXPECT_FALSE(QCoro::waitFor(store.market().refreshMarketData(true)));
     EXPECT_EQ(published.count(), 0);
 
     EXPECT_TRUE(QCoro::waitFor(std::move(first)));
-    EXPECT_FALSE(store.isLoadingMarket());
+    EXPECT_FALSE(store.market().isLoadingMarket());
     EXPECT_EQ(service.count(batchPath()), 1);
-    ASSERT_EQ(store.marketIndices().size(), 1);
-    EXPECT_EQ(store.marketIndices()[0].price, 3365.98);
-    const PositionMarketSnapshot snapshot = store.positionMarkets().value(moutai.id);
+    ASSERT_EQ(store.market().marketIndices().size(), 1);
+    EXPECT_EQ(store.market().marketIndices()[0].price, 3365.98);
+    const PositionMarketSnapshot snapshot = store.market().positionMarkets().value(moutai.id);
     EXPECT_EQ(snapshot.currentPrice, 1688.0);
     EXPECT_EQ(snapshot.changePercent, -0.71);
     EXPECT_EQ(snapshot.trend, (QList<double>{1690, 1688}));
     EXPECT_EQ(snapshot.source, TrendSource::api);
-    EXPECT_EQ(store.marketUpdatedAt(), m_clock.now());
-    EXPECT_FALSE(store.marketError());
+    EXPECT_EQ(store.market().marketUpdatedAt(), m_clock.now());
+    EXPECT_FALSE(store.market().marketError());
 }
 
 TEST_F(MarketStoreTest, failedRefreshesKeepTheLastPricesAndSaySo)
@@ -69,15 +70,15 @@ TEST_F(MarketStoreTest, failedRefreshesKeepTheLastPricesAndSaySo)
 
     service.enqueue(batchPath(), Reply::text("", 500));
     EXPECT_FALSE(refresh());
-    EXPECT_EQ(store.marketError(), u"行情连接失败，当前展示本地走势"_s);
-    ASSERT_EQ(store.marketIndices().size(), 1);
-    EXPECT_EQ(store.marketIndices()[0].name, u"上证指数"_s);
-    EXPECT_FALSE(store.positionMarkets().value(moutai.id).currentPrice);
-    EXPECT_EQ(PetStoreTestAccess::marketFailures(store), 1);
+    EXPECT_EQ(store.market().marketError(), u"行情连接失败，当前展示本地走势"_s);
+    ASSERT_EQ(store.market().marketIndices().size(), 1);
+    EXPECT_EQ(store.market().marketIndices()[0].name, u"上证指数"_s);
+    EXPECT_FALSE(store.market().positionMarkets().value(moutai.id).currentPrice);
+    EXPECT_EQ(store.market().consecutiveMarketRefreshFailures(), 1);
 
     serveQuotes({{u"sh000001"_s, {3365.98, 12.34, 0.37}}, {u"sh600519"_s, {1688, -12, -0.71}}});
     EXPECT_TRUE(refresh());
-    EXPECT_EQ(PetStoreTestAccess::marketFailures(store), 0);
+    EXPECT_EQ(store.market().consecutiveMarketRefreshFailures(), 0);
 
     const struct {
         const char *what;
@@ -91,11 +92,11 @@ TEST_F(MarketStoreTest, failedRefreshesKeepTheLastPricesAndSaySo)
     for (const auto &failure : failures) {
         service.enqueue(batchPath(), failure.reply);
         EXPECT_FALSE(refresh()) << failure.what;
-        EXPECT_EQ(store.marketError(), u"行情连接失败，正在展示上次数据"_s) << failure.what;
-        EXPECT_EQ(store.marketIndices()[0].price, 3365.98) << failure.what;
+        EXPECT_EQ(store.market().marketError(), u"行情连接失败，正在展示上次数据"_s) << failure.what;
+        EXPECT_EQ(store.market().marketIndices()[0].price, 3365.98) << failure.what;
         EXPECT_EQ(priceOf(moutai), 1688.0) << failure.what;
-        EXPECT_EQ(store.positionMarkets().value(moutai.id).changePercent, -0.71) << failure.what;
-        EXPECT_EQ(PetStoreTestAccess::marketFailures(store), ++count) << failure.what;
+        EXPECT_EQ(store.market().positionMarkets().value(moutai.id).changePercent, -0.71) << failure.what;
+        EXPECT_EQ(store.market().consecutiveMarketRefreshFailures(), ++count) << failure.what;
     }
 }
 
@@ -115,8 +116,8 @@ TEST_F(MarketStoreTest, aDeadRateServiceIsAskedAgainOnlyFiveMinutesLater)
         EXPECT_TRUE(refresh()) << "quotes go on at " << pass.at.count();
         EXPECT_EQ(service.count(kUsdRate), pass.rateRequests) << pass.at.count();
     }
-    EXPECT_EQ(store.currencyRates().value(u"USD"_s), 7.2) << "the default stands in";
-    EXPECT_FALSE(store.currencyRateUpdatedAt());
+    EXPECT_EQ(store.market().currencyRates().value(u"USD"_s), 7.2) << "the default stands in";
+    EXPECT_FALSE(store.market().currencyRateUpdatedAt());
     EXPECT_FALSE(disk()->contains(Keys::currencyRates));
 
     service.on(kUsdRate, Reply::json(R"({"chart":{"result":[{"meta":{},"indicators":{"quote":[{"close":[7.1]}]}}]}})"));
@@ -124,8 +125,8 @@ TEST_F(MarketStoreTest, aDeadRateServiceIsAskedAgainOnlyFiveMinutesLater)
     m_clock.setNow(recovered);
     EXPECT_TRUE(refresh());
     EXPECT_EQ(service.count(kUsdRate), 3);
-    EXPECT_EQ(store.currencyRates().value(u"USD"_s), 7.1);
-    EXPECT_EQ(store.currencyRateUpdatedAt(), recovered);
+    EXPECT_EQ(store.market().currencyRates().value(u"USD"_s), 7.1);
+    EXPECT_EQ(store.market().currencyRateUpdatedAt(), recovered);
     ASSERT_TRUE(disk()->contains(Keys::currencyRates));
     EXPECT_EQ(CurrencyRateCache::decode(*disk()->readData(Keys::currencyRates)).rates.value(u"USD"_s), 7.1);
 
@@ -140,7 +141,7 @@ TEST_F(MarketStoreTest, holdingOnlyYuanNeedsNoRates)
     PetStore &store = startHolding(kAShareSession, {holding(u"贵州茅台"_s, u"sh600519"_s)}, kShanghai);
     serveQuotes({{u"sh600519"_s, {1688, -12, -0.71}}});
     EXPECT_TRUE(refresh());
-    EXPECT_EQ(store.currencyRates().value(u"CNY"_s), 1);
+    EXPECT_EQ(store.market().currencyRates().value(u"CNY"_s), 1);
     EXPECT_EQ(service.count(kUsdRate) + service.count(kHkdRate), 0);
 }
 
@@ -166,9 +167,9 @@ TEST_F(MarketStoreTest, storedKeysAreTrimmedAndKeysThatWouldBreakAHeaderAreRefus
         else
             ASSERT_TRUE(TallypupCredentialStore::remove());
         PetStore &store = start();
-        EXPECT_EQ(store.alpacaAPIKey(), c.key) << c.what;
-        EXPECT_EQ(store.alpacaAPISecret(), c.secret) << c.what;
-        EXPECT_EQ(store.alpacaStatus(), c.status) << c.what;
+        EXPECT_EQ(store.market().alpacaAPIKey(), c.key) << c.what;
+        EXPECT_EQ(store.market().alpacaAPISecret(), c.secret) << c.what;
+        EXPECT_EQ(store.market().alpacaStatus(), c.status) << c.what;
     }
 }
 
@@ -178,11 +179,11 @@ TEST_F(MarketStoreTest, savingKeysTrimsStoresAndRefreshesWithTrends)
     PetStore &store = startHolding(kUsRegular, {apple}, kShanghai);
     serveQuotes({{u"usAAPL"_s, {190, 1, 0.5}}});
 
-    store.setAlpacaAPIKey(u" PKTEST\n"_s);
-    store.setAlpacaAPISecret(u" s3cret "_s);
-    store.saveAlpacaCredentials();
-    EXPECT_EQ(store.alpacaAPIKey(), u"PKTEST"_s);
-    EXPECT_EQ(store.alpacaStatus(), Status::kSavedRefreshing);
+    store.market().setAlpacaAPIKey(u" PKTEST\n"_s);
+    store.market().setAlpacaAPISecret(u" s3cret "_s);
+    store.market().saveAlpacaCredentials();
+    EXPECT_EQ(store.market().alpacaAPIKey(), u"PKTEST"_s);
+    EXPECT_EQ(store.market().alpacaStatus(), Status::kSavedRefreshing);
     EXPECT_EQ(TallypupCredentialStore::load(), (TallypupCredentialStore::Credentials{u"PKTEST"_s, u"s3cret"_s}));
     settle();
     EXPECT_EQ(service.count(batchPath()), 1);
@@ -196,11 +197,11 @@ TEST_F(MarketStoreTest, savingKeysTrimsStoresAndRefreshesWithTrends)
         {"a line break inside", u"PK\nOTHER"_s, u"s"_s, Status::kEnteredKeysUnsafe},
     };
     for (const auto &c : refused) {
-        store.setAlpacaAPIKey(c.key);
-        store.setAlpacaAPISecret(c.secret);
-        store.saveAlpacaCredentials();
-        EXPECT_EQ(store.alpacaStatus(), c.status) << c.what;
-        EXPECT_FALSE(store.isLoadingMarket()) << c.what;
+        store.market().setAlpacaAPIKey(c.key);
+        store.market().setAlpacaAPISecret(c.secret);
+        store.market().saveAlpacaCredentials();
+        EXPECT_EQ(store.market().alpacaStatus(), c.status) << c.what;
+        EXPECT_FALSE(store.market().isLoadingMarket()) << c.what;
         EXPECT_EQ(TallypupCredentialStore::load()->apiKey, u"PKTEST"_s) << c.what << ": nothing stored";
     }
 }
@@ -214,35 +215,35 @@ TEST_F(MarketStoreTest, aFailedKeySaveStaysInViewUntilASaveWorksOrTheKeysAreRemo
     // A folder where the file should go: neither writing nor removing it can work.
     ASSERT_TRUE(QDir().mkpath(TallypupCredentialStore::filePath()));
 
-    store.setAlpacaAPIKey(u"PKTEST"_s);
-    store.setAlpacaAPISecret(u"s3cret"_s);
-    store.saveAlpacaCredentials();
-    EXPECT_EQ(store.alpacaStatus(), Status::kSaveFailed);
-    EXPECT_FALSE(store.isLoadingMarket());
+    store.market().setAlpacaAPIKey(u"PKTEST"_s);
+    store.market().setAlpacaAPISecret(u"s3cret"_s);
+    store.market().saveAlpacaCredentials();
+    EXPECT_EQ(store.market().alpacaStatus(), Status::kSaveFailed);
+    EXPECT_FALSE(store.market().isLoadingMarket());
 
     EXPECT_TRUE(refresh());
     EXPECT_EQ(priceOf(apple), 101.0) << "the keys work for this session";
-    EXPECT_EQ(store.alpacaStatus(), Status::kSaveFailed) << "but will be gone after a restart";
-    store.clearAlpacaCredentials();
-    EXPECT_EQ(store.alpacaStatus(), Status::kRemoveFailed);
+    EXPECT_EQ(store.market().alpacaStatus(), Status::kSaveFailed) << "but will be gone after a restart";
+    store.market().clearAlpacaCredentials();
+    EXPECT_EQ(store.market().alpacaStatus(), Status::kRemoveFailed);
     EXPECT_TRUE(refresh());
-    EXPECT_EQ(store.alpacaStatus(), Status::kRemoveFailed) << "the keys are still there, still unsaved";
+    EXPECT_EQ(store.market().alpacaStatus(), Status::kRemoveFailed) << "the keys are still there, still unsaved";
 
     ASSERT_TRUE(QDir().rmdir(TallypupCredentialStore::filePath()));
-    store.saveAlpacaCredentials();
-    EXPECT_EQ(store.alpacaStatus(), Status::kSavedRefreshing);
+    store.market().saveAlpacaCredentials();
+    EXPECT_EQ(store.market().alpacaStatus(), Status::kSavedRefreshing);
     settle();
-    EXPECT_EQ(store.alpacaStatus(), Status::kOvernightConnected);
+    EXPECT_EQ(store.market().alpacaStatus(), Status::kOvernightConnected);
 
     ASSERT_TRUE(QFile::remove(TallypupCredentialStore::filePath()));
     ASSERT_TRUE(QDir().mkpath(TallypupCredentialStore::filePath()));
-    store.saveAlpacaCredentials();
-    ASSERT_EQ(store.alpacaStatus(), Status::kSaveFailed);
+    store.market().saveAlpacaCredentials();
+    ASSERT_EQ(store.market().alpacaStatus(), Status::kSaveFailed);
     ASSERT_TRUE(QDir().rmdir(TallypupCredentialStore::filePath()));
-    store.clearAlpacaCredentials();
-    EXPECT_EQ(store.alpacaStatus(), Status::kDisabled);
+    store.market().clearAlpacaCredentials();
+    EXPECT_EQ(store.market().alpacaStatus(), Status::kDisabled);
     EXPECT_TRUE(refresh());
-    EXPECT_EQ(store.alpacaStatus(), Status::kNotConfigured);
+    EXPECT_EQ(store.market().alpacaStatus(), Status::kNotConfigured);
 }
 
 TEST_F(MarketStoreTest, theOvernightStepRepricesWithTheBrokerageAndReportsHowItWent)
@@ -272,7 +273,7 @@ TEST_F(MarketStoreTest, theOvernightStepRepricesWithTheBrokerageAndReportsHowItW
         PetStore &store = startHolding(kUsOvernight, {apple}, kShanghai);
         serveQuotes({{u"usAAPL"_s, {99, 1, 1}}});
         EXPECT_TRUE(refresh()) << c.what;
-        EXPECT_EQ(store.alpacaStatus(), c.status) << c.what;
+        EXPECT_EQ(store.market().alpacaStatus(), c.status) << c.what;
         EXPECT_EQ(priceOf(apple), c.price) << c.what;
         EXPECT_EQ(service.count(kFeedAapl), c.feedRequests) << c.what;
         EXPECT_EQ(service.count(kSnapshots), c.keys ? 1 : 0) << c.what;
@@ -285,7 +286,7 @@ TEST_F(MarketStoreTest, theOvernightStepRepricesWithTheBrokerageAndReportsHowItW
     serveQuotes({{u"sh600519"_s, {1688, -12, -0.71}}});
     EXPECT_TRUE(refresh());
     EXPECT_EQ(service.count(kSnapshots), 0);
-    EXPECT_EQ(store.alpacaStatus(), Status::kConfigured);
+    EXPECT_EQ(store.market().alpacaStatus(), Status::kConfigured);
 }
 
 TEST_F(MarketStoreTest, extendedSessionTrendsComeFromTheBrokerageFirst)
@@ -316,7 +317,7 @@ TEST_F(MarketStoreTest, extendedSessionTrendsComeFromTheBrokerageFirst)
         EXPECT_TRUE(refresh(true)) << c.what;
         EXPECT_EQ(service.count(kBars), c.barRequests) << c.what;
         EXPECT_EQ(service.count(kMinuteTrend), c.minuteRequests) << c.what;
-        EXPECT_EQ(store.positionMarkets().value(apple.id).trend, c.trend) << c.what;
+        EXPECT_EQ(store.market().positionMarkets().value(apple.id).trend, c.trend) << c.what;
     }
 }
 
@@ -324,9 +325,9 @@ TEST_F(MarketStoreTest, choosingTheSessionStoresItAndRefreshesWithoutTrends)
 {
     PetStore &store = startHolding(kUsPreMarket, {holding(u"苹果"_s, u"usAAPL"_s)}, kShanghai);
     serveQuotes({{u"usAAPL"_s, {190, 1, 0.5}}});
-    EXPECT_EQ(store.preferredIntradaySession(), USExtendedSession::preMarket);
-    store.setIntradaySession(USExtendedSession::afterHours);
-    EXPECT_EQ(store.preferredIntradaySession(), USExtendedSession::afterHours);
+    EXPECT_EQ(store.market().preferredIntradaySession(), USExtendedSession::preMarket);
+    store.market().setIntradaySession(USExtendedSession::afterHours);
+    EXPECT_EQ(store.market().preferredIntradaySession(), USExtendedSession::afterHours);
     EXPECT_EQ(disk()->readString(Keys::intradaySession), u"afterHours"_s);
     settle();
     EXPECT_EQ(service.count(batchPath()), 1);
@@ -343,7 +344,7 @@ TEST_F(MarketStoreTest, tickBooksReachTheDiskAtMostOnceAMinuteAndAtStopAndSave)
         return Reply::text(MarketBodies::usFeed(u"AAPL"_s, 189, feedPrice));
     });
     auto storedPrices = [&] {
-        const auto series = IntradayTickStore::load(*disk()).books.value(u"usAAPL"_s).series(USExtendedSession::preMarket);
+        const auto series = IntradayTickStore::loadFile(ticksPath()).books.value(u"usAAPL"_s).series(USExtendedSession::preMarket);
         return series ? series->values() : QList<double>();
     };
     auto refreshAt = [&](int seconds, double price) {
@@ -360,7 +361,7 @@ TEST_F(MarketStoreTest, tickBooksReachTheDiskAtMostOnceAMinuteAndAtStopAndSave)
     refreshAt(61, 191);
     EXPECT_EQ(storedPrices(), (QList<double>{190.7, 191}));
     refreshAt(90, 191.2);
-    store.stopMarketPolling();
+    store.market().stopMarketPolling();
     EXPECT_EQ(storedPrices(), (QList<double>{190.7, 191.2})) << "written before the system sleeps";
     refreshAt(125, 192);
     store.save();
@@ -370,20 +371,20 @@ TEST_F(MarketStoreTest, tickBooksReachTheDiskAtMostOnceAMinuteAndAtStopAndSave)
     m_clock.setNow(kUsPreMarket.addSecs(200));
     service.on(batchPath(), Reply::text(MarketBodies::batch({{u"sh000001"_s, {3365.98, 12.34, 0.37}}})));
     EXPECT_TRUE(refresh());
-    EXPECT_TRUE(IntradayTickStore::load(*disk()).books.isEmpty()) << "a book no holding needs is dropped";
+    EXPECT_TRUE(IntradayTickStore::loadFile(ticksPath()).books.isEmpty()) << "a book no holding needs is dropped";
 }
 
 TEST_F(MarketStoreTest, stockSearchHitsArePublishedOnTheStore)
 {
     PetStore &store = startHolding(kAShareSession, {}, kShanghai);
     service.on(u"/s3/"_s, Reply::text(TestEnvironment::dataFile(u"stockSearch/mixed-hits.txt"_s)));
-    QCoro::waitFor(store.searchStocks(u"茅台"_s));
-    ASSERT_FALSE(store.stockSearchResults().isEmpty());
-    EXPECT_EQ(store.stockSearchResults().first().symbol(), u"sh600519"_s);
-    EXPECT_FALSE(store.isSearchingStocks());
-    store.clearStockSearch();
-    EXPECT_TRUE(store.stockSearchResults().isEmpty());
-    EXPECT_FALSE(store.stockSearchError());
+    QCoro::waitFor(store.market().searchStocks(u"茅台"_s));
+    ASSERT_FALSE(store.market().stockSearchResults().isEmpty());
+    EXPECT_EQ(store.market().stockSearchResults().first().symbol(), u"sh600519"_s);
+    EXPECT_FALSE(store.market().isSearchingStocks());
+    store.market().clearStockSearch();
+    EXPECT_TRUE(store.market().stockSearchResults().isEmpty());
+    EXPECT_FALSE(store.market().stockSearchError());
 }
 
 TEST_F(MarketStoreTest, aStoreClosedMidRefreshLeavesItsRequestsBehindSafely)
@@ -392,7 +393,7 @@ TEST_F(MarketStoreTest, aStoreClosedMidRefreshLeavesItsRequestsBehindSafely)
     Reply silent;
     silent.failure = Reply::Failure::NeverAnswer;
     service.on(batchPath(), silent);
-    auto pending = m_store->refreshMarketData(true);
+    auto pending = m_store->market().refreshMarketData(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.requests().size() == 1; }, 5000));
     m_store.reset();
     EXPECT_FALSE(QCoro::waitFor(std::move(pending)));

@@ -42,12 +42,12 @@ QByteArray recoveredCopy(const QString &message)
 TEST_F(StoreTest, changesLessThanADebounceApartAreWrittenOnceAfterTheLast)
 {
     PetStore &store = start();
-    store.stopMarketPolling(); // only the save timer is under test
+    store.market().stopMarketPolling(); // only the save timer is under test
     const Position a = holding(u"甲"_s, u"sh600000"_s);
     const Position b = holding(u"乙"_s, u"sz000001"_s);
-    store.setPositions({a});
+    store.holdings().setPositions({a});
     m_clock.advance(300ms);
-    store.setPositions({a, b});
+    store.holdings().setPositions({a, b});
     m_clock.advance(399ms);
     EXPECT_FALSE(disk()->contains(Keys::positions));
     m_clock.advance(1ms);
@@ -58,9 +58,9 @@ TEST_F(StoreTest, changesLessThanADebounceApartAreWrittenOnceAfterTheLast)
 TEST_F(StoreTest, anExplicitSaveWritesAtOnceAndCancelsThePendingOne)
 {
     PetStore &store = start();
-    store.stopMarketPolling(); // only the save timer is under test
+    store.market().stopMarketPolling(); // only the save timer is under test
     const Position a = holding(u"甲"_s, u"sh600000"_s);
-    store.setPositions({a});
+    store.holdings().setPositions({a});
     store.save();
     EXPECT_EQ(disk()->readData(Keys::positions), Positions::encode({a}));
     EXPECT_EQ(m_clock.pendingTimers(), 0);
@@ -70,31 +70,31 @@ TEST_F(StoreTest, addingASearchedSecurityAlreadyHeldInAnotherCaseChangesNothing)
 {
     seed([](Settings &s) { s.setData(Keys::positions, Positions::encode({holding(u"苹果"_s, u"usaapl"_s)})); });
     PetStore &store = start();
-    const QList<Position> before = store.positions();
+    const QList<Position> before = store.holdings().positions();
     store.addStock(StockSearchResult{u"us"_s, u"AAPL.OQ"_s, u"苹果"_s, u"GP"_s});
-    EXPECT_EQ(store.positions(), before);
+    EXPECT_EQ(store.holdings().positions(), before);
 
     store.addStock(StockSearchResult{u"sh"_s, u"600519"_s, u"贵州茅台"_s, u"GP-A"_s});
-    ASSERT_EQ(store.positions().size(), 2);
-    EXPECT_EQ(store.positions()[1].symbol, u"sh600519"_s);
-    EXPECT_EQ(store.positions()[1].value, 0);
-    EXPECT_EQ(disk()->readData(Keys::positions), Positions::encode(store.positions()));
+    ASSERT_EQ(store.holdings().positions().size(), 2);
+    EXPECT_EQ(store.holdings().positions()[1].symbol, u"sh600519"_s);
+    EXPECT_EQ(store.holdings().positions()[1].value, 0);
+    EXPECT_EQ(disk()->readData(Keys::positions), Positions::encode(store.holdings().positions()));
 }
 
 TEST_F(StoreTest, manualPositionsAreUnnamedWithAnEmptySymbolAndWrittenAtOnce)
 {
     seed([](Settings &s) { s.setData(Keys::positions, "[]"); });
     PetStore &store = start();
-    store.stopMarketPolling(); // only the save timer is under test
+    store.market().stopMarketPolling(); // only the save timer is under test
     store.addManualPosition();
     store.addManualPosition();
-    ASSERT_EQ(store.positions().size(), 2);
-    for (const Position &position : store.positions()) {
+    ASSERT_EQ(store.holdings().positions().size(), 2);
+    for (const Position &position : store.holdings().positions()) {
         EXPECT_EQ(position.name, u"未命名股票"_s);
         EXPECT_EQ(position.symbol, u""_s);
     }
-    EXPECT_NE(store.positions()[0].id, store.positions()[1].id);
-    EXPECT_EQ(disk()->readData(Keys::positions), Positions::encode(store.positions()));
+    EXPECT_NE(store.holdings().positions()[0].id, store.holdings().positions()[1].id);
+    EXPECT_EQ(disk()->readData(Keys::positions), Positions::encode(store.holdings().positions()));
     EXPECT_EQ(m_clock.pendingTimers(), 0);
 }
 
@@ -102,7 +102,7 @@ TEST_F(StoreTest, removingAnUnheldIdStillWritesTheHoldingsAndTheAlerts)
 {
     PetStore &store = start();
     store.removePosition(QUuid::createUuid());
-    EXPECT_EQ(disk()->readData(Keys::positions), Positions::encode(store.positions()));
+    EXPECT_EQ(disk()->readData(Keys::positions), Positions::encode(store.holdings().positions()));
     EXPECT_EQ(disk()->readData(Keys::priceAlerts), QByteArray("[]"));
 }
 
@@ -121,9 +121,9 @@ TEST_F(StoreTest, removingTheShownHoldingFallsBackToTheTotalAndWritesOnlyTheTwoD
     ASSERT_EQ(store.returnDisplayLabel(), u"甲"_s);
     store.removePosition(shown.id);
 
-    EXPECT_EQ(store.returnDisplayMode(), ReturnDisplayMode::totalPortfolio);
-    EXPECT_FALSE(store.returnDisplayPositionID());
-    EXPECT_TRUE(store.priceAlerts().isEmpty());
+    EXPECT_EQ(store.preferences().returnDisplayMode(), ReturnDisplayMode::totalPortfolio);
+    EXPECT_FALSE(store.preferences().returnDisplayPositionID());
+    EXPECT_TRUE(store.holdings().priceAlerts().isEmpty());
     const auto stored = disk();
     EXPECT_EQ(stored->readString(Keys::returnDisplayMode), u"totalPortfolio"_s);
     EXPECT_FALSE(stored->contains(Keys::returnDisplayPositionID));
@@ -140,14 +140,14 @@ TEST_F(StoreTest, updatingReplacesTheHoldingWithTheSameIdAndIgnoresUnknownIds)
     PetStore &store = start();
 
     store.updatePosition(holding(u"丙"_s, u"sh600001"_s));
-    EXPECT_EQ(store.positions(), QList<Position>{a});
+    EXPECT_EQ(store.holdings().positions(), QList<Position>{a});
     EXPECT_EQ(disk()->readData(Keys::positions), Positions::encode({a}));
 
     Position changed = a;
     changed.name = u"甲改"_s;
     changed.quantity = 200;
     store.updatePosition(changed);
-    EXPECT_EQ(store.positions(), QList<Position>{changed});
+    EXPECT_EQ(store.holdings().positions(), QList<Position>{changed});
     EXPECT_EQ(disk()->readData(Keys::positions), Positions::encode({changed}));
 }
 
@@ -156,13 +156,13 @@ TEST_F(StoreTest, theJournalIsWrittenNewestFirstOnEveryChange)
     PetStore &store = start();
     const TradeRecord older = trade(u"旧"_s, 1'700'000'000);
     TradeRecord newer = trade(u"新"_s, 1'750'000'000);
-    store.addTradeRecord(older);
-    store.updateTradeRecord(newer);
-    EXPECT_EQ(store.tradeRecords(), (QList<TradeRecord>{newer, older}));
+    store.holdings().addTradeRecord(older);
+    store.holdings().updateTradeRecord(newer);
+    EXPECT_EQ(store.holdings().tradeRecords(), (QList<TradeRecord>{newer, older}));
     newer.note = u"改了"_s;
-    store.updateTradeRecord(newer);
-    store.deleteTradeRecord(older);
-    EXPECT_EQ(store.tradeRecords(), QList<TradeRecord>{newer});
+    store.holdings().updateTradeRecord(newer);
+    store.holdings().deleteTradeRecord(older);
+    EXPECT_EQ(store.holdings().tradeRecords(), QList<TradeRecord>{newer});
     EXPECT_EQ(disk()->readData(Keys::tradeRecords), TradeRecordStore::encode({newer}));
 }
 
@@ -174,30 +174,30 @@ TEST_F(StoreTest, holdingsThatCannotBeEncodedKeepTheStoredOnesAndSayWhy)
 
     Position broken = good;
     broken.value = std::nan("");
-    store.setPositions({broken});
+    store.holdings().setPositions({broken});
     m_clock.advance(400ms);
-    ASSERT_TRUE(store.storageError());
-    EXPECT_TRUE(store.storageError()->contains(u"持仓"_s));
+    ASSERT_TRUE(store.storage().storageError());
+    EXPECT_TRUE(store.storage().storageError()->contains(u"持仓"_s));
     EXPECT_EQ(disk()->readData(Keys::positions), Positions::encode({good}));
 
-    store.setPositions({good});
+    store.holdings().setPositions({good});
     store.save();
-    EXPECT_FALSE(store.storageError());
+    EXPECT_FALSE(store.storage().storageError());
 }
 
 TEST_F(StoreTest, anUnreadableJournalIsCopiedAsideAndKeptUntilTheUserChangesTheJournal)
 {
     seedRaw(QString(Keys::tradeRecords.name), QByteArray("[{\"id\": \"half a record"));
     PetStore &store = start();
-    EXPECT_TRUE(store.tradeRecords().isEmpty());
-    ASSERT_EQ(store.dataRecoveryMessages().size(), 1);
-    EXPECT_EQ(recoveredCopy(store.dataRecoveryMessages()[0]), QByteArray("[{\"id\": \"half a record"));
+    EXPECT_TRUE(store.holdings().tradeRecords().isEmpty());
+    ASSERT_EQ(store.storage().dataRecoveryMessages().size(), 1);
+    EXPECT_EQ(recoveredCopy(store.storage().dataRecoveryMessages()[0]), QByteArray("[{\"id\": \"half a record"));
 
     store.save();
     EXPECT_EQ(disk()->readData(Keys::tradeRecords), QByteArray("[{\"id\": \"half a record"));
 
     const TradeRecord record = trade(u"新的一笔"_s, 1'760'000'000);
-    store.addTradeRecord(record);
+    store.holdings().addTradeRecord(record);
     EXPECT_EQ(disk()->readData(Keys::tradeRecords), TradeRecordStore::encode({record}));
 }
 
@@ -209,9 +209,9 @@ TEST_F(StoreTest, unreadableHoldingsAreNeitherReplacedByTheDemoOnesNorWrittenUnt
     seedRaw(QString(Keys::positions.name), u"贵州茅台 100股"_s);
 
     PetStore &store = start();
-    EXPECT_TRUE(store.positions().isEmpty());
-    ASSERT_EQ(store.dataRecoveryMessages().size(), 1);
-    EXPECT_EQ(recoveredCopy(store.dataRecoveryMessages()[0]), u"贵州茅台 100股"_s.toUtf8());
+    EXPECT_TRUE(store.holdings().positions().isEmpty());
+    ASSERT_EQ(store.storage().dataRecoveryMessages().size(), 1);
+    EXPECT_EQ(recoveredCopy(store.storage().dataRecoveryMessages()[0]), u"贵州茅台 100股"_s.toUtf8());
 
     store.save(); // the quit path
     m_clock.advance(1s);
@@ -220,5 +220,5 @@ TEST_F(StoreTest, unreadableHoldingsAreNeitherReplacedByTheDemoOnesNorWrittenUnt
     EXPECT_EQ(disk()->readData(Keys::priceAlerts), alerts);
 
     store.addManualPosition();
-    EXPECT_EQ(disk()->readData(Keys::positions), Positions::encode(store.positions()));
+    EXPECT_EQ(disk()->readData(Keys::positions), Positions::encode(store.holdings().positions()));
 }

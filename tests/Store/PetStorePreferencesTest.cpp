@@ -27,7 +27,7 @@ TEST_F(StoreTest, savingPreferencesWritesEveryPreferenceKeyEvenWhenNothingChange
         s.setBool(Keys::newsBaselineEstablished, true);
     });
     PetStore &store = start();
-    store.setNewsItems({news(u"cls-1"_s)});
+    store.news().setNewsItems({news(u"cls-1"_s)});
     store.savePreferences();
 
     const auto stored = disk();
@@ -44,9 +44,9 @@ TEST_F(StoreTest, savingPreferencesWritesEveryPreferenceKeyEvenWhenNothingChange
     EXPECT_EQ(stored->readInteger(Keys::returnAnimationInterval), 30);
     EXPECT_EQ(stored->readString(Keys::broadcastNewsScope), u"importantEvents"_s);
     EXPECT_EQ(stored->readBool(Keys::newsBaselineEstablished), true);
-    EXPECT_TRUE(PetStoreTestAccess::hasEstablishedNewsBaseline(store));
-    EXPECT_EQ(store.newsItems().size(), 1);
-    EXPECT_TRUE(PetStoreTestAccess::isNewsPolling(store));
+    EXPECT_TRUE(store.news().hasEstablishedNewsBaseline());
+    EXPECT_EQ(store.news().newsItems().size(), 1);
+    EXPECT_TRUE(store.news().isNewsPolling());
 }
 
 TEST_F(StoreTest, aChangedNewsSelectionMakesTheNextRefreshASilentBaseline)
@@ -58,23 +58,23 @@ TEST_F(StoreTest, aChangedNewsSelectionMakesTheNextRefreshASilentBaseline)
         bool jin10Cleared;
     };
     const Case cases[] = {
-        {"holdings only turned on", [](PetStore &s) { s.setNewsHoldingsOnly(true); }, false, false},
+        {"holdings only turned on", [](PetStore &s) { s.preferences().setNewsHoldingsOnly(true); }, false, false},
         {"another provider, Jin10 kept",
-         [](PetStore &s) { s.setNewsProviders({NewsProvider::clsTelegraph, NewsProvider::jin10Flash, NewsProvider::eastMoney}); },
+         [](PetStore &s) { s.preferences().setNewsProviders({NewsProvider::clsTelegraph, NewsProvider::jin10Flash, NewsProvider::eastMoney}); },
          true, false},
-        {"Jin10 deselected", [](PetStore &s) { s.setNewsProviders({NewsProvider::clsTelegraph}); }, true, true},
+        {"Jin10 deselected", [](PetStore &s) { s.preferences().setNewsProviders({NewsProvider::clsTelegraph}); }, true, true},
     };
     for (const Case &c : cases) {
         seed([](Settings &s) { s.setBool(Keys::newsBaselineEstablished, true); });
         PetStore &store = start();
-        store.setNewsItems({news(u"jin10-1"_s)});
-        PetStoreTestAccess::setLatestJin10News(store, {news(u"jin10-1"_s)});
+        store.news().setNewsItems({news(u"jin10-1"_s)});
+        StoreTestAccess::setLatestJin10News(store.news(), {news(u"jin10-1"_s)});
         c.change(store);
         store.savePreferences();
-        EXPECT_FALSE(PetStoreTestAccess::hasEstablishedNewsBaseline(store)) << c.what;
+        EXPECT_FALSE(store.news().hasEstablishedNewsBaseline()) << c.what;
         EXPECT_EQ(disk()->readBool(Keys::newsBaselineEstablished), false) << c.what;
-        EXPECT_EQ(store.newsItems().isEmpty(), c.newsCleared) << c.what;
-        EXPECT_EQ(PetStoreTestAccess::latestJin10NewsCount(store) == 0, c.jin10Cleared) << c.what;
+        EXPECT_EQ(store.news().newsItems().isEmpty(), c.newsCleared) << c.what;
+        EXPECT_EQ(StoreTestAccess::latestJin10NewsCount(store.news()) == 0, c.jin10Cleared) << c.what;
     }
 }
 
@@ -84,24 +84,24 @@ TEST_F(StoreTest, theWatchListIsEditedBySymbolAndWrittenAfterEveryChange)
     const QList<WatchIndex> defaults = IndexCatalog::defaults();
     auto stored = [this] { return WatchIndices::decode(*disk()->readData(Keys::watchIndices)); };
 
-    store.toggleWatchIndex(WatchIndex{defaults[0].symbol, u"别的名字"_s});
-    EXPECT_FALSE(store.isWatchingIndex(defaults[0].symbol));
-    EXPECT_EQ(stored(), store.watchIndices());
+    store.market().toggleWatchIndex(WatchIndex{defaults[0].symbol, u"别的名字"_s});
+    EXPECT_FALSE(store.market().isWatchingIndex(defaults[0].symbol));
+    EXPECT_EQ(stored(), store.market().watchIndices());
 
-    store.toggleWatchIndex(defaults[0]);
-    EXPECT_EQ(store.watchIndices().last(), defaults[0]);
+    store.market().toggleWatchIndex(defaults[0]);
+    EXPECT_EQ(store.market().watchIndices().last(), defaults[0]);
 
-    store.addWatchIndex(u" \nsz399005\t"_s, u"中小100"_s);
-    store.addWatchIndex(u"sz399005"_s, u"重复"_s);
-    store.addWatchIndex(u"  "_s, u"空"_s);
-    store.addWatchIndex(u"hkHSI"_s, u"恒生指数"_s);
-    EXPECT_EQ(store.watchIndices().size(), 7);
-    EXPECT_TRUE(store.isWatchingIndex(u"sz399005"_s));
-    EXPECT_TRUE(store.isWatchingIndex(u"hkHSI"_s));
-    EXPECT_FALSE(store.isWatchingIndex(u"HKHSI"_s));
+    store.market().addWatchIndex(u" \nsz399005\t"_s, u"中小100"_s);
+    store.market().addWatchIndex(u"sz399005"_s, u"重复"_s);
+    store.market().addWatchIndex(u"  "_s, u"空"_s);
+    store.market().addWatchIndex(u"hkHSI"_s, u"恒生指数"_s);
+    EXPECT_EQ(store.market().watchIndices().size(), 7);
+    EXPECT_TRUE(store.market().isWatchingIndex(u"sz399005"_s));
+    EXPECT_TRUE(store.market().isWatchingIndex(u"hkHSI"_s));
+    EXPECT_FALSE(store.market().isWatchingIndex(u"HKHSI"_s));
 
-    store.removeWatchIndex(WatchIndex{u"hkHSI"_s, QString()});
-    store.resetWatchIndices();
-    EXPECT_EQ(store.watchIndices(), defaults);
+    store.market().removeWatchIndex(WatchIndex{u"hkHSI"_s, QString()});
+    store.market().resetWatchIndices();
+    EXPECT_EQ(store.market().watchIndices(), defaults);
     EXPECT_EQ(stored(), defaults);
 }

@@ -35,22 +35,22 @@ protected:
 TEST_F(ReturnDisplayTest, aShownHoldingWithoutALivePriceShowsNothingEvenWhenOthersAreQuoted)
 {
     PetStore &store = start();
-    store.setPositionMarkets({{b.id, quoted(190, 2)}});
+    store.market().setPositionMarkets({{b.id, quoted(190, 2)}});
     store.setReturnDisplayPosition(a.id);
     EXPECT_EQ(store.returnDisplayLabel(), u"甲"_s);
     EXPECT_EQ(store.displayableReturn(), std::nullopt);
     EXPECT_TRUE(store.displayableTotalReturn());
 
-    store.setPositionMarkets({{a.id, quoted(10, -1.5)}, {b.id, quoted(190, 2)}});
+    store.market().setPositionMarkets({{a.id, quoted(10, -1.5)}, {b.id, quoted(190, 2)}});
     EXPECT_EQ(store.displayableReturn(), -1.5);
 }
 
 TEST_F(ReturnDisplayTest, aChoiceOfAHoldingNoLongerHeldReadsAsTheTotal)
 {
     PetStore &store = start();
-    store.setPositionMarkets({{a.id, quoted(10, -1.5)}});
-    store.setReturnDisplayPositionID(QUuid::createUuid());
-    store.assignReturnDisplayMode(ReturnDisplayMode::selectedPosition);
+    store.market().setPositionMarkets({{a.id, quoted(10, -1.5)}});
+    store.preferences().setReturnDisplayPositionID(QUuid::createUuid());
+    store.preferences().assignReturnDisplayMode(ReturnDisplayMode::selectedPosition);
     EXPECT_EQ(store.returnDisplayLabel(), u"总收益"_s);
     EXPECT_EQ(store.displayableReturn(), store.displayableTotalReturn());
     EXPECT_EQ(store.displayedReturn(), store.totalReturn());
@@ -59,21 +59,21 @@ TEST_F(ReturnDisplayTest, aChoiceOfAHoldingNoLongerHeldReadsAsTheTotal)
 TEST_F(ReturnDisplayTest, choosingTheModeRepairsOrKeepsTheChosenHolding)
 {
     PetStore &store = start();
-    store.setReturnDisplayPositionID(QUuid::createUuid());
+    store.preferences().setReturnDisplayPositionID(QUuid::createUuid());
     store.setReturnDisplayMode(ReturnDisplayMode::selectedPosition);
-    EXPECT_EQ(store.returnDisplayPositionID(), a.id);
-    EXPECT_EQ(store.returnDisplayMode(), ReturnDisplayMode::selectedPosition);
+    EXPECT_EQ(store.preferences().returnDisplayPositionID(), a.id);
+    EXPECT_EQ(store.preferences().returnDisplayMode(), ReturnDisplayMode::selectedPosition);
 
     store.setReturnDisplayPosition(b.id);
     store.setReturnDisplayMode(ReturnDisplayMode::totalPortfolio);
-    EXPECT_EQ(store.returnDisplayPositionID(), b.id);
+    EXPECT_EQ(store.preferences().returnDisplayPositionID(), b.id);
     EXPECT_EQ(disk()->readString(Keys::returnDisplayPositionID), Identifiers::uuidText(b.id));
     EXPECT_EQ(disk()->readString(Keys::returnDisplayMode), u"totalPortfolio"_s);
 
-    store.setPositions({});
+    store.holdings().setPositions({});
     store.setReturnDisplayMode(ReturnDisplayMode::selectedPosition);
-    EXPECT_EQ(store.returnDisplayMode(), ReturnDisplayMode::totalPortfolio);
-    EXPECT_FALSE(store.returnDisplayPositionID());
+    EXPECT_EQ(store.preferences().returnDisplayMode(), ReturnDisplayMode::totalPortfolio);
+    EXPECT_FALSE(store.preferences().returnDisplayPositionID());
     EXPECT_FALSE(disk()->contains(Keys::returnDisplayPositionID));
 }
 
@@ -81,17 +81,17 @@ TEST_F(ReturnDisplayTest, choosingAnUnheldPositionChangesAndWritesNothing)
 {
     PetStore &store = start();
     store.setReturnDisplayPosition(QUuid::createUuid());
-    EXPECT_EQ(store.returnDisplayMode(), ReturnDisplayMode::totalPortfolio);
-    EXPECT_FALSE(store.returnDisplayPositionID());
+    EXPECT_EQ(store.preferences().returnDisplayMode(), ReturnDisplayMode::totalPortfolio);
+    EXPECT_FALSE(store.preferences().returnDisplayPositionID());
     EXPECT_FALSE(disk()->contains(Keys::returnDisplayMode));
 }
 
 TEST_F(ReturnDisplayTest, theTotalFollowsTheIncludeUSFlagWithoutCaching)
 {
     PetStore &store = start();
-    store.setPositionMarkets({{a.id, quoted(10, 1)}, {b.id, quoted(190, 3)}});
+    store.market().setPositionMarkets({{a.id, quoted(10, 1)}, {b.id, quoted(190, 3)}});
     const double withUS = store.totalReturn();
-    store.setIncludeUSInReturn(false);
+    store.preferences().setIncludeUSInReturn(false);
     EXPECT_NE(store.totalReturn(), withUS);
     EXPECT_DOUBLE_EQ(store.totalReturn(), 1);
 }

@@ -2,6 +2,7 @@
 
 #include "Foundation/Identifiers.h"
 #include "Foundation/Paths.h"
+#include "Models/CurrencyRates.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,21 +38,21 @@ TEST_F(StoreTest, firstStartShowsTheBuiltInHoldingsAndWritesOnlyAnEmptyJournal)
 {
     PetStore &store = start();
 
-    ASSERT_EQ(store.positions().size(), 3);
-    EXPECT_EQ(store.positions()[0].name, u"贵州茅台"_s);
-    EXPECT_EQ(store.positions()[1].symbol, u"sz300750"_s);
-    EXPECT_EQ(store.positions()[2].change, -1.15);
-    EXPECT_NE(store.positions()[0].id, store.positions()[1].id);
-    EXPECT_EQ(store.watchIndices(), IndexCatalog::defaults());
-    EXPECT_TRUE(store.liveBroadcastEnabled());
-    EXPECT_FALSE(store.broadcastReturnsEnabled());
-    EXPECT_EQ(store.newsProviders(), (std::set{NewsProvider::clsTelegraph, NewsProvider::jin10Flash}));
-    EXPECT_EQ(store.currencyRates(), (RateTable{{u"CNY"_s, 1.0}, {u"USD"_s, 7.2}, {u"HKD"_s, 0.92}}));
-    EXPECT_EQ(store.alpacaStatus(), u"未配置 Alpaca · 延长时段分时只能由本机边看边攒，App 没开的时段会缺"_s);
+    ASSERT_EQ(store.holdings().positions().size(), 3);
+    EXPECT_EQ(store.holdings().positions()[0].name, u"贵州茅台"_s);
+    EXPECT_EQ(store.holdings().positions()[1].symbol, u"sz300750"_s);
+    EXPECT_EQ(store.holdings().positions()[2].change, -1.15);
+    EXPECT_NE(store.holdings().positions()[0].id, store.holdings().positions()[1].id);
+    EXPECT_EQ(store.market().watchIndices(), IndexCatalog::defaults());
+    EXPECT_TRUE(store.preferences().liveBroadcastEnabled());
+    EXPECT_FALSE(store.preferences().broadcastReturnsEnabled());
+    EXPECT_EQ(store.preferences().newsProviders(), (std::set{NewsProvider::clsTelegraph, NewsProvider::jin10Flash}));
+    EXPECT_EQ(store.market().currencyRates(), (RateTable{{u"CNY"_s, 1.0}, {u"USD"_s, 7.2}, {u"HKD"_s, 0.92}}));
+    EXPECT_EQ(store.market().alpacaStatus(), u"未配置 Alpaca · 延长时段分时只能由本机边看边攒，App 没开的时段会缺"_s);
     EXPECT_EQ(storedKeys(settingsPath()), QStringList{QString(Keys::tradeRecords.name)});
     EXPECT_EQ(disk()->readData(Keys::tradeRecords), QByteArray("[]"));
-    EXPECT_FALSE(store.storageError());
-    EXPECT_TRUE(store.dataRecoveryMessages().isEmpty());
+    EXPECT_FALSE(store.storage().storageError());
+    EXPECT_TRUE(store.storage().dataRecoveryMessages().isEmpty());
 }
 
 TEST_F(StoreTest, storedValuesAreAcceptedOnlyWhenValid)
@@ -63,57 +64,57 @@ TEST_F(StoreTest, storedValuesAreAcceptedOnlyWhenValid)
     };
     const Case cases[] = {
         {"empty holdings list stays empty", [](Settings &s) { s.setData(Keys::positions, "[]"); },
-         [](const PetStore &p) { return p.positions().isEmpty(); }},
+         [](const PetStore &p) { return p.holdings().positions().isEmpty(); }},
         {"empty watch list gives the defaults", [](Settings &s) { s.setData(Keys::watchIndices, "[]"); },
-         [](const PetStore &p) { return p.watchIndices() == IndexCatalog::defaults(); }},
+         [](const PetStore &p) { return p.market().watchIndices() == IndexCatalog::defaults(); }},
         {"push interval 0 accepted", [](Settings &s) { s.setInteger(Keys::newsPushInterval, 0); },
-         [](const PetStore &p) { return p.newsPushIntervalMinutes() == 0; }},
+         [](const PetStore &p) { return p.preferences().newsPushIntervalMinutes() == 0; }},
         {"push interval 30 accepted", [](Settings &s) { s.setInteger(Keys::newsPushInterval, 30); },
-         [](const PetStore &p) { return p.newsPushIntervalMinutes() == 30; }},
+         [](const PetStore &p) { return p.preferences().newsPushIntervalMinutes() == 30; }},
         {"push interval 2 ignored", [](Settings &s) { s.setInteger(Keys::newsPushInterval, 2); },
-         [](const PetStore &p) { return p.newsPushIntervalMinutes() == 0; }},
+         [](const PetStore &p) { return p.preferences().newsPushIntervalMinutes() == 0; }},
         {"push interval 120 ignored", [](Settings &s) { s.setInteger(Keys::newsPushInterval, 120); },
-         [](const PetStore &p) { return p.newsPushIntervalMinutes() == 0; }},
+         [](const PetStore &p) { return p.preferences().newsPushIntervalMinutes() == 0; }},
         {"animation interval 45 ignored", [](Settings &s) { s.setInteger(Keys::returnAnimationInterval, 45); },
-         [](const PetStore &p) { return p.returnAnimationIntervalSeconds() == 30; }},
+         [](const PetStore &p) { return p.preferences().returnAnimationIntervalSeconds() == 30; }},
         {"animation interval 60 accepted", [](Settings &s) { s.setInteger(Keys::returnAnimationInterval, 60); },
-         [](const PetStore &p) { return p.returnAnimationIntervalSeconds() == 60; }},
+         [](const PetStore &p) { return p.preferences().returnAnimationIntervalSeconds() == 60; }},
         {"unknown colour style ignored", [](Settings &s) { s.setString(Keys::priceColorStyle, u"blue"_s); },
-         [](const PetStore &p) { return p.priceColorStyle() == PriceColorStyle::redUpGreenDown; }},
+         [](const PetStore &p) { return p.preferences().priceColorStyle() == PriceColorStyle::redUpGreenDown; }},
         {"raw values match case-sensitively", [](Settings &s) { s.setString(Keys::broadcastNewsScope, u"AllJin10"_s); },
-         [](const PetStore &p) { return p.broadcastNewsScope() == BroadcastNewsScope::importantEvents; }},
+         [](const PetStore &p) { return p.preferences().broadcastNewsScope() == BroadcastNewsScope::importantEvents; }},
         {"only unrecognised providers: defaults, legacy ignored",
          [](Settings &s) {
              s.setStringList(Keys::newsProviders, {u"reuters"_s});
              s.setString(Keys::legacyNewsProvider, u"sinaFinance"_s);
          },
-         [](const PetStore &p) { return p.newsProviders() == std::set{NewsProvider::clsTelegraph, NewsProvider::jin10Flash}; }},
+         [](const PetStore &p) { return p.preferences().newsProviders() == std::set{NewsProvider::clsTelegraph, NewsProvider::jin10Flash}; }},
         {"no list: the legacy provider alone", [](Settings &s) { s.setString(Keys::legacyNewsProvider, u"jin10Flash"_s); },
-         [](const PetStore &p) { return p.newsProviders() == std::set{NewsProvider::jin10Flash}; }},
+         [](const PetStore &p) { return p.preferences().newsProviders() == std::set{NewsProvider::jin10Flash}; }},
         {"recognised providers kept, others dropped",
          [](Settings &s) { s.setStringList(Keys::newsProviders, {u"sinaFinance"_s, u"x"_s, u"eastMoney"_s}); },
-         [](const PetStore &p) { return p.newsProviders() == std::set{NewsProvider::eastMoney, NewsProvider::sinaFinance}; }},
+         [](const PetStore &p) { return p.preferences().newsProviders() == std::set{NewsProvider::eastMoney, NewsProvider::sinaFinance}; }},
         {"live broadcast off without the returns key starts on",
          [](Settings &s) { s.setBool(Keys::liveBroadcastEnabled, false); },
-         [](const PetStore &p) { return p.liveBroadcastEnabled() && !p.broadcastReturnsEnabled(); }},
+         [](const PetStore &p) { return p.preferences().liveBroadcastEnabled() && !p.preferences().broadcastReturnsEnabled(); }},
         {"both broadcast keys stored are taken as they are",
          [](Settings &s) {
              s.setBool(Keys::liveBroadcastEnabled, false);
              s.setBool(Keys::broadcastReturnsEnabled, true);
          },
-         [](const PetStore &p) { return !p.liveBroadcastEnabled() && p.broadcastReturnsEnabled(); }},
+         [](const PetStore &p) { return !p.preferences().liveBroadcastEnabled() && p.preferences().broadcastReturnsEnabled(); }},
         {"a cached rate outside the defaults stays",
          [](Settings &s) {
              CurrencyRateCache cache{{{u"USD"_s, 7.1}, {u"EUR"_s, 7.9}}, QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC)};
              s.setData(Keys::currencyRates, cache.encode());
          },
          [](const PetStore &p) {
-             return p.currencyRates() == RateTable{{u"CNY"_s, 1.0}, {u"USD"_s, 7.1}, {u"HKD"_s, 0.92}, {u"EUR"_s, 7.9}}
-                 && p.currencyRateUpdatedAt() == QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+             return p.market().currencyRates() == RateTable{{u"CNY"_s, 1.0}, {u"USD"_s, 7.1}, {u"HKD"_s, 0.92}, {u"EUR"_s, 7.9}}
+                 && p.market().currencyRateUpdatedAt() == QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
          }},
         {"a position id that is not a UUID gives none",
          [](Settings &s) { s.setString(Keys::returnDisplayPositionID, u"not-a-uuid"_s); },
-         [](const PetStore &p) { return !p.returnDisplayPositionID(); }},
+         [](const PetStore &p) { return !p.preferences().returnDisplayPositionID(); }},
     };
     for (const Case &c : cases) {
         QFile::remove(settingsPath());
@@ -128,10 +129,10 @@ TEST_F(StoreTest, missingSymbolsAreFilledFromTheBuiltInNames)
         Positions::encode({holding(u"宁德时代"_s, u""_s), holding(u"未命名股票"_s, u""_s), holding(u"贵州茅台"_s, std::nullopt)});
     seed([&](Settings &s) { s.setData(Keys::positions, stored); });
     const PetStore &store = start();
-    ASSERT_EQ(store.positions().size(), 3);
-    EXPECT_EQ(store.positions()[0].symbol, u"sz300750"_s);
-    EXPECT_EQ(store.positions()[1].symbol, std::nullopt);
-    EXPECT_EQ(store.positions()[2].symbol, u"sh600519"_s);
+    ASSERT_EQ(store.holdings().positions().size(), 3);
+    EXPECT_EQ(store.holdings().positions()[0].symbol, u"sz300750"_s);
+    EXPECT_EQ(store.holdings().positions()[1].symbol, std::nullopt);
+    EXPECT_EQ(store.holdings().positions()[2].symbol, u"sh600519"_s);
     // Repairs live in memory until the holdings are next written.
     EXPECT_EQ(disk()->readData(Keys::positions), stored);
 }
@@ -145,8 +146,8 @@ TEST_F(StoreTest, aSelectionOfAGoneHoldingShowsTheTotalButKeepsTheStoredChoice)
         s.setString(Keys::returnDisplayPositionID, goneID);
     });
     const PetStore &store = start();
-    EXPECT_EQ(store.returnDisplayMode(), ReturnDisplayMode::totalPortfolio);
-    EXPECT_FALSE(store.returnDisplayPositionID());
+    EXPECT_EQ(store.preferences().returnDisplayMode(), ReturnDisplayMode::totalPortfolio);
+    EXPECT_FALSE(store.preferences().returnDisplayPositionID());
     EXPECT_EQ(disk()->readString(Keys::returnDisplayMode), u"selectedPosition"_s);
     EXPECT_EQ(disk()->readString(Keys::returnDisplayPositionID), goneID);
 }
@@ -162,7 +163,7 @@ TEST_F(StoreTest, priceAlertsOfHoldingsNoLongerHeldAreDroppedInMemoryOnly)
         s.setData(Keys::priceAlerts, PriceAlertRules::encode(stored));
     });
     const PetStore &store = start();
-    EXPECT_EQ(store.priceAlerts().keys(), QList<QUuid>{held.id});
+    EXPECT_EQ(store.holdings().priceAlerts().keys(), QList<QUuid>{held.id});
     EXPECT_EQ(disk()->readData(Keys::priceAlerts), PriceAlertRules::encode(stored));
 }
 
@@ -172,7 +173,7 @@ TEST_F(StoreTest, theNotificationSwitchIsWrittenBackOnlyWhenItWasStored)
     EXPECT_FALSE(disk()->contains(Keys::notificationsEnabled));
 
     seed([](Settings &s) { s.setBool(Keys::notificationsEnabled, false); });
-    EXPECT_FALSE(start().notificationsEnabled());
+    EXPECT_FALSE(start().preferences().notificationsEnabled());
     EXPECT_EQ(disk()->readBool(Keys::notificationsEnabled), false);
 }
 
@@ -196,30 +197,30 @@ protected:
         first.quantity = 300;
         first.costPrice = 35.2;
         const Position second = holding(u"苹果"_s, u"usAAPL"_s, 9000, -0.4);
-        store.setPositions({first, second});
+        store.holdings().setPositions({first, second});
         store.save();
-        store.setPriceAlerts({{second.id, PriceAlertRule::make(second.id, 180, 150, false)}});
-        store.persistPriceAlerts();
-        store.addTradeRecord(trade(u"早"_s, QDateTime::fromSecsSinceEpoch(1'750'000'000, Qt::UTC), 10.5));
-        store.addTradeRecord(trade(u"晚"_s, QDateTime::fromSecsSinceEpoch(1'760'000'000, Qt::UTC), 11.25));
-        store.resetWatchIndices();
-        store.toggleWatchIndex(WatchIndex{u"hkHSI"_s, u"恒生指数"_s});
-        store.setNotificationsEnabled(false);
-        store.setIncludeUSInReturn(false);
-        store.setNewsProviders({NewsProvider::eastMoney, NewsProvider::sinaFinance});
-        store.setNewsHoldingsOnly(true);
-        store.setNewsPushIntervalMinutes(15);
-        store.setReturnAnimationEnabled(false);
-        store.setReturnAnimationIntervalSeconds(60);
-        store.setReturnChangeBubbleEnabled(false);
-        store.setReturnBubbleMarket(ReturnBubbleMarket::unitedStates);
-        store.setPriceColorStyle(PriceColorStyle::greenUpRedDown);
-        store.assignLiveBroadcastEnabled(false);
-        store.setBroadcastReturnsEnabled(true);
-        store.setBroadcastHeadphonesOnly(false);
-        store.assignBroadcastNewsScope(BroadcastNewsScope::allJin10);
+        store.holdings().setPriceAlerts({{second.id, PriceAlertRule::make(second.id, 180, 150, false)}});
+        store.holdings().persistPriceAlerts();
+        store.holdings().addTradeRecord(trade(u"早"_s, QDateTime::fromSecsSinceEpoch(1'750'000'000, Qt::UTC), 10.5));
+        store.holdings().addTradeRecord(trade(u"晚"_s, QDateTime::fromSecsSinceEpoch(1'760'000'000, Qt::UTC), 11.25));
+        store.market().resetWatchIndices();
+        store.market().toggleWatchIndex(WatchIndex{u"hkHSI"_s, u"恒生指数"_s});
+        store.preferences().setNotificationsEnabled(false);
+        store.preferences().setIncludeUSInReturn(false);
+        store.preferences().setNewsProviders({NewsProvider::eastMoney, NewsProvider::sinaFinance});
+        store.preferences().setNewsHoldingsOnly(true);
+        store.preferences().setNewsPushIntervalMinutes(15);
+        store.preferences().setReturnAnimationEnabled(false);
+        store.preferences().setReturnAnimationIntervalSeconds(60);
+        store.preferences().setReturnChangeBubbleEnabled(false);
+        store.preferences().setReturnBubbleMarket(ReturnBubbleMarket::unitedStates);
+        store.preferences().setPriceColorStyle(PriceColorStyle::greenUpRedDown);
+        store.preferences().assignLiveBroadcastEnabled(false);
+        store.preferences().setBroadcastReturnsEnabled(true);
+        store.preferences().setBroadcastHeadphonesOnly(false);
+        store.preferences().assignBroadcastNewsScope(BroadcastNewsScope::allJin10);
         store.setReturnDisplayPosition(second.id);
-        ASSERT_FALSE(store.storageError());
+        ASSERT_FALSE(store.storage().storageError());
         m_written = restoredState(store);
     }
 
@@ -286,18 +287,18 @@ TEST_F(StoreTest, anUnwritableConfigFolderKeepsEverythingInMemoryAndWritesItOnce
     blocker.close();
 
     PetStore &store = start();
-    ASSERT_TRUE(store.storageError());
+    ASSERT_TRUE(store.storage().storageError());
     store.addStock(StockSearchResult{u"sh"_s, u"601318"_s, u"中国平安"_s, u"GP-A"_s});
-    store.setIncludeUSInReturn(false);
+    store.preferences().setIncludeUSInReturn(false);
     store.savePreferences();
-    store.addTradeRecord(trade(u"记一笔"_s, QDateTime::fromSecsSinceEpoch(1'760'000'000, Qt::UTC), 3));
-    EXPECT_TRUE(store.storageError());
-    EXPECT_EQ(store.positions().size(), 4);
-    EXPECT_EQ(store.tradeRecords().size(), 1);
+    store.holdings().addTradeRecord(trade(u"记一笔"_s, QDateTime::fromSecsSinceEpoch(1'760'000'000, Qt::UTC), 3));
+    EXPECT_TRUE(store.storage().storageError());
+    EXPECT_EQ(store.holdings().positions().size(), 4);
+    EXPECT_EQ(store.holdings().tradeRecords().size(), 1);
 
     ASSERT_TRUE(QFile::remove(folder));
     store.save();
-    EXPECT_FALSE(store.storageError());
+    EXPECT_FALSE(store.storage().storageError());
     const QMap<QString, QString> before = restoredState(store);
     EXPECT_EQ(restoredState(start()), before);
 }

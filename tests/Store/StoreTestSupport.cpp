@@ -27,42 +27,63 @@ QMap<QString, QString> restoredState(const PetStore &store)
 {
     QMap<QString, QString> state;
     auto put = [&](const SettingKey &key, const QString &text) { state.insert(QString(key.name), text); };
-    put(Keys::notificationsEnabled, flag(store.notificationsEnabled()));
-    put(Keys::positions, QString::fromUtf8(Positions::encode(store.positions())));
-    put(Keys::tradeRecords, QString::fromUtf8(TradeRecordStore::encode(store.tradeRecords())));
-    put(Keys::priceAlerts, QString::fromUtf8(PriceAlertRules::encode(store.priceAlerts())));
-    put(Keys::watchIndices, QString::fromUtf8(WatchIndices::encode(store.watchIndices())));
+    put(Keys::notificationsEnabled, flag(store.preferences().notificationsEnabled()));
+    put(Keys::positions, QString::fromUtf8(Positions::encode(store.holdings().positions())));
+    put(Keys::tradeRecords, QString::fromUtf8(TradeRecordStore::encode(store.holdings().tradeRecords())));
+    put(Keys::priceAlerts, QString::fromUtf8(PriceAlertRules::encode(store.holdings().priceAlerts())));
+    put(Keys::watchIndices, QString::fromUtf8(WatchIndices::encode(store.market().watchIndices())));
     QStringList rates;
-    for (auto it = store.currencyRates().cbegin(); it != store.currencyRates().cend(); ++it)
+    for (auto it = store.market().currencyRates().cbegin(); it != store.market().currencyRates().cend(); ++it)
         rates.append(it.key() + u'=' + QString::number(it.value()));
     put(Keys::currencyRates, rates.join(u',') + u'@'
-            + (store.currencyRateUpdatedAt() ? ReferenceDate::isoText(*store.currencyRateUpdatedAt()) : u"never"_s));
-    put(Keys::includeUSInReturn, flag(store.includeUSInReturn()));
+            + (store.market().currencyRateUpdatedAt() ? ReferenceDate::isoText(*store.market().currencyRateUpdatedAt()) : u"never"_s));
+    put(Keys::includeUSInReturn, flag(store.preferences().includeUSInReturn()));
     QStringList providers;
-    for (NewsProvider provider : store.newsProviders())
+    for (NewsProvider provider : store.preferences().newsProviders())
         providers.append(Enum::rawValue(provider));
     put(Keys::newsProviders, providers.join(u','));
-    put(Keys::newsHoldingsOnly, flag(store.newsHoldingsOnly()));
-    put(Keys::newsPushInterval, QString::number(store.newsPushIntervalMinutes()));
-    put(Keys::returnAnimationEnabled, flag(store.returnAnimationEnabled()));
-    put(Keys::returnAnimationInterval, QString::number(store.returnAnimationIntervalSeconds()));
-    put(Keys::returnChangeBubbleEnabled, flag(store.returnChangeBubbleEnabled()));
-    put(Keys::returnBubbleMarket, Enum::rawValue(store.returnBubbleMarket()));
-    put(Keys::returnDisplayMode, Enum::rawValue(store.returnDisplayMode()));
+    put(Keys::newsHoldingsOnly, flag(store.preferences().newsHoldingsOnly()));
+    put(Keys::newsPushInterval, QString::number(store.preferences().newsPushIntervalMinutes()));
+    put(Keys::returnAnimationEnabled, flag(store.preferences().returnAnimationEnabled()));
+    put(Keys::returnAnimationInterval, QString::number(store.preferences().returnAnimationIntervalSeconds()));
+    put(Keys::returnChangeBubbleEnabled, flag(store.preferences().returnChangeBubbleEnabled()));
+    put(Keys::returnBubbleMarket, Enum::rawValue(store.preferences().returnBubbleMarket()));
+    put(Keys::returnDisplayMode, Enum::rawValue(store.preferences().returnDisplayMode()));
     put(Keys::returnDisplayPositionID,
-        store.returnDisplayPositionID() ? Identifiers::uuidText(*store.returnDisplayPositionID()) : u"none"_s);
-    put(Keys::priceColorStyle, Enum::rawValue(store.priceColorStyle()));
-    put(Keys::liveBroadcastEnabled, flag(store.liveBroadcastEnabled()));
-    put(Keys::broadcastReturnsEnabled, flag(store.broadcastReturnsEnabled()));
-    put(Keys::broadcastHeadphonesOnly, flag(store.broadcastHeadphonesOnly()));
-    put(Keys::broadcastNewsScope, Enum::rawValue(store.broadcastNewsScope()));
+        store.preferences().returnDisplayPositionID() ? Identifiers::uuidText(*store.preferences().returnDisplayPositionID()) : u"none"_s);
+    put(Keys::priceColorStyle, Enum::rawValue(store.preferences().priceColorStyle()));
+    put(Keys::liveBroadcastEnabled, flag(store.preferences().liveBroadcastEnabled()));
+    put(Keys::broadcastReturnsEnabled, flag(store.preferences().broadcastReturnsEnabled()));
+    put(Keys::broadcastHeadphonesOnly, flag(store.preferences().broadcastHeadphonesOnly()));
+    put(Keys::broadcastNewsScope, Enum::rawValue(store.preferences().broadcastNewsScope()));
     put(Keys::intradaySession,
-        store.selectedIntradaySession() ? Enum::rawValue(*store.selectedIntradaySession()) : u"none"_s);
-    put(Keys::hiddenNews, sortedJoin(store.hiddenNewsIDs()));
-    put(Keys::notifiedNews, PetStoreTestAccess::notifiedNewsOrder(store).join(u','));
-    put(Keys::newsBaselineEstablished, flag(PetStoreTestAccess::hasEstablishedNewsBaseline(store)));
-    put(Keys::broadcastedNews, sortedJoin(PetStoreTestAccess::broadcastedNewsIDs(store)));
+        store.preferences().selectedIntradaySession() ? Enum::rawValue(*store.preferences().selectedIntradaySession()) : u"none"_s);
+    put(Keys::hiddenNews, sortedJoin(store.news().hiddenNewsIDs()));
+    put(Keys::notifiedNews, store.news().notifiedNewsOrder().join(u','));
+    put(Keys::newsBaselineEstablished, flag(store.news().hasEstablishedNewsBaseline()));
+    put(Keys::broadcastedNews, sortedJoin(store.news().broadcastedNewsIDs()));
     return state;
+}
+
+StoreSignalCounter::StoreSignalCounter(const PetStore &store)
+{
+    const QList<const QObject *> parts{&store.storage(), &store.preferences(), &store.holdings(),
+                                       &store.session(), &store.market(), &store.news()};
+    for (const QObject *part : parts) {
+        const QMetaObject *meta = part->metaObject();
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+            if (meta->method(i).methodType() == QMetaMethod::Signal)
+                m_spies.push_back(std::make_unique<QSignalSpy>(part, meta->method(i)));
+        }
+    }
+}
+
+int StoreSignalCounter::count() const
+{
+    int total = 0;
+    for (const auto &spy : m_spies)
+        total += int(spy->count());
+    return total;
 }
 
 Position holding(const QString &name, std::optional<QString> symbol, double value, double change)

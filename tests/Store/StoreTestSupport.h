@@ -8,27 +8,23 @@
 
 #include <QMap>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
-// Reads the store's private running state that no public member shows.
-struct PetStoreTestAccess {
-    static int marketFailures(const PetStore &store) { return store.m_consecutiveMarketRefreshFailures; }
-    static void setMarketFailures(PetStore &store, int count) { store.m_consecutiveMarketRefreshFailures = count; }
-    static bool isMarketPolling(const PetStore &store) { return store.m_marketPollingTask.has_value(); }
-    static bool isNewsPolling(const PetStore &store) { return store.m_newsPollingTask.has_value(); }
-    static int observerCount(const PetStore &store)
+// The store's running state that no part shows through its own interface.
+struct StoreTestAccess {
+    static void setMarketFailures(MarketFeed &market, int count) { market.m_consecutiveMarketRefreshFailures = count; }
+    static int observerCount(const AppSession &session)
     {
-        return int(store.m_defaultCenterObservations.size() + store.m_workspaceObservations.size());
+        return int(session.m_applicationObservations.size() + session.m_workspaceObservations.size());
     }
-    static bool hasEstablishedNewsBaseline(const PetStore &store) { return store.m_hasEstablishedNewsBaseline; }
-    static QStringList notifiedNewsOrder(const PetStore &store) { return store.m_notifiedNewsOrder; }
-    static QSet<QString> broadcastedNewsIDs(const PetStore &store) { return store.m_broadcastedNewsIDs; }
-    static void setLatestJin10News(PetStore &store, QList<StockNews> news) { store.m_latestJin10News = std::move(news); }
-    static int latestJin10NewsCount(const PetStore &store) { return int(store.m_latestJin10News.size()); }
+    static void setLatestJin10News(NewsAndAlerts &news, QList<StockNews> items) { news.m_latestJin10News = std::move(items); }
+    static int latestJin10NewsCount(const NewsAndAlerts &news) { return int(news.m_latestJin10News.size()); }
 };
 
 class FakeApplicationEvents final : public ApplicationEventSource {
@@ -61,6 +57,7 @@ public:
 class StoreTest : public ::testing::Test {
 protected:
     QString settingsPath() const { return m_dir.path() + QStringLiteral("/config/tallypup/tallypup.conf"); }
+    QString ticksPath() const { return m_dir.path() + QStringLiteral("/data/tallypup/intraday-ticks.json"); }
 
     // Writes settings before the store starts, the way a previous run left them.
     void seed(const std::function<void(Settings &)> &write, const QString &path = {})
@@ -82,6 +79,8 @@ protected:
     {
         m_store.reset();
         m_settings = std::make_unique<Settings>(settingsPath());
+        if (services.intradayTicksFile.isEmpty())
+            services.intradayTicksFile = ticksPath();
         m_store = std::make_unique<PetStore>(*m_settings, std::move(services));
         return *m_store;
     }
@@ -93,6 +92,16 @@ protected:
     FakeClock m_clock;
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<PetStore> m_store;
+};
+
+// Counts every signal any part of the store sends, whatever it announces.
+class StoreSignalCounter {
+public:
+    explicit StoreSignalCounter(const PetStore &store);
+    int count() const;
+
+private:
+    std::vector<std::unique_ptr<QSignalSpy>> m_spies;
 };
 
 // Every field the store restores at start, as text, keyed by the settings key it comes from.

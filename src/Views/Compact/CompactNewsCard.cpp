@@ -34,9 +34,9 @@ QString CompactNewsCard::statusText() const
     const PetStore &store = m_model.store();
     if (const int count = m_model.newsBadgeCount(); count > 0)
         return QString::number(count) + u" 条资讯"_s;
-    if (store.newsError())
-        return *store.newsError();
-    if (store.isLoadingNews())
+    if (store.news().newsError())
+        return *store.news().newsError();
+    if (store.news().isLoadingNews())
         return u"正在获取最新资讯…"_s;
     return u"暂无新资讯"_s;
 }

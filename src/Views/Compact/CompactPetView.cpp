@@ -128,24 +128,24 @@ void CompactPetView::applyPet()
     handOn(m_applied.appearance, m_model.selectedAppearance(), [this](const PetAppearance &a) { m_pet->setAppearance(a); });
     handOn(m_applied.settings, m_model.selectedAnimationSettings(),
            [this](const PetAnimationSettings &s) { m_pet->setAnimationSettings(s); });
-    handOn(m_applied.colorStyle, store.priceColorStyle(), [this](PriceColorStyle s) { m_pet->setPriceColorStyle(s); });
+    handOn(m_applied.colorStyle, store.preferences().priceColorStyle(), [this](PriceColorStyle s) { m_pet->setPriceColorStyle(s); });
     handOn(m_applied.mood, m_model.mood(), [this](PetMood mood) { m_pet->setMood(mood); });
     // Without a value the pet stands as on a flat day and its accessible text says "--".
     handOn(m_applied.returnRate, shown, [this](std::optional<double> r) { m_pet->setReturnRate(r.value_or(std::nan(""))); });
     handOn(m_applied.label, store.returnDisplayLabel(), [this](const QString &label) { m_pet->setReturnLabel(label); });
     handOn(m_applied.alerting, m_model.alertPulse(), [this](bool on) { m_pet->setAlerting(on); });
     handOn(m_applied.hovered, m_model.hover().compactPetHovering(), [this](bool on) { m_pet->setHovered(on); });
-    handOn(m_applied.returnAnimationEnabled, store.returnAnimationEnabled(),
+    handOn(m_applied.returnAnimationEnabled, store.preferences().returnAnimationEnabled(),
            [this](bool on) { m_pet->setReturnAnimationEnabled(on); });
-    handOn(m_applied.returnAnimationInterval, store.returnAnimationIntervalSeconds(),
+    handOn(m_applied.returnAnimationInterval, store.preferences().returnAnimationIntervalSeconds(),
            [this](int seconds) { m_pet->setReturnAnimationIntervalSeconds(seconds); });
     handOn(m_applied.bubble, m_model.shouldShowReturnChangeBubble(), [this](bool on) { m_pet->setShowsReturnChangeBubble(on); });
     handOn(m_applied.previewAction, m_model.activePetPreviewAction(),
            [this](std::optional<PetAnimationAction> action) { m_pet->setPreviewAction(action); });
     handOn(m_applied.walkDirection, m_walkDirection, [this](int direction) { m_pet->setWalkDirection(direction); });
-    handOn(m_applied.throttled, store.isAppThrottled(), [this](bool on) { m_pet->setThrottled(on); });
+    handOn(m_applied.throttled, store.session().isAppThrottled(), [this](bool on) { m_pet->setThrottled(on); });
     // While the system or the screens sleep nobody sees the pet: no timer runs.
-    handOn(m_applied.onScreen, !(store.isSystemAsleep() || store.areScreensAsleep()),
+    handOn(m_applied.onScreen, !(store.session().isSystemAsleep() || store.session().areScreensAsleep()),
            [this](bool on) { m_pet->setOnScreen(on); });
     handOn(m_applied.identity, QUuid::createUuidV5(identityNamespace, m_model.activePetViewID()),
            [this](const QUuid &token) { m_pet->setAnimationToken(token); });

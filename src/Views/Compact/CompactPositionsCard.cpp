@@ -114,7 +114,7 @@ void CompactPositionsCard::refresh()
     }
     m_empty = nullptr;
     const QList<PositionsCard::Row> rows = PositionsCard::rows(m_model.store());
-    const MarketColorPalette palette = MarketColorPalette::of(m_model.store().priceColorStyle());
+    const MarketColorPalette palette = MarketColorPalette::of(m_model.store().preferences().priceColorStyle());
     if (rows.isEmpty()) {
         m_empty = textLabel(u"暂无持仓"_s, 10, QFont::Normal, 0.45, m_rows);
         m_empty->setFixedHeight(PositionsCard::rowHeight);

@@ -79,8 +79,8 @@ DashboardPlaceholderView::DashboardPlaceholderView(MainView &view, QWidget *pare
     connect(preferences, &QPushButton::clicked, this, [this] { m_view.model().openPreferences(); });
     connect(m_collapse, &QPushButton::clicked, this, [this] { m_view.toggleExpanded(false); });
     connect(&model, &MainViewModel::petChanged, this, &DashboardPlaceholderView::refresh);
-    connect(&model.store(), &PetStore::storageErrorChanged, this, &DashboardPlaceholderView::refresh);
-    connect(&model.store(), &PetStore::dataRecoveryMessagesChanged, this, &DashboardPlaceholderView::refresh);
+    connect(&model.store().storage(), &StoreStorage::storageErrorChanged, this, &DashboardPlaceholderView::refresh);
+    connect(&model.store().storage(), &StoreStorage::dataRecoveryMessagesChanged, this, &DashboardPlaceholderView::refresh);
     refresh();
 }
 
@@ -94,8 +94,8 @@ void DashboardPlaceholderView::refresh()
     const MainViewModel &model = m_view.model();
     m_return->setText(returnText());
     m_status->setText(model.statusText());
-    QStringList lines = model.store().dataRecoveryMessages();
-    if (const auto &error = model.store().storageError())
+    QStringList lines = model.store().storage().dataRecoveryMessages();
+    if (const auto &error = model.store().storage().storageError())
         lines.append(*error);
     m_storage->setText(lines.join(u'\n'));
     m_storage->setVisible(!lines.isEmpty());

@@ -74,7 +74,7 @@ TEST_F(AppShellTest, theMainWindowIsFoundByItsTitleAndTheOthersOpenOnceById)
 
 TEST_F(AppShellTest, theMainAndDebugWindowsShareTheStoreButOnlyTheDebugWindowShowsTheMock)
 {
-    const Position held = store.positions().first();
+    const Position held = store.holdings().positions().first();
     windows->openWindow(u"pet-debug"_s);
     auto debugReturn = [this] {
         return windows->window(u"pet-debug"_s)->findChild<DebugPanelPlaceholderView *>()->returnText();
@@ -84,7 +84,7 @@ TEST_F(AppShellTest, theMainAndDebugWindowsShareTheStoreButOnlyTheDebugWindowSho
     PositionMarketSnapshot snapshot;
     snapshot.currentPrice = 1700;
     snapshot.changePercent = 1.5;
-    store.setPositionMarkets({{held.id, snapshot}});
+    store.market().setPositionMarkets({{held.id, snapshot}});
     EXPECT_EQ(mainReturn(), u"+1.50%"_s);
     EXPECT_EQ(debugReturn(), u"总收益 +1.50%"_s);
 
@@ -103,9 +103,9 @@ TEST_F(AppShellTest, theMainAndDebugWindowsShareTheStoreButOnlyTheDebugWindowSho
 
 TEST_F(AppShellTest, quittingSavesTheHoldingsAtOnce)
 {
-    store.setPositions({store.positions().first()});
+    store.holdings().setPositions({store.holdings().positions().first()});
     windows->applicationWillTerminate();
-    EXPECT_EQ(Settings(settings().filePath()).readData(Keys::positions), Positions::encode(store.positions()));
+    EXPECT_EQ(Settings(settings().filePath()).readData(Keys::positions), Positions::encode(store.holdings().positions()));
 }
 
 TEST_F(AppShellTest, launchMakesTheMainWindowCompactAtTheBottomRightAFrameLater)

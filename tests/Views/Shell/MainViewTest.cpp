@@ -220,9 +220,9 @@ TEST_F(MainViewTest, dragTheEmptyAreaMovesTheWindowAndHidesTheGuide)
 
 TEST_F(MainViewTest, hoverBringsTheToolbarGuideAndPositionsCardAndTheyGoAfterTheirDelays)
 {
-    store.setPositions({holding(u"大市值"_s, 9000, u"sh600519"_s), holding(u"第二"_s, 800, u"sz000001"_s),
+    store.holdings().setPositions({holding(u"大市值"_s, 9000, u"sh600519"_s), holding(u"第二"_s, 800, u"sz000001"_s),
                         holding(u"第三"_s, 700, u"sz000002"_s), holding(u"第四"_s, 600, u"sz000003"_s)});
-    quote(store.positions().first(), 1.5);
+    quote(store.holdings().positions().first(), 1.5);
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QApplication::sendEvent(&compact(), &enter);
     QApplication::sendEvent(compact().interactionLayer(), &enter);
@@ -233,7 +233,7 @@ TEST_F(MainViewTest, hoverBringsTheToolbarGuideAndPositionsCardAndTheyGoAfterThe
     const auto rows = card->rowViews();
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows.first()->row().name, u"大市值"_s);
-    EXPECT_EQ(rows.first()->changeColour(), PriceColors::gainColor(store.priceColorStyle()));
+    EXPECT_EQ(rows.first()->changeColour(), PriceColors::gainColor(store.preferences().priceColorStyle()));
     EXPECT_EQ(rows.first()->accessibleName(), u"大市值，现价 100.00，今日 +1.50%"_s);
     EXPECT_EQ(rows.last()->changeColour(), MarketColorPalette::neutralMarketColor());
     EXPECT_TRUE(card->scrollHint()->isVisibleTo(card));
@@ -262,7 +262,7 @@ TEST_F(MainViewTest, toolbarButtonsAreLabelledAndOpenTheNewsCardAndTheOtherWindo
     EXPECT_EQ(toolbar->debugButton()->toolTip(), u"调试当前宠物素材"_s);
     EXPECT_EQ(toolbar->settingsButton()->accessibleName(), u"设置"_s);
 
-    store.setNewsItems({StockNews{u"cls-1"_s, u"快讯"_s, u"标题"_s, QString(), std::nullopt, QDateTime(), false}});
+    store.news().setNewsItems({StockNews{u"cls-1"_s, u"快讯"_s, u"标题"_s, QString(), std::nullopt, QDateTime(), false}});
     EXPECT_EQ(toolbar->newsButton()->badgeCount(), 1);
     toolbar->newsButton()->click();
     EXPECT_TRUE(compact().newsCard()->isVisible());
@@ -288,7 +288,7 @@ TEST_F(MainViewTest, screenReadersHearTheMoodAndReturnAsTheyChange)
     EXPECT_EQ(pet->text(QAccessible::Description), u"单击查看持仓详情，双击关闭宠物，按住拖动"_s);
     EXPECT_EQ(compact().petView()->accessibleDescription(), u"总收益 --"_s);
 
-    quote(store.positions().first(), -1.25);
+    quote(store.holdings().positions().first(), -1.25);
     EXPECT_EQ(pet->text(QAccessible::Name), u"下跌宠物，总收益 -1.25%"_s);
     EXPECT_EQ(compact().badge()->text(), u"-1.25%"_s);
     EXPECT_EQ(compact().petView()->accessibleDescription(), u"总收益 -1.25%"_s);

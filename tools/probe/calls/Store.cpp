@@ -19,12 +19,12 @@ const Registrar registrar{{
      u"Stored holdings as loaded: a missing or empty symbol is filled from the built-in names, else left absent"_s,
      uR"({"positions":[{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"宁德时代","value":38000,"change":0.42,"symbol":""},{"id":"7F9619FF-8B86-D011-B42D-00C04FC964FF","name":"未命名股票","value":0,"change":0,"symbol":""}]})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
-         return Json::parseArray(Positions::encode(PetStore::normalizePositions(positions(arguments, "positions"_L1))));
+         return Json::parseArray(Positions::encode(Holdings::normalizePositions(positions(arguments, "positions"_L1))));
      }},
     {u"PetStore.defaultSymbol"_s, u"The symbol of a built-in holding's name (whole, case-sensitive), or null"_s,
      uR"({"name":"腾讯控股"})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
-         return optional(PetStore::defaultSymbol(string(arguments, "name"_L1)));
+         return optional(Holdings::defaultSymbol(string(arguments, "name"_L1)));
      }},
     {u"ReturnDisplay.label"_s,
      u"The name under the pet: the chosen holding's name, else \"总收益\" (also when the chosen id is no longer held)"_s,

@@ -1,25 +1,32 @@
-#include "Store/PetStore.h"
+#include "Store/AppSession.h"
 
 #include "Store/Services/LifecycleEvents.h"
 
-void PetStore::startLifecycleObservation()
+AppSession::AppSession(ApplicationEventSource *applicationEvents, WorkspaceEventSource *workspaceEvents, QObject *parent)
+    : QObject(parent)
+    , m_applicationEvents(applicationEvents)
+    , m_workspaceEvents(workspaceEvents)
 {
-    if (!m_defaultCenterObservations.isEmpty() || !m_workspaceObservations.isEmpty())
+}
+
+void AppSession::startLifecycleObservation()
+{
+    if (isObserving())
         return;
     if (m_applicationEvents) {
-        m_defaultCenterObservations = {
+        m_applicationObservations = {
             connect(m_applicationEvents, &ApplicationEventSource::didBecomeActive, this,
                     [this] { handleAppActivationChange(true); }),
             connect(m_applicationEvents, &ApplicationEventSource::didResignActive, this,
                     [this] { handleAppActivationChange(false); }),
             connect(m_applicationEvents, &ApplicationEventSource::windowOcclusionChanged, this,
-                    &PetStore::refreshWindowVisibility),
+                    &AppSession::refreshWindowVisibility),
         };
     }
     if (m_workspaceEvents) {
         m_workspaceObservations = {
-            connect(m_workspaceEvents, &WorkspaceEventSource::willSleep, this, &PetStore::handleSystemSleep),
-            connect(m_workspaceEvents, &WorkspaceEventSource::didWake, this, &PetStore::handleSystemWake),
+            connect(m_workspaceEvents, &WorkspaceEventSource::willSleep, this, &AppSession::handleSystemSleep),
+            connect(m_workspaceEvents, &WorkspaceEventSource::didWake, this, &AppSession::handleSystemWake),
             connect(m_workspaceEvents, &WorkspaceEventSource::screensDidSleep, this, [this] { setAreScreensAsleep(true); }),
             connect(m_workspaceEvents, &WorkspaceEventSource::screensDidWake, this, [this] { setAreScreensAsleep(false); }),
         };
@@ -29,17 +36,17 @@ void PetStore::startLifecycleObservation()
     refreshWindowVisibility();
 }
 
-void PetStore::stopLifecycleObservation()
+void AppSession::stopLifecycleObservation()
 {
-    for (const QMetaObject::Connection &connection : std::as_const(m_defaultCenterObservations))
+    for (const QMetaObject::Connection &connection : std::as_const(m_applicationObservations))
         disconnect(connection);
     for (const QMetaObject::Connection &connection : std::as_const(m_workspaceObservations))
         disconnect(connection);
-    m_defaultCenterObservations.clear();
+    m_applicationObservations.clear();
     m_workspaceObservations.clear();
 }
 
-bool PetStore::isAppThrottled() const
+bool AppSession::isAppThrottled() const
 {
     if (m_isSystemAsleep)
         return true;
@@ -48,34 +55,32 @@ bool PetStore::isAppThrottled() const
     return !m_isAppActive && !m_isPetWindowVisible;
 }
 
-void PetStore::handleAppActivationChange(bool isActive)
+void AppSession::handleAppActivationChange(bool isActive)
 {
     setIsAppActive(isActive);
     refreshWindowVisibility();
 }
 
-void PetStore::refreshWindowVisibility()
+void AppSession::refreshWindowVisibility()
 {
     if (!m_applicationEvents)
         return;
-    const bool visible = m_applicationEvents->isAnyWindowVisible();
-    if (visible != m_isPetWindowVisible)
-        setIsPetWindowVisible(visible);
+    setIsPetWindowVisible(m_applicationEvents->isAnyWindowVisible());
 }
 
-void PetStore::handleSystemSleep()
+void AppSession::handleSystemSleep()
 {
     if (m_isSystemAsleep)
         return;
     setIsSystemAsleep(true);
-    stopMarketPolling();
+    emit systemWillSleep();
 }
 
-void PetStore::handleSystemWake()
+void AppSession::handleSystemWake()
 {
     // A wake without an observed sleep changes nothing.
     if (!m_isSystemAsleep)
         return;
     setIsSystemAsleep(false);
-    resumeMarketPollingAfterWake();
+    emit systemDidWake();
 }

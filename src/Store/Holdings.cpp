@@ -1,0 +1,252 @@
+#include "Store/Holdings.h"
+
+#include "Foundation/Settings.h"
+#include "Foundation/StrictJson.h"
+#include "Store/DataRecovery.h"
+#include "Store/StoreLog.h"
+#include "Store/StoreStorage.h"
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+namespace Keys = SettingsKeys;
+
+namespace {
+
+struct BuiltInHolding {
+    const char16_t *name;
+    const char16_t *symbol;
+    double value;
+    double change;
+};
+
+constexpr BuiltInHolding kBuiltInHoldings[] = {
+    {u"贵州茅台", u"sh600519", 52000, 2.35},
+    {u"宁德时代", u"sz300750", 38000, 0.42},
+    {u"腾讯控股", u"hk00700", 26000, -1.15},
+};
+
+constexpr auto kPositionsSaveDelay = std::chrono::milliseconds(400);
+
+} // namespace
+
+Holdings::Holdings(StoreStorage &storage, QObject *parent)
+    : QObject(parent)
+    , m_storage(storage)
+    , m_settings(storage.settings())
+{
+    restoreHoldings();
+    restoreTradeRecords();
+    restorePriceAlerts();
+    m_isRestoring = false;
+}
+
+Holdings::~Holdings() = default;
+
+// ---- Start-up load ----
+
+void Holdings::restoreHoldings()
+{
+    if (auto loaded = loadSavedPositions(m_settings, Keys::positions)) {
+        setPositions(std::move(*loaded));
+        return;
+    }
+    if (!m_settings.contains(Keys::positions)) {
+        setPositions(defaultPositions());
+        return;
+    }
+    // Showing the demo holdings here would let them replace the real ones.
+    m_positionWritesHeld = true;
+    m_storage.noteUnreadable(Keys::positions, u"持仓数据"_s, u"修改持仓"_s);
+    if (m_settings.contains(Keys::priceAlerts))
+        DataRecovery::preserve(Keys::priceAlerts, m_settings.raw(Keys::priceAlerts));
+}
+
+void Holdings::restoreTradeRecords()
+{
+    TradeRecordStore::LoadResult loaded = TradeRecordStore::loadDetailed(m_settings, Keys::tradeRecords);
+    if (loaded.unreadable) {
+        // Kept as it is until the user changes the journal.
+        m_storage.noteUnreadable(Keys::tradeRecords, u"交易记录"_s, u"修改交易记录"_s);
+        return;
+    }
+    m_tradeRecords = std::move(loaded.records);
+    // Written back at every start: the journal on disk is always in its current form.
+    persistTradeRecords();
+}
+
+void Holdings::restorePriceAlerts()
+{
+    const auto data = m_settings.readData(Keys::priceAlerts);
+    if (!data)
+        return;
+    const auto rules = Json::attempt(lcStore(), u"price alerts", [&] { return PriceAlertRules::decode(*data); });
+    if (!rules)
+        return;
+    QSet<QUuid> held;
+    for (const Position &position : std::as_const(m_positions))
+        held.insert(position.id);
+    PriceAlerts kept;
+    for (auto it = rules->cbegin(); it != rules->cend(); ++it) {
+        if (held.contains(it.key()))
+            kept.insert(it.key(), it.value());
+    }
+    setPriceAlerts(std::move(kept));
+}
+
+std::optional<QList<Position>> Holdings::loadSavedPositions(const Settings &settings, const SettingKey &key)
+{
+    if (!settings.contains(key))
+        return std::nullopt;
+    const auto data = settings.readData(key);
+    if (!data)
+        return std::nullopt;
+    auto decoded = Json::attempt(lcStore(), key.name, [&] { return Positions::decode(*data); });
+    if (!decoded)
+        return std::nullopt;
+    return normalizePositions(std::move(*decoded));
+}
+
+QList<Position> Holdings::normalizePositions(QList<Position> positions)
+{
+    for (Position &position : positions) {
+        if (!position.symbol || position.symbol->isEmpty())
+            position.symbol = defaultSymbol(position.name);
+    }
+    return positions;
+}
+
+QList<Position> Holdings::defaultPositions()
+{
+    QList<Position> out;
+    for (const BuiltInHolding &holding : kBuiltInHoldings) {
+        Position position;
+        position.name = QString::fromUtf16(holding.name);
+        position.symbol = QString::fromUtf16(holding.symbol);
+        position.value = holding.value;
+        position.change = holding.change;
+        out.append(position);
+    }
+    return out;
+}
+
+std::optional<QString> Holdings::defaultSymbol(const QString &name)
+{
+    for (const BuiltInHolding &holding : kBuiltInHoldings) {
+        if (name == QStringView(holding.name))
+            return QString::fromUtf16(holding.symbol);
+    }
+    return std::nullopt;
+}
+
+// ---- Holdings ----
+
+void Holdings::setPositions(QList<Position> value)
+{
+    if (value == m_positions)
+        return;
+    m_positions = std::move(value);
+    emit positionsChanged();
+    positionsDidChange();
+}
+
+void Holdings::positionsDidChange()
+{
+    if (m_isRestoring)
+        return;
+    // Any edit after start-up is the user's: their list may now be written.
+    m_positionWritesHeld = false;
+    schedulePositionsSave();
+    prunePriceAlertsToCurrentPositions();
+    emit positionsEdited();
+}
+
+void Holdings::persistPositions()
+{
+    if (m_positionWritesHeld)
+        return;
+    // The last good list stays stored; the user has to know this one is not.
+    m_storage.writeEncoded(Keys::positions, StoreStorage::Problem::positionsEncoding,
+                           u"持仓里有无效的数字，这次没能保存；已保存的持仓保持不变。"_s,
+                           [this] { return Positions::encode(m_positions); });
+}
+
+void Holdings::schedulePositionsSave()
+{
+    m_positionsSaveTask = Clock::current().schedule(kPositionsSaveDelay, [this] {
+        m_positionsSaveTask.reset();
+        persistPositions();
+    });
+}
+
+void Holdings::savePositionsNow()
+{
+    m_positionsSaveTask.reset();
+    persistPositions();
+}
+
+// ---- Trade journal ----
+
+void Holdings::setTradeRecords(QList<TradeRecord> value)
+{
+    if (value == m_tradeRecords)
+        return;
+    m_tradeRecords = std::move(value);
+    emit tradeRecordsChanged();
+    persistTradeRecords();
+}
+
+void Holdings::addTradeRecord(const TradeRecord &record)
+{
+    setTradeRecords(TradeRecordStore::upserting(record, m_tradeRecords));
+}
+
+void Holdings::updateTradeRecord(const TradeRecord &record)
+{
+    addTradeRecord(record);
+}
+
+void Holdings::deleteTradeRecord(const TradeRecord &record)
+{
+    setTradeRecords(TradeRecordStore::deleting(record, m_tradeRecords));
+}
+
+void Holdings::persistTradeRecords()
+{
+    m_storage.writeEncoded(Keys::tradeRecords, StoreStorage::Problem::tradeRecordsEncoding,
+                           u"交易记录里有无效的数字，这次没能保存；已保存的记录保持不变。"_s,
+                           [this] { return TradeRecordStore::encode(m_tradeRecords); });
+}
+
+// ---- Price alerts ----
+
+void Holdings::prunePriceAlertsToCurrentPositions()
+{
+    QSet<QUuid> held;
+    for (const Position &position : std::as_const(m_positions))
+        held.insert(position.id);
+    PriceAlerts kept = m_priceAlerts;
+    const qsizetype removed = kept.removeIf([&](const auto &entry) { return !held.contains(entry.key()); });
+    if (removed == 0)
+        return;
+    setPriceAlerts(std::move(kept));
+    persistPriceAlerts();
+}
+
+void Holdings::removePriceAlert(const QUuid &positionID)
+{
+    PriceAlerts alerts = m_priceAlerts;
+    alerts.remove(positionID);
+    setPriceAlerts(std::move(alerts));
+    persistPriceAlerts();
+}
+
+void Holdings::persistPriceAlerts()
+{
+    // The rules belong to holdings that could not be read; keep them stored.
+    if (m_positionWritesHeld)
+        return;
+    m_storage.writeEncoded(Keys::priceAlerts, StoreStorage::Problem::priceAlertsEncoding,
+                           u"价格提醒里有无效的数字，这次没能保存；已保存的提醒保持不变。"_s,
+                           [this] { return PriceAlertRules::encode(m_priceAlerts); });
+}

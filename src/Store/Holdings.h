@@ -1,0 +1,92 @@
+#pragma once
+
+#include "Foundation/Clock.h"
+#include "Foundation/SettingsKeys.h"
+#include "Models/Position.h"
+#include "Models/PriceAlert.h"
+#include "Models/TradeRecord.h"
+#include "Store/Published.h"
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+
+class Settings;
+class StoreStorage;
+
+// The holdings, the trade journal, the price-alert rules tied to holdings and
+// the screenshot import's state, with how each is stored. Loads and repairs
+// them at construction. Holdings are saved 0.4 s after the last change (or
+// at once through savePositionsNow()); the journal and the rules on every change.
+class Holdings final : public QObject {
+    Q_OBJECT
+public:
+    explicit Holdings(StoreStorage &storage, QObject *parent = nullptr);
+    ~Holdings() override;
+
+    // Setting the holdings after start-up schedules their save and drops the
+    // alert rules of holdings that are gone.
+    const QList<Position> &positions() const { return m_positions; }
+    void setPositions(QList<Position> value);
+    // Every change is written at once.
+    const QList<TradeRecord> &tradeRecords() const { return m_tradeRecords; }
+    void setTradeRecords(QList<TradeRecord> value);
+    TALLYPUP_PUBLISHED(PriceAlerts, priceAlerts, setPriceAlerts);
+
+    // ---- The screenshot import ----
+    TALLYPUP_PUBLISHED(QImage, screenshot, setScreenshot); // null: none
+    TALLYPUP_PUBLISHED(QList<Position>, importedPositions, setImportedPositions);
+    TALLYPUP_PUBLISHED(bool, isRecognizingScreenshot, setIsRecognizingScreenshot) = false;
+    TALLYPUP_PUBLISHED(bool, isResolvingImportedSymbols, setIsResolvingImportedSymbols) = false;
+    TALLYPUP_PUBLISHED(std::optional<QString>, screenshotImportMessage, setScreenshotImportMessage);
+
+public:
+    // The stored holdings with missing symbols filled in; none when absent or unreadable.
+    static std::optional<QList<Position>> loadSavedPositions(const Settings &settings, const SettingKey &key);
+    static QList<Position> normalizePositions(QList<Position> positions);
+    // The three holdings of a first start, with fresh ids.
+    static QList<Position> defaultPositions();
+    static std::optional<QString> defaultSymbol(const QString &name);
+
+    void persistPositions();
+    void schedulePositionsSave();
+    // Drops a pending delayed save and writes the holdings now.
+    void savePositionsNow();
+
+    void addTradeRecord(const TradeRecord &record);
+    void updateTradeRecord(const TradeRecord &record);
+    void deleteTradeRecord(const TradeRecord &record);
+    void persistTradeRecords();
+
+    void prunePriceAlertsToCurrentPositions();
+    void removePriceAlert(const QUuid &positionID);
+    void persistPriceAlerts();
+
+signals:
+    void positionsChanged();
+    void tradeRecordsChanged();
+    // The holdings changed after start-up; their save is scheduled and the
+    // rules of holdings that are gone are dropped.
+    void positionsEdited();
+
+private:
+    void restoreHoldings();
+    void restoreTradeRecords();
+    void restorePriceAlerts();
+    void positionsDidChange();
+
+    StoreStorage &m_storage;
+    Settings &m_settings;
+    QList<Position> m_positions;
+    QList<TradeRecord> m_tradeRecords;
+    bool m_isRestoring = true;
+    std::unique_ptr<Clock::Timer> m_positionsSaveTask;
+    // The stored holdings could not be read: neither they nor the alerts
+    // tied to them are overwritten until the user edits the holdings.
+    bool m_positionWritesHeld = false;
+};

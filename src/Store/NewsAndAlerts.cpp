@@ -1,0 +1,144 @@
+#include "Store/NewsAndAlerts.h"
+
+#include "Foundation/Settings.h"
+#include "News/NewsPolling.h"
+#include "Store/Preferences.h"
+#include "Store/StoreStorage.h"
+
+#include <QPointer>
+
+namespace Keys = SettingsKeys;
+
+NewsAndAlerts::NewsAndAlerts(StoreStorage &storage, const Preferences &preferences,
+                             std::unique_ptr<SpeechOutput> speaker,
+                             std::unique_ptr<AudioOutputMonitor> audioOutputMonitor, QObject *parent)
+    : QObject(parent)
+    , m_storage(storage)
+    , m_preferences(preferences)
+    , m_speaker(std::move(speaker))
+    , m_audioOutputMonitor(std::move(audioOutputMonitor))
+{
+    restoreBookkeeping();
+
+    // Speech stops at once when the broadcast may no longer play.
+    connect(&preferences, &Preferences::liveBroadcastEnabledChanged, this,
+            [this] { stopSpeechIf(!m_preferences.liveBroadcastEnabled()); });
+    connect(&preferences, &Preferences::broadcastHeadphonesOnlyChanged, this,
+            [this] { stopSpeechIf(m_preferences.broadcastHeadphonesOnly() && !m_isBroadcastHeadphoneOutput); });
+    connect(&preferences, &Preferences::notificationsEnabledChanged, this, [this] {
+        if (m_preferences.notificationsEnabled())
+            requestNotificationAuthorizationIfNeeded();
+    });
+
+    if (m_audioOutputMonitor) {
+        applyAudioOutputRoute(m_audioOutputMonitor->currentRoute());
+        QPointer<NewsAndAlerts> weak(this);
+        m_audioOutputMonitor->onRouteChange = [weak](const AudioOutputRoute &route) {
+            if (!weak)
+                return;
+            QMetaObject::invokeMethod(
+                weak.data(), [weak, route] {
+                    if (weak)
+                        weak->applyAudioOutputRoute(route);
+                },
+                Qt::QueuedConnection);
+        };
+    }
+    if (m_preferences.notificationsEnabled())
+        requestNotificationAuthorizationIfNeeded();
+}
+
+NewsAndAlerts::~NewsAndAlerts()
+{
+    if (m_newsPollingTask)
+        m_newsPollingTask->cancel();
+    if (m_audioOutputMonitor)
+        m_audioOutputMonitor->onRouteChange = nullptr;
+}
+
+void NewsAndAlerts::restoreBookkeeping()
+{
+    const Settings &settings = m_storage.settings();
+    const QStringList hidden = settings.readStringList(Keys::hiddenNews).value_or(QStringList());
+    setHiddenNewsIDs(QSet<QString>(hidden.cbegin(), hidden.cend()));
+    m_notifiedNewsOrder = settings.readStringList(Keys::notifiedNews).value_or(QStringList());
+    m_notifiedNewsIDs = QSet<QString>(m_notifiedNewsOrder.cbegin(), m_notifiedNewsOrder.cend());
+    m_hasEstablishedNewsBaseline = settings.readBool(Keys::newsBaselineEstablished).value_or(false);
+    m_lastSavedNewsHoldingsOnly = m_preferences.newsHoldingsOnly();
+    m_lastSavedNewsProviders = m_preferences.newsProviders();
+    const QStringList spoken = settings.readStringList(Keys::broadcastedNews).value_or(QStringList());
+    m_broadcastedNewsIDs = QSet<QString>(spoken.cbegin(), spoken.cend());
+}
+
+// ---- News polling ----
+
+void NewsAndAlerts::startNewsPolling()
+{
+    if (m_newsPollingTask)
+        return;
+    m_newsPollingTask.emplace();
+    NewsPolling::run(m_newsPollingTask->token());
+}
+
+void NewsAndAlerts::restartNewsPolling()
+{
+    if (m_newsPollingTask)
+        m_newsPollingTask->cancel();
+    m_newsPollingTask.reset();
+    startNewsPolling();
+}
+
+void NewsAndAlerts::noteSavedNewsSelection()
+{
+    const bool holdingsOnlyChanged = m_preferences.newsHoldingsOnly() != m_lastSavedNewsHoldingsOnly;
+    const bool providersChanged = m_preferences.newsProviders() != m_lastSavedNewsProviders;
+    m_lastSavedNewsHoldingsOnly = m_preferences.newsHoldingsOnly();
+    m_lastSavedNewsProviders = m_preferences.newsProviders();
+    if (!holdingsOnlyChanged && !providersChanged)
+        return;
+    // The first refresh of the new selection is a silent baseline.
+    m_hasEstablishedNewsBaseline = false;
+    m_storage.settings().setBool(Keys::newsBaselineEstablished, false);
+    if (providersChanged) {
+        setNewsItems({});
+        if (!m_preferences.newsProviders().contains(NewsProvider::jin10Flash)) {
+            m_latestJin10News.clear();
+            m_hasEstablishedJin10BroadcastBaseline = false;
+        }
+    }
+}
+
+// ---- Price alerts and broadcast metrics ----
+// The market refresh's two calls into the price-alert and broadcast work.
+// Until that work lands they do nothing: no rule is evaluated and no peak kept.
+
+void NewsAndAlerts::evaluatePriceAlerts(const PositionMarkets &snapshots)
+{
+    Q_UNUSED(snapshots);
+}
+
+void NewsAndAlerts::observeBroadcastMetrics(const QDateTime &at)
+{
+    Q_UNUSED(at);
+}
+
+// ---- Audio route and notifications ----
+
+void NewsAndAlerts::applyAudioOutputRoute(const AudioOutputRoute &route)
+{
+    setBroadcastOutputName(route.name);
+    setIsBroadcastHeadphoneOutput(route.isHeadphones);
+    stopSpeechIf(m_preferences.broadcastHeadphonesOnly() && !route.isHeadphones);
+}
+
+void NewsAndAlerts::requestNotificationAuthorizationIfNeeded()
+{
+    // Desktop notification servers post for any client; there is no
+    // permission to ask for on this platform.
+}
+
+void NewsAndAlerts::stopSpeechIf(bool condition)
+{
+    if (condition && m_speaker)
+        m_speaker->stopImmediately();
+}

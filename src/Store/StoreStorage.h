@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Foundation/SettingsKeys.h"
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class Settings;
+
+// Where the store's parts write: the settings file (commit and its failure),
+// values that cannot be encoded, and stored data that could not be read at
+// start. Every part reports here, so one status says what is not on disk.
+class StoreStorage final : public QObject {
+    Q_OBJECT
+public:
+    // Problems a later successful write clears, each shown in storageError().
+    enum class Problem {
+        settingsWrite,
+        positionsEncoding,
+        tradeRecordsEncoding,
+        priceAlertsEncoding,
+        currencyRatesEncoding,
+        tickBooksWrite,
+    };
+
+    explicit StoreStorage(Settings &settings, QObject *parent = nullptr);
+
+    Settings &settings() const { return m_settings; }
+
+    // Why the last write of the settings or of a stored list failed, while it
+    // still stands; none when everything the store holds is on disk.
+    const std::optional<QString> &storageError() const { return m_storageError; }
+    // Stored data that could not be read at start and where its copy went.
+    const QStringList &dataRecoveryMessages() const { return m_dataRecoveryMessages; }
+
+    // Writes pending settings now; on failure the writes stay pending and
+    // storageError() says so until a later commit succeeds.
+    bool commitSettings();
+    void setProblem(Problem problem, std::optional<QString> message);
+    // Stores encode() under key and commits. A value that cannot be encoded
+    // leaves the stored one in place and is reported under problem.
+    void writeEncoded(const SettingKey &key, Problem problem, const QString &unencodable,
+                      const std::function<QByteArray()> &encode);
+    // Copies the unreadable value aside and says so in dataRecoveryMessages():
+    // "<what> 无法读取…在你<whenOverwritten>之前不会覆盖它。"
+    void noteUnreadable(const SettingKey &key, const QString &what, const QString &whenOverwritten);
+
+signals:
+    void storageErrorChanged();
+    void dataRecoveryMessagesChanged();
+
+private:
+    Settings &m_settings;
+    QMap<Problem, QString> m_problems;
+    std::optional<QString> m_storageError;
+    QStringList m_dataRecoveryMessages;
+};
