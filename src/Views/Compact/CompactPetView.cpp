@@ -25,15 +25,6 @@ namespace {
 // identity as a token derived from that text.
 const QUuid identityNamespace(u"6f1c5a52-3c1e-4b8e-9d0a-5b1f2e7c9a41"_s);
 
-template<typename T, typename Apply>
-void handOn(std::optional<T> &last, const T &now, Apply apply)
-{
-    if (last && *last == now)
-        return;
-    last = now;
-    apply(now);
-}
-
 } // namespace
 
 CompactPetView::CompactPetView(MainViewModel &model, std::function<void()> onClick, std::function<void()> onClose,
@@ -124,31 +115,26 @@ void CompactPetView::setWalkDirection(int direction)
 void CompactPetView::applyPet()
 {
     const PetStore &store = m_model.store();
-    const std::optional<double> shown = m_model.displayReturnValue();
-    handOn(m_applied.appearance, m_model.selectedAppearance(), [this](const PetAppearance &a) { m_pet->setAppearance(a); });
-    handOn(m_applied.settings, m_model.selectedAnimationSettings(),
-           [this](const PetAnimationSettings &s) { m_pet->setAnimationSettings(s); });
-    handOn(m_applied.colorStyle, store.preferences().priceColorStyle(), [this](PriceColorStyle s) { m_pet->setPriceColorStyle(s); });
-    handOn(m_applied.mood, m_model.mood(), [this](PetMood mood) { m_pet->setMood(mood); });
+    const Preferences &preferences = store.preferences();
+    const AppSession &session = store.session();
+    m_pet->setAppearance(m_model.selectedAppearance());
+    m_pet->setAnimationSettings(m_model.selectedAnimationSettings());
+    m_pet->setPriceColorStyle(preferences.priceColorStyle());
+    m_pet->setMood(m_model.mood());
     // Without a value the pet stands as on a flat day and its accessible text says "--".
-    handOn(m_applied.returnRate, shown, [this](std::optional<double> r) { m_pet->setReturnRate(r.value_or(std::nan(""))); });
-    handOn(m_applied.label, store.returnDisplayLabel(), [this](const QString &label) { m_pet->setReturnLabel(label); });
-    handOn(m_applied.alerting, m_model.alertPulse(), [this](bool on) { m_pet->setAlerting(on); });
-    handOn(m_applied.hovered, m_model.hover().compactPetHovering(), [this](bool on) { m_pet->setHovered(on); });
-    handOn(m_applied.returnAnimationEnabled, store.preferences().returnAnimationEnabled(),
-           [this](bool on) { m_pet->setReturnAnimationEnabled(on); });
-    handOn(m_applied.returnAnimationInterval, store.preferences().returnAnimationIntervalSeconds(),
-           [this](int seconds) { m_pet->setReturnAnimationIntervalSeconds(seconds); });
-    handOn(m_applied.bubble, m_model.shouldShowReturnChangeBubble(), [this](bool on) { m_pet->setShowsReturnChangeBubble(on); });
-    handOn(m_applied.previewAction, m_model.activePetPreviewAction(),
-           [this](std::optional<PetAnimationAction> action) { m_pet->setPreviewAction(action); });
-    handOn(m_applied.walkDirection, m_walkDirection, [this](int direction) { m_pet->setWalkDirection(direction); });
-    handOn(m_applied.throttled, store.session().isAppThrottled(), [this](bool on) { m_pet->setThrottled(on); });
+    m_pet->setReturnRate(m_model.displayReturnValue().value_or(std::nan("")));
+    m_pet->setReturnLabel(store.returnDisplayLabel());
+    m_pet->setAlerting(m_model.alertPulse());
+    m_pet->setHovered(m_model.hover().compactPetHovering());
+    m_pet->setReturnAnimationEnabled(preferences.returnAnimationEnabled());
+    m_pet->setReturnAnimationIntervalSeconds(preferences.returnAnimationIntervalSeconds());
+    m_pet->setShowsReturnChangeBubble(m_model.shouldShowReturnChangeBubble());
+    m_pet->setPreviewAction(m_model.activePetPreviewAction());
+    m_pet->setWalkDirection(m_walkDirection);
+    m_pet->setThrottled(session.isAppThrottled());
     // While the system or the screens sleep nobody sees the pet: no timer runs.
-    handOn(m_applied.onScreen, !(store.session().isSystemAsleep() || store.session().areScreensAsleep()),
-           [this](bool on) { m_pet->setOnScreen(on); });
-    handOn(m_applied.identity, QUuid::createUuidV5(identityNamespace, m_model.activePetViewID()),
-           [this](const QUuid &token) { m_pet->setAnimationToken(token); });
+    m_pet->setOnScreen(!(session.isSystemAsleep() || session.areScreensAsleep()));
+    m_pet->setAnimationToken(QUuid::createUuidV5(identityNamespace, m_model.activePetViewID()));
 
     m_badge->setContent(m_model.displayReturnText(), m_model.compactReturnBadgeColor());
     const QString label = m_model.compactAccessibilityLabel();

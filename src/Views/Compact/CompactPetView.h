@@ -1,11 +1,5 @@
 #pragma once
 
-#include "Models/PetMood.h"
-#include "Models/PriceColorStyle.h"
-#include "Pet/PetAnimationSettings.h"
-#include "Pet/PetAppearance.h"
-
-#include <QUuid>
 #include <QWidget>
 
 #include <functional>
@@ -73,24 +67,4 @@ private:
     WindowDragArea *m_dragArea;
     int m_walkDirection = 0;
     std::optional<bool> m_toolbarAlwaysVisible;
-
-    // What the pet view was last given; only changes are handed on.
-    struct Applied {
-        std::optional<PetMood> mood;
-        std::optional<std::optional<double>> returnRate;
-        std::optional<QString> label;
-        std::optional<bool> alerting;
-        std::optional<bool> hovered;
-        std::optional<PetAppearance> appearance;
-        std::optional<PetAnimationSettings> settings;
-        std::optional<bool> returnAnimationEnabled;
-        std::optional<int> returnAnimationInterval;
-        std::optional<bool> bubble;
-        std::optional<std::optional<PetAnimationAction>> previewAction;
-        std::optional<int> walkDirection;
-        std::optional<bool> throttled;
-        std::optional<bool> onScreen;
-        std::optional<PriceColorStyle> colorStyle;
-        std::optional<QUuid> identity;
-    } m_applied;
 };

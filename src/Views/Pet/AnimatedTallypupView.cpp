@@ -8,6 +8,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <cmath>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -58,6 +60,9 @@ void AnimatedTallypupView::setPetFrameMargins(const QMargins &margins)
 
 void AnimatedTallypupView::setReturnRate(double percent)
 {
+    // NaN (no value) equals NaN here: the view shows the same flat day.
+    if (percent == m_rawReturn || (std::isnan(percent) && std::isnan(m_rawReturn)))
+        return;
     m_rawReturn = percent;
     m_pet.setReturnRate(percent);
     refresh();
@@ -65,36 +70,46 @@ void AnimatedTallypupView::setReturnRate(double percent)
 
 void AnimatedTallypupView::setMood(PetMood mood)
 {
+    if (mood == m_pet.inputs().mood)
+        return;
     m_pet.setMood(mood);
     refresh();
 }
 
 void AnimatedTallypupView::setReturnWithMood(double percent)
 {
-    m_pet.setMood(PetReturn::mood(percent));
+    setMood(PetReturn::mood(percent));
     setReturnRate(percent);
 }
 
 void AnimatedTallypupView::setReturnLabel(const QString &label)
 {
+    if (label == m_returnLabel)
+        return;
     m_returnLabel = label;
     updateAccessibleText();
 }
 
 void AnimatedTallypupView::setAlerting(bool alerting)
 {
+    if (alerting == m_pet.inputs().isAlerting)
+        return;
     m_pet.setAlerting(alerting);
     refresh();
 }
 
 void AnimatedTallypupView::setHovered(bool hovered)
 {
+    if (hovered == m_pet.inputs().isHovered)
+        return;
     m_pet.setHovered(hovered);
     refresh();
 }
 
 void AnimatedTallypupView::setWalkDirection(int direction)
 {
+    if (direction == m_pet.inputs().walkDirection)
+        return;
     m_pet.setWalkDirection(direction);
     refresh();
 }
@@ -112,30 +127,40 @@ void AnimatedTallypupView::setAppearance(const PetAppearance &appearance)
 
 void AnimatedTallypupView::setAnimationSettings(const PetAnimationSettings &settings)
 {
+    if (settings == m_pet.inputs().animationSettings)
+        return;
     m_pet.setAnimationSettings(settings);
     refresh();
 }
 
 void AnimatedTallypupView::setReturnAnimationEnabled(bool enabled)
 {
+    if (enabled == m_pet.inputs().returnAnimationEnabled)
+        return;
     m_pet.setReturnAnimationEnabled(enabled);
     refresh();
 }
 
 void AnimatedTallypupView::setReturnAnimationIntervalSeconds(int seconds)
 {
+    if (seconds == m_pet.inputs().returnAnimationIntervalSeconds)
+        return;
     m_pet.setReturnAnimationIntervalSeconds(seconds);
     refresh();
 }
 
 void AnimatedTallypupView::setShowsReturnChangeBubble(bool shows)
 {
+    if (shows == m_pet.inputs().showsReturnChangeBubble)
+        return;
     m_pet.setShowsReturnChangeBubble(shows);
     refresh();
 }
 
 void AnimatedTallypupView::setPreviewAction(std::optional<PetAnimationAction> action)
 {
+    if (action == m_pet.inputs().previewAction)
+        return;
     m_pet.setPreviewAction(action);
     refresh();
 }
@@ -154,18 +179,24 @@ void AnimatedTallypupView::setAnimationToken(const QUuid &token)
 
 void AnimatedTallypupView::setPriceColorStyle(PriceColorStyle style)
 {
+    if (style == m_pet.inputs().colorStyle)
+        return;
     m_pet.setColorStyle(style);
     refresh();
 }
 
 void AnimatedTallypupView::setThrottled(bool throttled)
 {
+    if (throttled == m_pet.inputs().isThrottled)
+        return;
     m_pet.setThrottled(throttled);
     refresh();
 }
 
 void AnimatedTallypupView::setOnScreen(bool onScreen)
 {
+    if (onScreen == m_onScreen)
+        return;
     m_onScreen = onScreen;
     updateTicking();
 }

@@ -16,7 +16,8 @@ class PetDebugState;
 
 // The animated desktop pet: draws the bull/bear mascot or a sprite pet over
 // its shadow, with the return bubble above. The owner only sets plain
-// properties; the view keeps its own timing. It redraws only when what it
+// properties (setting the value a property has changes nothing, so owners
+// hand over everything whenever anything changed); the view keeps its own timing. It redraws only when what it
 // shows changes, and only the pet's own region, at most 30 times a second (4
 // when throttled); hidden, minimised or off screen it runs no timer at all.
 class AnimatedTallypupView final : public QWidget {
