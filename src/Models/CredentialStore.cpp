@@ -3,6 +3,7 @@
 #include "Foundation/Paths.h"
 #include "Foundation/SafeFile.h"
 #include "Foundation/StrictJson.h"
+#include "Models/ModelsLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,14 +28,14 @@ std::optional<Credentials> load()
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     // The file holds two short strings; anything large is not ours.
-    if (file.size() > 64 * 1024)
-        return std::nullopt;
-    try {
-        const Json::ObjectReader reader(Json::parseObject(file.readAll()));
-        return Credentials{reader.string("apiKey"_L1), reader.string("apiSecret"_L1)};
-    } catch (const Json::DecodeError &) {
+    if (file.size() > 64 * 1024) {
+        qCDebug(lcModels).noquote() << file.fileName() << u"is too large to hold keys; taken as no keys";
         return std::nullopt;
     }
+    return Json::attempt(lcModels(), file.fileName(), [&] {
+        const Json::ObjectReader reader(Json::parseObject(file.readAll()));
+        return Credentials{reader.string("apiKey"_L1), reader.string("apiSecret"_L1)};
+    });
 }
 
 bool save(const QString &apiKey, const QString &apiSecret)

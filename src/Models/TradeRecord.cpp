@@ -1,6 +1,7 @@
 #include "Models/TradeRecord.h"
 
 #include "Foundation/StrictJson.h"
+#include "Models/ModelsLog.h"
 
 #include <QJsonArray>
 
@@ -100,7 +101,8 @@ LoadResult loadDetailed(const Settings &settings, const SettingKey &key)
     }
     try {
         result.records = decode(*data);
-    } catch (const Json::DecodeError &) {
+    } catch (const Json::DecodeError &error) {
+        qCDebug(lcModels).noquote() << key.name << u"unreadable:" << error.what();
         result.unreadable = true;
     }
     return result;
@@ -116,7 +118,8 @@ bool persist(const QList<TradeRecord> &records, Settings &settings, const Settin
     try {
         settings.setData(key, encode(records));
         return true;
-    } catch (const Json::EncodeError &) {
+    } catch (const Json::EncodeError &error) {
+        qCDebug(lcModels).noquote() << key.name << u"not written, it cannot be encoded:" << error.what();
         return false;
     }
 }

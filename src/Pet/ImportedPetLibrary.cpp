@@ -5,6 +5,7 @@
 #include "Foundation/StrictJson.h"
 #include "Pet/ImportedPetRegistry.h"
 #include "Pet/PetAppearance.h"
+#include "Pet/PetLog.h"
 #include "Pet/SpriteSheetFile.h"
 
 #include <QDir>
@@ -101,7 +102,8 @@ void ImportedPetLibrary::reload()
         QFile file(dir.filePath(entry) + u'/' + kRecordName);
         if (!file.open(QIODevice::ReadOnly) || file.size() > maximumManifestBytes)
             continue;
-        if (auto record = Json::attempt([&] { return ImportedPetRecord::decode(Json::parseObject(file.readAll())); }))
+        if (auto record = Json::attempt(lcPet(), file.fileName(),
+                                        [&] { return ImportedPetRecord::decode(Json::parseObject(file.readAll())); }))
             records.append(*record);
     }
     m_pets = ImportedPetRecords::sortedByName(records);

@@ -2,6 +2,7 @@
 
 #include "Foundation/Settings.h"
 #include "Foundation/StrictJson.h"
+#include "Pet/PetLog.h"
 
 #include <cmath>
 
@@ -56,11 +57,14 @@ void PetDebugState::load()
                         entry.negativeAction = A::failed;
                     }
                     m_appearanceSettings.insert(it.key(), entry);
-                } catch (const Json::DecodeError &) {
+                } catch (const Json::DecodeError &error) {
+                    // Kept as stored and written back untouched.
+                    qCDebug(lcPet).noquote() << u"pet settings of" << it.key() << u"unreadable:" << error.what();
                     m_unreadableEntries.insert(it.key(), it.value());
                 }
             }
-        } catch (const Json::DecodeError &) {
+        } catch (const Json::DecodeError &error) {
+            qCDebug(lcPet).noquote() << SettingsKeys::appearanceAnimationSettings.name << u"unreadable:" << error.what();
             m_storedDocumentUnreadable = true;
         }
     }

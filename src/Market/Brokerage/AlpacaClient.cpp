@@ -4,6 +4,7 @@
 #include "Foundation/Identifiers.h"
 #include "Foundation/StrictJson.h"
 #include "Market/IntradayTickStore.h"
+#include "Market/MarketLog.h"
 #include "Market/MarketTime.h"
 #include "Market/Quotes/FetchResult.h"
 #include "Market/Quotes/QuoteHttp.h"
@@ -75,7 +76,7 @@ QCoro::Task<AlpacaResult<Record>> fetchRecord(HttpClient http, QUrl url, AlpacaK
         co_return transportError(*failure);
     if (const auto rejected = AlpacaClient::validate(response.status))
         co_return *rejected;
-    auto record = Json::attempt([&] { return decode(response.body); });
+    auto record = Json::attempt(lcMarket(), u"brokerage answer", [&] { return decode(response.body); });
     if (!record)
         co_return AlpacaMarketError{AlpacaMarketError::Kind::undecodable, 0};
     co_return std::move(*record);

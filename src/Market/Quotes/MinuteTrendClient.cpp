@@ -2,6 +2,7 @@
 
 #include "Foundation/Endpoints.h"
 #include "Foundation/StrictJson.h"
+#include "Market/MarketLog.h"
 #include "Market/Quotes/QuoteHttp.h"
 
 #include <memory>
@@ -53,6 +54,8 @@ QCoro::Task<> lane(std::shared_ptr<FanOut> state, Fetch fetch, CancellationToken
         const FetchResult<MinuteTrend> result = co_await fetch(symbol, token);
         if (result.ok())
             state->trends.insert(id, result.value());
+        else
+            qCDebug(lcMarket).noquote() << symbol << u"has no minute trend this pass:" << result.error().detail;
     }
 }
 

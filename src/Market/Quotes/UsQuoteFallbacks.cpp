@@ -3,6 +3,7 @@
 #include "Foundation/Clock.h"
 #include "Foundation/Endpoints.h"
 #include "Foundation/StrictJson.h"
+#include "Market/MarketLog.h"
 #include "Market/Quotes/BatchQuoteClient.h"
 #include "Market/Quotes/NasdaqQuoteInfoResponse.h"
 #include "Market/Quotes/SinaUsQuoteParser.h"
@@ -160,6 +161,9 @@ QCoro::Task<QuoteResult> UsQuoteFallbacks::chain(QString symbol, MarketSessionPh
         last = co_await ask(source, symbol, phase, token);
         if (last.ok() && last.value())
             co_return last;
+        if (!last.ok())
+            qCDebug(lcMarket).noquote() << symbol << u"extended-hours source" << int(source)
+                                        << u"failed, trying the next:" << last.error().detail;
         if (stalled && !last.ok() && last.error().kind == FetchError::Kind::timeout)
             stalled->insert(source);
     }
