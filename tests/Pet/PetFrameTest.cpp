@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <numbers>
 
 using A = PetAnimationAction;
 using namespace std::chrono_literals;
@@ -31,6 +33,27 @@ protected:
 
     FakeClock clock;
 };
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
+// The extremes of a motion over [from, to], sampled finely enough to find them.
+struct Swing {
+    double lowest = 0;
+    double highest = 0;
+    double largest = 0; // in magnitude
+};
+
+Swing sample(const std::function<double(double)> &motion, double from, double to)
+{
+    Swing swing{motion(from), motion(from), std::abs(motion(from))};
+    for (int i = 1; i <= 2000; ++i) {
+        const double value = motion(from + (to - from) * i / 2000);
+        swing.lowest = std::min(swing.lowest, value);
+        swing.highest = std::max(swing.highest, value);
+        swing.largest = std::max(swing.largest, std::abs(value));
+    }
+    return swing;
+}
 
 } // namespace
 
@@ -95,8 +118,15 @@ TEST_F(PetFrameTest, theBearShakesInBurstsWhileAlerted)
     const PetFrame shaking = frame(pet, inBurst);
     EXPECT_TRUE(shaking.shaking);
     EXPECT_FALSE(shaking.hopping);
-    EXPECT_NEAR(shaking.shake, std::sin(10 * inBurst) * kSide * 0.014, 1e-9);
     EXPECT_TRUE(shaking.mascot.actionActive);
+    // Within a burst: a side-to-side shake of 1.4 % of the side, ten radians a second.
+    const double amplitude = kSide * 0.014;
+    const Swing swing = sample([&](double t) { return frame(pet, t).shake; }, inBurst - 0.3, inBurst + 0.3);
+    EXPECT_LE(swing.largest, amplitude + 1e-9);
+    EXPECT_GT(swing.highest, amplitude * 0.99);
+    EXPECT_LT(swing.lowest, -amplitude * 0.99);
+    const double burstStart = phased(3.2, 0.2);
+    EXPECT_NEAR(frame(pet, burstStart).shake, frame(pet, burstStart + kTwoPi / 10).shake, 1e-6);
     const PetFrame still = frame(pet, phased(3.2, 1.2));
     EXPECT_FALSE(still.shaking);
     EXPECT_EQ(still.shake, 0);
@@ -127,10 +157,20 @@ TEST_F(PetFrameTest, breathingGrowsWithTheReturn)
         const double t = now() + 0.37;
         const PetFrame f = frame(pet, t);
         EXPECT_NEAR(f.breathRate, c.rate, 1e-9) << c.percent;
-        // Within what a last-bit difference of the rate makes at today's t.
-        EXPECT_NEAR(f.breath, std::sin(t * c.rate) * kSide * c.amplitude, 1e-5) << c.percent;
         EXPECT_NEAR(f.pulseDepth, c.depth, 1e-9) << c.percent;
-        EXPECT_NEAR(f.pulse, 1 + std::sin(t * c.rate) * c.depth, 1e-6) << c.percent;
+        // One breath a period of 2π / rate, as deep as the amplitude both ways;
+        // the pulse swells and shrinks with it.
+        const double period = kTwoPi / c.rate;
+        const Swing breath = sample([&](double at) { return frame(pet, at).breath; }, t, t + period);
+        EXPECT_LE(breath.largest, kSide * c.amplitude + 1e-9) << c.percent;
+        EXPECT_GT(breath.highest, kSide * c.amplitude * 0.99) << c.percent;
+        EXPECT_LT(breath.lowest, -kSide * c.amplitude * 0.99) << c.percent;
+        const Swing pulse = sample([&](double at) { return frame(pet, at).pulse - 1; }, t, t + period);
+        EXPECT_LE(pulse.largest, c.depth + 1e-9) << c.percent;
+        EXPECT_GT(pulse.highest, c.depth * 0.99) << c.percent;
+        // Within what a last-bit difference of the rate makes at today's t.
+        EXPECT_NEAR(frame(pet, t + period).breath, f.breath, 1e-5) << c.percent;
+        EXPECT_GE((f.pulse - 1) * f.breath, 0) << c.percent;
     }
 }
 
@@ -142,13 +182,34 @@ TEST_F(PetFrameTest, runningSwaysBobsAndTilts)
         pet.setPreviewAction(action);
         const double t = now() + 0.123;
         const PetFrame f = frame(pet, t);
-        const double wave = std::sin(10 * t);
         const bool running = action != A::walk;
         EXPECT_EQ(f.running, running);
-        EXPECT_NEAR(f.sway, running ? wave * kSide * 0.045 : 0, 1e-9);
-        EXPECT_NEAR(f.bounce, running ? std::abs(wave) * kSide * 0.035 : 0, 1e-9);
-        EXPECT_NEAR(f.tiltDegrees, running ? wave * 4.5 : 0, 1e-9);
         EXPECT_NEAR(f.offset().x(), f.sway, 1e-9);
+        // Over one stride (2π / 10 s): a sway of 4.5 % of the side each way, a
+        // hop of up to 3.5 % that never dips below the ground, a tilt of 4.5°
+        // leaning into the sway. Walking does none of it.
+        const double stride = kTwoPi / 10;
+        const Swing sway = sample([&](double at) { return frame(pet, at).sway; }, t, t + stride);
+        const Swing bounce = sample([&](double at) { return frame(pet, at).bounce; }, t, t + stride);
+        const Swing tilt = sample([&](double at) { return frame(pet, at).tiltDegrees; }, t, t + stride);
+        if (!running) {
+            EXPECT_EQ(sway.largest, 0);
+            EXPECT_EQ(bounce.largest, 0);
+            EXPECT_EQ(tilt.largest, 0);
+            continue;
+        }
+        EXPECT_LE(sway.largest, kSide * 0.045 + 1e-9);
+        EXPECT_GT(sway.highest, kSide * 0.045 * 0.99);
+        EXPECT_LT(sway.lowest, -kSide * 0.045 * 0.99);
+        EXPECT_GE(bounce.lowest, 0);
+        EXPECT_LE(bounce.highest, kSide * 0.035 + 1e-9);
+        EXPECT_GT(bounce.highest, kSide * 0.035 * 0.99);
+        EXPECT_LE(tilt.largest, 4.5 + 1e-9);
+        EXPECT_GT(tilt.largest, 4.5 * 0.99);
+        EXPECT_GE(f.tiltDegrees * f.sway, 0);
+        EXPECT_NEAR(frame(pet, t + stride).sway, f.sway, 1e-6);
+        // The hop peaks twice a stride, at both ends of the sway.
+        EXPECT_NEAR(frame(pet, t + stride / 2).bounce, f.bounce, 1e-6);
     }
 }
 
