@@ -222,3 +222,19 @@ TEST_F(StoreTest, unreadableHoldingsAreNeitherReplacedByTheDemoOnesNorWrittenUnt
     store.addManualPosition();
     EXPECT_EQ(disk()->readData(Keys::positions), Positions::encode(store.holdings().positions()));
 }
+
+TEST_F(StoreTest, anEditThatChangesNothingDoesNotReleaseUnreadableHoldings)
+{
+    const QUuid heldBefore = QUuid::createUuid();
+    const QByteArray alerts = PriceAlertRules::encode({{heldBefore, PriceAlertRule::make(heldBefore, 5, 6, true)}});
+    seed([&](Settings &s) { s.setData(Keys::priceAlerts, alerts); });
+    seedRaw(QString(Keys::positions.name), u"贵州茅台 100股"_s);
+
+    PetStore &store = start();
+    // Removing a holding nobody has leaves the (empty) list as it was: still not the user's list.
+    store.removePosition(QUuid::createUuid());
+    store.updatePosition(holding(u"不存在"_s, u"sh600000"_s));
+    QSettings raw(settingsPath(), QSettings::IniFormat);
+    EXPECT_EQ(raw.value(QString(Keys::positions.name)), QVariant(u"贵州茅台 100股"_s));
+    EXPECT_EQ(disk()->readData(Keys::priceAlerts), alerts);
+}
