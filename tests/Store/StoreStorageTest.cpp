@@ -107,6 +107,8 @@ TEST_F(StoreTest, aPreferenceChangeRewritesASmallSettingsFileAndNeverTheTickBook
         s.setData(Keys::positions, Positions::encode(held.positions));
         s.setData(Keys::intradayTicks, *IntradayTickStore::encode(held.books));
     });
+    // What every settings commit rewrote while the books lived in that file.
+    RecordProperty("settingsFileBytesWithBooksInside", int(QFileInfo(settingsPath()).size()));
     PetStore &store = start();
     store.market().stopMarketPolling();
     const QByteArray books = fileBytes(ticksPath());
