@@ -1,0 +1,455 @@
+"""What every end-to-end test of the real program shares: checks and waits, a
+fake of the program's web services that records each request as it went over
+the wire, the window system (xdotool, xprop, xwininfo), the accessibility bus,
+and a temporary home the program runs in.
+
+Each test runs inside `xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session --`
+(tests/e2e/CMakeLists.txt does that) and exits 0 when every check passed,
+1 when one failed and 77 when a tool it needs is missing.
+"""
+
+import argparse
+import http.server
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+TITLE = "豆丁伙伴"
+SCREEN = (1280, 800)
+COMPACT = (208, 220)
+# The launch place: 34 px in from the right, 44 px up from the bottom.
+START = (SCREEN[0] - COMPACT[0] - 34, SCREEN[1] - COMPACT[1] - 44)
+SKIP = 77
+
+failures = []
+
+
+def check(condition, what):
+    print(("ok      " if condition else "FAILED  ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+    return condition
+
+
+def wait_for(predicate, timeout=10.0, interval=0.1):
+    """Polls until predicate() gives something true; returns it or None."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            return None
+        time.sleep(interval)
+
+
+def run(*command, check_status=False):
+    result = subprocess.run(command, capture_output=True, text=True)
+    if check_status and result.returncode != 0:
+        raise RuntimeError(f"{command}: {result.stderr}")
+    return result.stdout
+
+
+# ---- Fake web services ----
+
+# The default holdings' batch quotes and the first index, as the quote service sends them.
+QUOTES = {
+    "s_sh600519": "1~贵州茅台~600519~1688.00~24.95~1.50~23456~395000~~21205.32~GP-A~~",
+    "s_sz300750": "51~宁德时代~300750~190.50~-1.54~-0.80~34567~654000~~8300.11~GP-A~~",
+    "s_hk00700": "100~腾讯控股~00700~388.200~2.320~0.60~12345678~4780000~~36543.21~GP~~",
+    "s_sh000001": "1~上证指数~000001~3365.98~12.34~0.37~456789012~54321098~~",
+}
+# The Hong Kong holding's exchange rate; the chart fake knows it only under this exact target.
+RATE_TARGET = "/v8/finance/chart/HKDCNY%3DX?range=1d&interval=5m"
+RATE_ANSWER = {"chart": {"result": [{"meta": {"regularMarketPrice": 0.93},
+                                     "indicators": {"quote": [{"close": [0.875, None, 0.9375]}]}}]}}
+
+
+class Reply:
+    def __init__(self, status=200, body=b"", content_type="text/plain", headers=None, delay=0.0):
+        self.status = status
+        self.body = body.encode() if isinstance(body, str) else body
+        self.content_type = content_type
+        self.headers = headers or []
+        self.delay = delay
+
+    @staticmethod
+    def json(value, status=200):
+        return Reply(status, json.dumps(value, ensure_ascii=False).encode(), "application/json")
+
+
+def quotes_reply(path, quotes=None):
+    """The batch quote service: one record per known code of "/q=a,b,c", GBK as the real one."""
+    match = re.match(r"^/q=(.*)$", path)
+    if not match:
+        return None
+    known = QUOTES if quotes is None else quotes
+    lines = [f'v_{code}="{known[code]}";' for code in match.group(1).split(",") if code in known]
+    return Reply(200, "\n".join(lines).encode("gbk"), "text/plain; charset=GBK")
+
+
+class FakeServices(http.server.ThreadingHTTPServer):
+    """Every service of the program on one local port. Each request is kept as received: its
+    request line, undecoded, its header lines in order and its body. Routes are tried in order:
+    (method, regular expression on the raw target, function(request) -> Reply or None); then the
+    default quotes, the HKD rate and the usage-event collector; anything else is a 404.
+    Tests may add or replace routes while the program runs."""
+
+    def __init__(self, routes=None, quotes=None):
+        super().__init__(("127.0.0.1", 0), _FakeHandler)
+        self.routes = list(routes or [])
+        self.quotes = quotes
+        self.events = []
+        self.requests = []
+        self.lock = threading.Lock()
+        threading.Thread(target=self.serve_forever, daemon=True).start()
+
+    @property
+    def base_url(self):
+        return f"http://127.0.0.1:{self.server_address[1]}"
+
+    def received(self):
+        """(request line, [(name, value)], body) of every request so far, in order."""
+        with self.lock:
+            return list(self.requests)
+
+    def targets(self, method="GET"):
+        return [line.split(" ")[1] for line, _, _ in self.received() if line.startswith(method + " ")]
+
+    def answer(self, method, request):
+        for route_method, pattern, handler in list(self.routes):
+            if route_method == method and re.search(pattern, request["target"]):
+                reply = handler(request)
+                if reply is not None:
+                    return reply
+        if method == "GET":
+            if request["target"] == RATE_TARGET:
+                return Reply.json(RATE_ANSWER)
+            return quotes_reply(request["target"], self.quotes)
+        if method == "POST" and request["target"].endswith("/api/tallypup/events"):
+            try:
+                self.events.append(json.loads(request["body"]).get("event"))
+            except ValueError:
+                pass
+            return Reply.json({})
+        return None
+
+
+class _FakeHandler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def handle_request(self, method):
+        length = int(self.headers.get("Content-Length", 0) or 0)
+        body = self.rfile.read(length) if length else b""
+        with self.server.lock:
+            self.server.requests.append((self.requestline, list(self.headers.items()), body))
+        request = {"target": self.path, "line": self.requestline, "headers": list(self.headers.items()), "body": body}
+        reply = self.server.answer(method, request) or Reply(404)
+        if reply.delay:
+            time.sleep(reply.delay)
+        self.send_response(reply.status)
+        self.send_header("Content-Type", reply.content_type)
+        for name, value in reply.headers:
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(len(reply.body)))
+        self.end_headers()
+        self.wfile.write(reply.body)
+
+    def do_GET(self):
+        self.handle_request("GET")
+
+    def do_POST(self):
+        self.handle_request("POST")
+
+
+# ---- The window system ----
+
+def windows_named(pattern):
+    return run("xdotool", "search", "--onlyvisible", "--name", pattern).split()
+
+
+def window_property(window, name):
+    return run("xprop", "-id", window, name)
+
+
+def pet_window():
+    """The program's mapped window titled with the display name."""
+    for window in windows_named(f"^{TITLE}$"):
+        if '"tallypup"' in window_property(window, "WM_CLASS"):
+            return window
+    return None
+
+
+def window_titled(title):
+    """A mapped window of the program whose title starts with this (Qt may add the program's name)."""
+    for window in windows_named(f"^{re.escape(title)}"):
+        if '"tallypup"' in window_property(window, "WM_CLASS"):
+            return window
+    return None
+
+
+def geometry(window):
+    info = run("xwininfo", "-id", window)
+    values = {key: int(re.search(rf"{key}:\s+(-?\d+)", info).group(1))
+              for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")}
+    return (values["Absolute upper-left X"], values["Absolute upper-left Y"], values["Width"], values["Height"])
+
+
+def frame_is(expected, timeout=5.0):
+    def matches():
+        window = pet_window()
+        return window and geometry(window) == expected
+    return wait_for(matches, timeout) is not None
+
+
+def centre(window):
+    x, y, w, h = geometry(window)
+    return x + w // 2, y + h // 2
+
+
+def pet_centre():
+    return centre(pet_window())
+
+
+def click_at(point, button=1):
+    run("xdotool", "mousemove", str(point[0]), str(point[1]), "click", str(button))
+
+
+def stacking():
+    text = run("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
+    return [int(value, 16) for value in re.findall(r"0x[0-9a-f]+", text)]
+
+
+def screenshot(window, path, margin=0):
+    """Saves what the screen shows of this window (a compositor, when one runs, blends it)."""
+    x, y, w, h = geometry(window)
+    run("import", "-window", "root", "-crop", f"{w + 2 * margin}x{h + 2 * margin}+{x - margin}+{y - margin}", path)
+    return os.path.exists(path)
+
+
+# ---- The accessibility bus ----
+
+class Accessibility:
+    """The program as a screen reader sees it."""
+
+    def __init__(self, pyatspi):
+        self.pyatspi = pyatspi
+
+    def app(self):
+        desktop = self.pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name == "tallypup":
+                return app
+        return None
+
+    @staticmethod
+    def find_all(root, predicate):
+        found = []
+
+        def walk(node):
+            try:
+                if predicate(node):
+                    found.append(node)
+                for i in range(node.childCount):
+                    child = node.getChildAtIndex(i)
+                    if child is not None:
+                        walk(child)
+            except Exception:
+                pass
+
+        if root is not None:
+            walk(root)
+        return found
+
+    def all(self, role, name_pattern=r".*", root=None):
+        return self.find_all(root or self.app(), lambda n: n.getRoleName() == role
+                             and re.fullmatch(name_pattern, n.name or "") is not None)
+
+    def one(self, role, name_pattern, root=None):
+        matches = self.all(role, name_pattern, root)
+        return matches[0] if matches else None
+
+    def names(self, role, root=None):
+        return [n.name for n in self.all(role, root=root)]
+
+    def wait(self, role, name_pattern, timeout=10.0):
+        return wait_for(lambda: self.one(role, name_pattern), timeout)
+
+    @staticmethod
+    def press(node):
+        actions = node.queryAction()
+        for i in range(actions.nActions):
+            if actions.getName(i) in ("Press", "press", "click", "Click", "Toggle"):
+                return actions.doAction(i)
+        return actions.doAction(0)
+
+    @staticmethod
+    def set_text(node, text):
+        editable = node.queryEditableText()
+        editable.setTextContents(text)
+
+
+# ---- The program in a temporary home ----
+
+class Session:
+    """A temporary home with the endpoint table pointing at the fakes, the window manager (and a
+    compositor when there is one), and the program started and stopped in it."""
+
+    def __init__(self, app_path, services, endpoints=None, extra_environment=None):
+        self.app_path = app_path
+        self.home = tempfile.mkdtemp(prefix="tallypup-e2e-")
+        runtime = os.path.join(self.home, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        self.services = services
+        endpoint_file = os.path.join(self.home, "endpoints.json")
+        with open(endpoint_file, "w") as handle:
+            json.dump(dict({"*": services.base_url}, **(endpoints or {})), handle)
+        self.environment = dict(os.environ, HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, "config"),
+                                XDG_DATA_HOME=os.path.join(self.home, "data"),
+                                XDG_CACHE_HOME=os.path.join(self.home, "cache"),
+                                XDG_RUNTIME_DIR=runtime, TALLYPUP_ENDPOINTS=endpoint_file, QT_QPA_PLATFORM="xcb",
+                                QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **(extra_environment or {}))
+        self.settings_file = os.path.join(self.home, "config", "tallypup", "tallypup.conf")
+        self.data_dir = os.path.join(self.home, "data", "tallypup")
+        self.helpers = []
+        self.app = None
+
+    def start_desktop(self):
+        self.helpers.append(subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                                             stderr=subprocess.DEVNULL))
+        # A compositor, when there is one, only makes screenshots see-through; no check depends on it.
+        if shutil.which("xcompmgr"):
+            self.helpers.append(subprocess.Popen(["xcompmgr", "-n"], stdout=subprocess.DEVNULL,
+                                                 stderr=subprocess.DEVNULL))
+        wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"), 10)
+        run("xdotool", "mousemove", "10", "10")
+
+    def write_settings(self, values):
+        """Seeds the settings file before a start: {key: raw INI value text}."""
+        os.makedirs(os.path.dirname(self.settings_file), exist_ok=True)
+        with open(self.settings_file, "w", encoding="utf-8") as handle:
+            handle.write("[General]\n")
+            for key, value in values.items():
+                handle.write(f"{key}={value}\n")
+
+    def start(self):
+        self.app = subprocess.Popen([self.app_path], env=self.environment, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.PIPE, text=True)
+        return self.app
+
+    def wait_for_exit(self, timeout=5.0):
+        try:
+            self.app.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            pass
+        return self.app.poll()
+
+    def quit(self):
+        """Ends the program as the desktop does at log-out (the program saves on SIGTERM)."""
+        if self.app is not None and self.app.poll() is None:
+            self.app.terminate()
+            return self.wait_for_exit(10)
+        return self.app.poll() if self.app else None
+
+    def stored_line(self, key):
+        if not os.path.exists(self.settings_file):
+            return None
+        with open(self.settings_file, encoding="utf-8") as handle:
+            for line in handle:
+                if line.startswith(key + "="):
+                    return line.rstrip("\n")
+        return None
+
+    def stored_value(self, key):
+        """A stored value as text, unescaped as QSettings wrote it (byte arrays read as UTF-8)."""
+        line = self.stored_line(key)
+        return None if line is None else ini_value(line.split("=", 1)[1])
+
+    def stored_json(self, key):
+        """A stored JSON value, decoded; None when absent or not JSON."""
+        text = self.stored_value(key)
+        try:
+            return None if text is None else json.loads(text)
+        except ValueError:
+            return None
+
+    def close(self):
+        if self.app is not None and self.app.poll() is None:
+            self.app.kill()
+            self.app.wait()
+        for helper in self.helpers:
+            helper.terminate()
+            helper.wait()
+        self.services.shutdown()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
+_INI_ESCAPES = {"a": 7, "b": 8, "f": 12, "n": 10, "r": 13, "t": 9, "v": 11, '"': 34, "\\": 92, "'": 39, "?": 63}
+
+
+def ini_value(raw):
+    """One value of QSettings' INI file: quotes and escapes undone (\\xNN is one byte or character,
+    hex digits taken greedily, as Qt writes them), an @ByteArray(...) unwrapped, bytes read as UTF-8."""
+    out = bytearray()
+    quoted = False
+    i = 0
+    while i < len(raw):
+        ch = raw[i]
+        if ch == '"':
+            quoted = not quoted
+        elif ch == "\\" and i + 1 < len(raw):
+            i += 1
+            if raw[i] == "x":
+                j = i + 1
+                while j < len(raw) and raw[j] in "0123456789abcdefABCDEF":
+                    j += 1
+                code = int(raw[i + 1:j] or "0", 16)
+                out += bytes([code]) if code < 256 else chr(code).encode()
+                i = j
+                continue
+            out += bytes([_INI_ESCAPES.get(raw[i], ord(raw[i]))])
+        else:
+            out += ch.encode()
+        i += 1
+    text = out.decode("utf-8", errors="replace")
+    if text.startswith("@ByteArray(") and text.endswith(")"):
+        text = text[len("@ByteArray("):-1]
+    return text
+
+
+def arguments():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--artifacts", required=True)
+    return parser.parse_args()
+
+
+def accessibility_or_skip(tools=("openbox", "xdotool", "xprop", "xwininfo", "import")):
+    """The accessibility bindings, once every tool is there; None (after saying what) otherwise."""
+    for tool in tools:
+        if shutil.which(tool) is None:
+            print(f"missing tool: {tool}")
+            return None
+    try:
+        import pyatspi
+    except ImportError:
+        print("missing python3-pyatspi")
+        return None
+    # The registry must run before the program starts, or the program is never listed.
+    pyatspi.Registry.getDesktop(0)
+    return Accessibility(pyatspi)
+
+
+def finish():
+    print(f"{len(failures)} check(s) failed" if failures else "all checks passed")
+    return 1 if failures else 0
