@@ -9,6 +9,8 @@
 #include <QThread>
 #include <QVoice>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -43,12 +45,14 @@ public:
             m_channel->report(utterance, SpeechEnd::interrupted);
             return;
         }
-        if (m_current != 0)
+        if (m_current != 0) {
+            m_current = 0;
             m_speech->stop(QTextToSpeech::BoundaryHint::Immediate);
-        m_current = utterance;
-        m_heardStart = false;
+        }
         useLanguage(language);
         m_speech->setRate(SpeechVoiceRules::engineRate(rate));
+        m_current = utterance;
+        m_heardStart = false;
         m_speech->say(text);
     }
 
@@ -88,19 +92,27 @@ private:
             return;
         m_language = language;
         const QLocale wanted(language);
-        m_speech->setLocale(wanted);
-        if (m_speech->locale().language() == wanted.language())
+        const QList<QLocale> locales = m_speech->availableLocales();
+        // Asking for a locale the engine lacks puts it in its error state.
+        const auto filed = std::find_if(locales.cbegin(), locales.cend(), [&](const QLocale &locale) {
+            return locale.language() == wanted.language() && locale.territory() == wanted.territory();
+        });
+        if (filed != locales.cend()) {
+            m_speech->setLocale(*filed);
             return;
+        }
         // speech-dispatcher names espeak-ng's languages in a way the engine
         // cannot file under a locale; find the voice by its name instead.
         const QList<QVoice> voices = m_speech->availableVoices();
         QStringList names;
         for (const QVoice &voice : voices)
             names.append(voice.name());
-        if (const auto index = SpeechVoiceRules::fallbackVoice(language, names))
+        if (const auto index = SpeechVoiceRules::fallbackVoice(language, names)) {
             m_speech->setVoice(voices[*index]);
-        else
+            qCDebug(lcPlatform) << "speaking" << language << "with the voice" << m_speech->voice().name();
+        } else {
             qCDebug(lcPlatform) << "no voice for" << language << "- the default voice speaks";
+        }
     }
 
     void stateChanged(QTextToSpeech::State state)
