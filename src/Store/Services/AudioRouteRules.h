@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Foundation/Enumerations.h"
 #include "Store/Services/AudioOutput.h"
 
 #include <QString>
@@ -50,3 +51,30 @@ QString routeName(const OutputFacts &facts);
 AudioOutputRoute route(const OutputFacts &facts);
 
 } // namespace AudioRouteRules
+
+template<>
+struct EnumTraits<AudioRouteRules::PortKind> {
+    using K = AudioRouteRules::PortKind;
+    static constexpr std::array<EnumCase<K>, 10> cases{{
+        {K::unknown, QLatin1StringView("unknown")},
+        {K::headphones, QLatin1StringView("headphones")},
+        {K::headset, QLatin1StringView("headset")},
+        {K::speaker, QLatin1StringView("speaker")},
+        {K::hdmi, QLatin1StringView("hdmi")},
+        {K::tv, QLatin1StringView("tv")},
+        {K::car, QLatin1StringView("car")},
+        {K::hifi, QLatin1StringView("hifi")},
+        {K::portable, QLatin1StringView("portable")},
+        {K::other, QLatin1StringView("other")},
+    }};
+};
+
+template<>
+struct EnumTraits<AudioRouteRules::PortAvailability> {
+    using A = AudioRouteRules::PortAvailability;
+    static constexpr std::array<EnumCase<A>, 3> cases{{
+        {A::unknown, QLatin1StringView("unknown")},
+        {A::plugged, QLatin1StringView("plugged")},
+        {A::unplugged, QLatin1StringView("unplugged")},
+    }};
+};
