@@ -124,7 +124,7 @@ public:
     // Speaks text in Mandarin at the broadcast's pace. Refused (false, and
     // whatever is being said stops) while only headphones may play and the
     // output is not headphones; refused while speaking unless interrupting.
-    // ended reports whether this utterance was heard to its end.
+    // ended (only for speech that started) tells whether it was heard to its end.
     bool playSpeech(const QString &text, bool interruptingCurrent = true, SpeechOutput::Ended ended = {});
 
 private:
