@@ -2,10 +2,14 @@
 // shared by the windows, and the delegate that answers launch, activation and reopen.
 #include "Foundation/Settings.h"
 #include "Pet/PetDebugState.h"
+#include "Platform/DesktopNotifications.h"
 #include "Platform/DisplayPlatform.h"
+#include "Platform/PulseAudioOutputMonitor.h"
+#include "Platform/QtSpeechOutput.h"
 #include "Platform/SessionPowerEvents.h"
 #include "Platform/SingleInstance.h"
 #include "Platform/TerminationSignals.h"
+#include "Platform/UrlOpener.h"
 #include "Store/GuiApplicationEvents.h"
 #include "Store/PetStore.h"
 #include "Views/Shell/AppDelegate.h"
@@ -40,12 +44,19 @@ int main(int argc, char **argv)
     PetStoreServices services;
     services.applicationEvents = &applicationEvents;
     services.workspaceEvents = &powerEvents;
+    // The speech engine starts on the first utterance, off this thread.
+    services.speaker = std::make_unique<QtSpeechOutput>();
+    services.audioOutputMonitor = std::make_unique<PulseAudioOutputMonitor>();
+    auto notifications = std::make_unique<DesktopNotifications>(QDBusConnection::sessionBus());
+    const DesktopNotifications *notificationClicks = notifications.get();
+    services.notifications = std::move(notifications);
     PetStore store(Settings::shared(), std::move(services));
     PetDebugState debugState(Settings::shared());
 
     AppWindows windows(store, debugState, Settings::shared());
-    AppDelegate delegate;
+    AppDelegate delegate(Settings::shared(), [](const QUrl &url) { UrlOpener::open(url); });
     delegate.observe(applicationEvents);
+    QObject::connect(notificationClicks, &NotificationService::activated, &delegate, &AppDelegate::notificationActivated);
     QObject::connect(&instance, &SingleInstance::activationRequested, &delegate,
                      [&delegate] { delegate.applicationShouldHandleReopen(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &windows, &AppWindows::applicationWillTerminate);

@@ -10,6 +10,7 @@ using AnonymousUsageAnalytics::EventName;
 
 PetStore::PetStore(Settings &settings, PetStoreServices services, QObject *parent)
     : QObject(parent)
+    , m_speaker(services.speaker.get())
     , m_storage(std::make_unique<StoreStorage>(settings))
     , m_preferences(std::make_unique<Preferences>(*m_storage))
     , m_holdings(std::make_unique<Holdings>(*m_storage))
@@ -19,6 +20,7 @@ PetStore::PetStore(Settings &settings, PetStoreServices services, QObject *paren
                                                                                  : services.intradayTicksFile))
     , m_news(std::make_unique<NewsAndAlerts>(*m_storage, *m_preferences, std::move(services.speaker),
                                              std::move(services.audioOutputMonitor)))
+    , m_notifications(std::make_unique<SystemNotifications>(*m_preferences, std::move(services.notifications)))
 {
     // A selection of a holding that is gone shows the total; the stored keys
     // stay until the preferences are next saved.

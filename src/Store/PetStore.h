@@ -10,7 +10,9 @@
 #include "Store/NewsAndAlerts.h"
 #include "Store/Preferences.h"
 #include "Store/Services/AudioOutput.h"
+#include "Store/Services/Notifications.h"
 #include "Store/StoreStorage.h"
+#include "Store/SystemNotifications.h"
 
 #include <QList>
 #include <QObject>
@@ -33,6 +35,8 @@ struct PetStoreServices {
     // broadcast's output stays "detecting".
     std::unique_ptr<SpeechOutput> speaker;
     std::unique_ptr<AudioOutputMonitor> audioOutputMonitor;
+    // Owned. Without it no notification is ever shown.
+    std::unique_ptr<NotificationService> notifications;
     // Where the tick books are kept; empty: IntradayTickStore::defaultFilePath().
     QString intradayTicksFile;
 };
@@ -46,6 +50,7 @@ struct PetStoreServices {
 //   market()       indices, snapshots, rates, polling, tick books, brokerage keys, search
 //   news()         news, price-alert animation, spoken broadcast and its output
 //   session()      activation, visibility, sleep and throttling
+//   notifications() desktop notifications
 // A view connects to the parts it paints. The store itself loads them at
 // start, wires them to each other, and keeps the operations that span parts.
 // Lives on the GUI thread for the whole process.
@@ -62,6 +67,7 @@ public:
     AppSession &session() const { return *m_session; }
     MarketFeed &market() const { return *m_market; }
     NewsAndAlerts &news() const { return *m_news; }
+    SystemNotifications &notifications() const { return *m_notifications; }
 
     // ---- Editing the holdings: each saves at once and reports its usage event ----
     // Drops a pending delayed save and writes the holdings now; also writes
@@ -103,7 +109,27 @@ public:
     QList<Position> returnPositions() const;
     double estimatedDayProfit() const;
 
+    // ---- Notifications and speech (PetStoreAlerts.cpp) ----
+    // Every desktop notification goes through here; nothing is posted while
+    // notifications are switched off (completion then gets false at once).
+    void sendSystemNotification(const QString &identifier, const QString &title, const QString &body,
+                                const QString &threadIdentifier, const QVariantMap &userInfo = {},
+                                SystemNotifications::Completion completion = {});
+    // One notification for fresh news (newest first); the items count as
+    // notified once the desktop showed it (notifications().newsNotificationShown).
+    void sendNewsNotification(const QList<StockNews> &items);
+    // Announces a return (the total return when none is given) by speech and
+    // notification, for trying both out. Does nothing while notifications are off.
+    void testAlert(std::optional<double> returnRate);
+    // Speaks text in Mandarin at the broadcast's pace. Refused (false, and
+    // whatever is being said stops) while only headphones may play and the
+    // output is not headphones; refused while speaking unless interrupting.
+    // ended (only for speech that started) tells whether it was heard to its end.
+    bool playSpeech(const QString &text, bool interruptingCurrent = true, SpeechOutput::Ended ended = {});
+
 private:
+    // The news part owns the speaker; the store speaks through it.
+    SpeechOutput *m_speaker;
     // Built in this order, each may read those above it; they go in reverse,
     // so the news and the market stop before what they read is gone.
     std::unique_ptr<StoreStorage> m_storage;
@@ -112,4 +138,5 @@ private:
     std::unique_ptr<AppSession> m_session;
     std::unique_ptr<MarketFeed> m_market;
     std::unique_ptr<NewsAndAlerts> m_news;
+    std::unique_ptr<SystemNotifications> m_notifications;
 };

@@ -1,7 +1,8 @@
 #include "Platform/SessionPowerEvents.h"
 
+#include "support/PrivateBus.h"
+
 #include <QDBusMessage>
-#include <QProcess>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -9,43 +10,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// A private message bus for the test: nothing of the machine's own buses is touched.
-class PrivateBus : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        daemon.start(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--print-address=1"_s});
-        ASSERT_TRUE(daemon.waitForStarted(5000)) << "dbus-daemon is needed for this test";
-        ASSERT_TRUE(daemon.waitForReadyRead(5000));
-        address = QString::fromUtf8(daemon.readLine().trimmed());
-        ASSERT_FALSE(address.isEmpty());
-    }
-
-    void TearDown() override
-    {
-        for (const QString &name : std::as_const(connections))
-            QDBusConnection::disconnectFromBus(name);
-        daemon.kill();
-        daemon.waitForFinished(5000);
-    }
-
-    QDBusConnection connect(const QString &name)
-    {
-        connections.append(name);
-        return QDBusConnection::connectToBus(address, name);
-    }
-
-    static bool emitSignal(QDBusConnection &bus, const QString &path, const QString &interface, const QString &name, bool value)
-    {
-        QDBusMessage message = QDBusMessage::createSignal(path, interface, name);
-        message << value;
-        return bus.send(message);
-    }
-
-    QProcess daemon;
-    QString address;
-    QStringList connections;
-};
+bool emitSignal(QDBusConnection &bus, const QString &path, const QString &interface, const QString &name, bool value)
+{
+    QDBusMessage message = QDBusMessage::createSignal(path, interface, name);
+    message << value;
+    return bus.send(message);
+}
 
 } // namespace
 

@@ -154,13 +154,14 @@ TEST(BroadcastObservers, speechStopsAtOnceWhenTheBroadcastMayNoLongerPlay)
     QTemporaryDir dir;
     for (const Case &c : cases) {
         Settings settings(dir.path() + u"/tallypup.conf"_s);
-        int stops = 0;
+        auto speech = std::make_unique<RecordingSpeech>();
+        RecordingSpeech *speaker = speech.get();
         PetStoreServices services;
-        services.speaker = std::make_unique<FakeSpeech>(&stops);
+        services.speaker = std::move(speech);
         PetStore store(settings, std::move(services));
-        stops = 0;
+        speaker->stops = 0;
         c.act(store);
-        EXPECT_EQ(stops, c.stops) << c.what;
+        EXPECT_EQ(speaker->stops, c.stops) << c.what;
     }
 }
 

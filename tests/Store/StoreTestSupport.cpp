@@ -68,7 +68,7 @@ QMap<QString, QString> restoredState(const PetStore &store)
 StoreSignalCounter::StoreSignalCounter(const PetStore &store)
 {
     const QList<const QObject *> parts{&store.storage(), &store.preferences(), &store.holdings(),
-                                       &store.session(), &store.market(), &store.news()};
+                                       &store.session(), &store.market(), &store.news(), &store.notifications()};
     for (const QObject *part : parts) {
         const QMetaObject *meta = part->metaObject();
         for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {

@@ -5,6 +5,7 @@
 #include "Store/PetStore.h"
 
 #include "fakes/FakeClock.h"
+#include "fakes/RecordingSpeech.h"
 
 #include <QMap>
 #include <QSettings>
@@ -36,15 +37,6 @@ public:
 };
 
 class FakeWorkspaceEvents final : public WorkspaceEventSource {
-};
-
-class FakeSpeech final : public SpeechOutput {
-public:
-    explicit FakeSpeech(int *stops) : m_stops(stops) { }
-    void stopImmediately() override { ++*m_stops; }
-
-private:
-    int *m_stops;
 };
 
 class FakeAudioMonitor final : public AudioOutputMonitor {

@@ -25,11 +25,27 @@ public:
     std::function<void(const AudioOutputRoute &)> onRouteChange;
 };
 
-// The one speech synthesiser of the store.
+// How an utterance ended: spoken to its last word, or cut off (stopped,
+// replaced by a newer one, or the speech service failed).
+enum class SpeechEnd { finished, interrupted };
+
+// The one speech synthesiser of the store. One utterance at a time: a new one
+// cuts the current one off.
 class SpeechOutput {
 public:
+    // Runs once per utterance, on the GUI thread, always later than the call
+    // that started or stopped it (never from inside speak or stopImmediately).
+    using Ended = std::function<void(SpeechEnd)>;
+
     virtual ~SpeechOutput() = default;
 
+    // Speaks text in a language ("zh-CN"; the default voice when the system
+    // has none for it) at rate, where 0 is the slowest, 0.5 the voice's
+    // normal pace and 1 the fastest. The current utterance, if any, ends as
+    // interrupted first.
+    virtual void speak(const QString &text, const QString &language, double rate, Ended ended = {}) = 0;
+    // An utterance was started and has not ended yet.
+    virtual bool isSpeaking() const = 0;
     // Cuts the current utterance off at once, mid-word if need be.
     virtual void stopImmediately() = 0;
 };

@@ -1,0 +1,179 @@
+#include "Platform/DesktopNotifications.h"
+
+#include "News/WebLinks.h"
+#include "Platform/PlatformLog.h"
+
+#include <QCoroDBusPendingCall>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QGuiApplication>
+#include <QPointer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kService = u"org.freedesktop.Notifications"_s;
+const QString kPath = u"/org/freedesktop/Notifications"_s;
+const QString kInterface = u"org.freedesktop.Notifications"_s;
+const QString kDefaultAction = u"default"_s;
+const QString kOpenAction = u"open"_s;
+
+QString desktopEntry()
+{
+    const QString name = QGuiApplication::desktopFileName();
+    return name.isEmpty() ? u"tallypup"_s : name;
+}
+
+bool serverIsGone(const QDBusMessage &reply)
+{
+    const QString error = reply.errorName();
+    return error == u"org.freedesktop.DBus.Error.ServiceUnknown" || error == u"org.freedesktop.DBus.Error.NoReply"
+        || error == u"org.freedesktop.DBus.Error.Disconnected";
+}
+
+} // namespace
+
+DesktopNotifications::DesktopNotifications(QDBusConnection bus, QObject *parent)
+    : NotificationService(parent)
+    , m_bus(std::move(bus))
+{
+    if (!m_bus.isConnected())
+        return;
+    // Signals only from whoever owns the server's name, not from any client.
+    m_bus.connect(kService, kPath, kInterface, u"ActionInvoked"_s, this, SLOT(actionInvoked(uint, QString)));
+    m_bus.connect(kService, kPath, kInterface, u"NotificationClosed"_s, this, SLOT(notificationClosed(uint, uint)));
+}
+
+DesktopNotifications::~DesktopNotifications() = default;
+
+void DesktopNotifications::post(const SystemNotification &notification, Posted posted)
+{
+    m_queue.push_back({notification, std::move(posted)});
+    if (m_delivering)
+        return;
+    m_delivering = true;
+    // The answer always comes later than the post, even without a bus.
+    QMetaObject::invokeMethod(this, [this] { deliverQueue(); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<> DesktopNotifications::deliverQueue()
+{
+    const QPointer<DesktopNotifications> self(this);
+    while (!m_queue.empty()) {
+        Pending next = std::move(m_queue.front());
+        m_queue.pop_front();
+        const bool shown = co_await deliver(next.notification);
+        if (!self)
+            co_return;
+        if (next.posted)
+            next.posted(shown);
+        if (!self)
+            co_return;
+    }
+    m_delivering = false;
+}
+
+QCoro::Task<bool> DesktopNotifications::ensureCapabilities()
+{
+    if (m_capabilities)
+        co_return true;
+    const QPointer<DesktopNotifications> self(this);
+    const QDBusPendingCall pending = m_bus.asyncCall(
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, u"GetCapabilities"_s), int(kCallTimeout.count()));
+    const QDBusMessage reply = co_await pending;
+    if (!self)
+        co_return false;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1) {
+        qCDebug(lcPlatform) << "no notification server:" << reply.errorName() << reply.errorMessage();
+        co_return false;
+    }
+    m_capabilities = reply.arguments().constFirst().toStringList();
+    co_return true;
+}
+
+QCoro::Task<bool> DesktopNotifications::deliver(SystemNotification notification)
+{
+    if (!m_bus.isConnected()) {
+        qCDebug(lcPlatform) << "notification not posted: no session bus";
+        co_return false;
+    }
+    const QPointer<DesktopNotifications> self(this);
+    if (!co_await ensureCapabilities() || !self)
+        co_return false;
+    const QStringList &capabilities = *m_capabilities;
+
+    QStringList actions;
+    const bool hasLink = WebLinks::openableLink(notification.userInfo.value(u"link"_s)).has_value();
+    if (hasLink && capabilities.contains(u"actions"_s))
+        actions = {kDefaultAction, u"打开"_s, kOpenAction, u"打开"_s};
+
+    QVariantMap hints;
+    hints.insert(u"desktop-entry"_s, desktopEntry());
+    if (!notification.category.isEmpty())
+        hints.insert(u"category"_s, notification.category);
+    hints.insert(u"urgency"_s, QVariant::fromValue<uchar>(notification.urgency == NotificationUrgency::low ? 0 : 1));
+    if (capabilities.contains(u"sound"_s))
+        hints.insert(u"sound-name"_s, u"message-new-instant"_s);
+
+    uint replaces = 0;
+    if (!notification.replacementKey.isEmpty()) {
+        const auto previous = m_idByReplacementKey.find(notification.replacementKey);
+        if (previous != m_idByReplacementKey.end())
+            replaces = previous->second;
+    }
+    // Servers that read markup would otherwise swallow "<" and "&" in a title of the news.
+    const QString body = capabilities.contains(u"body-markup"_s) ? notification.body.toHtmlEscaped() : notification.body;
+
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, u"Notify"_s);
+    call << u"豆丁伙伴"_s << replaces << u"tallypup"_s << notification.title << body << actions << hints << -1;
+    const QDBusPendingCall pending = m_bus.asyncCall(call, int(kCallTimeout.count()));
+    const QDBusMessage reply = co_await pending;
+    if (!self)
+        co_return false;
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        qCDebug(lcPlatform) << "notification" << notification.identifier << "refused:" << reply.errorName()
+                            << reply.errorMessage();
+        if (serverIsGone(reply)) {
+            // A server that comes back is a new one: ask again, replace nothing of the old one.
+            m_capabilities.reset();
+            m_shown.clear();
+            m_idByReplacementKey.clear();
+        }
+        co_return false;
+    }
+    const uint id = reply.arguments().value(0).toUInt();
+    if (replaces != 0 && id != replaces)
+        forget(replaces);
+    if (id != 0) {
+        m_shown[id] = {notification.replacementKey, notification.userInfo};
+        if (!notification.replacementKey.isEmpty())
+            m_idByReplacementKey[notification.replacementKey] = id;
+    }
+    co_return true;
+}
+
+void DesktopNotifications::actionInvoked(uint id, const QString &actionKey)
+{
+    const auto shown = m_shown.find(id);
+    if (shown == m_shown.end() || (actionKey != kDefaultAction && actionKey != kOpenAction))
+        return;
+    emit activated(shown->second.userInfo);
+}
+
+void DesktopNotifications::notificationClosed(uint id, uint reason)
+{
+    Q_UNUSED(reason);
+    forget(id);
+}
+
+void DesktopNotifications::forget(uint id)
+{
+    const auto shown = m_shown.find(id);
+    if (shown == m_shown.end())
+        return;
+    const auto key = m_idByReplacementKey.find(shown->second.replacementKey);
+    if (key != m_idByReplacementKey.end() && key->second == id)
+        m_idByReplacementKey.erase(key);
+    m_shown.erase(shown);
+}

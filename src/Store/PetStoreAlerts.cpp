@@ -1,0 +1,49 @@
+// The store's ways of getting the user's attention: desktop notifications
+// and speech.
+#include "Store/NotificationContent.h"
+#include "Store/PetStore.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Mandarin, a little slower than the voice's normal pace.
+constexpr double kSpeechRate = 0.48;
+
+} // namespace
+
+void PetStore::sendSystemNotification(const QString &identifier, const QString &title, const QString &body,
+                                      const QString &threadIdentifier, const QVariantMap &userInfo,
+                                      SystemNotifications::Completion completion)
+{
+    m_notifications->send(NotificationContent::make(identifier, title, body, threadIdentifier, userInfo),
+                          std::move(completion));
+}
+
+void PetStore::sendNewsNotification(const QList<StockNews> &items)
+{
+    m_notifications->sendNewsNotification(items);
+}
+
+void PetStore::testAlert(std::optional<double> returnRate)
+{
+    if (!m_preferences->notificationsEnabled())
+        return;
+    const double rate = returnRate.value_or(totalReturn());
+    playSpeech(NotificationContent::testAlertSentence(rate));
+    m_notifications->send(NotificationContent::testAlert(rate, QUuid::createUuid()));
+}
+
+bool PetStore::playSpeech(const QString &text, bool interruptingCurrent, SpeechOutput::Ended ended)
+{
+    if (!m_speaker)
+        return false;
+    if (m_preferences->broadcastHeadphonesOnly() && !m_news->isBroadcastHeadphoneOutput()) {
+        m_speaker->stopImmediately();
+        return false;
+    }
+    if (m_speaker->isSpeaking() && !interruptingCurrent)
+        return false;
+    m_speaker->speak(text, u"zh-CN"_s, kSpeechRate, std::move(ended));
+    return true;
+}
