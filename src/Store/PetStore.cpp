@@ -19,6 +19,7 @@ PetStore::PetStore(Settings &settings, PetStoreServices services, QObject *paren
                                                                                  : services.intradayTicksFile))
     , m_news(std::make_unique<NewsAndAlerts>(*m_storage, *m_preferences, std::move(services.speaker),
                                              std::move(services.audioOutputMonitor)))
+    , m_screenshotRecognizer(std::move(services.screenshotRecognizer))
 {
     // A selection of a holding that is gone shows the total; the stored keys
     // stay until the preferences are next saved.
@@ -40,7 +41,11 @@ PetStore::PetStore(Settings &settings, PetStoreServices services, QObject *paren
     m_market->startMarketPolling();
 }
 
-PetStore::~PetStore() = default;
+PetStore::~PetStore()
+{
+    // Import work still in flight ends without touching what goes now.
+    m_importGeneration.cancel();
+}
 
 // ---- Editing the holdings ----
 
