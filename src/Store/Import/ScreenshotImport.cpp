@@ -122,27 +122,12 @@ Applied applyPreservingUS(const QList<Position> &rows, const QList<Position> &po
 
 QList<Position> exampleRows()
 {
-    struct Example {
-        const char16_t *name;
-        const char16_t *symbol;
-        double value;
-        double change;
-    };
-    static constexpr Example examples[] = {
+    static constexpr Positions::Listed examples[] = {
         {u"纳指科技ETF景顺", u"sz159509", 76297.2, 2.278},
         {u"纳指ETF广发", u"sz159941", 140132.1, 1.341},
         {u"中概互联网ETF", u"sh513050", 9846.2, -1.547},
     };
-    QList<Position> rows;
-    for (const Example &example : examples) {
-        Position row;
-        row.name = QString::fromUtf16(example.name);
-        row.symbol = QString::fromUtf16(example.symbol);
-        row.value = example.value;
-        row.change = example.change;
-        rows.append(row);
-    }
-    return rows;
+    return Positions::fromList(examples);
 }
 
 QString recognizingMessage()

@@ -115,13 +115,24 @@ PositionHoldingEditorView::PositionHoldingEditorView(const Position &position, s
 
 PositionHoldingEditorView::~PositionHoldingEditorView() = default;
 
+namespace {
+
+// A full-width bar of the sheet (header, footer): a row with 20 pixels each side.
+QHBoxLayout *sheetBar(QWidget *bar, int height)
+{
+    bar->setFixedHeight(height);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(20, 0, 20, 0);
+    row->setSpacing(12);
+    return row;
+}
+
+} // namespace
+
 QWidget *PositionHoldingEditorView::buildHeader()
 {
     auto *header = new QWidget;
-    header->setFixedHeight(66);
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(20, 0, 20, 0);
-    row->setSpacing(12);
+    QHBoxLayout *row = sheetBar(header, 66);
 
     m_iconTile = new RoundedPanel(11, QColor());
     m_iconTile->setFixedSize(38, 38);
@@ -295,10 +306,7 @@ QWidget *PositionHoldingEditorView::buildAdjustmentSection()
 QWidget *PositionHoldingEditorView::buildFooter()
 {
     auto *footer = new QWidget;
-    footer->setFixedHeight(62);
-    auto *row = new QHBoxLayout(footer);
-    row->setContentsMargins(20, 0, 20, 0);
-    row->setSpacing(12);
+    QHBoxLayout *row = sheetBar(footer, 62);
     row->addStretch();
     const QFont cancelFont = SheetKit::font(13, QFont::DemiBold);
     const int cancelWidth = QFontMetrics(cancelFont).horizontalAdvance(u"取消"_s) + 16;
