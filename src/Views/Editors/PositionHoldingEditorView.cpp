@@ -97,6 +97,7 @@ PositionHoldingEditorView::PositionHoldingEditorView(const Position &position, s
     scroll->setWidget(content);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The sheet's gradient shows through.
     scroll->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
@@ -109,6 +110,8 @@ PositionHoldingEditorView::PositionHoldingEditorView(const Position &position, s
 
     sheet->addWidget(SheetKit::divider());
     sheet->addWidget(buildFooter());
+    // The fields first, the header's close button last.
+    QWidget::setTabOrder(m_save, m_close);
     applyAccent();
     refresh();
 }

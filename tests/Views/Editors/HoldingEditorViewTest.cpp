@@ -257,3 +257,29 @@ TEST(OptionalNumberField, typingSetsTheValueAndOutsideValuesReplaceTheText)
     EXPECT_EQ(zero.text(), u""_s);
     EXPECT_EQ(zero.value(), 0.0);
 }
+
+TEST_F(HoldingEditorViewTest, tabGoesThroughTheFieldsInReadingOrder)
+{
+    open(apple());
+    QList<QWidget *> order{editor->nameField()};
+    for (QWidget *next = order.last()->nextInFocusChain(); next != editor->nameField(); next = next->nextInFocusChain())
+        order.append(next);
+    const QList<QWidget *> expected{editor->nameField(),
+                                    editor->symbolField(),
+                                    editor->quantityField(),
+                                    editor->costPriceField(),
+                                    editor->backupValueField(),
+                                    editor->adjustmentButton(HoldingAdjustmentKind::add),
+                                    editor->adjustmentButton(HoldingAdjustmentKind::reduce),
+                                    editor->adjustmentQuantityField(),
+                                    editor->adjustmentPriceField(),
+                                    editor->cancelButton(),
+                                    editor->saveButton(),
+                                    editor->closeButton()};
+    QList<QWidget *> focusable;
+    for (QWidget *widget : order) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible())
+            focusable.append(widget);
+    }
+    EXPECT_EQ(focusable, expected);
+}
