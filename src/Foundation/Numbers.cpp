@@ -57,6 +57,16 @@ std::optional<double> parseDouble(QStringView text)
     return parseDouble(std::string_view(ascii));
 }
 
+std::optional<double> parseTypedPositive(QStringView text)
+{
+    QString plain = text.toString();
+    plain.remove(u',');
+    const auto value = parseDouble(QStringView(plain).trimmed());
+    if (!value || *value <= 0)
+        return std::nullopt;
+    return value;
+}
+
 namespace {
 std::optional<qint64> wholeNumber(std::optional<double> value)
 {

@@ -24,6 +24,12 @@ std::optional<double> sane(double value);
 std::optional<double> parseDouble(std::string_view text);
 std::optional<double> parseDouble(QStringView text);
 
+// A number the user typed into an editor field: every ASCII comma removed
+// (thousands separators), white space and line breaks around it trimmed, then
+// read by parseDouble. Only a value above zero counts; anything else is none.
+// The one rule for every typed amount, price and quantity.
+std::optional<double> parseTypedPositive(QStringView text);
+
 // As parseDouble, but the text must be a whole number that fits in 53 bits.
 std::optional<qint64> parseInteger(std::string_view text);
 std::optional<qint64> parseInteger(QStringView text);

@@ -48,5 +48,19 @@ QByteArray encode(const QList<Position> &positions)
     return Json::encodeRecords(positions);
 }
 
+QList<Position> fromList(std::span<const Listed> list)
+{
+    QList<Position> out;
+    for (const Listed &listed : list) {
+        Position position;
+        position.name = QString::fromUtf16(listed.name);
+        position.symbol = QString::fromUtf16(listed.symbol);
+        position.value = listed.value;
+        position.change = listed.change;
+        out.append(position);
+    }
+    return out;
+}
+
 } // namespace Positions
 

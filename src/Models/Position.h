@@ -11,6 +11,7 @@
 #include <QUuid>
 
 #include <optional>
+#include <span>
 
 // One holding. `value` (own currency) and `change` (percent) are the
 // fallbacks used whenever no live quote applies.
@@ -35,6 +36,17 @@ namespace Positions {
 // The stored array: one undecodable element fails the whole array.
 QList<Position> decode(const QByteArray &json);
 QByteArray encode(const QList<Position> &positions);
+
+// A holding of one of the program's own lists (the first-start holdings, the
+// import example), without quantity or cost.
+struct Listed {
+    const char16_t *name;
+    const char16_t *symbol;
+    double value;
+    double change;
+};
+// The listed holdings, each with a fresh id.
+QList<Position> fromList(std::span<const Listed> list);
 } // namespace Positions
 
 enum class TrendSource { api, recorded, none };

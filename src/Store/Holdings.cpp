@@ -13,14 +13,7 @@ namespace Keys = SettingsKeys;
 
 namespace {
 
-struct BuiltInHolding {
-    const char16_t *name;
-    const char16_t *symbol;
-    double value;
-    double change;
-};
-
-constexpr BuiltInHolding kBuiltInHoldings[] = {
+constexpr Positions::Listed kBuiltInHoldings[] = {
     {u"贵州茅台", u"sh600519", 52000, 2.35},
     {u"宁德时代", u"sz300750", 38000, 0.42},
     {u"腾讯控股", u"hk00700", 26000, -1.15},
@@ -118,21 +111,12 @@ QList<Position> Holdings::normalizePositions(QList<Position> positions)
 
 QList<Position> Holdings::defaultPositions()
 {
-    QList<Position> out;
-    for (const BuiltInHolding &holding : kBuiltInHoldings) {
-        Position position;
-        position.name = QString::fromUtf16(holding.name);
-        position.symbol = QString::fromUtf16(holding.symbol);
-        position.value = holding.value;
-        position.change = holding.change;
-        out.append(position);
-    }
-    return out;
+    return Positions::fromList(kBuiltInHoldings);
 }
 
 std::optional<QString> Holdings::defaultSymbol(const QString &name)
 {
-    for (const BuiltInHolding &holding : kBuiltInHoldings) {
+    for (const Positions::Listed &holding : kBuiltInHoldings) {
         if (name == QStringView(holding.name))
             return QString::fromUtf16(holding.symbol);
     }

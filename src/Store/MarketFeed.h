@@ -124,6 +124,9 @@ public:
     // ---- Stock search ----
     void clearStockSearch();
     QCoro::Task<> searchStocks(QString query);
+    // The hits of one query without touching the published search (the
+    // screenshot import's code lookup); none on any failure or cancellation.
+    QCoro::Task<std::optional<QList<StockSearchResult>>> findStocks(QString query, CancellationToken token = {});
 
 signals:
     // A refresh priced the holdings; sent before the snapshots are published.

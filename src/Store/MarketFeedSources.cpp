@@ -213,3 +213,8 @@ QCoro::Task<> MarketFeed::searchStocks(QString query)
 {
     co_await stockSearch().searchStocks(std::move(query));
 }
+
+QCoro::Task<std::optional<QList<StockSearchResult>>> MarketFeed::findStocks(QString query, CancellationToken token)
+{
+    co_return co_await stockSearch().findStocks(std::move(query), std::move(token));
+}

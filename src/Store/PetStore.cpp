@@ -21,6 +21,7 @@ PetStore::PetStore(Settings &settings, PetStoreServices services, QObject *paren
     , m_news(std::make_unique<NewsAndAlerts>(*m_storage, *m_preferences, std::move(services.speaker),
                                              std::move(services.audioOutputMonitor)))
     , m_notifications(std::make_unique<SystemNotifications>(*m_preferences, std::move(services.notifications)))
+    , m_screenshotRecognizer(std::move(services.screenshotRecognizer))
 {
     // A selection of a holding that is gone shows the total; the stored keys
     // stay until the preferences are next saved.
@@ -42,7 +43,11 @@ PetStore::PetStore(Settings &settings, PetStoreServices services, QObject *paren
     m_market->startMarketPolling();
 }
 
-PetStore::~PetStore() = default;
+PetStore::~PetStore()
+{
+    // Import work still in flight ends without touching what goes now.
+    m_importGeneration.cancel();
+}
 
 // ---- Editing the holdings ----
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Foundation/Cancellation.h"
 #include "Foundation/Settings.h"
 #include "Models/Position.h"
 #include "Models/PositionAccounting.h"
@@ -11,13 +12,18 @@
 #include "Store/Preferences.h"
 #include "Store/Services/AudioOutput.h"
 #include "Store/Services/Notifications.h"
+#include "Store/Services/ScreenshotTextRecognizer.h"
 #include "Store/StoreStorage.h"
 #include "Store/SystemNotifications.h"
 
 #include <QList>
 #include <QObject>
+#include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
+
+#include <QCoroTask>
 
 #include <memory>
 #include <optional>
@@ -39,6 +45,8 @@ struct PetStoreServices {
     std::unique_ptr<NotificationService> notifications;
     // Where the tick books are kept; empty: IntradayTickStore::defaultFilePath().
     QString intradayTicksFile;
+    // Owned. Without one every screenshot import fails as unreadable.
+    std::unique_ptr<ScreenshotTextRecognizer> screenshotRecognizer;
 };
 
 // The one central store every window receives. Its state lives in parts,
@@ -77,6 +85,33 @@ public:
     void addManualPosition();
     void removePosition(const QUuid &id);
     void updatePosition(const Position &position);
+
+    // ---- Screenshot import (its state is in holdings()) ----
+    // Each of the five starts a new import generation: whatever an earlier
+    // recognition or code resolution still has in flight stops and writes
+    // nothing, and its busy flag is lowered.
+    // Reads the image and fills the review rows with what was recognised,
+    // reporting the status line and usage events. The task may be dropped.
+    QCoro::Task<> importPositionScreenshot(QImage image);
+    // Fills the review rows with three fictitious ETFs.
+    void loadPositionImportExample();
+    // Replaces the holdings by the reviewed rows, keeping the US holdings
+    // (ScreenshotImport::applyPreservingUS), saves at once and refreshes the
+    // market; nothing changes while a row has no code (the status names it).
+    void applyImportedPositionsPreservingUS();
+    void discardImportedPositions();
+    // Looks up a code for every row without one, taking a hit only when its
+    // name clearly and alone matches, and never over a code typed meanwhile.
+    // Searches one query after another without touching the published
+    // search; ends with the status line naming the rows left without a code.
+    QCoro::Task<> resolveImportedPositionSymbols();
+    static std::optional<Position> matchingPosition(const Position &row, const QList<Position> &positions);
+    static bool isUSPosition(const Position &position);
+    static QString normalizedSecurityName(const QString &name);
+    static QStringList importedPositionSearchQueries(const QString &name);
+    static int importedPositionMatchScore(const QString &a, const QString &b);
+    static std::optional<StockSearchResult> bestImportedPositionMatch(const QString &name,
+                                                                      const QList<StockSearchResult> &candidates);
 
     // ---- Preferences ----
     // Writes every preference. A changed news selection makes the next news
@@ -130,6 +165,10 @@ public:
 private:
     // The news part owns the speaker; the store speaks through it.
     SpeechOutput *m_speaker;
+    // Ends the running import generation and starts a new one; its token is
+    // cancelled when the next one begins or the store goes.
+    CancellationToken beginImportGeneration();
+
     // Built in this order, each may read those above it; they go in reverse,
     // so the news and the market stop before what they read is gone.
     std::unique_ptr<StoreStorage> m_storage;
@@ -139,4 +178,6 @@ private:
     std::unique_ptr<MarketFeed> m_market;
     std::unique_ptr<NewsAndAlerts> m_news;
     std::unique_ptr<SystemNotifications> m_notifications;
+    std::unique_ptr<ScreenshotTextRecognizer> m_screenshotRecognizer;
+    CancellationSource m_importGeneration;
 };

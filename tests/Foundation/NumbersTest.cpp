@@ -84,3 +84,32 @@ TEST(Numbers, shortestRoundTrips)
     EXPECT_EQ(Numbers::shortest(0.1).toStdString(), "0.1");
     EXPECT_EQ(Numbers::parseDouble(Numbers::shortest(1.0 / 3.0)), 1.0 / 3.0);
 }
+
+TEST(Numbers, typedNumbersCountOnlyWhenFiniteAndAboveZero)
+{
+    const std::pair<const char *, std::optional<double>> cases[] = {
+        {"1,000", 1000.0},
+        {"1,234.5", 1234.5},
+        {" 12.5 ", 12.5},
+        {"\n12\t", 12.0},
+        {"\u300012\u3000", 12.0},
+        {"1e3", 1000.0},
+        {"+7", 7.0},
+        {"", std::nullopt},
+        {" , ", std::nullopt},
+        {"0", std::nullopt},
+        {"-5", std::nullopt},
+        {"abc", std::nullopt},
+        {"12 手", std::nullopt},
+        {"1 000", std::nullopt},
+        {"1，000", std::nullopt}, // a full-width comma is not a separator
+        {"inf", std::nullopt},
+        {"infinity", std::nullopt},
+        {"nan", std::nullopt},
+        {"1e999", std::nullopt},
+        {"2e15", std::nullopt},
+        {"1e-400", std::nullopt}, // underflows to zero
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(Numbers::parseTypedPositive(QString::fromUtf8(text)), expected) << text;
+}

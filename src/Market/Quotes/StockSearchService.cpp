@@ -46,9 +46,8 @@ QCoro::Task<> StockSearchService::searchStocks(QString keyword, CancellationToke
         co_return;
     }
 
-    const QList<QPair<QByteArray, QByteArray>> headers{{"User-Agent", QuoteHttp::kSearchUserAgent.toByteArray()}};
     QPointer<StockSearchService> self(this);
-    const HttpResponse response = co_await m_http.send(QuoteHttp::get(url, headers), source->token());
+    const HttpResponse response = co_await m_http.send(request(url), source->token());
     if (!self)
         co_return;
     // Cancelled, or superseded while the answer was on its way: leave everything to the newer state.
@@ -67,6 +66,24 @@ QCoro::Task<> StockSearchService::searchStocks(QString keyword, CancellationToke
         setError(hits->isEmpty() ? std::optional<QString>(kNoMatchMessage) : std::nullopt);
     }
     finish(source);
+}
+
+QCoro::Task<std::optional<QList<StockSearchResult>>> StockSearchService::findStocks(QString keyword,
+                                                                                  CancellationToken token)
+{
+    const QString trimmed = keyword.trimmed();
+    const QUrl url = StockSearchService::url(trimmed);
+    if (trimmed.isEmpty() || !url.isValid() || url.isEmpty())
+        co_return std::nullopt;
+    const HttpResponse response = co_await m_http.send(request(url), token);
+    if (token.isCancelled() || QuoteHttp::failureOf(response))
+        co_return std::nullopt;
+    co_return StockSearchParser::parse(response.body);
+}
+
+HttpRequest StockSearchService::request(const QUrl &url)
+{
+    return QuoteHttp::get(url, {{"User-Agent", QuoteHttp::kSearchUserAgent.toByteArray()}});
 }
 
 void StockSearchService::clearStockSearch()

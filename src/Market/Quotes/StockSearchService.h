@@ -38,6 +38,12 @@ public:
     QCoro::Task<> searchStocks(QString keyword, CancellationToken token = {});
     void clearStockSearch();
 
+    // The hits of one keyword (trimmed), published nowhere: the same request
+    // and filters as searchStocks(), but it neither shows nor cancels anything
+    // a published search holds, and several may run at once. None when the
+    // keyword is empty or unusable, the service failed, or `token` was cancelled.
+    QCoro::Task<std::optional<QList<StockSearchResult>>> findStocks(QString keyword, CancellationToken token = {});
+
     // The request address for an already trimmed keyword; invalid without an endpoint.
     static QUrl url(const QString &keyword);
 
@@ -47,6 +53,7 @@ signals:
     void stockSearchErrorChanged();
 
 private:
+    static HttpRequest request(const QUrl &url);
     void setResults(QList<StockSearchResult> results);
     void setSearching(bool searching);
     void setError(std::optional<QString> error);

@@ -161,3 +161,47 @@ TEST_F(StockSearchTest, clearDropsTheLateAnswer)
     QCoro::waitFor(std::move(pending));
     expectState(0, std::nullopt);
 }
+
+TEST_F(StockSearchTest, findingHitsSendsTheSameRequestAndPublishesNothing)
+{
+    service.on(kPath, [](const FakeHttpService::Request &request) {
+        const QString keyword = request.query.queryItemValue(u"q"_s, QUrl::FullyDecoded);
+        if (keyword == u"慢"_s)
+            return stalled();
+        if (keyword == u"坏"_s)
+            return answer(u"block-page.html"_s);
+        return answer(u"mixed-hits.txt"_s);
+    });
+    // A published search in flight stays in flight, and its state stays as it is.
+    auto published = searches.searchStocks(u"慢"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.requests().size() == 1; }, 5000));
+    QSignalSpy resultsChanged(&searches, &StockSearchService::stockSearchResultsChanged);
+    QSignalSpy errorChanged(&searches, &StockSearchService::stockSearchErrorChanged);
+
+    const auto hits = QCoro::waitFor(searches.findStocks(u" 贵州 茅台 "_s));
+    ASSERT_TRUE(hits.has_value());
+    EXPECT_EQ(hits->size(), 4);
+    EXPECT_EQ(hits->first().symbol(), u"sh600519"_s);
+    ASSERT_EQ(service.requests().size(), 2);
+    EXPECT_TRUE(Wire::sent(service, service.requests()[1], "GET /s3/?q=%E8%B4%B5%E5%B7%9E%20%E8%8C%85%E5%8F%B0&t=all HTTP/1.1",
+                           {{"User-Agent", "Tallypup/0.5"}}));
+    EXPECT_FALSE(QCoro::waitFor(searches.findStocks(u"坏"_s)).has_value()) << "a block page is no answer";
+    EXPECT_FALSE(QCoro::waitFor(searches.findStocks(u"  "_s)).has_value());
+    EXPECT_EQ(service.requests().size(), 3) << "a blank keyword asks nothing";
+
+    EXPECT_TRUE(searches.isSearchingStocks());
+    EXPECT_EQ(resultsChanged.size(), 0);
+    EXPECT_EQ(errorChanged.size(), 0);
+    searches.clearStockSearch();
+    QCoro::waitFor(std::move(published));
+}
+
+TEST_F(StockSearchTest, aCancelledFindEndsAtOnceWithNothing)
+{
+    service.on(kPath, stalled());
+    CancellationSource source;
+    auto pending = searches.findStocks(u"茅台"_s, source.token());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.requests().size() == 1; }, 5000));
+    source.cancel();
+    EXPECT_FALSE(QCoro::waitFor(std::move(pending)).has_value());
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// How the editors show and read an optional positive number: the text a
+// stored number is shown as, and the number a typed text stands for (the
+// one rule of Numbers::parseTypedPositive).
+namespace NumberInput {
+
+// Empty for none, zero, a negative or a non-finite value; otherwise four
+// decimals ("." as the point, no grouping) without trailing zeros or point:
+// 100 → "100", 2.5 → "2.5", 1.23456 → "1.2346", 0.00001 → "0".
+QString inputText(std::optional<double> value);
+
+// The number a typed text gives: commas removed, trimmed, finite and above zero.
+std::optional<double> number(QStringView text);
+
+// Drops trailing "0"s, then one trailing ".", from a text with a decimal
+// point: "12.5000" → "12.5", "100.0000" → "100"; "100" stays as it is.
+QString trimmedTrailingZeros(QString text);
+
+} // namespace NumberInput
+
+// The text and the bound value of an optional number field, kept in step:
+// whatever the user types is never rewritten under them, and a value set from
+// outside that the text does not already give replaces the text.
+class OptionalNumberFieldState {
+public:
+    // The text starts as inputText(value); the value is the caller's, untouched.
+    explicit OptionalNumberFieldState(std::optional<double> value = std::nullopt);
+
+    const QString &text() const { return m_text; }
+    const std::optional<double> &value() const { return m_value; }
+
+    // The user changed the text: the value becomes the number it gives.
+    // True when the value changed.
+    bool setText(const QString &text);
+    // The caller changed the value. The text changes only when it does not
+    // already give that value; it then shows inputText(value), and the value
+    // becomes what that text gives (four decimals, none for nothing above zero).
+    // True when the text changed.
+    bool setValue(std::optional<double> value);
+
+private:
+    QString m_text;
+    std::optional<double> m_value;
+};

@@ -1,0 +1,170 @@
+#include "Store/Import/ScreenshotImport.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ScreenshotImport {
+
+namespace {
+
+const QRegularExpression &bareTicker()
+{
+    static const QRegularExpression pattern(u"^[A-Za-z]{1,6}(?:[.\\-][A-Za-z]{1,2})?$"_s);
+    return pattern;
+}
+
+QString symbolKey(const std::optional<QString> &symbol)
+{
+    return normalizedSymbol(symbol).value_or(QString()).toLower();
+}
+
+} // namespace
+
+QString normalizedSecurityName(const QString &name)
+{
+    static const QRegularExpression ignored(u"[\\s·•・_—–\\-（）()]"_s, QRegularExpression::UseUnicodePropertiesOption);
+    return name.toLower().remove(ignored);
+}
+
+std::optional<QString> normalizedSymbol(const std::optional<QString> &symbol)
+{
+    if (!symbol)
+        return std::nullopt;
+    const QString trimmed = symbol->trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    static const QRegularExpression numbered(u"^(sh|sz|hk|bj)(?=[0-9])"_s, QRegularExpression::CaseInsensitiveOption);
+    if (const auto match = numbered.match(trimmed); match.hasMatch())
+        return match.captured(1).toLower() + trimmed.mid(2);
+    if (trimmed.size() > 2 && trimmed.startsWith(u"us"_s, Qt::CaseInsensitive))
+        return u"us"_s + trimmed.mid(2).toUpper();
+    if (bareTicker().match(trimmed).hasMatch())
+        return u"us"_s + trimmed.toUpper();
+    return trimmed;
+}
+
+bool isUSPosition(const Position &position)
+{
+    const QString trimmed = position.symbol.value_or(QString()).trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    return trimmed.startsWith(u"us"_s, Qt::CaseInsensitive) || bareTicker().match(trimmed).hasMatch();
+}
+
+std::optional<Position> matchingPosition(const Position &row, const QList<Position> &positions)
+{
+    const QString key = symbolKey(row.symbol);
+    if (!key.isEmpty()) {
+        for (const Position &position : positions) {
+            if (symbolKey(position.symbol) == key)
+                return position;
+        }
+    }
+    // A name says less than a code: it decides only where a code is missing.
+    const QString name = normalizedSecurityName(row.name);
+    if (name.isEmpty())
+        return std::nullopt;
+    for (const Position &position : positions) {
+        const bool eitherLacksCode = key.isEmpty() || symbolKey(position.symbol).isEmpty();
+        if (eitherLacksCode && normalizedSecurityName(position.name) == name)
+            return position;
+    }
+    return std::nullopt;
+}
+
+QStringList namesWithoutCode(const QList<Position> &rows)
+{
+    QStringList names;
+    for (const Position &row : rows) {
+        if (!normalizedSymbol(row.symbol))
+            names.append(row.name);
+    }
+    return names;
+}
+
+Applied applyPreservingUS(const QList<Position> &rows, const QList<Position> &positions)
+{
+    Applied out;
+    QSet<QUuid> usedIDs;
+    QSet<QString> usSymbols;
+    for (const Position &position : positions) {
+        if (!isUSPosition(position))
+            continue;
+        out.positions.append(position);
+        usedIDs.insert(position.id);
+        usSymbols.insert(symbolKey(position.symbol));
+    }
+    out.keptUSCount = out.positions.size();
+
+    for (const Position &original : rows) {
+        Position row = original;
+        row.symbol = normalizedSymbol(original.symbol);
+        const std::optional<Position> match = matchingPosition(row, positions);
+        if (match) {
+            row.quantity = match->quantity;
+            row.costPrice = match->costPrice;
+        }
+        if (isUSPosition(row) && row.symbol) {
+            const QString key = row.symbol->toLower();
+            if (usSymbols.contains(key))
+                continue;
+            usSymbols.insert(key);
+        }
+        if (match && !usedIDs.contains(match->id))
+            row.id = match->id;
+        usedIDs.insert(row.id);
+        out.positions.append(row);
+    }
+    return out;
+}
+
+QList<Position> exampleRows()
+{
+    static constexpr Positions::Listed examples[] = {
+        {u"纳指科技ETF景顺", u"sz159509", 76297.2, 2.278},
+        {u"纳指ETF广发", u"sz159941", 140132.1, 1.341},
+        {u"中概互联网ETF", u"sh513050", 9846.2, -1.547},
+    };
+    return Positions::fromList(examples);
+}
+
+QString recognizingMessage()
+{
+    return u"正在本机识别持仓截图…"_s;
+}
+
+QString recognitionFailedMessage()
+{
+    return u"图片识别失败，请换一张更清晰的原图"_s;
+}
+
+QString nothingRecognizedMessage()
+{
+    return u"没有识别到完整仓位，请换一张同时包含名称、市值和涨跌幅的截图"_s;
+}
+
+QString recognizedMessage(qsizetype rows)
+{
+    return u"已识别 "_s + QString::number(rows) + u" 条仓位，请核对后更新；原有美股会保留"_s;
+}
+
+QString exampleMessage()
+{
+    return u"这是虚构示例数据；可以体验更新流程，不会要求登录"_s;
+}
+
+QString missingCodesMessage(const QStringList &names)
+{
+    return u"请先为「"_s + names.join(u"、"_s) + u"」手动输入证券代码"_s;
+}
+
+QString appliedMessage(qsizetype keptUSCount)
+{
+    if (keptUSCount == 0)
+        return u"已清空旧仓位并写入截图仓位"_s;
+    return u"已写入截图仓位，并保留 "_s + QString::number(keptUSCount) + u" 条美股仓位"_s;
+}
+
+} // namespace ScreenshotImport

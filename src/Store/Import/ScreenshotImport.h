@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Models/Position.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The rules of a screenshot import that need no store: how an imported row's
+// code is written, which holding it stands for, which holdings count as US,
+// and what applying the rows makes of the portfolio. Also the import's
+// status texts.
+namespace ScreenshotImport {
+
+// Lower-cased, without white space, middle dots (· • ・), underscores, dashes
+// (— – -) and brackets (（）()): "纳指 ETF（广发）" → "纳指etf广发".
+QString normalizedSecurityName(const QString &name);
+
+// A code as the portfolio stores it: trimmed; "sh"/"sz"/"hk"/"bj" before a
+// digit lower-cased ("SH600519" → "sh600519"); a "us" prefix lower-cased with
+// its ticker upper-cased ("USaapl" → "usAAPL"); a bare ticker of one to six
+// letters, maybe with "." or "-" and one or two more, made US ("brk.b" →
+// "usBRK.B"). Anything else stays as trimmed; a blank code is none.
+std::optional<QString> normalizedSymbol(const std::optional<QString> &symbol);
+
+// A trimmed code starting with "us" (any case), or a bare ticker as above.
+bool isUSPosition(const Position &position);
+
+// The holding a row stands for: the first whose code equals the row's (both
+// normalised, any case); failing that, and only when the row or that holding
+// has no code, the first whose normalised name equals the row's (never an
+// empty one). None when nothing matches.
+std::optional<Position> matchingPosition(const Position &row, const QList<Position> &positions);
+
+// Names of the rows that still have no code, in row order.
+QStringList namesWithoutCode(const QList<Position> &rows);
+
+struct Applied {
+    QList<Position> positions;
+    qsizetype keptUSCount = 0;
+};
+
+// The portfolio after applying reviewed rows: the held US holdings first, in
+// their order, then the rows with normalised codes. A row takes the quantity
+// and cost of the holding it matches, and its id too (so its price alert and
+// market data stay), unless an earlier row or a kept holding has that id. A US
+// row whose code an entry before it already has is dropped: a held US
+// holding wins over a row, the first of two rows wins.
+Applied applyPreservingUS(const QList<Position> &rows, const QList<Position> &positions);
+
+// The built-in example: three fictitious ETF rows, fresh ids.
+QList<Position> exampleRows();
+
+// Status texts.
+QString recognizingMessage();
+QString recognitionFailedMessage();
+QString nothingRecognizedMessage();
+QString recognizedMessage(qsizetype rows);
+QString exampleMessage();
+QString missingCodesMessage(const QStringList &names);
+QString appliedMessage(qsizetype keptUSCount);
+
+} // namespace ScreenshotImport

@@ -1,0 +1,208 @@
+// The screenshot import: recognising, the example, applying, discarding, and
+// finding the codes of recognised rows.
+#include "Store/PetStore.h"
+
+#include "Foundation/Numbers.h"
+#include "Store/AnonymousUsageAnalytics.h"
+#include "Store/Import/ScreenshotImport.h"
+#include "Store/Import/SecurityCodeResolution.h"
+#include "Store/StoreLog.h"
+
+#include <QSet>
+
+using namespace Qt::Literals::StringLiterals;
+using AnonymousUsageAnalytics::EventName;
+namespace Import = ScreenshotImport;
+namespace Resolution = SecurityCodeResolution;
+
+namespace {
+
+// Rows whose figures are not finite could never be stored.
+QList<Position> usableRows(QList<Position> rows)
+{
+    const qsizetype removed = rows.removeIf([](const Position &row) {
+        return !Numbers::isSane(row.value) || !Numbers::isSane(row.change) || row.name.trimmed().isEmpty();
+    });
+    if (removed > 0)
+        qCDebug(lcStore) << "dropped" << removed << "recognised rows without a name or with unusable figures";
+    return rows;
+}
+
+bool hasCode(const Position &row)
+{
+    return !row.symbol.value_or(QString()).trimmed().isEmpty();
+}
+
+qsizetype indexOf(const QList<Position> &rows, const QUuid &id)
+{
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows[i].id == id)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+CancellationToken PetStore::beginImportGeneration()
+{
+    m_importGeneration.cancel();
+    m_importGeneration = CancellationSource();
+    m_holdings->setIsRecognizingScreenshot(false);
+    m_holdings->setIsResolvingImportedSymbols(false);
+    return m_importGeneration.token();
+}
+
+QCoro::Task<> PetStore::importPositionScreenshot(QImage image)
+{
+    Settings &settings = m_storage->settings();
+    AnonymousUsageAnalytics::report(EventName::ocrImportStarted, {}, std::nullopt, settings);
+    const CancellationToken generation = beginImportGeneration();
+    m_holdings->setScreenshot(image);
+    m_holdings->setImportedPositions({});
+    m_holdings->setIsRecognizingScreenshot(true);
+    m_holdings->setScreenshotImportMessage(Import::recognizingMessage());
+
+    // Not in a conditional expression: GCC 12 miscompiles a co_await inside one.
+    ScreenshotRecognition recognition = ScreenshotRecognition::failed(u"no text recognition available"_s);
+    if (m_screenshotRecognizer)
+        recognition = co_await m_screenshotRecognizer->recognizePositions(std::move(image));
+    // A newer import, the example, an apply or a discard took over (or the store is gone).
+    if (generation.isCancelled())
+        co_return;
+
+    if (recognition.error) {
+        qCDebug(lcStore) << "screenshot recognition failed:" << *recognition.error;
+        AnonymousUsageAnalytics::report(EventName::ocrImportFailed, {}, std::nullopt, settings);
+        m_holdings->setScreenshotImportMessage(Import::recognitionFailedMessage());
+    } else {
+        const QList<Position> rows = usableRows(std::move(recognition.rows));
+        m_holdings->setImportedPositions(rows);
+        AnonymousUsageAnalytics::report(rows.isEmpty() ? EventName::ocrImportEmpty : EventName::ocrImportSucceeded,
+                                        {{u"count"_s, int(rows.size())}}, std::nullopt, settings);
+        m_holdings->setScreenshotImportMessage(rows.isEmpty() ? Import::nothingRecognizedMessage()
+                                                              : Import::recognizedMessage(rows.size()));
+    }
+    m_holdings->setIsRecognizingScreenshot(false);
+}
+
+void PetStore::loadPositionImportExample()
+{
+    beginImportGeneration();
+    m_holdings->setScreenshot(QImage());
+    m_holdings->setImportedPositions(Import::exampleRows());
+    m_holdings->setScreenshotImportMessage(Import::exampleMessage());
+}
+
+void PetStore::applyImportedPositionsPreservingUS()
+{
+    const QList<Position> rows = m_holdings->importedPositions();
+    if (rows.isEmpty())
+        return;
+    const QStringList missing = Import::namesWithoutCode(rows);
+    if (!missing.isEmpty()) {
+        m_holdings->setScreenshotImportMessage(Import::missingCodesMessage(missing));
+        return;
+    }
+    // A resolution still running must not write into rows that are applied.
+    beginImportGeneration();
+    const Import::Applied applied = Import::applyPreservingUS(rows, m_holdings->positions());
+    m_holdings->setPositions(applied.positions);
+    m_holdings->setImportedPositions({});
+    m_holdings->setScreenshotImportMessage(Import::appliedMessage(applied.keptUSCount));
+    save();
+    AnonymousUsageAnalytics::report(EventName::ocrImportApplied, {{u"count"_s, int(rows.size())}}, std::nullopt,
+                                    m_storage->settings());
+    m_market->startMarketRefresh(true);
+}
+
+void PetStore::discardImportedPositions()
+{
+    beginImportGeneration();
+    m_holdings->setImportedPositions({});
+    m_holdings->setScreenshot(QImage());
+    m_holdings->setScreenshotImportMessage(std::nullopt);
+}
+
+QCoro::Task<> PetStore::resolveImportedPositionSymbols()
+{
+    if (m_holdings->importedPositions().isEmpty())
+        co_return;
+    // One resolution at a time: a second one takes over from the first.
+    const CancellationToken generation = beginImportGeneration();
+    m_holdings->setIsResolvingImportedSymbols(true);
+
+    QList<QUuid> pending;
+    for (const Position &row : m_holdings->importedPositions()) {
+        if (!hasCode(row))
+            pending.append(row.id);
+    }
+    QStringList unresolved;
+    for (const QUuid &id : std::as_const(pending)) {
+        const qsizetype at = indexOf(m_holdings->importedPositions(), id);
+        // Removed, or given a code by the user, before its turn.
+        if (at < 0 || hasCode(m_holdings->importedPositions()[at]))
+            continue;
+        const QString name = m_holdings->importedPositions()[at].name;
+        QList<StockSearchResult> candidates;
+        QSet<QString> seen;
+        for (const QString &query : Resolution::searchQueries(name)) {
+            const auto hits = co_await m_market->findStocks(query, generation);
+            if (generation.isCancelled())
+                co_return;
+            for (const StockSearchResult &hit : hits.value_or(QList<StockSearchResult>())) {
+                if (!seen.contains(hit.symbol())) {
+                    seen.insert(hit.symbol());
+                    candidates.append(hit);
+                }
+            }
+        }
+        const std::optional<StockSearchResult> match = Resolution::bestMatch(name, candidates);
+        QList<Position> rows = m_holdings->importedPositions();
+        const qsizetype now = indexOf(rows, id);
+        if (!match || now < 0) {
+            unresolved.append(name);
+            continue;
+        }
+        // A code the user typed while the search ran is theirs to keep.
+        if (hasCode(rows[now]))
+            continue;
+        rows[now].name = match->name;
+        rows[now].symbol = match->symbol();
+        m_holdings->setImportedPositions(std::move(rows));
+    }
+    m_holdings->setScreenshotImportMessage(unresolved.isEmpty() ? Resolution::resolvedMessage()
+                                                                : Resolution::unresolvedMessage(unresolved));
+    m_holdings->setIsResolvingImportedSymbols(false);
+}
+
+std::optional<Position> PetStore::matchingPosition(const Position &row, const QList<Position> &positions)
+{
+    return Import::matchingPosition(row, positions);
+}
+
+bool PetStore::isUSPosition(const Position &position)
+{
+    return Import::isUSPosition(position);
+}
+
+QString PetStore::normalizedSecurityName(const QString &name)
+{
+    return Import::normalizedSecurityName(name);
+}
+
+QStringList PetStore::importedPositionSearchQueries(const QString &name)
+{
+    return Resolution::searchQueries(name);
+}
+
+int PetStore::importedPositionMatchScore(const QString &a, const QString &b)
+{
+    return Resolution::matchScore(a, b);
+}
+
+std::optional<StockSearchResult> PetStore::bestImportedPositionMatch(const QString &name,
+                                                                    const QList<StockSearchResult> &candidates)
+{
+    return Resolution::bestMatch(name, candidates);
+}

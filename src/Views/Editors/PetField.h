@@ -1,0 +1,46 @@
+#pragma once
+
+#include "MainView/Editors/NumberInput.h"
+
+#include <QLineEdit>
+#include <QString>
+
+#include <optional>
+
+// The look of every text input in the editors: 9-pixel text, 7 pixels of
+// padding each side, 28 high, a faint white fill in a rounded rectangle of
+// radius 7 with a slightly brighter 1-pixel outline; white text on the
+// editors' dark sheets.
+namespace PetField {
+
+inline constexpr int height = 28;
+
+void apply(QLineEdit *field);
+// A new line edit in that style, showing `placeholder` while empty and
+// named by it for screen readers unless a name is given.
+QLineEdit *make(const QString &placeholder, QWidget *parent = nullptr, const QString &accessibleName = {});
+
+} // namespace PetField
+
+// A field bound to an optional positive number (a holding's quantity, a
+// cost, a price). What the user types stays as typed, the value following
+// it by the one number rule; a value set from outside replaces a text that
+// does not already give it.
+class OptionalNumberField final : public QLineEdit {
+    Q_OBJECT
+public:
+    OptionalNumberField(const QString &placeholder, std::optional<double> value, QWidget *parent = nullptr);
+
+    std::optional<double> value() const { return m_state.value(); }
+    // The caller's binding changed.
+    void setValue(std::optional<double> value);
+
+signals:
+    // The bound value changed through typing, or came back rounded from setValue().
+    void valueChanged();
+
+private:
+    void textWasEdited(const QString &text);
+
+    OptionalNumberFieldState m_state;
+};

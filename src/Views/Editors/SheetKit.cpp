@@ -1,0 +1,203 @@
+#include "Views/Editors/SheetKit.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace SheetKit {
+
+QFont font(int pixels, QFont::Weight weight)
+{
+    QFont out = QApplication::font();
+    out.setPixelSize(pixels);
+    out.setWeight(weight);
+    return out;
+}
+
+QColor white(double opacity)
+{
+    return QColor::fromRgbF(1, 1, 1, float(opacity));
+}
+
+QLabel *label(const QString &text, int pixels, QFont::Weight weight, const QColor &colour, QWidget *parent)
+{
+    auto *out = new QLabel(text, parent);
+    out->setFont(font(pixels, weight));
+    QPalette palette = out->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    out->setPalette(palette);
+    return out;
+}
+
+QWidget *divider(QWidget *parent)
+{
+    auto *line = new RoundedPanel(0, white(0.07), std::nullopt, parent);
+    line->setFixedHeight(1);
+    return line;
+}
+
+} // namespace SheetKit
+
+// ---- RoundedPanel ----
+
+RoundedPanel::RoundedPanel(double radius, const QColor &fill, std::optional<QColor> outline, QWidget *parent)
+    : QWidget(parent)
+    , m_radius(radius)
+    , m_fill(fill)
+    , m_outline(outline)
+{
+}
+
+void RoundedPanel::setColours(const QColor &fill, std::optional<QColor> outline)
+{
+    if (fill == m_fill && outline == m_outline)
+        return;
+    m_fill = fill;
+    m_outline = outline;
+    update();
+}
+
+void RoundedPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(m_outline ? QPen(*m_outline, 1) : QPen(Qt::NoPen));
+    painter.setBrush(m_fill);
+    if (m_radius > 0)
+        painter.drawRoundedRect(m_outline ? box : QRectF(rect()), m_radius, m_radius);
+    else
+        painter.drawRect(m_outline ? box : QRectF(rect()));
+}
+
+// ---- FittingLabel ----
+
+FittingLabel::FittingLabel(const QFont &font, double minimumScale, QWidget *parent)
+    : QLabel(parent)
+    , m_font(font)
+    , m_minimumScale(minimumScale)
+{
+    setFont(font);
+}
+
+void FittingLabel::setText(const QString &text)
+{
+    QLabel::setText(text);
+    fit();
+}
+
+QSize FittingLabel::minimumSizeHint() const
+{
+    // May be squeezed: the font shrinks instead.
+    return {0, QLabel::minimumSizeHint().height()};
+}
+
+void FittingLabel::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    fit();
+}
+
+void FittingLabel::fit()
+{
+    QFont fitted = m_font;
+    const int full = m_font.pixelSize();
+    const int smallest = int(std::ceil(full * m_minimumScale));
+    for (int pixels = full; pixels >= smallest; --pixels) {
+        fitted.setPixelSize(pixels);
+        if (QFontMetrics(fitted).horizontalAdvance(text()) <= width() || pixels == smallest)
+            break;
+    }
+    if (fitted != font())
+        setFont(fitted);
+}
+
+// ---- GlyphView ----
+
+GlyphView::GlyphView(EditorGlyphs::Glyph glyph, int size, const QColor &colour, double weight, QWidget *parent)
+    : QWidget(parent)
+    , m_glyph(glyph)
+    , m_size(size)
+    , m_colour(colour)
+    , m_weight(weight)
+{
+    setFixedSize(size, size);
+}
+
+void GlyphView::setColour(const QColor &colour)
+{
+    if (colour == m_colour)
+        return;
+    m_colour = colour;
+    update();
+}
+
+void GlyphView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRectF box((width() - m_size) / 2.0, (height() - m_size) / 2.0, m_size, m_size);
+    EditorGlyphs::paint(painter, m_glyph, box, m_colour, m_weight);
+}
+
+// ---- SheetButton ----
+
+SheetButton::SheetButton(const QString &text, Look look, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_look(std::move(look))
+{
+    setText(text);
+    setFixedSize(m_look.size);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void SheetButton::setLook(Look look)
+{
+    m_look = std::move(look);
+    setFixedSize(m_look.size);
+    update();
+}
+
+void SheetButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        painter.setOpacity(0.45);
+    const QRectF box(rect());
+    const std::optional<QColor> fillColour = isChecked() && m_look.checkedFill ? m_look.checkedFill : m_look.fill;
+    if (fillColour) {
+        QColor fill = *fillColour;
+        if (isDown())
+            fill = fill.darker(115);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(box, m_look.radius, m_look.radius);
+    }
+    if (hasFocus()) {
+        painter.setPen(QPen(SheetKit::white(0.5), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), m_look.radius, m_look.radius);
+    }
+
+    QColor foreground = m_look.foreground;
+    if (isDown() && !m_look.fill)
+        foreground.setAlphaF(std::min(1.0f, foreground.alphaF() + 0.25f));
+    painter.setFont(m_look.font);
+    const QFontMetricsF metrics(m_look.font);
+    const double gap = text().isEmpty() || !m_look.glyph ? 0 : 5;
+    const double glyphWidth = m_look.glyph ? m_look.glyphSize : 0;
+    const double textWidth = metrics.horizontalAdvance(text());
+    double x = box.center().x() - (glyphWidth + gap + textWidth) / 2;
+    if (m_look.glyph) {
+        const QRectF glyphBox(x, box.center().y() - m_look.glyphSize / 2.0, m_look.glyphSize, m_look.glyphSize);
+        EditorGlyphs::paint(painter, *m_look.glyph, glyphBox, foreground, m_look.glyphWeight);
+        x += glyphWidth + gap;
+    }
+    if (!text().isEmpty()) {
+        painter.setPen(foreground);
+        painter.drawText(QRectF(x, box.top(), textWidth + 1, box.height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    }
+}

@@ -1,0 +1,175 @@
+#include "Store/Import/ScreenshotImport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+namespace Import = ScreenshotImport;
+
+namespace {
+
+Position row(const QString &name, std::optional<QString> symbol, double value = 1000, double change = 1,
+             std::optional<double> quantity = std::nullopt, std::optional<double> cost = std::nullopt)
+{
+    Position position;
+    position.name = name;
+    position.symbol = std::move(symbol);
+    position.value = value;
+    position.change = change;
+    position.quantity = quantity;
+    position.costPrice = cost;
+    return position;
+}
+
+QStringList symbolsOf(const QList<Position> &positions)
+{
+    QStringList out;
+    for (const Position &position : positions)
+        out.append(position.symbol.value_or(u"-"_s));
+    return out;
+}
+
+} // namespace
+
+TEST(ScreenshotImport, namesAreComparedWithoutCaseSpacesDotsDashesAndBrackets)
+{
+    const std::pair<const char16_t *, const char16_t *> cases[] = {
+        {u"纳指 ETF（广发）", u"纳指etf广发"},
+        {u"中概·互联_网—ETF–A-B", u"中概互联网etfab"},
+        {u"Apple\u3000Inc\n(A)", u"appleinca"},
+        {u"标普•500・指数", u"标普500指数"},
+        {u"A.B", u"a.b"},
+        {u" ", u""},
+    };
+    for (const auto &[name, normalized] : cases)
+        EXPECT_EQ(Import::normalizedSecurityName(QString::fromUtf16(name)), QString::fromUtf16(normalized));
+}
+
+TEST(ScreenshotImport, importedCodesAreWrittenAsThePortfolioStoresThem)
+{
+    const std::pair<std::optional<QString>, std::optional<QString>> cases[] = {
+        {u" sh600519 "_s, u"sh600519"_s},
+        {u"SH600519"_s, u"sh600519"_s},
+        {u"Sz159509\n"_s, u"sz159509"_s},
+        {u"HK00700"_s, u"hk00700"_s},
+        {u"BJ430047"_s, u"bj430047"_s},
+        {u"USAAPL"_s, u"usAAPL"_s},
+        {u"usaapl"_s, u"usAAPL"_s},
+        {u"aapl"_s, u"usAAPL"_s},
+        {u" brk.b "_s, u"usBRK.B"_s},
+        {u"BRK-B"_s, u"usBRK-B"_s},
+        {u"SHOP"_s, u"usSHOP"_s},
+        {u"sh"_s, u"usSH"_s},
+        {u"600519"_s, u"600519"_s},
+        {u"ABCDEFG"_s, u"ABCDEFG"_s},
+        {u"   "_s, std::nullopt},
+        {u""_s, std::nullopt},
+        {std::nullopt, std::nullopt},
+    };
+    for (const auto &[typed, stored] : cases)
+        EXPECT_EQ(Import::normalizedSymbol(typed), stored) << typed.value_or(u"(none)"_s).toStdString();
+}
+
+TEST(ScreenshotImport, usHoldings)
+{
+    const std::pair<std::optional<QString>, bool> cases[] = {
+        {u"usAAPL"_s, true},   {u" aapl "_s, true},    {u"BRK.B"_s, true},     {u"BRK-B"_s, true},
+        {u"ABCDEF"_s, true},   {u"sh"_s, true},        {u"ABCDEFG"_s, false},  {u"sh600519"_s, false},
+        {u"hk00700"_s, false}, {u""_s, false},         {u"   "_s, false},      {std::nullopt, false},
+    };
+    for (const auto &[symbol, isUS] : cases)
+        EXPECT_EQ(Import::isUSPosition(row(u"x"_s, symbol)), isUS) << symbol.value_or(u"(none)"_s).toStdString();
+}
+
+TEST(ScreenshotImport, aRowMatchesByCodeFirstAndByNameOnlyWhereACodeIsMissing)
+{
+    const Position coded = row(u"纳指ETF"_s, u"sz159941"_s);
+    const Position uncoded = row(u"纳指ETF"_s, std::nullopt);
+    const Position apple = row(u"苹果"_s, u"usAAPL"_s);
+    const struct {
+        const char *name;
+        Position row;
+        QList<Position> held;
+        std::optional<QUuid> expected;
+    } cases[] = {
+        {"code, any case and spacing", row(u"别名"_s, u" SZ159941 "_s), {uncoded, coded}, coded.id},
+        {"bare ticker against its US code", row(u"苹果公司"_s, u"aapl"_s), {apple}, apple.id},
+        {"name where the holding has no code", row(u"纳指 ETF"_s, u"sh513050"_s), {uncoded}, uncoded.id},
+        {"name where the row has no code", row(u"纳指 ETF"_s, std::nullopt), {coded}, coded.id},
+        {"names never override two codes that differ", row(u"纳指 ETF"_s, u"sh513050"_s), {coded}, std::nullopt},
+        {"an empty name matches nothing", row(u" ( ) "_s, std::nullopt), {row(u"-"_s, std::nullopt)}, std::nullopt},
+        {"nothing alike", row(u"贵州茅台"_s, u"sh600519"_s), {coded, apple}, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto match = Import::matchingPosition(c.row, c.held);
+        EXPECT_EQ(match ? std::optional<QUuid>(match->id) : std::nullopt, c.expected);
+    }
+}
+
+TEST(ScreenshotImport, applyingKeepsUSHoldingsFirstAndCarriesQuantityCostAndIdentity)
+{
+    const Position x = row(u"甲股份"_s, u"sh600001"_s, 5000, 0.5, 100, 10);
+    const Position aapl = row(u"苹果"_s, u"usAAPL"_s, 2000, -1, 5, 150);
+    const Position gone = row(u"乙股份"_s, u"sz000002"_s);
+    const Position rowX = row(u"甲股份"_s, u"SH600001"_s, 5200, 1.2);
+    const Position rowY = row(u"丙股份"_s, u"sz000003"_s, 800, -0.3);
+    const Import::Applied applied = Import::applyPreservingUS({rowX, rowY}, {x, aapl, gone});
+
+    EXPECT_EQ(applied.keptUSCount, 1);
+    ASSERT_EQ(applied.positions.size(), 3);
+    EXPECT_EQ(applied.positions[0], aapl);
+    const Position &appliedX = applied.positions[1];
+    EXPECT_EQ(appliedX.id, x.id) << "the holding's alert and quotes stay with it";
+    EXPECT_EQ(appliedX.symbol, u"sh600001"_s);
+    EXPECT_EQ(appliedX.value, 5200);
+    EXPECT_EQ(appliedX.change, 1.2);
+    EXPECT_EQ(appliedX.quantity, 100.0);
+    EXPECT_EQ(appliedX.costPrice, 10.0);
+    EXPECT_EQ(applied.positions[2], rowY);
+}
+
+TEST(ScreenshotImport, aHeldUSHoldingWinsAndEachIdentityIsTakenOnce)
+{
+    const Position aapl = row(u"苹果"_s, u"usAAPL"_s, 2000, -1, 5, 150);
+    const Position moutai = row(u"贵州茅台"_s, u"sh600519"_s, 9000, 1, 10, 1500);
+    const QList<Position> rows{row(u"苹果"_s, u"USAAPL"_s), row(u"特斯拉"_s, u"tsla"_s), row(u"特斯拉2"_s, u"usTSLA"_s),
+                               row(u"贵州茅台"_s, u"sh600519"_s), row(u"茅台"_s, u"SH600519"_s)};
+    const Import::Applied applied = Import::applyPreservingUS(rows, {aapl, moutai});
+    EXPECT_EQ(symbolsOf(applied.positions), (QStringList{u"usAAPL"_s, u"usTSLA"_s, u"sh600519"_s, u"sh600519"_s}));
+    EXPECT_EQ(applied.positions[0], aapl);
+    EXPECT_EQ(applied.positions[1].name, u"特斯拉"_s);
+    EXPECT_EQ(applied.positions[2].id, moutai.id);
+    EXPECT_EQ(applied.positions[3].id, rows[4].id) << "the second row keeps its own id";
+    EXPECT_EQ(applied.positions[3].quantity, 10.0) << "but takes the quantity all the same";
+    QSet<QUuid> ids;
+    for (const Position &position : applied.positions)
+        ids.insert(position.id);
+    EXPECT_EQ(ids.size(), applied.positions.size());
+}
+
+TEST(ScreenshotImport, withoutUSHoldingsOnlyTheRowsRemain)
+{
+    const QList<Position> rows = Import::exampleRows();
+    const Position held = row(u"纳指ETF广发"_s, u"sz159941"_s, 1, 1, 300, 1.2);
+    const Import::Applied applied = Import::applyPreservingUS(rows, {held, row(u"旧"_s, u"sh600000"_s)});
+    EXPECT_EQ(applied.keptUSCount, 0);
+    EXPECT_EQ(symbolsOf(applied.positions), (QStringList{u"sz159509"_s, u"sz159941"_s, u"sh513050"_s}));
+    EXPECT_EQ(applied.positions[1].quantity, 300.0);
+    EXPECT_EQ(applied.positions[1].id, held.id);
+}
+
+TEST(ScreenshotImport, exampleAndTexts)
+{
+    const QList<Position> rows = Import::exampleRows();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].name, u"纳指科技ETF景顺"_s);
+    EXPECT_EQ(rows[0].value, 76297.2);
+    EXPECT_EQ(rows[2].change, -1.547);
+    EXPECT_NE(rows[0].id, Import::exampleRows()[0].id);
+    EXPECT_EQ(Import::namesWithoutCode({row(u"甲"_s, u" "_s), row(u"丙"_s, u"sh1"_s), row(u"乙"_s, std::nullopt)}),
+              (QStringList{u"甲"_s, u"乙"_s}));
+    EXPECT_EQ(Import::missingCodesMessage({u"甲"_s, u"乙"_s}), u"请先为「甲、乙」手动输入证券代码"_s);
+    EXPECT_EQ(Import::recognizedMessage(3), u"已识别 3 条仓位，请核对后更新；原有美股会保留"_s);
+    EXPECT_EQ(Import::appliedMessage(0), u"已清空旧仓位并写入截图仓位"_s);
+    EXPECT_EQ(Import::appliedMessage(2), u"已写入截图仓位，并保留 2 条美股仓位"_s);
+}

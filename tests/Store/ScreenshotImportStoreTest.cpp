@@ -1,0 +1,400 @@
+#include "MarketStoreSupport.h"
+
+#include "Store/AnonymousUsageAnalytics.h"
+#include "Store/Import/ScreenshotImport.h"
+#include "support/WireAssertions.h"
+
+#include <QJsonDocument>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+namespace Keys = SettingsKeys;
+
+namespace {
+
+const QString kSearch = u"/s3/"_s;
+const QString kEvents = u"/api/tallypup/events"_s;
+
+// Reads whatever it was told to, after a delay on the test's clock.
+class FakeRecognizer final : public ScreenshotTextRecognizer {
+public:
+    struct Answer {
+        ScreenshotRecognition result;
+        std::chrono::milliseconds delay{0};
+    };
+    std::deque<Answer> answers;
+    QList<QImage> images;
+
+    QCoro::Task<ScreenshotRecognition> recognizePositions(QImage image) override
+    {
+        images.append(image);
+        Answer answer = answers.empty() ? Answer{ScreenshotRecognition::failed(u"nothing scripted"_s)} : answers.front();
+        if (!answers.empty())
+            answers.pop_front();
+        if (answer.delay > 0ms)
+            co_await sleepFor(answer.delay);
+        co_return answer.result;
+    }
+};
+
+Position recognised(const QString &name, double value, double change)
+{
+    return holding(name, std::nullopt, value, change);
+}
+
+QImage screenshotImage()
+{
+    QImage image(40, 80, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+// A search answer with these hits (market, code, name), each of a supported kind.
+QByteArray hits(const QList<std::tuple<QString, QString, QString>> &entries)
+{
+    QStringList records;
+    for (const auto &[market, code, name] : entries)
+        records.append(market + u'~' + code + u'~' + name + u"~py~"_s + (market == u"us"_s ? u"GP"_s : u"ETF"_s));
+    return (u"v_hint=\""_s + records.join(u'^') + u"\";"_s).toUtf8();
+}
+
+QString keywordOf(const FakeHttpService::Request &request)
+{
+    return request.query.queryItemValue(u"q"_s, QUrl::FullyDecoded);
+}
+
+QByteArray searchLine(const QString &keyword)
+{
+    return "GET /s3/?q=" + QUrl::toPercentEncoding(keyword) + "&t=all HTTP/1.1";
+}
+
+QStringList namesOf(const QList<Position> &positions)
+{
+    QStringList out;
+    for (const Position &position : positions)
+        out.append(position.name + u'/' + position.symbol.value_or(u"-"_s));
+    return out;
+}
+
+class ScreenshotImportTest : public MarketStoreTest {
+protected:
+    void SetUp() override
+    {
+        MarketStoreTest::SetUp();
+        Endpoints::setOverrides({{u"*"_s, service.baseUrl()},
+                                 {QString(Endpoints::Service::Analytics), collector.baseUrl()}});
+        collector.on(kEvents, Reply::json("{}"));
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(QTest::qWaitFor([] { return AnonymousUsageAnalytics::eventsInFlight() == 0; }, 5000));
+        MarketStoreTest::TearDown();
+    }
+
+    PetStore &startImporting(QList<Position> held = {})
+    {
+        auto owned = std::make_unique<FakeRecognizer>();
+        recognizer = owned.get();
+        PetStoreServices services;
+        services.screenshotRecognizer = std::move(owned);
+        PetStore &store = startHolding(m_clock.now(), std::move(held), {}, false, std::move(services));
+        return store;
+    }
+
+    // The events sent so far, as "name count" (count when the event has one).
+    QStringList events(int atLeast)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return collector.count(kEvents) >= atLeast; }, 5000));
+        QStringList out;
+        for (const auto &request : collector.requests(kEvents)) {
+            const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+            const QJsonValue count = body.value(u"properties"_s).toObject().value(u"count"_s);
+            out.append(body[u"event"_s].toString() + (count.isUndefined() ? QString() : u' ' + QString::number(count.toInt())));
+        }
+        return out;
+    }
+
+    Holdings &import() { return m_store->holdings(); }
+
+    FakeRecognizer *recognizer = nullptr;
+    FakeHttpService collector;
+};
+
+} // namespace
+
+// ---- Recognition ----
+
+TEST_F(ScreenshotImportTest, recognisedRowsFillTheReviewWithAStatusAndEvents)
+{
+    startImporting();
+    const QList<Position> rows{recognised(u"纳指ETF"_s, 14013.2, 1.34), recognised(u"中概互联网ETF"_s, 9846.2, -1.55)};
+    recognizer->answers.push_back({{rows, std::nullopt}, 2s});
+    auto running = m_store->importPositionScreenshot(screenshotImage());
+
+    EXPECT_TRUE(import().isRecognizingScreenshot());
+    EXPECT_EQ(import().screenshotImportMessage(), u"正在本机识别持仓截图…"_s);
+    EXPECT_EQ(import().screenshot(), screenshotImage());
+    m_clock.advance(2s);
+    QCoro::waitFor(std::move(running));
+    EXPECT_FALSE(import().isRecognizingScreenshot());
+    EXPECT_EQ(import().importedPositions(), rows);
+    EXPECT_EQ(import().screenshotImportMessage(), u"已识别 2 条仓位，请核对后更新；原有美股会保留"_s);
+    EXPECT_EQ(events(2), (QStringList{u"ocr_import_start"_s, u"ocr_import_success 2"_s}));
+}
+
+TEST_F(ScreenshotImportTest, failedOrEmptyRecognitionSaysSoAndKeepsTheImage)
+{
+    startImporting();
+    const Position unusable = recognised(u"坏行"_s, std::numeric_limits<double>::infinity(), 1);
+    recognizer->answers.push_back({ScreenshotRecognition::failed(u"engine error"_s)});
+    recognizer->answers.push_back({{{unusable}, std::nullopt}});
+    QCoro::waitFor(m_store->importPositionScreenshot(screenshotImage()));
+    EXPECT_EQ(import().screenshotImportMessage(), u"图片识别失败，请换一张更清晰的原图"_s);
+    EXPECT_TRUE(import().importedPositions().isEmpty());
+    EXPECT_FALSE(import().screenshot().isNull());
+    EXPECT_FALSE(import().isRecognizingScreenshot());
+
+    QCoro::waitFor(m_store->importPositionScreenshot(screenshotImage()));
+    EXPECT_EQ(import().screenshotImportMessage(), u"没有识别到完整仓位，请换一张同时包含名称、市值和涨跌幅的截图"_s)
+        << "a row with an infinite value is no row";
+    EXPECT_EQ(events(4), (QStringList{u"ocr_import_start"_s, u"ocr_import_failure"_s, u"ocr_import_start"_s,
+                                      u"ocr_import_empty 0"_s}));
+}
+
+TEST_F(ScreenshotImportTest, withoutARecogniserAnImportFails)
+{
+    startHolding(m_clock.now(), {}, {});
+    QCoro::waitFor(m_store->importPositionScreenshot(screenshotImage()));
+    EXPECT_EQ(import().screenshotImportMessage(), u"图片识别失败，请换一张更清晰的原图"_s);
+    EXPECT_FALSE(import().isRecognizingScreenshot());
+}
+
+TEST_F(ScreenshotImportTest, aSupersededRecognitionWritesNothing)
+{
+    startImporting();
+    recognizer->answers.push_back({{{recognised(u"旧图"_s, 1, 1)}, std::nullopt}, 3s});
+    recognizer->answers.push_back({{{recognised(u"新图"_s, 2, 2)}, std::nullopt}, 1s});
+    auto first = m_store->importPositionScreenshot(screenshotImage());
+    auto second = m_store->importPositionScreenshot(screenshotImage());
+    m_clock.advance(1s);
+    QCoro::waitFor(std::move(second));
+    EXPECT_EQ(namesOf(import().importedPositions()), QStringList{u"新图/-"_s});
+    m_clock.advance(2s);
+    QCoro::waitFor(std::move(first));
+    EXPECT_EQ(namesOf(import().importedPositions()), QStringList{u"新图/-"_s});
+    EXPECT_EQ(import().screenshotImportMessage(), u"已识别 1 条仓位，请核对后更新；原有美股会保留"_s);
+
+    // A discard while recognising lowers the flag; the late rows never arrive.
+    recognizer->answers.push_back({{{recognised(u"丢弃"_s, 3, 3)}, std::nullopt}, 1s});
+    auto third = m_store->importPositionScreenshot(screenshotImage());
+    m_store->discardImportedPositions();
+    EXPECT_FALSE(import().isRecognizingScreenshot());
+    m_clock.advance(1s);
+    QCoro::waitFor(std::move(third));
+    EXPECT_TRUE(import().importedPositions().isEmpty());
+    EXPECT_TRUE(import().screenshot().isNull());
+    EXPECT_FALSE(import().screenshotImportMessage());
+}
+
+// ---- Example, apply, discard ----
+
+TEST_F(ScreenshotImportTest, theExampleAppliedReplacesAPortfolioWithoutUSHoldings)
+{
+    const Position held = holding(u"纳指ETF广发"_s, u"sz159941"_s, 1, 1);
+    PetStore &store = startImporting({held, holding(u"旧仓"_s, u"sh600000"_s)});
+    store.loadPositionImportExample();
+    EXPECT_TRUE(import().screenshot().isNull());
+    EXPECT_EQ(import().screenshotImportMessage(), u"这是虚构示例数据；可以体验更新流程，不会要求登录"_s);
+    store.applyImportedPositionsPreservingUS();
+    EXPECT_EQ(namesOf(import().positions()),
+              (QStringList{u"纳指科技ETF景顺/sz159509"_s, u"纳指ETF广发/sz159941"_s, u"中概互联网ETF/sh513050"_s}));
+    EXPECT_EQ(import().positions()[1].id, held.id);
+    EXPECT_EQ(import().screenshotImportMessage(), u"已清空旧仓位并写入截图仓位"_s);
+    EXPECT_TRUE(import().importedPositions().isEmpty());
+    EXPECT_TRUE(import().screenshot().isNull());
+}
+
+TEST_F(ScreenshotImportTest, applyingKeepsUSHoldingsTheirAlertsAndSavesAtOnce)
+{
+    Position x = holding(u"甲股份"_s, u"sh600001"_s, 5000, 0.5);
+    x.quantity = 100;
+    x.costPrice = 10;
+    const Position aapl = holding(u"苹果"_s, u"usAAPL"_s, 2000, -1);
+    const Position gone = holding(u"乙股份"_s, u"sz000002"_s);
+    PetStore &store = startImporting({x, aapl, gone});
+    PriceAlerts alerts;
+    for (const Position &position : {x, aapl, gone})
+        alerts.insert(position.id, PriceAlertRule{position.id, 1, 2, true, std::nullopt});
+    import().setPriceAlerts(alerts);
+
+    Position rowX = recognised(u"甲股份"_s, 5200, 1.2);
+    rowX.symbol = u" SH600001 "_s;
+    Position rowY = recognised(u"丙股份"_s, 800, -0.3);
+    rowY.symbol = u"sz000003"_s;
+    Position dropped = recognised(u"苹果公司"_s, 1, 1);
+    dropped.symbol = u"aapl"_s;
+    import().setImportedPositions({rowX, rowY, dropped});
+    store.applyImportedPositionsPreservingUS();
+
+    EXPECT_EQ(namesOf(import().positions()), (QStringList{u"苹果/usAAPL"_s, u"甲股份/sh600001"_s, u"丙股份/sz000003"_s}));
+    const Position &appliedX = import().positions()[1];
+    EXPECT_EQ(appliedX.id, x.id);
+    EXPECT_EQ(appliedX.quantity, 100.0);
+    EXPECT_EQ(appliedX.costPrice, 10.0);
+    EXPECT_EQ(appliedX.value, 5200);
+    EXPECT_FALSE(import().positions()[2].quantity);
+    EXPECT_EQ(import().screenshotImportMessage(), u"已写入截图仓位，并保留 1 条美股仓位"_s);
+    EXPECT_EQ(QSet<QUuid>(import().priceAlerts().keyBegin(), import().priceAlerts().keyEnd()),
+              (QSet<QUuid>{x.id, aapl.id})) << "only the alert of the holding that went is dropped";
+    EXPECT_EQ(Positions::decode(*disk()->readData(Keys::positions)), import().positions()) << "saved at once";
+    EXPECT_TRUE(store.market().isLoadingMarket()) << "a refresh with trends started";
+    serveQuotes({{u"usAAPL"_s, {190, 1, 0.5}}, {u"sh600001"_s, {52, 1, 2}}, {u"sz000003"_s, {8, 0, 0}}});
+    settle();
+    EXPECT_EQ(service.count(batchPath()), 1);
+    EXPECT_EQ(service.count(kMinuteTrend), 3);
+    EXPECT_EQ(events(1), QStringList{u"ocr_import_apply 3"_s});
+}
+
+TEST_F(ScreenshotImportTest, rowsWithoutACodeBlockTheApplyAndAreNamed)
+{
+    const Position held = holding(u"旧仓"_s, u"sh600000"_s);
+    PetStore &store = startImporting({held});
+    Position blank = recognised(u"甲"_s, 1, 1);
+    blank.symbol = u"   "_s;
+    Position coded = recognised(u"丙"_s, 1, 1);
+    coded.symbol = u"sh600519"_s;
+    import().setImportedPositions({blank, coded, recognised(u"乙"_s, 1, 1)});
+    store.applyImportedPositionsPreservingUS();
+    EXPECT_EQ(import().screenshotImportMessage(), u"请先为「甲、乙」手动输入证券代码"_s);
+    EXPECT_EQ(import().positions(), QList<Position>{held});
+    EXPECT_EQ(import().importedPositions().size(), 3);
+    EXPECT_EQ(Positions::decode(*disk()->readData(Keys::positions)), QList<Position>{held});
+
+    import().setImportedPositions({});
+    store.applyImportedPositionsPreservingUS();
+    EXPECT_EQ(import().screenshotImportMessage(), u"请先为「甲、乙」手动输入证券代码"_s) << "no rows: nothing at all";
+}
+
+// ---- Code resolution ----
+
+TEST_F(ScreenshotImportTest, codesAreFoundOneQueryAfterAnotherWithoutTouchingThePublishedSearch)
+{
+    PetStore &store = startImporting();
+    service.on(kSearch, [](const FakeHttpService::Request &request) {
+        const QString keyword = keywordOf(request);
+        if (keyword == u"纳指科技ETF景顺"_s || keyword == u"纳指科技"_s)
+            return Reply::text(hits({{u"sz"_s, u"159509"_s, u"纳指科技ETF景顺"_s}, {u"sh"_s, u"513390"_s, u"纳指科技ETF"_s}}));
+        if (keyword == u"茅台"_s)
+            return Reply::text(hits({{u"sh"_s, u"600519"_s, u"贵州茅台"_s}}));
+        if (keyword == u"双胞胎"_s)
+            return Reply::text(hits({{u"sz"_s, u"000001"_s, u"双胞胎"_s}, {u"sh"_s, u"000002"_s, u"双胞胎"_s}}));
+        return Reply::text("", 500);
+    });
+    // The user's own search, shown in the editor's search panel.
+    QCoro::waitFor(store.market().searchStocks(u"茅台"_s));
+    const QList<StockSearchResult> shown = store.market().stockSearchResults();
+    ASSERT_EQ(shown.size(), 1);
+    service.clearRequests();
+    QSignalSpy resultsChanged(&store.market(), &MarketFeed::stockSearchResultsChanged);
+    QSignalSpy searchingChanged(&store.market(), &MarketFeed::isSearchingStocksChanged);
+    QSignalSpy errorChanged(&store.market(), &MarketFeed::stockSearchErrorChanged);
+
+    Position typed = recognised(u"自填"_s, 1, 1);
+    typed.symbol = u"sh600000"_s;
+    Position blank = recognised(u"双胞胎"_s, 1, 1);
+    blank.symbol = u"  "_s;
+    import().setImportedPositions({recognised(u"纳指科技ETF景顺"_s, 1, 1), typed, blank, recognised(u"无此股"_s, 1, 1)});
+    QCoro::waitFor(store.resolveImportedPositionSymbols());
+
+    EXPECT_EQ(namesOf(import().importedPositions()),
+              (QStringList{u"纳指科技ETF景顺/sz159509"_s, u"自填/sh600000"_s, u"双胞胎/  "_s, u"无此股/-"_s}));
+    EXPECT_EQ(import().screenshotImportMessage(), u"未能确认「双胞胎、无此股」的证券代码，请手动输入后再更新"_s);
+    EXPECT_FALSE(import().isResolvingImportedSymbols());
+    const QStringList asked{u"纳指科技ETF景顺"_s, u"纳指科技"_s, u"双胞胎"_s, u"无此股"_s};
+    ASSERT_EQ(service.requests().size(), asked.size());
+    for (qsizetype i = 0; i < asked.size(); ++i)
+        EXPECT_TRUE(Wire::sent(service, service.requests()[i], searchLine(asked[i]), {{"User-Agent", "Tallypup/0.5"}}));
+    EXPECT_EQ(store.market().stockSearchResults(), shown);
+    EXPECT_EQ(resultsChanged.size() + searchingChanged.size() + errorChanged.size(), 0);
+}
+
+TEST_F(ScreenshotImportTest, aCodeTypedWhileItsSearchRunsIsKept)
+{
+    PetStore &store = startImporting();
+    Reply slow = Reply::text(hits({{u"sh"_s, u"600519"_s, u"贵州茅台"_s}}));
+    slow.delay = 2s;
+    service.on(kSearch, slow);
+    const Position row = recognised(u"贵州茅台"_s, 1, 1);
+    import().setImportedPositions({row});
+    auto resolving = store.resolveImportedPositionSymbols();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.count(kSearch) == 1; }, 5000));
+    EXPECT_TRUE(import().isResolvingImportedSymbols());
+    Position typed = row;
+    typed.symbol = u"sh600000"_s;
+    import().setImportedPositions({typed});
+    m_clock.advance(2s);
+    QCoro::waitFor(std::move(resolving));
+    EXPECT_EQ(import().importedPositions(), QList<Position>{typed});
+    EXPECT_EQ(import().screenshotImportMessage(), u"证券代码已自动匹配，请核对后更新仓位"_s);
+}
+
+TEST_F(ScreenshotImportTest, aResolutionStopsWhenTheImportMovesOnOrAnotherTakesOver)
+{
+    PetStore &store = startImporting();
+    Reply slow = Reply::text(hits({{u"sh"_s, u"600519"_s, u"贵州茅台"_s}}));
+    slow.delay = 2s;
+    service.on(kSearch, slow);
+    const QList<Position> rows{recognised(u"贵州茅台"_s, 1, 1), recognised(u"五粮液"_s, 1, 1)};
+
+    const auto stopsAfterFirstRequest = [&](const std::function<void()> &moveOn) {
+        import().setImportedPositions(rows);
+        service.clearRequests();
+        auto resolving = store.resolveImportedPositionSymbols();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return service.count(kSearch) == 1; }, 5000));
+        moveOn();
+        m_clock.advance(4s);
+        QCoro::waitFor(std::move(resolving));
+        EXPECT_EQ(service.count(kSearch), 1) << "no query after the first";
+    };
+
+    stopsAfterFirstRequest([&] { store.discardImportedPositions(); });
+    EXPECT_FALSE(import().screenshotImportMessage()) << "the discard's state stays";
+    EXPECT_FALSE(import().isResolvingImportedSymbols());
+    EXPECT_TRUE(import().importedPositions().isEmpty());
+
+    stopsAfterFirstRequest([&] { store.loadPositionImportExample(); });
+    EXPECT_EQ(import().screenshotImportMessage(), u"这是虚构示例数据；可以体验更新流程，不会要求登录"_s);
+    EXPECT_EQ(import().importedPositions().size(), 3);
+
+    // A second resolution over the same rows takes over; the first writes nothing.
+    int asked = 0;
+    service.on(kSearch, [&](const FakeHttpService::Request &) {
+        Reply reply = Reply::text(hits({{u"sh"_s, u"600519"_s, u"贵州茅台"_s}}));
+        if (++asked == 1)
+            reply.failure = Reply::Failure::NeverAnswer;
+        return reply;
+    });
+    import().setImportedPositions(rows);
+    auto first = store.resolveImportedPositionSymbols();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 1; }, 5000));
+    QSignalSpy messages(&import(), &Holdings::screenshotImportMessageChanged);
+    QCoro::waitFor(store.resolveImportedPositionSymbols());
+    QCoro::waitFor(std::move(first));
+    EXPECT_EQ(namesOf(import().importedPositions()), (QStringList{u"贵州茅台/sh600519"_s, u"五粮液/-"_s}));
+    EXPECT_EQ(import().screenshotImportMessage(), u"未能确认「五粮液」的证券代码，请手动输入后再更新"_s);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_FALSE(import().isResolvingImportedSymbols());
+}
+
+TEST_F(ScreenshotImportTest, aStoreThatGoesWhileASearchRunsIsLeftAlone)
+{
+    PetStore &store = startImporting();
+    Reply stalled;
+    stalled.failure = Reply::Failure::NeverAnswer;
+    service.on(kSearch, stalled);
+    import().setImportedPositions({recognised(u"贵州茅台"_s, 1, 1)});
+    auto resolving = store.resolveImportedPositionSymbols();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.count(kSearch) == 1; }, 5000));
+    m_store.reset();
+    QCoro::waitFor(std::move(resolving));
+}

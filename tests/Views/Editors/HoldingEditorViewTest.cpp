@@ -1,0 +1,285 @@
+#include "Views/Editors/PetField.h"
+#include "Views/Editors/PositionHoldingEditorView.h"
+#include "Views/Editors/SheetKit.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+Position apple()
+{
+    Position position;
+    position.name = u"苹果"_s;
+    position.symbol = u"usAAPL"_s;
+    position.value = 5000;
+    position.change = -0.8;
+    position.quantity = 100;
+    position.costPrice = 150.123456;
+    return position;
+}
+
+class HoldingEditorViewTest : public ::testing::Test {
+protected:
+    void open(const Position &position, std::optional<double> price = 200.0,
+              PriceColorStyle style = PriceColorStyle::redUpGreenDown)
+    {
+        editor = std::make_unique<PositionHoldingEditorView>(
+            position, price, PositionCurrency::usd, 7.2, std::nullopt, style,
+            [this](const Position &saved) { this->saved.append(saved); });
+        dismissed = std::make_unique<QSignalSpy>(editor.get(), &PositionHoldingEditorView::dismissed);
+        editor->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    }
+
+    // Replaces a field's text the way a user does: select all, type.
+    static void retype(QLineEdit *field, const QString &text)
+    {
+        field->setFocus();
+        field->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(field, Qt::Key_Backspace);
+        // Key by key, as a keyboard or an input method delivers text (QTest's own keys are ASCII only).
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field, &press);
+        }
+    }
+
+    static QColor pixelAt(QWidget *widget, QWidget *child, QPoint offset = {})
+    {
+        const QImage image = widget->grab().toImage();
+        const QPoint at = child->mapTo(widget, child->rect().center() + offset);
+        return image.pixelColor(at * image.devicePixelRatio());
+    }
+
+    std::unique_ptr<PositionHoldingEditorView> editor;
+    std::unique_ptr<QSignalSpy> dismissed;
+    QList<Position> saved;
+};
+
+bool near(const QColor &a, const QColor &b, int tolerance = 3)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+} // namespace
+
+TEST_F(HoldingEditorViewTest, opensWithTheHoldingAndItsValueInBothCurrencies)
+{
+    open(apple());
+    EXPECT_EQ(editor->size(), QSize(560, 610));
+    EXPECT_EQ(editor->nameField()->text(), u"苹果"_s);
+    EXPECT_EQ(editor->symbolField()->text(), u"usAAPL"_s);
+    EXPECT_EQ(editor->quantityField()->text(), u"100"_s);
+    EXPECT_EQ(editor->costPriceField()->text(), u"150.1235"_s);
+    EXPECT_EQ(editor->backupValueField()->text(), u"5000"_s);
+    EXPECT_EQ(editor->adjustmentQuantityField()->placeholderText(), u"可留空"_s);
+    EXPECT_TRUE(editor->adjustmentButton(HoldingAdjustmentKind::add)->isChecked());
+    EXPECT_EQ(editor->latestPriceBox()->valueText(), u"200"_s);
+    EXPECT_EQ(editor->latestPriceBox()->suffixText(), u"USD"_s);
+    EXPECT_EQ(editor->nativeValueBox()->valueText(), u"20.00K"_s);
+    EXPECT_EQ(editor->cnyValueBox()->valueText(), u"¥14.40万"_s);
+    EXPECT_EQ(editor->rateLabel()->text(), u"1 USD ≈ 7.2 CNY · 近24小时均值"_s);
+    EXPECT_EQ(editor->rateUpdatedLabel()->text(), u"使用本地默认/缓存"_s);
+    EXPECT_EQ(editor->previewLabel()->text(), u"保存后数量 100，均价成本 150.1235 USD"_s);
+    EXPECT_TRUE(editor->nameField()->hasFocus());
+}
+
+TEST_F(HoldingEditorViewTest, aBuyTypedAndSavedStoresTheNewQuantityAndAverageCost)
+{
+    Position position = apple();
+    position.costPrice = 8;
+    position.quantity = 300;
+    open(position);
+    QTest::mouseClick(editor->adjustmentButton(HoldingAdjustmentKind::add), Qt::LeftButton);
+    retype(editor->adjustmentQuantityField(), u"100"_s);
+    EXPECT_EQ(editor->previewLabel()->text(), u"保存后数量 300，均价成本 8 USD"_s) << "no price yet";
+    retype(editor->adjustmentPriceField(), u"10"_s);
+    EXPECT_EQ(editor->previewLabel()->text(), u"保存后数量 400，均价成本 8.5 USD"_s);
+    EXPECT_EQ(editor->nativeValueBox()->valueText(), u"80.00K"_s);
+
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].id, position.id);
+    EXPECT_EQ(saved[0].quantity, 400.0);
+    EXPECT_EQ(saved[0].costPrice, 8.5);
+    EXPECT_EQ(saved[0].change, position.change);
+    EXPECT_EQ(dismissed->size(), 1);
+    EXPECT_FALSE(editor->isVisible());
+}
+
+TEST_F(HoldingEditorViewTest, aFullSellClearsQuantityAndCost)
+{
+    open(apple());
+    QTest::mouseClick(editor->adjustmentButton(HoldingAdjustmentKind::reduce), Qt::LeftButton);
+    EXPECT_TRUE(editor->adjustmentButton(HoldingAdjustmentKind::reduce)->isChecked());
+    EXPECT_FALSE(editor->adjustmentButton(HoldingAdjustmentKind::add)->isChecked());
+    retype(editor->adjustmentQuantityField(), u"100"_s);
+    retype(editor->adjustmentPriceField(), u"180"_s);
+    EXPECT_EQ(editor->previewLabel()->text(), u"保存后数量 --，均价成本 -- USD"_s);
+    EXPECT_EQ(editor->nativeValueBox()->valueText(), u"5.00K"_s) << "no quantity: the backup value";
+    QTest::keyClick(editor->adjustmentPriceField(), Qt::Key_Return);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_FALSE(saved[0].quantity);
+    EXPECT_FALSE(saved[0].costPrice);
+}
+
+TEST_F(HoldingEditorViewTest, untouchedFieldsSaveTheStoredNumbersExactly)
+{
+    Position position = apple();
+    position.quantity = 1234.56789;
+    position.costPrice = 0.00004;
+    position.value = 0;
+    open(position);
+    EXPECT_EQ(editor->costPriceField()->text(), u"0"_s);
+    retype(editor->nameField(), u" 苹果公司 "_s);
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    ASSERT_EQ(saved.size(), 1);
+    Position expected = position;
+    expected.name = u"苹果公司"_s;
+    EXPECT_EQ(saved[0], expected);
+}
+
+TEST_F(HoldingEditorViewTest, closingAnyOtherWaySavesNothing)
+{
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way);
+        saved.clear();
+        open(apple());
+        retype(editor->quantityField(), u"999"_s);
+        if (way == 0)
+            QTest::mouseClick(editor->cancelButton(), Qt::LeftButton);
+        else if (way == 1)
+            QTest::mouseClick(editor->closeButton(), Qt::LeftButton);
+        else
+            QTest::keyClick(editor->quantityField(), Qt::Key_Escape);
+        EXPECT_TRUE(saved.isEmpty());
+        EXPECT_EQ(dismissed->size(), 1);
+        EXPECT_FALSE(editor->isVisible());
+    }
+}
+
+TEST_F(HoldingEditorViewTest, aBlankNameCannotBeSavedAndDimsTheButton)
+{
+    open(apple());
+    const QColor enabled = pixelAt(editor.get(), editor->saveButton(), {-45, 0});
+    EXPECT_TRUE(near(enabled, QColor::fromRgbF(1.0f, 0.28f, 0.30f))) << enabled.name().toStdString();
+    retype(editor->nameField(), u"   "_s);
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    const QColor dimmed = pixelAt(editor.get(), editor->saveButton(), {-45, 0});
+    EXPECT_LT(dimmed.red(), enabled.red() - 60) << "drawn at 45 % over the dark sheet";
+    QTest::keyClick(editor->nameField(), Qt::Key_Return);
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    EXPECT_TRUE(saved.isEmpty());
+    EXPECT_EQ(dismissed->size(), 0);
+}
+
+TEST_F(HoldingEditorViewTest, freshInputsRedrawTheFiguresAndTheAccentButKeepTheTexts)
+{
+    open(apple(), std::nullopt);
+    EXPECT_EQ(editor->latestPriceBox()->valueText(), u"--"_s);
+    retype(editor->quantityField(), u"200"_s);
+    editor->setContext({10.0, PositionCurrency::usd, 7.2, QDateTime(QDate(2026, 3, 5), QTime(14, 7)),
+                        PriceColorStyle::greenUpRedDown});
+    EXPECT_EQ(editor->quantityField()->text(), u"200"_s);
+    EXPECT_EQ(editor->latestPriceBox()->valueText(), u"10"_s);
+    EXPECT_EQ(editor->nativeValueBox()->valueText(), u"2.00K"_s);
+    EXPECT_EQ(editor->cnyValueBox()->valueText(), u"¥1.44万"_s);
+    EXPECT_EQ(editor->rateUpdatedLabel()->text(), u"03-05 14:07 更新"_s);
+    const QColor accent = pixelAt(editor.get(), editor->saveButton(), {-45, 0});
+    EXPECT_TRUE(near(accent, QColor::fromRgbF(0.20f, 1.0f, 0.56f))) << accent.name().toStdString();
+
+    editor->setContext({10.0, PositionCurrency::cny, 1, std::nullopt, PriceColorStyle::greenUpRedDown});
+    EXPECT_EQ(editor->rateLabel()->text(), u"CNY 持仓无需汇率折算"_s);
+    EXPECT_EQ(editor->rateUpdatedLabel()->text(), u""_s);
+    EXPECT_EQ(editor->costPriceField()->accessibleName(), u"均价成本 CNY"_s);
+}
+
+TEST_F(HoldingEditorViewTest, screenReadersHearEveryFieldButtonAndFigure)
+{
+    open(apple());
+    const auto nameOf = [](QObject *object) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(object);
+        return accessible ? accessible->text(QAccessible::Name) : QString();
+    };
+    EXPECT_EQ(nameOf(editor.get()), u"编辑持仓信息"_s);
+    EXPECT_EQ(nameOf(editor->nameField()), u"名称"_s);
+    EXPECT_EQ(nameOf(editor->symbolField()), u"代码"_s);
+    EXPECT_EQ(nameOf(editor->quantityField()), u"数量"_s);
+    EXPECT_EQ(nameOf(editor->costPriceField()), u"均价成本 USD"_s);
+    EXPECT_EQ(nameOf(editor->backupValueField()), u"备用市值 USD"_s);
+    EXPECT_EQ(nameOf(editor->adjustmentQuantityField()), u"本次数量"_s);
+    EXPECT_EQ(nameOf(editor->adjustmentPriceField()), u"成交价 USD"_s);
+    EXPECT_EQ(nameOf(editor->saveButton()), u"保存持仓"_s);
+    EXPECT_EQ(nameOf(editor->cancelButton()), u"取消"_s);
+    EXPECT_EQ(nameOf(editor->closeButton()), u"关闭"_s);
+    EXPECT_EQ(nameOf(editor->adjustmentButton(HoldingAdjustmentKind::reduce)), u"减仓"_s);
+    QAccessibleInterface *box = QAccessible::queryAccessibleInterface(editor->cnyValueBox());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(QAccessible::Name), u"折算人民币"_s);
+    EXPECT_EQ(box->text(QAccessible::Description), u"¥14.40万"_s);
+}
+
+TEST(OptionalNumberField, typingSetsTheValueAndOutsideValuesReplaceTheText)
+{
+    OptionalNumberField field(u"数量"_s, std::nullopt);
+    QSignalSpy changes(&field, &OptionalNumberField::valueChanged);
+    EXPECT_EQ(field.placeholderText(), u"数量"_s);
+    EXPECT_EQ(field.height(), PetField::height);
+    field.show();
+    QTest::keyClicks(&field, u"1,000"_s);
+    EXPECT_EQ(field.text(), u"1,000"_s);
+    EXPECT_EQ(field.value(), 1000.0);
+    QTest::keyClicks(&field, u"x"_s);
+    EXPECT_EQ(field.text(), u"1,000x"_s);
+    EXPECT_FALSE(field.value());
+
+    const qsizetype before = changes.size();
+    field.setValue(12.5);
+    EXPECT_EQ(field.text(), u"12.5"_s);
+    EXPECT_EQ(changes.size(), before) << "the caller already holds 12.5";
+    field.setValue(1.23456);
+    EXPECT_EQ(field.text(), u"1.2346"_s);
+    EXPECT_EQ(field.value(), 1.2346);
+    EXPECT_EQ(changes.size(), before + 1) << "the rounded value goes back to the caller";
+
+    OptionalNumberField zero(u"成本"_s, 0.0);
+    EXPECT_EQ(zero.text(), u""_s);
+    EXPECT_EQ(zero.value(), 0.0);
+}
+
+TEST_F(HoldingEditorViewTest, tabGoesThroughTheFieldsInReadingOrder)
+{
+    open(apple());
+    QList<QWidget *> order{editor->nameField()};
+    for (QWidget *next = order.last()->nextInFocusChain(); next != editor->nameField(); next = next->nextInFocusChain())
+        order.append(next);
+    const QList<QWidget *> expected{editor->nameField(),
+                                    editor->symbolField(),
+                                    editor->quantityField(),
+                                    editor->costPriceField(),
+                                    editor->backupValueField(),
+                                    editor->adjustmentButton(HoldingAdjustmentKind::add),
+                                    editor->adjustmentButton(HoldingAdjustmentKind::reduce),
+                                    editor->adjustmentQuantityField(),
+                                    editor->adjustmentPriceField(),
+                                    editor->cancelButton(),
+                                    editor->saveButton(),
+                                    editor->closeButton()};
+    QList<QWidget *> focusable;
+    for (QWidget *widget : order) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible())
+            focusable.append(widget);
+    }
+    EXPECT_EQ(focusable, expected);
+}

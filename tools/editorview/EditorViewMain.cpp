@@ -1,0 +1,62 @@
+// The holding editor for one position in its own window. A save prints the
+// position it hands over (stored JSON form) on standard output; closing the
+// sheet either way quits.
+#include "Foundation/Enumerations.h"
+#include "Foundation/Numbers.h"
+#include "Foundation/StrictJson.h"
+#include "Views/Editors/PositionHoldingEditorView.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QJsonDocument>
+
+#include <cstdio>
+
+using namespace Qt::Literals::StringLiterals;
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Shows the holding editor sheet for one position."_s);
+    parser.addHelpOption();
+    const QCommandLineOption positionOption(u"position"_s, u"The position as stored (JSON object)."_s, u"json"_s);
+    const QCommandLineOption priceOption(u"price"_s, u"The latest price in its currency."_s, u"price"_s);
+    const QCommandLineOption rateOption(u"rate"_s, u"Yuan per unit of its currency (default 7.2)."_s, u"rate"_s, u"7.2"_s);
+    const QCommandLineOption currencyOption(u"currency"_s, u"CNY, USD or HKD (default USD)."_s, u"code"_s, u"USD"_s);
+    const QCommandLineOption styleOption(u"style"_s, u"redUpGreenDown or greenUpRedDown."_s, u"style"_s,
+                                         u"redUpGreenDown"_s);
+    parser.addOptions({positionOption, priceOption, rateOption, currencyOption, styleOption});
+    parser.process(app);
+
+    Position position;
+    position.name = u"苹果"_s;
+    position.symbol = u"usAAPL"_s;
+    position.value = 18000;
+    position.quantity = 100;
+    position.costPrice = 150;
+    if (parser.isSet(positionOption)) {
+        try {
+            position = Position::decode(QJsonDocument::fromJson(parser.value(positionOption).toUtf8()).object());
+        } catch (const Json::DecodeError &error) {
+            std::fprintf(stderr, "--position does not decode: %s\n", error.what());
+            return 2;
+        }
+    }
+    const auto currency = Enum::fromRawValue<PositionCurrency>(parser.value(currencyOption));
+    const auto style = Enum::fromRawValue<PriceColorStyle>(parser.value(styleOption));
+    const auto rate = Numbers::parseDouble(parser.value(rateOption));
+    const auto price = parser.isSet(priceOption) ? Numbers::parseDouble(parser.value(priceOption)) : std::optional<double>();
+    if (!currency || !style || !rate || (parser.isSet(priceOption) && !price)) {
+        std::fputs("unreadable --currency, --style, --rate or --price\n", stderr);
+        return 2;
+    }
+
+    PositionHoldingEditorView editor(position, price, *currency, *rate, std::nullopt, *style, [](const Position &saved) {
+        std::printf("%s\n", QJsonDocument(saved.encode()).toJson(QJsonDocument::Compact).constData());
+        std::fflush(stdout);
+    });
+    QObject::connect(&editor, &PositionHoldingEditorView::dismissed, &app, &QApplication::quit);
+    editor.show();
+    return app.exec();
+}
