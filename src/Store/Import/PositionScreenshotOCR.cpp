@@ -233,14 +233,31 @@ bool isScreenWord(QStringView text)
                        [&](const char16_t *word) { return text == QStringView(word); });
 }
 
+bool isScreenLabel(QStringView text)
+{
+    // reachable[i]: text[0, i) is a run of screen words ("持仓盈亏", "买入卖出").
+    QList<bool> reachable(text.size() + 1, false);
+    reachable[0] = true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!reachable.at(i))
+            continue;
+        for (const char16_t *word : kScreenWords) {
+            const QStringView w(word);
+            if (text.mid(i).startsWith(w))
+                reachable[i + w.size()] = true;
+        }
+    }
+    return !text.isEmpty() && reachable.last();
+}
+
 bool isSecurityName(const QString &name)
 {
     if (characterCount(name) < 2 || !name.contains(nameCharacter()))
         return false;
-    if (isScreenWord(name))
+    if (isScreenLabel(name))
         return false;
     const QStringList tokens = name.split(tokenSeparators(), Qt::SkipEmptyParts);
-    return std::none_of(tokens.begin(), tokens.end(), [](const QString &token) { return isScreenWord(token); });
+    return std::none_of(tokens.begin(), tokens.end(), [](const QString &token) { return isScreenLabel(token); });
 }
 
 std::optional<double> marketNumber(QStringView text)

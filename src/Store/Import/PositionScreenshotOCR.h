@@ -59,14 +59,17 @@ QList<Position> positions(const QList<Fragment> &fragments);
 // and "..." removed, white space and punctuation trimmed from both ends.
 QString cleanSecurityName(const QString &nameColumn);
 
-// At least two characters, a Han character or a Latin letter, and not one of
-// the app's own screen words: neither the whole text nor any of its tokens
-// (split at white space, slashes and brackets, as column headers are written)
-// is such a word. A word inside a name ("中信证券", "证券ETF") does not count.
+// At least two characters, a Han character or a Latin letter, and no label
+// of the app's own: neither the whole text nor any of its tokens (split at
+// white space, slashes and brackets, as column headers are written) is a
+// screen label. A screen word inside a name ("中信证券", "证券ETF") does not count.
 bool isSecurityName(const QString &name);
 
 // Whether the text is one of the broker app's own screen words ("持仓", "市值"…).
 bool isScreenWord(QStringView text);
+
+// Whether the text is made of screen words alone ("持仓", "持仓盈亏", "买入卖出").
+bool isScreenLabel(QStringView text);
 
 // A number as the apps print it: grouping commas dropped, the minus and dash
 // variants read as "-", an optional sign. None unless the whole text is one
