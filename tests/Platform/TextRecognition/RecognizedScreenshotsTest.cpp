@@ -4,6 +4,7 @@
 #include "HoldingsScreenshots.h"
 #include "Platform/TextRecognition/BackgroundScreenshotRecognizer.h"
 #include "Platform/TextRecognition/ScreenshotImage.h"
+#include "Platform/TextRecognition/TesseractEngine.h"
 #include "Foundation/Numbers.h"
 #include "Store/Import/PositionScreenshotOCR.h"
 #include "support/TestEnvironment.h"
@@ -14,7 +15,15 @@
 
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
+#include <thread>
+
 using namespace Qt::Literals::StringLiterals;
+
+namespace OcrFixtures {
+void PrintTo(const Screen &screen, std::ostream *out) { *out << screen.id.toStdString(); }
+} // namespace OcrFixtures
 
 namespace {
 
@@ -100,6 +109,37 @@ TEST(RecognizedScreenshotFile, givesTheRowsOfASavedScreenshot)
         EXPECT_FALSE(position.quantity.has_value());
         EXPECT_FALSE(position.costPrice.has_value());
     }
+}
+
+TEST(TesseractEngine, keepsItsOpenMpLoopsOnItsOwnThread)
+{
+    // libgomp read OMP_THREAD_LIMIT before main(); the engine's own thread is limited instead.
+    const QImage page = ScreenshotImage::prepared(OcrFixtures::render(OcrFixtures::screens().at(2)));
+    int levels = -1;
+    RecognizedText text;
+    std::thread worker([&] {
+        TesseractEngine engine;
+        text = engine.recognize(page, [] { return false; });
+        levels = omp_get_max_active_levels();
+    });
+    worker.join();
+    EXPECT_FALSE(text.fragments.isEmpty());
+    EXPECT_EQ(levels, 0);
+}
+
+TEST(TesseractEngine, stopsWhenAskedAndReportsMissingModels)
+{
+    const QImage page = ScreenshotImage::prepared(OcrFixtures::render(OcrFixtures::screens().at(2)));
+    TesseractEngine engine;
+    const RecognizedText stopped = engine.recognize(page, [] { return true; });
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_TRUE(stopped.fragments.isEmpty());
+
+    TesseractEngine missing(TestEnvironment::home() + u"/no-tessdata"_s);
+    const RecognizedText failed = missing.recognize(page, [] { return false; });
+    ASSERT_TRUE(failed.error.has_value());
+    EXPECT_TRUE(failed.error->contains(u"chi_sim+eng"_s));
+    EXPECT_TRUE(failed.fragments.isEmpty());
 }
 
 } // namespace
