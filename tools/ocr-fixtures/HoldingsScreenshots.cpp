@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -148,46 +149,50 @@ void phoneTabBar(Canvas &c, const Palette &k)
     c.rect(w / 2 - 67, c.height() - 13, 134, 5, k.text, 2.5);
 }
 
+// The phone page around a table of holdings; drawRow paints one row from its top.
+void renderPhone(Canvas &c, const QString &columns, const QList<Holding> &holdings,
+                 const std::function<void(const Holding &, double top)> &drawRow)
+{
+    const Palette &k = c.colors();
+    double y = phoneHeader(c, k, columns);
+    const double rowHeight = 54;
+    for (const Holding &h : holdings) {
+        c.text(h.name, 18, y + 18, 16, k.text, Qt::AlignLeft, true);
+        drawRow(h, y);
+        y += rowHeight;
+        c.rect(18, y - 0.7, c.width() - 36, 0.7, k.separator);
+    }
+    phoneTabBar(c, k);
+}
+
 void renderPhoneTwoLine(Canvas &c, const QList<Holding> &holdings)
 {
     const Palette &k = c.colors();
-    const double w = c.width();
-    double y = phoneHeader(c, k, u"名称/市值|现价/涨跌幅|持仓/可用|成本/盈亏"_s);
-    const double rowHeight = 54;
-    for (const Holding &h : holdings) {
+    const double right = c.width() - 18;
+    renderPhone(c, u"名称/市值|现价/涨跌幅|持仓/可用|成本/盈亏"_s, holdings, [&](const Holding &h, double y) {
         const double cost = price(h) / (1 + h.change / 100 * 7);
-        c.text(h.name, 18, y + 18, 16, k.text, Qt::AlignLeft, true);
+        const double profit = h.value - cost * h.quantity;
         c.text(plain(price(h), 3), 214, y + 18, 15, c.changeColor(h.change), Qt::AlignRight);
         c.text(quantity(h.quantity), 298, y + 18, 15, k.text, Qt::AlignRight);
-        c.text(plain(cost, 3), w - 18, y + 18, 15, k.text, Qt::AlignRight);
+        c.text(plain(cost, 3), right, y + 18, 15, k.text, Qt::AlignRight);
         c.text(groupedAmount(h.value), 18, y + 39, 12, k.secondary);
         c.text(percent(h.change), 214, y + 39, 12, c.changeColor(h.change), Qt::AlignRight);
         c.text(quantity(h.quantity), 298, y + 39, 12, k.secondary, Qt::AlignRight);
-        const double profit = h.value - cost * h.quantity;
-        c.text(groupedAmount(profit, true), w - 18, y + 39, 12, c.changeColor(profit), Qt::AlignRight);
-        y += rowHeight;
-        c.rect(18, y - 0.7, w - 36, 0.7, k.separator);
-    }
-    phoneTabBar(c, k);
+        c.text(groupedAmount(profit, true), right, y + 39, 12, c.changeColor(profit), Qt::AlignRight);
+    });
 }
 
 void renderPhoneOneLine(Canvas &c, const QList<Holding> &holdings)
 {
     const Palette &k = c.colors();
-    const double w = c.width();
-    double y = phoneHeader(c, k, u"名称/代码|市值|涨跌幅|持仓"_s);
-    const double rowHeight = 54;
-    for (const Holding &h : holdings) {
-        c.text(h.name, 18, y + 18, 16, k.text, Qt::AlignLeft, true);
+    const double right = c.width() - 18;
+    renderPhone(c, u"名称/代码|市值|涨跌幅|持仓"_s, holdings, [&](const Holding &h, double y) {
         c.text(groupedAmount(h.value), 214, y + 18, 15, k.text, Qt::AlignRight);
         c.text(percent(h.change), 298, y + 18, 15, c.changeColor(h.change), Qt::AlignRight);
-        c.text(quantity(h.quantity), w - 18, y + 18, 15, k.text, Qt::AlignRight);
+        c.text(quantity(h.quantity), right, y + 18, 15, k.text, Qt::AlignRight);
         c.text(h.code, 18, y + 39, 11, k.secondary);
         c.text(plain(price(h), 3), 214, y + 39, 11, k.secondary, Qt::AlignRight);
-        y += rowHeight;
-        c.rect(18, y - 0.7, w - 36, 0.7, k.separator);
-    }
-    phoneTabBar(c, k);
+    });
 }
 
 void renderDesktopTable(Canvas &c, const QList<Holding> &holdings)

@@ -15,42 +15,23 @@ namespace PositionScreenshotOCR {
 
 namespace {
 
-// ICU semantics as the apps' text needs them: \d and \s cover every script.
-QRegularExpression pattern(const QString &source)
-{
-    return QRegularExpression(source, QRegularExpression::UseUnicodePropertiesOption);
-}
+// The patterns, with ICU semantics as the apps' text needs them: \d and \s cover every script.
+struct Patterns {
+    QRegularExpression percent{uR"([+\-−—–]?\d+(?:\.\d+)?\s*%)"_s, unicode};
+    QRegularExpression number{uR"([+\-−—–]?\d[\d,]*(?:\.\d+)?)"_s, unicode};
+    // A trailing number and whatever follows it: the columns right of the
+    // name when the recogniser read the row as one run.
+    QRegularExpression trailingNumber{uR"(\s+[+\-−—–]?\d[\d,.]*(?:\s.*)?$)"_s, unicode};
+    QRegularExpression tokenSeparators{uR"([\s/／|｜()（）\[\]【】:：,，、]+)"_s, unicode};
+    QRegularExpression nameCharacter{uR"([\p{Han}A-Za-z])"_s, unicode};
 
-const QRegularExpression &percentPattern()
-{
-    static const QRegularExpression re = pattern(uR"([+\-−—–]?\d+(?:\.\d+)?\s*%)"_s);
-    return re;
-}
+    static constexpr auto unicode = QRegularExpression::UseUnicodePropertiesOption;
+};
 
-const QRegularExpression &numberPattern()
+const Patterns &patterns()
 {
-    static const QRegularExpression re = pattern(uR"([+\-−—–]?\d[\d,]*(?:\.\d+)?)"_s);
-    return re;
-}
-
-// A trailing number and whatever follows it: the columns right of the name
-// when the recogniser read the row as one run.
-const QRegularExpression &trailingNumberPattern()
-{
-    static const QRegularExpression re = pattern(uR"(\s+[+\-−—–]?\d[\d,.]*(?:\s.*)?$)"_s);
-    return re;
-}
-
-const QRegularExpression &tokenSeparators()
-{
-    static const QRegularExpression re = pattern(uR"([\s/／|｜()（）\[\]【】:：,，、]+)"_s);
-    return re;
-}
-
-const QRegularExpression &nameCharacter()
-{
-    static const QRegularExpression re = pattern(uR"([\p{Han}A-Za-z])"_s);
-    return re;
+    static const Patterns patterns;
+    return patterns;
 }
 
 // The trading apps' own labels: account totals, column headers, buttons, tabs.
@@ -92,7 +73,7 @@ struct NameColumn {
 
 NameColumn splitNameColumn(const QString &column)
 {
-    const QRegularExpressionMatch tail = trailingNumberPattern().match(column);
+    const QRegularExpressionMatch tail = patterns().trailingNumber.match(column);
     const qsizetype end = tail.hasMatch() ? tail.capturedStart() : column.size();
     QString name = column.left(end);
     name.remove(u'…');
@@ -146,14 +127,14 @@ struct Quote {
 // The first percentage at or after `from` with a number between `from` and it.
 std::optional<Quote> quoteIn(const QString &text, qsizetype from)
 {
-    const QRegularExpressionMatch percent = percentPattern().match(text, from);
+    const QRegularExpressionMatch percent = patterns().percent.match(text, from);
     if (!percent.hasMatch())
         return std::nullopt;
     const std::optional<double> change = marketNumber(percent.captured().remove(u'%'));
     if (!change)
         return std::nullopt;
     const QString prefix = text.mid(from, percent.capturedStart() - from);
-    QRegularExpressionMatchIterator numbers = numberPattern().globalMatch(prefix);
+    QRegularExpressionMatchIterator numbers = patterns().number.globalMatch(prefix);
     while (numbers.hasNext())
         if (const std::optional<double> value = marketNumber(numbers.next().captured()))
             return Quote{*value, *change};
@@ -252,11 +233,11 @@ bool isScreenLabel(QStringView text)
 
 bool isSecurityName(const QString &name)
 {
-    if (characterCount(name) < 2 || !name.contains(nameCharacter()))
+    if (characterCount(name) < 2 || !name.contains(patterns().nameCharacter))
         return false;
     if (isScreenLabel(name))
         return false;
-    const QStringList tokens = name.split(tokenSeparators(), Qt::SkipEmptyParts);
+    const QStringList tokens = name.split(patterns().tokenSeparators, Qt::SkipEmptyParts);
     return std::none_of(tokens.begin(), tokens.end(), [](const QString &token) { return isScreenLabel(token); });
 }
 

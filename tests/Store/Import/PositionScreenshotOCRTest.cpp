@@ -80,6 +80,20 @@ QList<FragmentFixture> fragmentFixtures()
     return fixtures;
 }
 
+struct RowsCase {
+    const char *what;
+    QList<Fragment> fragments;
+    QStringList rows;
+};
+
+void expectRows(const QList<RowsCase> &cases)
+{
+    for (const RowsCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(rows(positions(c.fragments)), c.rows);
+    }
+}
+
 TEST(PositionScreenshotOCR, fragmentFixturesGiveTheirRows)
 {
     const QList<FragmentFixture> fixtures = fragmentFixtures();
@@ -153,12 +167,7 @@ TEST(PositionScreenshotOCR, nameColumnEndsLeftOfTheLimit)
 
 TEST(PositionScreenshotOCR, valuesComeFromOutsideTheName)
 {
-    struct Case {
-        const char *what;
-        QList<Fragment> fragments;
-        QStringList rows;
-    };
-    const QList<Case> cases{
+    expectRows({
         {"digits in the name are not the value",
          {at(u"沪深300ETF"_s, 0.05, 0.8), at(u"45,678.90"_s, 0.3, 0.8), at(u"-0.85%"_s, 0.5, 0.8)},
          {u"沪深300ETF 45678.9 -0.85"_s}},
@@ -170,21 +179,12 @@ TEST(PositionScreenshotOCR, valuesComeFromOutsideTheName)
         {"digits in a later line's left column count",
          {at(u"创业板50ETF"_s, 0.05, 0.8), at(u"6,543.21"_s, 0.05, 0.77), at(u"+1.18%"_s, 0.5, 0.77)},
          {u"创业板50ETF 6543.21 1.18"_s}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(rows(positions(c.fragments)), c.rows);
-    }
+    });
 }
 
 TEST(PositionScreenshotOCR, blocksEndAtTheNextName)
 {
-    struct Case {
-        const char *what;
-        QList<Fragment> fragments;
-        QStringList rows;
-    };
-    const QList<Case> cases{
+    expectRows({
         {"a value below the next name is not the previous name's",
          {at(u"美团-W"_s, 0.05, 0.8), at(u"14,250.00"_s, 0.05, 0.77), at(u"证券ETF"_s, 0.05, 0.7),
           at(u"8,765.40"_s, 0.05, 0.67), at(u"-1.50%"_s, 0.5, 0.67)},
@@ -203,11 +203,7 @@ TEST(PositionScreenshotOCR, blocksEndAtTheNextName)
         {"the same name twice: the upper one",
          {at(u"苹果 98,765.43 +0.67%"_s, 0.05, 0.8, 0.8), at(u"苹果 1.00 +9.99%"_s, 0.05, 0.7, 0.8)},
          {u"苹果 98765.43 0.67"_s}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(rows(positions(c.fragments)), c.rows);
-    }
+    });
 }
 
 TEST(PositionScreenshotOCR, cleaningKeepsTheNameAlone)
