@@ -73,6 +73,8 @@ void runWorker(const std::shared_ptr<Shared> &shared, const BackgroundScreenshot
         Outcome outcome;
         if (stop()) {
             outcome.text.stopped = true;
+        } else if (job->image.isNull()) {
+            // No picture, no text: nothing found, which is no failure.
         } else {
             if (!engine)
                 engine = factory();

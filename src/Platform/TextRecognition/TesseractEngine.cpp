@@ -153,7 +153,8 @@ RecognizedText TesseractEngine::recognize(const QImage &prepared, const std::fun
     const double scale = RecognitionScale::factor(lineHeight, image.size());
     qCDebug(lcPlatform) << "recognising" << image.size() << "with text lines of" << lineHeight << "px at scale" << scale;
     if (scale != 1.0) {
-        image = image.scaled(image.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image = image.scaled(image.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                    .convertToFormat(QImage::Format_Grayscale8); // a no-op unless scaling changed it
         setImage(*m_api, image);
     }
     tesseract::ETEXT_DESC monitor;

@@ -149,6 +149,14 @@ TEST_F(BackgroundScreenshotRecognizerTest, goingAwayEndsPendingCallsCancelled)
     EXPECT_EQ(recognizer, nullptr);
 }
 
+TEST_F(BackgroundScreenshotRecognizerTest, noPictureFindsNothingWithoutError)
+{
+    const ScreenshotRecognition result = await(recognizer->recognizePositions(QImage(), {}));
+    EXPECT_TRUE(result.positions.isEmpty());
+    EXPECT_FALSE(result.error || result.cancelled);
+    EXPECT_EQ(log.calls, 0);
+}
+
 TEST_F(BackgroundScreenshotRecognizerTest, anEngineFailureIsAnErrorWithoutRows)
 {
     log.error = u"models missing"_s;

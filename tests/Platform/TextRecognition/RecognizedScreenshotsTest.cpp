@@ -127,10 +127,16 @@ TEST(TesseractEngine, keepsItsOpenMpLoopsOnItsOwnThread)
     EXPECT_EQ(levels, 0);
 }
 
-TEST(TesseractEngine, stopsWhenAskedAndReportsMissingModels)
+TEST(TesseractEngine, findsNothingOnABlankPageStopsWhenAskedAndReportsMissingModels)
 {
     const QImage page = ScreenshotImage::prepared(OcrFixtures::render(OcrFixtures::screens().at(2)));
     TesseractEngine engine;
+    QImage blank(1170, 2532, QImage::Format_Grayscale8);
+    blank.fill(255);
+    const RecognizedText nothing = engine.recognize(blank, [] { return false; });
+    EXPECT_FALSE(nothing.error || nothing.stopped);
+    EXPECT_TRUE(nothing.fragments.isEmpty());
+
     const RecognizedText stopped = engine.recognize(page, [] { return true; });
     EXPECT_TRUE(stopped.stopped);
     EXPECT_TRUE(stopped.fragments.isEmpty());
