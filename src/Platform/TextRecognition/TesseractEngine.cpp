@@ -114,7 +114,7 @@ void TesseractEngine::limitThreads()
 
 bool TesseractEngine::ensureLoaded(QString *error)
 {
-    if (m_loaded)
+    if (m_api)
         return true;
     // Every OpenMP loop of this thread runs on this thread alone. The setting
     // belongs to the calling thread, so it is made here, not at start-up.
@@ -131,7 +131,6 @@ bool TesseractEngine::ensureLoaded(QString *error)
     m_api->SetPageSegMode(tesseract::PSM_AUTO);
     m_api->SetVariable("preserve_interword_spaces", "1");
     m_api->SetVariable("debug_file", "/dev/null");
-    m_loaded = true;
     return true;
 }
 

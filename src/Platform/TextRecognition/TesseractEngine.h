@@ -31,6 +31,5 @@ private:
 
     QString m_dataPath;
     QString m_languages;
-    std::unique_ptr<tesseract::TessBaseAPI> m_api;
-    bool m_loaded = false;
+    std::unique_ptr<tesseract::TessBaseAPI> m_api; // loaded models, or none yet
 };
