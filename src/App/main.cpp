@@ -2,6 +2,7 @@
 // shared by the windows, and the delegate that answers launch, activation and reopen.
 #include "Foundation/Settings.h"
 #include "Pet/PetDebugState.h"
+#include "Platform/TextRecognition/BackgroundScreenshotRecognizer.h"
 #include "Platform/DesktopNotifications.h"
 #include "Platform/DisplayPlatform.h"
 #include "Platform/PulseAudioOutputMonitor.h"
@@ -50,6 +51,7 @@ int main(int argc, char **argv)
     auto notifications = std::make_unique<DesktopNotifications>(QDBusConnection::sessionBus());
     const DesktopNotifications *notificationClicks = notifications.get();
     services.notifications = std::move(notifications);
+    services.screenshotRecognizer = makeTesseractScreenshotRecognizer();
     PetStore store(Settings::shared(), std::move(services));
     PetDebugState debugState(Settings::shared());
 

@@ -66,17 +66,19 @@ QCoro::Task<> PetStore::importPositionScreenshot(QImage image)
     // Not in a conditional expression: GCC 12 miscompiles a co_await inside one.
     ScreenshotRecognition recognition = ScreenshotRecognition::failed(u"no text recognition available"_s);
     if (m_screenshotRecognizer)
-        recognition = co_await m_screenshotRecognizer->recognizePositions(std::move(image));
+        recognition = co_await m_screenshotRecognizer->recognizePositions(std::move(image), generation);
     // A newer import, the example, an apply or a discard took over (or the store is gone).
     if (generation.isCancelled())
         co_return;
 
+    if (recognition.cancelled && !recognition.error)
+        recognition.error = u"recognition was cut off"_s;
     if (recognition.error) {
         qCDebug(lcStore) << "screenshot recognition failed:" << *recognition.error;
         AnonymousUsageAnalytics::report(EventName::ocrImportFailed, {}, std::nullopt, settings);
         m_holdings->setScreenshotImportMessage(Import::recognitionFailedMessage());
     } else {
-        const QList<Position> rows = usableRows(std::move(recognition.rows));
+        const QList<Position> rows = usableRows(std::move(recognition.positions));
         m_holdings->setImportedPositions(rows);
         AnonymousUsageAnalytics::report(rows.isEmpty() ? EventName::ocrImportEmpty : EventName::ocrImportSucceeded,
                                         {{u"count"_s, int(rows.size())}}, std::nullopt, settings);

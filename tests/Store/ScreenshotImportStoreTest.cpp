@@ -25,7 +25,7 @@ public:
     std::deque<Answer> answers;
     QList<QImage> images;
 
-    QCoro::Task<ScreenshotRecognition> recognizePositions(QImage image) override
+    QCoro::Task<ScreenshotRecognition> recognizePositions(QImage image, CancellationToken) override
     {
         images.append(image);
         Answer answer = answers.empty() ? Answer{ScreenshotRecognition::failed(u"nothing scripted"_s)} : answers.front();

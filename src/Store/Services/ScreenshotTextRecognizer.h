@@ -1,34 +1,39 @@
 #pragma once
 
+#include "Foundation/Cancellation.h"
 #include "Models/Position.h"
 
+#include <QCoroTask>
 #include <QImage>
 #include <QList>
 #include <QString>
 
-#include <QCoroTask>
-
 #include <optional>
 
-// What reading a broker holdings screenshot gives the store.
+// What one recognition of a holdings screenshot gives.
 struct ScreenshotRecognition {
-    // The holdings read, top to bottom: each with a new id, its name (unique
-    // among the rows), market value and day change in percent; no code,
-    // quantity or cost.
-    QList<Position> rows;
-    // Why recognition itself failed; the rows are then empty. No error and no
-    // rows: the image was read but held no complete holding.
+    // The holdings read from the picture, top to bottom: name, market value as
+    // shown and day change in percent; no symbol, quantity or cost price.
+    // Empty when nothing usable was found, which is not an error.
+    QList<Position> positions;
+    // Why recognition itself failed (say, the text models could not be
+    // loaded); the positions are then empty.
     std::optional<QString> error;
+    // Cancelled, or superseded by a newer call, before it finished.
+    bool cancelled = false;
 
     static ScreenshotRecognition failed(QString why) { return {{}, std::move(why)}; }
 };
 
-// Text recognition of broker screenshots, implemented on the platform side
-// (Tesseract) so the store never links it. The work runs off the GUI thread;
-// the task resumes on the GUI thread.
+// Reads the holdings in a broker app's screenshot, on this machine only.
+// Implemented by the platform layer (Platform/TextRecognition).
 class ScreenshotTextRecognizer {
 public:
     virtual ~ScreenshotTextRecognizer() = default;
 
-    virtual QCoro::Task<ScreenshotRecognition> recognizePositions(QImage image) = 0;
+    // Awaited on the GUI thread: the recognition runs on a worker thread and
+    // the caller resumes on its own thread, so the window keeps repainting.
+    // A newer call supersedes one still running, which then ends cancelled;
+    // so does cancelling `cancellation`.
+    virtual QCoro::Task<ScreenshotRecognition> recognizePositions(QImage image, CancellationToken cancellation) = 0;
 };

@@ -1,0 +1,82 @@
+// Screenshot import: Tesseract reading our rendered holdings pages on one
+// thread (image preparation included), and the parser on a long page.
+#include "HoldingsScreenshots.h"
+#include "Platform/TextRecognition/ScreenshotImage.h"
+#include "Platform/TextRecognition/TesseractEngine.h"
+#include "Store/Import/PositionScreenshotOCR.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// One engine for the whole run, as the recogniser keeps one per worker.
+TesseractEngine &engine()
+{
+    static TesseractEngine engine;
+    return engine;
+}
+
+void BM_LoadModels(benchmark::State &state)
+{
+    const QImage blank = ScreenshotImage::prepared(QImage(64, 64, QImage::Format_RGB32));
+    for (auto _ : state) {
+        TesseractEngine fresh;
+        benchmark::DoNotOptimize(fresh.recognize(blank, [] { return false; }));
+    }
+}
+BENCHMARK(BM_LoadModels)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Arguments: the index of a page in OcrFixtures::screens().
+void BM_RecognizeScreenshot(benchmark::State &state)
+{
+    const OcrFixtures::Screen screen = OcrFixtures::screens().at(int(state.range(0)));
+    const QImage image = OcrFixtures::render(screen);
+    engine().recognize(ScreenshotImage::prepared(image), [] { return false; }); // models loaded before timing
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        const RecognizedText text = engine().recognize(ScreenshotImage::prepared(image), [] { return false; });
+        rows = PositionScreenshotOCR::positions(text.fragments).size();
+    }
+    state.SetLabel(QStringLiteral("%1 %2x%3").arg(screen.id).arg(image.width()).arg(image.height()).toStdString());
+    state.counters["rows"] = double(rows);
+    state.counters["expected"] = double(screen.holdings.size());
+}
+BENCHMARK(BM_RecognizeScreenshot)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A desktop table of 50 holdings, ten cells a row: 500 fragments.
+QList<PositionScreenshotOCR::Fragment> longPage()
+{
+    QList<PositionScreenshotOCR::Fragment> fragments;
+    const QStringList names{u"贵州茅台"_s, u"沪深300ETF"_s, u"中信证券"_s, u"腾讯控股"_s, u"苹果"_s};
+    for (int i = 0; i < 50; ++i) {
+        const double mid = 0.97 - i * 0.019;
+        const QStringList cells{names.at(i % names.size()) + QString::number(i),
+                                QString::number(12345.6 + i * 101, 'f', 2),
+                                QString::number((i % 9) - 4.5, 'f', 2) + u'%',
+                                QString::number(100 * (i + 1)),
+                                QString::number(100 * (i + 1)),
+                                QString::number(10 + i * 1.5, 'f', 3),
+                                QString::number(11 + i * 1.5, 'f', 3),
+                                u"+"_s + QString::number(123.45 + i, 'f', 2),
+                                u"+"_s + QString::number(1.5 + i * 0.1, 'f', 2) + u'%',
+                                QString::number(600000 + i)};
+        for (int c = 0; c < cells.size(); ++c)
+            fragments.append({cells.at(c), QRectF(0.02 + c * 0.097, mid - 0.004, 0.08, 0.008)});
+    }
+    return fragments;
+}
+
+void BM_ParsePositions500Fragments(benchmark::State &state)
+{
+    const QList<PositionScreenshotOCR::Fragment> fragments = longPage();
+    qsizetype rows = 0;
+    for (auto _ : state)
+        rows = PositionScreenshotOCR::positions(fragments).size();
+    state.counters["fragments"] = double(fragments.size());
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_ParsePositions500Fragments)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,153 @@
+#include "Platform/TextRecognition/BackgroundScreenshotRecognizer.h"
+
+#include "Platform/PlatformLog.h"
+#include "Platform/TextRecognition/ScreenshotImage.h"
+#include "Platform/TextRecognition/TesseractEngine.h"
+#include "Store/Import/PositionScreenshotOCR.h"
+
+#include <QCoroFuture>
+#include <QFuture>
+#include <QPromise>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+namespace {
+
+struct Outcome {
+    RecognizedText text;
+    QList<Position> positions;
+};
+
+struct Job {
+    quint64 generation = 0;
+    QImage image;
+    bool parse = false;
+    std::shared_ptr<std::atomic_bool> cancelled = std::make_shared<std::atomic_bool>(false);
+    QPromise<Outcome> promise;
+};
+
+} // namespace
+
+struct BackgroundScreenshotRecognizer::Shared {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::unique_ptr<Job>> queue;
+    std::atomic<quint64> latestGeneration{0};
+    std::atomic_bool stopping{false};
+};
+
+namespace {
+
+using Shared = BackgroundScreenshotRecognizer::Shared;
+
+Outcome work(TextRecognitionEngine &engine, const Job &job, const std::function<bool()> &stop)
+{
+    Outcome outcome;
+    outcome.text = engine.recognize(ScreenshotImage::prepared(job.image), stop);
+    if (outcome.text.error)
+        qCDebug(lcPlatform) << "screenshot not recognised:" << *outcome.text.error;
+    else if (job.parse && !outcome.text.stopped)
+        outcome.positions = PositionScreenshotOCR::positions(outcome.text.fragments);
+    return outcome;
+}
+
+void runWorker(const std::shared_ptr<Shared> &shared, const BackgroundScreenshotRecognizer::EngineFactory &factory)
+{
+    std::unique_ptr<TextRecognitionEngine> engine;
+    for (;;) {
+        std::unique_ptr<Job> job;
+        {
+            std::unique_lock lock(shared->mutex);
+            shared->wake.wait(lock, [&] { return shared->stopping || !shared->queue.empty(); });
+            if (shared->queue.empty())
+                return;
+            job = std::move(shared->queue.front());
+            shared->queue.pop_front();
+        }
+        const std::function<bool()> stop = [&] {
+            return shared->stopping || *job->cancelled || job->generation != shared->latestGeneration;
+        };
+        Outcome outcome;
+        if (stop()) {
+            outcome.text.stopped = true;
+        } else if (job->image.isNull()) {
+            // No picture, no text: nothing found, which is no failure.
+        } else {
+            if (!engine)
+                engine = factory();
+            outcome = work(*engine, *job, stop);
+        }
+        job->promise.addResult(std::move(outcome));
+        job->promise.finish();
+    }
+}
+
+// Runs until the first co_await at once, so the job is queued (and its
+// generation taken) before the caller goes on.
+QCoro::Task<Outcome> submit(std::shared_ptr<Shared> shared, QImage image, bool parse, CancellationToken cancellation)
+{
+    auto job = std::make_unique<Job>();
+    job->generation = ++shared->latestGeneration;
+    job->image = std::move(image);
+    job->parse = parse;
+    QFuture<Outcome> future = job->promise.future();
+    job->promise.start();
+    const CancellationToken::Registration registration =
+        cancellation.onCancel([flag = job->cancelled] { *flag = true; });
+    {
+        const std::lock_guard lock(shared->mutex);
+        shared->queue.push_back(std::move(job));
+    }
+    shared->wake.notify_one();
+    Outcome outcome = co_await future;
+    if (cancellation.isCancelled()) {
+        outcome = {};
+        outcome.text.stopped = true;
+    }
+    co_return outcome;
+}
+
+} // namespace
+
+BackgroundScreenshotRecognizer::BackgroundScreenshotRecognizer(EngineFactory engineFactory)
+    : m_shared(std::make_shared<Shared>())
+    , m_worker([shared = m_shared, factory = std::move(engineFactory)] { runWorker(shared, factory); })
+{
+}
+
+BackgroundScreenshotRecognizer::~BackgroundScreenshotRecognizer()
+{
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->stopping = true;
+    }
+    m_shared->wake.notify_all();
+    m_worker.join();
+}
+
+QCoro::Task<ScreenshotRecognition> BackgroundScreenshotRecognizer::recognizePositions(QImage image,
+                                                                                     CancellationToken cancellation)
+{
+    const Outcome outcome = co_await submit(m_shared, std::move(image), true, std::move(cancellation));
+    ScreenshotRecognition recognition;
+    recognition.positions = outcome.positions;
+    recognition.error = outcome.text.error;
+    recognition.cancelled = outcome.text.stopped;
+    co_return recognition;
+}
+
+QCoro::Task<RecognizedText> BackgroundScreenshotRecognizer::recognizeText(QImage image, CancellationToken cancellation)
+{
+    const Outcome outcome = co_await submit(m_shared, std::move(image), false, std::move(cancellation));
+    co_return outcome.text;
+}
+
+std::unique_ptr<BackgroundScreenshotRecognizer> makeTesseractScreenshotRecognizer(const QString &dataPath)
+{
+    TesseractEngine::limitThreads();
+    return std::make_unique<BackgroundScreenshotRecognizer>(
+        [dataPath] { return std::make_unique<TesseractEngine>(dataPath); });
+}

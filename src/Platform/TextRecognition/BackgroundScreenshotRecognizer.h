@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Platform/TextRecognition/TextRecognitionEngine.h"
+#include "Store/Services/ScreenshotTextRecognizer.h"
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+// Recognises screenshots on one worker thread of its own, which creates its
+// engine on the first image and keeps it for the next. Callers await on the
+// GUI thread and resume there. Each call is a new generation: starting one
+// supersedes the calls still queued or running, which end cancelled (a
+// running engine is stopped at its next check).
+class BackgroundScreenshotRecognizer final : public ScreenshotTextRecognizer {
+public:
+    using EngineFactory = std::function<std::unique_ptr<TextRecognitionEngine>()>;
+
+    // The factory runs on the worker thread.
+    explicit BackgroundScreenshotRecognizer(EngineFactory engineFactory);
+    // Ends every pending call as cancelled and waits for the worker to stop.
+    ~BackgroundScreenshotRecognizer() override;
+
+    QCoro::Task<ScreenshotRecognition> recognizePositions(QImage image, CancellationToken cancellation) override;
+
+    // The text alone, read the same way.
+    QCoro::Task<RecognizedText> recognizeText(QImage image, CancellationToken cancellation);
+
+    struct Shared;
+
+private:
+    std::shared_ptr<Shared> m_shared;
+    std::thread m_worker;
+};
+
+// Tesseract with simplified Chinese and English, from its default data folder
+// unless dataPath names another.
+std::unique_ptr<BackgroundScreenshotRecognizer> makeTesseractScreenshotRecognizer(const QString &dataPath = {});

@@ -1,0 +1,173 @@
+#include "Platform/TextRecognition/TesseractEngine.h"
+
+#include "Platform/PlatformLog.h"
+#include "Platform/TextRecognition/RecognitionScale.h"
+#include "Store/Import/RecognizedWords.h"
+
+#include <QList>
+
+#include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
+#include <tesseract/resultiterator.h>
+
+#include <omp.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A screenshot that has not been read in this time never will be.
+constexpr std::chrono::milliseconds kDeadline{30'000};
+
+QString takeText(char *text)
+{
+    const std::unique_ptr<char[]> owned(text);
+    return owned ? QString::fromUtf8(owned.get()) : QString();
+}
+
+bool stopRequested(void *stop, int)
+{
+    return (*static_cast<const std::function<bool()> *>(stop))();
+}
+
+void setImage(tesseract::TessBaseAPI &api, const QImage &image)
+{
+    api.SetImage(image.constBits(), image.width(), image.height(), 1, int(image.bytesPerLine()));
+}
+
+// Page layout alone (no reading) to learn how tall the text lines are.
+int medianLineHeight(tesseract::TessBaseAPI &api)
+{
+    const std::unique_ptr<tesseract::PageIterator> it(api.AnalyseLayout());
+    std::vector<int> heights;
+    if (it) {
+        do {
+            int left = 0, top = 0, right = 0, bottom = 0;
+            if (it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
+                heights.push_back(bottom - top);
+        } while (it->Next(tesseract::RIL_TEXTLINE));
+    }
+    if (heights.empty())
+        return 0;
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    return heights[heights.size() / 2];
+}
+
+// Every word with its line and whether the recogniser spaced it from the word
+// before: the line's text keeps the spacing (Han characters run together,
+// Latin words and numbers stand apart), so each word is found in it in turn.
+QList<RecognizedWord> recognizedWords(tesseract::TessBaseAPI &api)
+{
+    QList<RecognizedWord> words;
+    const std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+    if (!it)
+        return words;
+    int line = -1;
+    QString lineText;
+    qsizetype position = 0;
+    do {
+        if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
+            ++line;
+            lineText = takeText(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
+            position = 0;
+        }
+        const QString text = takeText(it->GetUTF8Text(tesseract::RIL_WORD)).trimmed();
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (text.isEmpty() || !it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
+            continue;
+        RecognizedWord word{text, QRect(left, top, right - left, bottom - top), line, true};
+        const qsizetype found = lineText.indexOf(text, position);
+        if (found >= 0) {
+            word.spaceBefore = QStringView(lineText).mid(position, found - position).contains(u' ');
+            position = found + text.size();
+        }
+        words.append(std::move(word));
+    } while (it->Next(tesseract::RIL_WORD));
+    return words;
+}
+
+} // namespace
+
+TesseractEngine::TesseractEngine(QString dataPath, QString languages)
+    : m_dataPath(std::move(dataPath)), m_languages(std::move(languages))
+{
+}
+
+TesseractEngine::~TesseractEngine()
+{
+    if (m_api)
+        m_api->End();
+}
+
+void TesseractEngine::limitThreads()
+{
+    // Read by libgomp when it loads, which is before main(): it reaches what
+    // this process starts later; the engine itself limits its own thread.
+    if (qEnvironmentVariableIsEmpty("OMP_THREAD_LIMIT"))
+        qputenv("OMP_THREAD_LIMIT", "1");
+}
+
+bool TesseractEngine::ensureLoaded(QString *error)
+{
+    if (m_api)
+        return true;
+    // Every OpenMP loop of this thread runs on this thread alone. The setting
+    // belongs to the calling thread, so it is made here, not at start-up.
+    omp_set_max_active_levels(0);
+    m_api = std::make_unique<tesseract::TessBaseAPI>();
+    const QByteArray path = m_dataPath.toLocal8Bit();
+    const QByteArray languages = m_languages.toUtf8();
+    if (m_api->Init(path.isEmpty() ? nullptr : path.constData(), languages.constData(), tesseract::OEM_LSTM_ONLY) != 0) {
+        m_api.reset();
+        *error = u"Tesseract could not load the models \""_s + m_languages + u"\" from "_s
+            + (m_dataPath.isEmpty() ? u"its default folder"_s : m_dataPath);
+        return false;
+    }
+    m_api->SetPageSegMode(tesseract::PSM_AUTO);
+    m_api->SetVariable("preserve_interword_spaces", "1");
+    m_api->SetVariable("debug_file", "/dev/null");
+    return true;
+}
+
+RecognizedText TesseractEngine::recognize(const QImage &prepared, const std::function<bool()> &stop)
+{
+    RecognizedText result;
+    QString error;
+    if (!ensureLoaded(&error)) {
+        result.error = error;
+        return result;
+    }
+    if (prepared.isNull() || prepared.format() != QImage::Format_Grayscale8) {
+        result.error = u"no grayscale image to read"_s;
+        return result;
+    }
+    QImage image = prepared;
+    setImage(*m_api, image);
+    const int lineHeight = medianLineHeight(*m_api);
+    const double scale = RecognitionScale::factor(lineHeight, image.size());
+    qCDebug(lcPlatform) << "recognising" << image.size() << "with text lines of" << lineHeight << "px at scale" << scale;
+    if (scale != 1.0) {
+        image = image.scaled(image.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                    .convertToFormat(QImage::Format_Grayscale8); // a no-op unless scaling changed it
+        setImage(*m_api, image);
+    }
+    tesseract::ETEXT_DESC monitor;
+    monitor.cancel = &stopRequested;
+    monitor.cancel_this = const_cast<std::function<bool()> *>(&stop);
+    monitor.set_deadline_msecs(int(kDeadline.count()));
+    const int status = m_api->Recognize(&monitor);
+    if (stop()) {
+        result.stopped = true;
+    } else if (status != 0) {
+        result.error = monitor.deadline_exceeded() ? u"Tesseract took too long"_s : u"Tesseract failed"_s;
+    } else {
+        result.fragments = RecognizedWords::fragments(recognizedWords(*m_api), image.size());
+    }
+    m_api->Clear();
+    return result;
+}

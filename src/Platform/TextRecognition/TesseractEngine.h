@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Platform/TextRecognition/TextRecognitionEngine.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace tesseract {
+class TessBaseAPI;
+}
+
+// Tesseract 5 with its LSTM models for simplified Chinese and English.
+// Loads them on the first image and keeps them; used from one thread at a time.
+class TesseractEngine final : public TextRecognitionEngine {
+public:
+    // dataPath: the tessdata folder; empty: Tesseract's own default.
+    explicit TesseractEngine(QString dataPath = {}, QString languages = QStringLiteral("chi_sim+eng"));
+    ~TesseractEngine() override;
+
+    RecognizedText recognize(const QImage &prepared, const std::function<bool()> &stop) override;
+
+    // Sets OMP_THREAD_LIMIT=1 for the process, before the first engine loads.
+    // Each engine also keeps Tesseract's OpenMP loops on its own thread: the
+    // recogniser already runs beside the interface, and OpenMP's spinning
+    // helpers cost far more than they gain, the more so on a busy machine.
+    static void limitThreads();
+
+private:
+    bool ensureLoaded(QString *error);
+
+    QString m_dataPath;
+    QString m_languages;
+    std::unique_ptr<tesseract::TessBaseAPI> m_api; // loaded models, or none yet
+};

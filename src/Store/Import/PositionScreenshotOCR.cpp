@@ -1,0 +1,253 @@
+#include "Store/Import/PositionScreenshotOCR.h"
+
+#include "Foundation/Numbers.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <array>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace PositionScreenshotOCR {
+
+namespace {
+
+// The patterns, with ICU semantics as the apps' text needs them: \d and \s cover every script.
+struct Patterns {
+    QRegularExpression percent{uR"([+\-−—–]?\d+(?:\.\d+)?\s*%)"_s, unicode};
+    QRegularExpression number{uR"([+\-−—–]?\d[\d,]*(?:\.\d+)?)"_s, unicode};
+    // A trailing number and whatever follows it: the columns right of the
+    // name when the recogniser read the row as one run.
+    QRegularExpression trailingNumber{uR"(\s+[+\-−—–]?\d[\d,.]*(?:\s.*)?$)"_s, unicode};
+    QRegularExpression tokenSeparators{uR"([\s/／|｜()（）\[\]【】:：,，、]+)"_s, unicode};
+    QRegularExpression nameCharacter{uR"([\p{Han}A-Za-z])"_s, unicode};
+
+    static constexpr auto unicode = QRegularExpression::UseUnicodePropertiesOption;
+};
+
+const Patterns &patterns()
+{
+    static const Patterns patterns;
+    return patterns;
+}
+
+// The trading apps' own labels: account totals, column headers, buttons, tabs.
+constexpr std::array kScreenWords{
+    u"同花顺", u"证券", u"人民币账户", u"总资产", u"总盈亏", u"当日参考盈亏", u"总市值", u"可用",
+    u"可取", u"持仓股", u"市值", u"盈亏", u"持仓/可用", u"成本/现价", u"查看已清仓", u"持仓管理",
+    u"批量买入", u"批量卖出", u"止盈止损", u"持仓资讯", u"资产分析", u"买入", u"卖出", u"撤单",
+    u"持仓", u"查询", u"首页", u"行情", u"自选", u"交易", u"资讯", u"理财",
+};
+
+bool isTrimmable(QChar c) { return c.isSpace() || c.isPunct(); }
+
+QString trimmedOfPunctuation(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isTrimmable(text.at(begin)))
+        ++begin;
+    while (end > begin && isTrimmable(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+qsizetype characterCount(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+// The cleaned name and where the name's own text ends in the column: what
+// lies beyond is the row's other columns, read along with it.
+struct NameColumn {
+    QString name;
+    qsizetype end = 0;
+};
+
+NameColumn splitNameColumn(const QString &column)
+{
+    const QRegularExpressionMatch tail = patterns().trailingNumber.match(column);
+    const qsizetype end = tail.hasMatch() ? tail.capturedStart() : column.size();
+    QString name = column.left(end);
+    name.remove(u'…');
+    name.remove(u"..."_s);
+    return {trimmedOfPunctuation(name), end};
+}
+
+bool startsInNameColumn(const Fragment &fragment) { return fragment.box.left() < kNameColumnLimit; }
+
+QList<Fragment> sortedLeftToRight(QList<Fragment> fragments)
+{
+    std::stable_sort(fragments.begin(), fragments.end(),
+                     [](const Fragment &a, const Fragment &b) { return a.box.left() < b.box.left(); });
+    return fragments;
+}
+
+QString joined(const QList<Fragment> &fragments)
+{
+    QStringList texts;
+    texts.reserve(fragments.size());
+    for (const Fragment &fragment : fragments)
+        texts.append(fragment.text);
+    return texts.join(u' ');
+}
+
+struct NameLine {
+    qsizetype index = 0;
+    QString name;
+    qsizetype nameEnd = 0; // in the line's text, which starts with its name column
+};
+
+std::optional<NameLine> nameLine(const VisualLine &line, qsizetype index)
+{
+    QList<Fragment> column;
+    for (const Fragment &fragment : sortedLeftToRight(line.fragments))
+        if (startsInNameColumn(fragment))
+            column.append(fragment);
+    if (column.isEmpty())
+        return std::nullopt;
+    const NameColumn split = splitNameColumn(joined(column));
+    if (!isSecurityName(split.name))
+        return std::nullopt;
+    return NameLine{index, split.name, split.end};
+}
+
+struct Quote {
+    double value = 0;
+    double change = 0;
+};
+
+// The first percentage at or after `from` with a number between `from` and it.
+std::optional<Quote> quoteIn(const QString &text, qsizetype from)
+{
+    const QRegularExpressionMatch percent = patterns().percent.match(text, from);
+    if (!percent.hasMatch())
+        return std::nullopt;
+    const std::optional<double> change = marketNumber(percent.captured().remove(u'%'));
+    if (!change)
+        return std::nullopt;
+    const QString prefix = text.mid(from, percent.capturedStart() - from);
+    QRegularExpressionMatchIterator numbers = patterns().number.globalMatch(prefix);
+    while (numbers.hasNext())
+        if (const std::optional<double> value = marketNumber(numbers.next().captured()))
+            return Quote{*value, *change};
+    return std::nullopt;
+}
+
+} // namespace
+
+Fragment Fragment::fromPixels(QString text, const QRectF &pixelBox, const QSizeF &imageSize)
+{
+    const double width = imageSize.width() > 0 ? imageSize.width() : 1;
+    const double height = imageSize.height() > 0 ? imageSize.height() : 1;
+    return {std::move(text), QRectF(pixelBox.left() / width, 1 - pixelBox.bottom() / height,
+                                     pixelBox.width() / width, pixelBox.height() / height)};
+}
+
+QString VisualLine::text() const { return joined(sortedLeftToRight(fragments)); }
+
+QList<VisualLine> makeLines(QList<Fragment> fragments)
+{
+    std::stable_sort(fragments.begin(), fragments.end(),
+                     [](const Fragment &a, const Fragment &b) { return a.centerY() > b.centerY(); });
+    QList<VisualLine> lines;
+    for (Fragment &fragment : fragments) {
+        const double centerY = fragment.centerY();
+        if (!lines.isEmpty() && std::abs(lines.last().centerY - centerY) < kLineTolerance) {
+            VisualLine &line = lines.last();
+            line.fragments.append(std::move(fragment));
+            const auto n = double(line.fragments.size());
+            line.centerY = (line.centerY * (n - 1) + centerY) / n;
+        } else {
+            lines.append(VisualLine{{std::move(fragment)}, centerY});
+        }
+    }
+    return lines;
+}
+
+QList<Position> parsePositions(const QList<VisualLine> &lines)
+{
+    QList<NameLine> names;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (std::optional<NameLine> name = nameLine(lines.at(i), i))
+            names.append(std::move(*name));
+
+    QList<Position> positions;
+    QSet<QString> seen;
+    for (qsizetype k = 0; k < names.size(); ++k) {
+        const NameLine &name = names.at(k);
+        const qsizetype blockEnd = k + 1 < names.size() ? names.at(k + 1).index : lines.size();
+        for (qsizetype i = name.index; i < blockEnd; ++i) {
+            // Digits in the name itself ("沪深300ETF") are never its value.
+            const qsizetype from = i == name.index ? name.nameEnd : 0;
+            const std::optional<Quote> quote = quoteIn(lines.at(i).text(), from);
+            if (!quote)
+                continue;
+            if (!seen.contains(name.name)) {
+                seen.insert(name.name);
+                Position position;
+                position.name = name.name;
+                position.value = quote->value;
+                position.change = quote->change;
+                positions.append(std::move(position));
+            }
+            break;
+        }
+    }
+    return positions;
+}
+
+QList<Position> positions(const QList<Fragment> &fragments) { return parsePositions(makeLines(fragments)); }
+
+QString cleanSecurityName(const QString &nameColumn) { return splitNameColumn(nameColumn).name; }
+
+bool isScreenWord(QStringView text)
+{
+    return std::any_of(kScreenWords.begin(), kScreenWords.end(),
+                       [&](const char16_t *word) { return text == QStringView(word); });
+}
+
+bool isScreenLabel(QStringView text)
+{
+    // reachable[i]: text[0, i) is a run of screen words ("持仓盈亏", "买入卖出").
+    QList<bool> reachable(text.size() + 1, false);
+    reachable[0] = true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!reachable.at(i))
+            continue;
+        for (const char16_t *word : kScreenWords) {
+            const QStringView w(word);
+            if (text.mid(i).startsWith(w))
+                reachable[i + w.size()] = true;
+        }
+    }
+    return !text.isEmpty() && reachable.last();
+}
+
+bool isSecurityName(const QString &name)
+{
+    if (characterCount(name) < 2 || !name.contains(patterns().nameCharacter))
+        return false;
+    if (isScreenLabel(name))
+        return false;
+    const QStringList tokens = name.split(patterns().tokenSeparators, Qt::SkipEmptyParts);
+    return std::none_of(tokens.begin(), tokens.end(), [](const QString &token) { return isScreenLabel(token); });
+}
+
+std::optional<double> marketNumber(QStringView text)
+{
+    QString normalized = text.toString();
+    normalized.remove(u',');
+    for (const QChar dash : {QChar(u'−'), QChar(u'—'), QChar(u'–')})
+        normalized.replace(dash, u'-');
+    return Numbers::parseDouble(QStringView(normalized).trimmed());
+}
+
+} // namespace PositionScreenshotOCR

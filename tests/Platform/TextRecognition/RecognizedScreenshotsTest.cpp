@@ -1,0 +1,151 @@
+// Real Tesseract on our own rendered holdings pages (phone and desktop, light
+// and dark): every holding found, every market value and day change exact,
+// every printed code read, and names right as the import matches names.
+#include "HoldingsScreenshots.h"
+#include "Platform/TextRecognition/BackgroundScreenshotRecognizer.h"
+#include "Platform/TextRecognition/ScreenshotImage.h"
+#include "Platform/TextRecognition/TesseractEngine.h"
+#include "Foundation/Numbers.h"
+#include "Store/Import/PositionScreenshotOCR.h"
+#include "support/TestEnvironment.h"
+
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <omp.h>
+
+#include <thread>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace OcrFixtures {
+void PrintTo(const Screen &screen, std::ostream *out) { *out << screen.id.toStdString(); }
+} // namespace OcrFixtures
+
+namespace {
+
+// How the import compares a recognised name with a holding's: case and the
+// spacing, dots, dashes and brackets a recogniser may add or drop aside.
+QString matchKey(const QString &name)
+{
+    static const QRegularExpression ignored(uR"([\s·•・_—–\-（）()])"_s);
+    return name.toLower().remove(ignored);
+}
+
+QString row(const QString &name, double value, double change)
+{
+    return matchKey(name) + u' ' + Numbers::shortest(value) + u' ' + Numbers::shortest(change);
+}
+
+QStringList expectedRows(const OcrFixtures::Screen &screen)
+{
+    QStringList rows;
+    for (const OcrFixtures::Holding &holding : screen.holdings)
+        rows.append(row(holding.name, holding.value, holding.change));
+    return rows;
+}
+
+QStringList rows(const QList<Position> &positions)
+{
+    QStringList rows;
+    for (const Position &position : positions)
+        rows.append(row(position.name, position.value, position.change));
+    return rows;
+}
+
+// Every word of every fragment, so a code is found whether it was read alone or with its row.
+QStringList words(const QList<PositionScreenshotOCR::Fragment> &fragments)
+{
+    QStringList words;
+    for (const PositionScreenshotOCR::Fragment &fragment : fragments)
+        words += fragment.text.split(u' ', Qt::SkipEmptyParts);
+    return words;
+}
+
+class RecognizedScreenshots : public ::testing::TestWithParam<OcrFixtures::Screen> { };
+
+TEST_P(RecognizedScreenshots, readsEveryHoldingAndCode)
+{
+    const OcrFixtures::Screen &screen = GetParam();
+    const auto recognizer = makeTesseractScreenshotRecognizer();
+    const RecognizedText text = QCoro::waitFor(recognizer->recognizeText(OcrFixtures::render(screen), {}));
+    ASSERT_FALSE(text.error.has_value()) << text.error->toStdString();
+    ASSERT_FALSE(text.stopped);
+
+    EXPECT_EQ(rows(PositionScreenshotOCR::positions(text.fragments)), expectedRows(screen));
+    if (screen.showsCodes()) {
+        const QStringList read = words(text.fragments);
+        for (const OcrFixtures::Holding &holding : screen.holdings)
+            EXPECT_TRUE(read.contains(holding.code)) << holding.code.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, RecognizedScreenshots, ::testing::ValuesIn(OcrFixtures::screens()),
+                         [](const ::testing::TestParamInfo<OcrFixtures::Screen> &info) {
+                             return QString(info.param.id).replace(u'-', u'_').toStdString();
+                         });
+
+// The whole path of an import: the file as saved, read back, recognised on
+// the worker, the rows handed to the awaiting caller.
+TEST(RecognizedScreenshotFile, givesTheRowsOfASavedScreenshot)
+{
+    const OcrFixtures::Screen screen = OcrFixtures::screens().at(1);
+    const QString path = TestEnvironment::home() + u"/holdings.png"_s;
+    ASSERT_TRUE(OcrFixtures::render(screen).save(path));
+
+    const ScreenshotImage::Read file = ScreenshotImage::read(path);
+    ASSERT_FALSE(file.image.isNull()) << file.error.toStdString();
+    const auto recognizer = makeTesseractScreenshotRecognizer();
+    const ScreenshotRecognition recognition = QCoro::waitFor(recognizer->recognizePositions(file.image, {}));
+
+    EXPECT_FALSE(recognition.error.has_value());
+    EXPECT_FALSE(recognition.cancelled);
+    EXPECT_EQ(rows(recognition.positions), expectedRows(screen));
+    for (const Position &position : recognition.positions) {
+        EXPECT_FALSE(position.symbol.has_value());
+        EXPECT_FALSE(position.quantity.has_value());
+        EXPECT_FALSE(position.costPrice.has_value());
+    }
+}
+
+TEST(TesseractEngine, keepsItsOpenMpLoopsOnItsOwnThread)
+{
+    // libgomp read OMP_THREAD_LIMIT before main(); the engine's own thread is limited instead.
+    const QImage page = ScreenshotImage::prepared(OcrFixtures::render(OcrFixtures::screens().at(2)));
+    int levels = -1;
+    RecognizedText text;
+    std::thread worker([&] {
+        TesseractEngine engine;
+        text = engine.recognize(page, [] { return false; });
+        levels = omp_get_max_active_levels();
+    });
+    worker.join();
+    EXPECT_FALSE(text.fragments.isEmpty());
+    EXPECT_EQ(levels, 0);
+}
+
+TEST(TesseractEngine, findsNothingOnABlankPageStopsWhenAskedAndReportsMissingModels)
+{
+    const QImage page = ScreenshotImage::prepared(OcrFixtures::render(OcrFixtures::screens().at(2)));
+    TesseractEngine engine;
+    QImage blank(1170, 2532, QImage::Format_Grayscale8);
+    blank.fill(255);
+    const RecognizedText nothing = engine.recognize(blank, [] { return false; });
+    EXPECT_FALSE(nothing.error || nothing.stopped);
+    EXPECT_TRUE(nothing.fragments.isEmpty());
+
+    const RecognizedText stopped = engine.recognize(page, [] { return true; });
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_TRUE(stopped.fragments.isEmpty());
+
+    TesseractEngine missing(TestEnvironment::home() + u"/no-tessdata"_s);
+    const RecognizedText failed = missing.recognize(page, [] { return false; });
+    ASSERT_TRUE(failed.error.has_value());
+    EXPECT_TRUE(failed.error->contains(u"chi_sim+eng"_s));
+    EXPECT_TRUE(failed.fragments.isEmpty());
+}
+
+} // namespace

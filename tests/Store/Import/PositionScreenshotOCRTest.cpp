@@ -1,0 +1,269 @@
+#include "Store/Import/PositionScreenshotOCR.h"
+
+#include "Foundation/Numbers.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace PositionScreenshotOCR;
+
+namespace {
+
+// A fragment at a normalised place: left edge, mid-y, width.
+Fragment at(const QString &text, double left, double centerY, double width = 0.2)
+{
+    const double height = 0.01;
+    return {text, QRectF(left, centerY - height / 2, width, height)};
+}
+
+QString row(const Position &position)
+{
+    return position.name + u' ' + Numbers::shortest(position.value) + u' ' + Numbers::shortest(position.change);
+}
+
+QStringList rows(const QList<Position> &positions)
+{
+    QStringList rows;
+    for (const Position &position : positions)
+        rows.append(row(position));
+    return rows;
+}
+
+QStringList lineTexts(const QList<VisualLine> &lines)
+{
+    QStringList texts;
+    for (const VisualLine &line : lines)
+        texts.append(line.text());
+    return texts;
+}
+
+// tests/data/ocr/*.json: {"imageSize": [w, h], "fragments": [[text, left,
+// top, width, height], ...] in pixels from the top-left corner, "expected":
+// [[name, value, change], ...]}.
+struct FragmentFixture {
+    QString file;
+    QList<Fragment> fragments;
+    QStringList expected;
+};
+
+QList<FragmentFixture> fragmentFixtures()
+{
+    QList<FragmentFixture> fixtures;
+    const QDir folder(TestEnvironment::dataPath(u"ocr"_s));
+    for (const QString &file : folder.entryList({u"*.json"_s}, QDir::Files, QDir::Name)) {
+        const QJsonObject json = QJsonDocument::fromJson(TestEnvironment::dataFile(u"ocr/"_s + file)).object();
+        const QJsonArray size = json.value("imageSize"_L1).toArray();
+        const QSizeF imageSize(size.at(0).toDouble(), size.at(1).toDouble());
+        FragmentFixture fixture{file, {}, {}};
+        for (const QJsonValue &value : json.value("fragments"_L1).toArray()) {
+            const QJsonArray f = value.toArray();
+            fixture.fragments.append(Fragment::fromPixels(
+                f.at(0).toString(), QRectF(f.at(1).toDouble(), f.at(2).toDouble(), f.at(3).toDouble(), f.at(4).toDouble()),
+                imageSize));
+        }
+        for (const QJsonValue &value : json.value("expected"_L1).toArray()) {
+            const QJsonArray r = value.toArray();
+            Position position;
+            position.name = r.at(0).toString();
+            position.value = r.at(1).toDouble();
+            position.change = r.at(2).toDouble();
+            fixture.expected.append(row(position));
+        }
+        fixtures.append(fixture);
+    }
+    return fixtures;
+}
+
+struct RowsCase {
+    const char *what;
+    QList<Fragment> fragments;
+    QStringList rows;
+};
+
+void expectRows(const QList<RowsCase> &cases)
+{
+    for (const RowsCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(rows(positions(c.fragments)), c.rows);
+    }
+}
+
+TEST(PositionScreenshotOCR, fragmentFixturesGiveTheirRows)
+{
+    const QList<FragmentFixture> fixtures = fragmentFixtures();
+    ASSERT_GE(fixtures.size(), 5);
+    for (const FragmentFixture &fixture : fixtures) {
+        SCOPED_TRACE(fixture.file.toStdString());
+        EXPECT_FALSE(fixture.fragments.isEmpty());
+        EXPECT_EQ(rows(positions(fixture.fragments)), fixture.expected);
+    }
+}
+
+TEST(PositionScreenshotOCR, rowsCarryNoCodesAndFreshIds)
+{
+    const QList<Position> found = positions({at(u"招商银行 12,345.60 +1.23%"_s, 0.05, 0.8, 0.8),
+                                             at(u"贵州茅台 1,800.50 +1.2%"_s, 0.05, 0.7, 0.8)});
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_NE(found.at(0).id, found.at(1).id);
+    for (const Position &position : found) {
+        EXPECT_FALSE(position.id.isNull());
+        EXPECT_FALSE(position.symbol || position.quantity || position.costPrice);
+    }
+}
+
+TEST(PositionScreenshotOCR, pixelBoxesAreNormalisedFromTheLowerLeftCorner)
+{
+    const Fragment fragment = Fragment::fromPixels(u"x"_s, QRectF(100, 200, 50, 20), QSizeF(1000, 2000));
+    EXPECT_DOUBLE_EQ(fragment.box.left(), 0.1);
+    EXPECT_DOUBLE_EQ(fragment.box.top(), 0.89); // bottom edge at 220 px of 2000
+    EXPECT_DOUBLE_EQ(fragment.box.width(), 0.05);
+    EXPECT_DOUBLE_EQ(fragment.box.height(), 0.01);
+    EXPECT_DOUBLE_EQ(fragment.centerY(), 0.895);
+}
+
+TEST(PositionScreenshotOCR, linesJoinWithinTheToleranceOfTheLastLine)
+{
+    struct Case {
+        const char *what;
+        QList<Fragment> fragments;
+        QStringList lines;
+    };
+    const QList<Case> cases{
+        {"exactly the tolerance apart: two lines", {at(u"a"_s, 0.1, 0.5), at(u"b"_s, 0.5, 0.5 - 0.015 + 0.001)},
+         {u"a"_s, u"b"_s}},
+        {"just within: one line, read left to right", {at(u"b"_s, 0.5, 0.5), at(u"a"_s, 0.1, 0.5 - 0.0139)},
+         {u"a b"_s}},
+        {"a third fragment is compared with the mean of the first two, not the first",
+         {at(u"a"_s, 0.1, 0.5), at(u"b"_s, 0.3, 0.488), at(u"c"_s, 0.5, 0.481)},
+         {u"a b c"_s}},
+        {"top of the image first", {at(u"low"_s, 0.1, 0.1), at(u"high"_s, 0.1, 0.9)}, {u"high"_s, u"low"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(lineTexts(makeLines(c.fragments)), c.lines);
+    }
+}
+
+TEST(PositionScreenshotOCR, fragmentsExactlyTheToleranceApartStartSeparateLines)
+{
+    // 0.25 and 0.264 are 0.014 apart as closely as doubles allow.
+    EXPECT_EQ(makeLines({at(u"a"_s, 0.1, 0.264), at(u"b"_s, 0.5, 0.25)}).size(), 2);
+    EXPECT_EQ(makeLines({at(u"a"_s, 0.1, 0.264), at(u"b"_s, 0.5, 0.2501)}).size(), 1);
+}
+
+TEST(PositionScreenshotOCR, nameColumnEndsLeftOfTheLimit)
+{
+    // A name starting at the limit is not in the name column; the line names nothing.
+    EXPECT_TRUE(positions({at(u"贵州茅台"_s, kNameColumnLimit, 0.5), at(u"1,000.00 +1.00%"_s, 0.7, 0.5)}).isEmpty());
+    EXPECT_EQ(rows(positions({at(u"贵州茅台"_s, 0.419, 0.5), at(u"1,000.00 +1.00%"_s, 0.7, 0.5)})),
+              QStringList{u"贵州茅台 1000 1"_s});
+}
+
+TEST(PositionScreenshotOCR, valuesComeFromOutsideTheName)
+{
+    expectRows({
+        {"digits in the name are not the value",
+         {at(u"沪深300ETF"_s, 0.05, 0.8), at(u"45,678.90"_s, 0.3, 0.8), at(u"-0.85%"_s, 0.5, 0.8)},
+         {u"沪深300ETF 45678.9 -0.85"_s}},
+        {"nor when the row was read as one run", {at(u"中证500ETF 12,000.00 +0.35%"_s, 0.05, 0.8, 0.9)},
+         {u"中证500ETF 12000 0.35"_s}},
+        {"a name with digits and no value beside its change gives nothing",
+         {at(u"纳指100ETF"_s, 0.05, 0.8), at(u"+0.91%"_s, 0.5, 0.8), at(u"30,303.03"_s, 0.05, 0.77)},
+         {}},
+        {"digits in a later line's left column count",
+         {at(u"创业板50ETF"_s, 0.05, 0.8), at(u"6,543.21"_s, 0.05, 0.77), at(u"+1.18%"_s, 0.5, 0.77)},
+         {u"创业板50ETF 6543.21 1.18"_s}},
+    });
+}
+
+TEST(PositionScreenshotOCR, blocksEndAtTheNextName)
+{
+    expectRows({
+        {"a value below the next name is not the previous name's",
+         {at(u"美团-W"_s, 0.05, 0.8), at(u"14,250.00"_s, 0.05, 0.77), at(u"证券ETF"_s, 0.05, 0.7),
+          at(u"8,765.40"_s, 0.05, 0.67), at(u"-1.50%"_s, 0.5, 0.67)},
+         {u"证券ETF 8765.4 -1.5"_s}},
+        {"a change without a number before it tries the next line of the block",
+         {at(u"小米集团-W"_s, 0.05, 0.8), at(u"+4.44%"_s, 0.5, 0.8), at(u"9,876.50"_s, 0.05, 0.77),
+          at(u"+4.40%"_s, 0.5, 0.77)},
+         {u"小米集团-W 9876.5 4.4"_s}},
+        {"the value is read on the line of the change, not an earlier one",
+         {at(u"招商银行"_s, 0.05, 0.8), at(u"34.568"_s, 0.5, 0.8), at(u"34,567.80"_s, 0.05, 0.77),
+          at(u"0.00%"_s, 0.5, 0.77)},
+         {u"招商银行 34567.8 0"_s}},
+        {"lines above the first name never count",
+         {at(u"523,456.78 +0.62%"_s, 0.05, 0.9, 0.8), at(u"腾讯控股"_s, 0.05, 0.8), at(u"283.945"_s, 0.5, 0.8)},
+         {}},
+        {"the same name twice: the upper one",
+         {at(u"苹果 98,765.43 +0.67%"_s, 0.05, 0.8, 0.8), at(u"苹果 1.00 +9.99%"_s, 0.05, 0.7, 0.8)},
+         {u"苹果 98765.43 0.67"_s}},
+    });
+}
+
+TEST(PositionScreenshotOCR, cleaningKeepsTheNameAlone)
+{
+    const QList<std::pair<QString, QString>> cases{
+        {u"贵州茅台 1,800.50 +1.2%"_s, u"贵州茅台"_s},
+        {u"招商银行..."_s, u"招商银行"_s},
+        {u"招商银行…"_s, u"招商银行"_s},
+        {u"（腾讯控股） "_s, u"腾讯控股"_s},
+        {u"沪深 300ETF 12.5"_s, u"沪深 300ETF"_s},
+        {u"中证500ETF"_s, u"中证500ETF"_s},
+        {u"美团-W −3.60 % 100"_s, u"美团-W"_s},
+        {u"12,345.60"_s, u"12,345.60"_s},
+    };
+    for (const auto &[column, name] : cases)
+        EXPECT_EQ(cleanSecurityName(column), name) << column.toStdString();
+}
+
+TEST(PositionScreenshotOCR, screenWordsRejectLabelsButNotNamesThatHoldThem)
+{
+    const QList<std::pair<QString, bool>> cases{
+        {u"中信证券"_s, true},
+        {u"证券ETF"_s, true},
+        {u"华泰证券"_s, true},
+        {u"AB"_s, true},
+        {u"证券"_s, false},
+        {u"持仓"_s, false},
+        {u"持仓股"_s, false},
+        {u"持仓盈亏"_s, false},
+        {u"成本/现价"_s, false},
+        {u"名称/市值"_s, false},
+        {u"总资产(元"_s, false},
+        {u"人民币账户 A股"_s, false},
+        {u"首页 行情 自选 交易"_s, false},
+        {u"茅"_s, false},
+        {u"A"_s, false},
+        {u"12,345"_s, false},
+        {u"+-%"_s, false},
+    };
+    for (const auto &[name, accepted] : cases)
+        EXPECT_EQ(isSecurityName(name), accepted) << name.toStdString();
+}
+
+TEST(PositionScreenshotOCR, marketNumbersAreWholeSaneNumbers)
+{
+    const QList<std::pair<QString, std::optional<double>>> cases{
+        {u"12,345.60"_s, 12345.6},
+        {u"+1.23"_s, 1.23},
+        {u"−0.85"_s, -0.85},
+        {u"—1.5"_s, -1.5},
+        {u"–2"_s, -2},
+        {u" 7 "_s, 7},
+        {u"1.2.3"_s, std::nullopt},
+        {u"１２"_s, std::nullopt},
+        {u"nan"_s, std::nullopt},
+        {u"1e999"_s, std::nullopt},
+        {u""_s, std::nullopt},
+    };
+    for (const auto &[text, number] : cases)
+        EXPECT_EQ(marketNumber(text), number) << text.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+// Probe calls for reading holdings from a screenshot's recognised text: the
+// parser from fragments to rows, its rules, the words-to-cells step and the
+// recognition scale.
+#include "ProbeRegistry.h"
+
+#include "Foundation/Numbers.h"
+#include "Platform/TextRecognition/RecognitionScale.h"
+#include "Store/Import/PositionScreenshotOCR.h"
+#include "Store/Import/RecognizedWords.h"
+
+using namespace Qt::Literals::StringLiterals;
+using namespace Probe;
+using PositionScreenshotOCR::Fragment;
+
+namespace {
+
+QSize imageSize(const QJsonObject &arguments)
+{
+    const QJsonArray size = array(arguments, "imageSize"_L1);
+    if (size.size() != 2 || size.at(0).toInt() <= 0 || size.at(1).toInt() <= 0)
+        throw Error(u"\"imageSize\" must be [width, height] in pixels"_s);
+    return {size.at(0).toInt(), size.at(1).toInt()};
+}
+
+// [text, left, top, width, height, …]: a box in pixels from the top-left corner.
+QRectF pixelBox(const QJsonArray &entry, const QString &what)
+{
+    if (entry.size() < 5 || !entry.at(0).isString())
+        throw Error(what + u" must be [text, left, top, width, height…]"_s);
+    for (int i = 1; i < 5; ++i)
+        if (!entry.at(i).isDouble() || !Numbers::isSane(entry.at(i).toDouble()))
+            throw Error(what + u" has a box that is not four numbers"_s);
+    return {entry.at(1).toDouble(), entry.at(2).toDouble(), entry.at(3).toDouble(), entry.at(4).toDouble()};
+}
+
+QList<Fragment> fragments(const QJsonObject &arguments)
+{
+    const QSize size = imageSize(arguments);
+    QList<Fragment> fragments;
+    for (const QJsonValue &value : array(arguments, "fragments"_L1)) {
+        const QJsonArray entry = value.toArray();
+        const QRectF box = pixelBox(entry, u"a fragment"_s);
+        const QString text = entry.at(0).toString().trimmed();
+        if (!text.isEmpty())
+            fragments.append(Fragment::fromPixels(text, box, QSizeF(size)));
+    }
+    return fragments;
+}
+
+QJsonArray rows(const QList<Position> &positions)
+{
+    QJsonArray rows;
+    for (const Position &position : positions)
+        rows.append(QJsonObject{{u"name"_s, position.name}, {u"value"_s, position.value}, {u"change"_s, position.change}});
+    return rows;
+}
+
+QJsonArray normalised(const QRectF &box) { return {box.x(), box.y(), box.width(), box.height()}; }
+
+const Registrar registrar{{
+    {u"PositionScreenshotOCR.parse"_s,
+     u"Holdings (name, value, change; no codes) in recognised fragments [text, left, top, width, height] (pixels from the top-left of an image of \"imageSize\"), with the visual lines they formed"_s,
+     uR"({"imageSize":[1170,2532],"fragments":[["名称/市值",56,880,143,34],["现价/涨跌幅",466,880,174,34],["沪深300ETF",56,1126,265,59],["4.153",531,1138,108,35],["45,678.90",55,1205,157,32],["-0.85%",528,1205,112,26],["中信证券 23,456.70 −0.85 %",58,1290,900,69]]})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         const QList<PositionScreenshotOCR::VisualLine> lines = PositionScreenshotOCR::makeLines(fragments(arguments));
+         QJsonArray texts;
+         for (const PositionScreenshotOCR::VisualLine &line : lines)
+             texts.append(line.text());
+         return QJsonObject{{u"lines"_s, texts}, {u"positions"_s, rows(PositionScreenshotOCR::parsePositions(lines))}};
+     }},
+    {u"PositionScreenshotOCR.cleanSecurityName"_s,
+     u"The name in a name column: a trailing number and what follows it, \"…\" and \"...\" removed, spaces and punctuation trimmed"_s,
+     uR"({"nameColumn":"贵州茅台 1,800.50 +1.2%"})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         return PositionScreenshotOCR::cleanSecurityName(string(arguments, "nameColumn"_L1));
+     }},
+    {u"PositionScreenshotOCR.isSecurityName"_s,
+     u"Whether a cleaned name column names a security: two characters, a Han character or a letter, and no screen label as a whole or as a token"_s,
+     uR"({"name":"证券ETF"})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         return PositionScreenshotOCR::isSecurityName(string(arguments, "name"_L1));
+     }},
+    {u"PositionScreenshotOCR.marketNumber"_s,
+     u"A printed number (grouping commas, minus and dash variants, a sign) as a number, or null"_s,
+     uR"({"text":"−12,345.60"})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         return optional(PositionScreenshotOCR::marketNumber(string(arguments, "text"_L1)));
+     }},
+    {u"RecognizedWords.fragments"_s,
+     u"A recogniser's words [text, left, top, width, height, line, spaceBefore] joined into one fragment per table cell, with normalised boxes (origin lower-left)"_s,
+     uR"({"imageSize":[1170,2532],"words":[["人民币",56,1100,131,37,0,false],["账户",188,1100,55,37,0,false],["A",269,1100,25,34,0,true],["股",297,1100,21,34,0,false],["1712.340",459,1200,181,35,1,false],["100",823,1200,69,35,1,true]]})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         QList<RecognizedWord> words;
+         for (const QJsonValue &value : array(arguments, "words"_L1)) {
+             const QJsonArray entry = value.toArray();
+             const QRectF box = pixelBox(entry, u"a word"_s);
+             if (entry.size() != 7 || !entry.at(5).isDouble() || !entry.at(6).isBool())
+                 throw Error(u"a word must be [text, left, top, width, height, line, spaceBefore]"_s);
+             words.append({entry.at(0).toString(), box.toRect(), entry.at(5).toInt(), entry.at(6).toBool()});
+         }
+         QJsonArray result;
+         for (const Fragment &fragment : RecognizedWords::fragments(words, imageSize(arguments)))
+             result.append(QJsonObject{{u"text"_s, fragment.text}, {u"box"_s, normalised(fragment.box)}});
+         return result;
+     }},
+    {u"RecognitionScale.factor"_s,
+     u"How much a screenshot is enlarged or shrunk before recognition, given its median text-line height in pixels"_s,
+     uR"({"lineHeight":12,"imageSize":[1440,900]})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         return RecognitionScale::factor(int(number(arguments, "lineHeight"_L1)), imageSize(arguments));
+     }},
+}};
+
+} // namespace
