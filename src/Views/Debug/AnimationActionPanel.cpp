@@ -47,6 +47,7 @@ void RoleSummaryCell::setContent(const DebugPanelModel::RoleSummary &summary, co
     m_moodColour = moodColour;
     // What a screen reader reads: "鼠标悬停：挥手".
     setText(m_title + u"："_s + m_action);
+    setAccessibleName(text());
     update();
 }
 

@@ -59,6 +59,7 @@ public:
     PetCellButton *cell(const QString &rawValue) const { return m_cells.value(rawValue); }
     QWidget *emptyNotice() const { return m_empty; }
     QString headerName() const;
+    QLabel *headerNameLabel() const { return m_name; }
     // Where the grid would rest with this pet's tile centred (clamped to the scroll range).
     int centredScrollValue(const QString &rawValue) const;
 
