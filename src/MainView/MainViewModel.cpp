@@ -208,7 +208,7 @@ QSize MainViewModel::compactWindowSize() const
     return MainWindowGeometry::compactWindowSize(selectedAnimationSettings().scale);
 }
 
-QList<PetAppearance> MainViewModel::filteredPetAppearances(PetCatalogTab tab) const
+QList<PetAppearance> MainViewModel::filteredPetAppearances(PetCatalogTab tab)
 {
     const QList<PetAppearance> all = PetAppearance::availableCases();
     if (tab == PetCatalogTab::all)

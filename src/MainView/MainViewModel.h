@@ -95,7 +95,8 @@ public:
     QString activePetViewID() const;
     bool shouldShowReturnChangeBubble() const;
     QSize compactWindowSize() const;
-    QList<PetAppearance> filteredPetAppearances(PetCatalogTab tab) const;
+    // The selectable pets of a tab, in catalogue order; imported pets only under "全部".
+    static QList<PetAppearance> filteredPetAppearances(PetCatalogTab tab);
 
     // ---- The pet picker ----
     // Not kept: every new view starts on "全部".
