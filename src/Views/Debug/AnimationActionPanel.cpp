@@ -1,6 +1,7 @@
 #include "Views/Debug/AnimationActionPanel.h"
 
 #include "Views/Compact/CardPainting.h"
+#include "Views/Debug/DebugAccessibility.h"
 #include "Views/Debug/DebugControls.h"
 #include "Views/Debug/DebugSymbols.h"
 
@@ -183,8 +184,7 @@ void AnimationActionPanel::refresh()
                                             selected ? withAlpha(mood, 0.8) : white(0.07), Qt::white, selected, 28);
         look.symbolPixels = 9;
         m_chips[i]->setLook(look);
-        m_chips[i]->setCheckable(true);
-        m_chips[i]->setChecked(selected);
+        DebugAccessibility::setMarked(m_chips[i], selected, false);
     }
     const QList<DebugPanelModel::RoleSummary> summaries = m_model.roleSummaries();
     for (int i = 0; i < summaries.size() && i < m_summaries.size(); ++i)

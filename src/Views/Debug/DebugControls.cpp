@@ -1,6 +1,7 @@
 #include "Views/Debug/DebugControls.h"
 
 #include "Views/Compact/CardPainting.h"
+#include "Views/Debug/DebugAccessibility.h"
 #include "Views/Debug/DebugSymbols.h"
 
 #include <QFocusEvent>
@@ -110,6 +111,7 @@ ButtonLook chip(const QColor &fill, const QColor &outline, const QColor &text, b
 DebugButton::DebugButton(const QString &title, QWidget *parent)
     : QAbstractButton(parent)
 {
+    DebugAccessibility::install();
     setText(title);
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);

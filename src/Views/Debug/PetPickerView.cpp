@@ -3,6 +3,7 @@
 #include "MainView/ViewSettings.h"
 #include "Store/PetStore.h"
 #include "Views/Compact/CardPainting.h"
+#include "Views/Debug/DebugAccessibility.h"
 #include "Views/Debug/DebugControls.h"
 #include "Views/Debug/DebugSymbols.h"
 #include "Views/Debug/PetThumbnail.h"
@@ -81,7 +82,8 @@ PetCellButton::PetCellButton(const PetAppearance &pet, QWidget *parent)
     : QAbstractButton(parent)
     , m_pet(pet)
 {
-    setCheckable(true);
+    DebugAccessibility::install();
+    DebugAccessibility::setMarked(this, false, true);
     setText(pet.name());
     setAccessibleDescription(pet.tagline());
     setToolTip(pet.tagline());
@@ -94,7 +96,7 @@ void PetCellButton::setAppearanceState(bool selected, const QColor &accent, Pric
 {
     if (selected == isChecked() && accent == m_accent && style == m_style)
         return;
-    setChecked(selected);
+    DebugAccessibility::setMarked(this, selected, true);
     m_accent = accent;
     m_style = style;
     update();
@@ -174,7 +176,7 @@ PetPickerView::PetPickerView(MainViewModel &model, QWidget *parent)
     for (const auto &tab : EnumTraits<PetCatalogTab>::cases) {
         auto *button = new DebugButton(Enum::label(tab.value), this);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        button->setCheckable(true);
+        DebugAccessibility::setMarked(button, false, true);
         connect(button, &QAbstractButton::clicked, this, [this, value = tab.value] {
             m_model.setSelectedPetCatalogTab(value);
             refresh();
@@ -264,7 +266,7 @@ void PetPickerView::refresh()
         const bool selected = EnumTraits<PetCatalogTab>::cases[size_t(i)].value == m_model.selectedPetCatalogTab();
         QColor fill = accent;
         fill.setAlphaF(0.22f);
-        m_tabs[i]->setChecked(selected);
+        DebugAccessibility::setMarked(m_tabs[i], selected, true);
         m_tabs[i]->setLook(ButtonLooks::chip(selected ? fill : white(0.045), Qt::transparent,
                                              selected ? QColor(Qt::white) : white(0.46), selected, 27));
     }

@@ -78,6 +78,25 @@ TEST_F(DebugWindowTest, everyControlHasANameAScreenReaderCanRead)
     EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(u", "_s).toStdString();
 }
 
+TEST_F(DebugWindowTest, aScreenReaderActivatingATileOrAChipDoesWhatAClickDoes)
+{
+    PetCellButton *tile = picker().cells().first();
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(tile);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::RadioButton);
+    EXPECT_EQ(accessible->text(QAccessible::Name), tile->pet().name());
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(viewSettings.selectedAppearanceRaw(), tile->pet().rawValue());
+    EXPECT_TRUE(accessible->state().checked);
+
+    DebugButton *chip = panel().actionPanel()->chips().last();
+    QAccessibleInterface *chipAccessible = QAccessible::queryAccessibleInterface(chip);
+    EXPECT_EQ(chipAccessible->role(), QAccessible::CheckBox);
+    chipAccessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(PetAnimationActions::label(*debugState.previewAction()), chip->text());
+}
+
 TEST_F(DebugWindowTest, tabsFilterTheGridAndATileChoosesThePet)
 {
     EXPECT_EQ(picker().headerName(), PetAppearance::robot().name());
