@@ -21,12 +21,6 @@ constexpr int summaryPadding = 7;
 constexpr int summarySpacing = 6;
 constexpr int summaryPixels = 8;
 
-QColor withAlpha(QColor colour, double alpha)
-{
-    colour.setAlphaF(float(alpha));
-    return colour;
-}
-
 } // namespace
 
 RoleSummaryCell::RoleSummaryCell(QWidget *parent)
@@ -99,14 +93,8 @@ AnimationActionPanel::AnimationActionPanel(DebugPanelModel &model, QWidget *pare
     m_strip = new QScrollArea(this);
     m_strip->setAccessibleName(u"可播放的动作"_s);
     m_strip->setFixedHeight(36);
-    m_strip->setFrameShape(QFrame::NoFrame);
-    m_strip->setWidgetResizable(true);
     m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_strip->setStyleSheet(u"QScrollArea { background: transparent; }"
-                           "QScrollArea > QWidget > QWidget { background: transparent; }"
-                           "QScrollBar:horizontal { height: 4px; background: transparent; }"
-                           "QScrollBar::handle:horizontal { background: rgba(255,255,255,60); border-radius: 2px; }"
-                           "QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }"_s);
+    DebugPainting::makeTransparent(m_strip);
     auto *chips = new QWidget;
     m_chipRow = new QHBoxLayout(chips);
     m_chipRow->setContentsMargins(0, 0, 0, 3);
@@ -180,8 +168,8 @@ void AnimationActionPanel::refresh()
         rebuildChips(chips);
     for (int i = 0; i < chips.size(); ++i) {
         const bool selected = chips[i].selected;
-        ButtonLook look = ButtonLooks::chip(selected ? withAlpha(mood, 0.24) : white(0.05),
-                                            selected ? withAlpha(mood, 0.8) : white(0.07), Qt::white, selected, 28);
+        ButtonLook look = ButtonLooks::chip(selected ? DebugPainting::withOpacity(mood, 0.24) : white(0.05),
+                                            selected ? DebugPainting::withOpacity(mood, 0.8) : white(0.07), Qt::white, selected, 28);
         look.symbolPixels = 9;
         m_chips[i]->setLook(look);
         DebugAccessibility::setMarked(m_chips[i], selected, false);

@@ -7,18 +7,13 @@
 #include <QFocusEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
 constexpr int symbolGap = 4;
-
-QColor withAlpha(QColor colour, double alpha)
-{
-    colour.setAlphaF(float(colour.alphaF() * alpha));
-    return colour;
-}
 
 QString rgba(const QColor &c)
 {
@@ -37,6 +32,27 @@ QColor white(double opacity)
 QColor black(double opacity)
 {
     return QColor::fromRgbF(0, 0, 0, float(opacity));
+}
+
+QColor withOpacity(QColor colour, double opacity)
+{
+    colour.setAlphaF(float(opacity));
+    return colour;
+}
+
+void makeTransparent(QScrollArea *area)
+{
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setStyleSheet(u"QScrollArea { background: transparent; }"
+                        "QScrollArea > QWidget > QWidget { background: transparent; }"
+                        "QScrollBar:vertical { width: 8px; background: transparent; margin: 2px; }"
+                        "QScrollBar:horizontal { height: 4px; background: transparent; }"
+                        "QScrollBar::handle { background: rgba(255,255,255,70); border-radius: 2px; min-height: 24px;"
+                        " min-width: 24px; }"
+                        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }"
+                        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"_s);
+    area->viewport()->setAutoFillBackground(false);
 }
 
 void paintCard(QPainter &painter, const QRectF &rect, double radius, const QColor &fill, const QColor &outline)
@@ -59,8 +75,8 @@ namespace ButtonLooks {
 ButtonLook bordered(ControlSize size, const QColor &tint)
 {
     ButtonLook look;
-    look.fill = tint.isValid() ? withAlpha(tint, 0.16) : white(0.1);
-    look.outline = tint.isValid() ? withAlpha(tint, 0.3) : white(0.12);
+    look.fill = tint.isValid() ? DebugPainting::withOpacity(tint, 0.16 * tint.alphaF()) : white(0.1);
+    look.outline = tint.isValid() ? DebugPainting::withOpacity(tint, 0.3 * tint.alphaF()) : white(0.12);
     look.text = tint.isValid() ? tint : white(0.88);
     switch (size) {
     case ControlSize::mini:
@@ -195,7 +211,7 @@ void DebugButton::paintEvent(QPaintEvent *)
     if (isEnabled() && isDown())
         fill = fill.alpha() > 0 ? fill.darker(125) : white(0.08);
     else if (isEnabled() && underMouse())
-        fill = fill.alpha() > 0 ? withAlpha(fill.lighter(118), 1.15) : white(0.05);
+        fill = fill.alpha() > 0 ? DebugPainting::withOpacity(fill.lighter(118), std::min(1.0, fill.alphaF() * 1.15)) : white(0.05);
     DebugPainting::paintCard(painter, rect(), m_look.radius, fill, m_look.outline);
     if (hasFocus() && m_keyboardFocus) {
         painter.setPen(QPen(white(0.7), 1.5));

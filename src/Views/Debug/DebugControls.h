@@ -114,10 +114,17 @@ private:
     QColor m_tint;
 };
 
+class QScrollArea;
+
 namespace DebugPainting {
 // White (or black) at an opacity.
 QColor white(double opacity);
 QColor black(double opacity);
+// The colour at this opacity.
+QColor withOpacity(QColor colour, double opacity);
+// A frameless scroll area that shows what lies behind it, its content
+// resized to fit, with thin light scroll bars.
+void makeTransparent(QScrollArea *area);
 // A rounded card: fill, then the outline stroked over it.
 void paintCard(QPainter &painter, const QRectF &rect, double radius, const QColor &fill, const QColor &outline);
 } // namespace DebugPainting

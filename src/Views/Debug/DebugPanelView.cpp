@@ -26,17 +26,22 @@ QHBoxLayout *row(int spacing = -1)
     return layout;
 }
 
-// A full-width button of the card's bottom: 11 pixels semibold, 8 above and below.
-DebugButton *wideButton(const QString &title, const QString &symbol, const ButtonLook &base, QWidget *parent)
+// The card's bottom buttons: 11 pixels semibold, 8 above and below the title.
+ButtonLook wideLook(ButtonLook look)
 {
-    auto *button = new DebugButton(title, parent);
-    button->setSymbol(symbol);
-    ButtonLook look = base;
     look.fontPixels = 11;
     look.weight = QFont::DemiBold;
     look.height = 31;
     look.symbolPixels = 12;
-    button->setLook(look);
+    return look;
+}
+
+// A full-width button of the card's bottom.
+DebugButton *wideButton(const QString &title, const QString &symbol, const ButtonLook &base, QWidget *parent)
+{
+    auto *button = new DebugButton(title, parent);
+    button->setSymbol(symbol);
+    button->setLook(wideLook(base));
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return button;
 }
@@ -214,12 +219,7 @@ void DebugPanelView::refresh()
     const DebugPanel::LockButton lock = m_model->lockButton();
     m_lock->setText(lock.title);
     m_lock->setSymbol(lock.symbol);
-    ButtonLook lockLook = ButtonLooks::bordered(ControlSize::regular, lock.tint);
-    lockLook.fontPixels = 11;
-    lockLook.weight = QFont::DemiBold;
-    lockLook.height = 31;
-    lockLook.symbolPixels = 12;
-    m_lock->setLook(lockLook);
+    m_lock->setLook(wideLook(ButtonLooks::bordered(ControlSize::regular, lock.tint)));
     m_restore->setText(m_model->restoreTitle());
     if (mood != m_border) {
         m_border = mood;

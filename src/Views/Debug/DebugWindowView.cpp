@@ -1,6 +1,7 @@
 #include "Views/Debug/DebugWindowView.h"
 
 #include "MainView/MainViewModel.h"
+#include "Views/Debug/DebugControls.h"
 #include "Views/Debug/DebugPanelView.h"
 #include "Views/Debug/PetPickerView.h"
 
@@ -32,16 +33,8 @@ DebugWindowView::DebugWindowView(MainViewModel &model, QWidget *parent)
 
     m_panelArea = new QScrollArea(this);
     m_panelArea->setObjectName(u"debugPanelArea"_s);
-    m_panelArea->setFrameShape(QFrame::NoFrame);
-    m_panelArea->setWidgetResizable(true);
     m_panelArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_panelArea->setStyleSheet(u"QScrollArea { background: transparent; }"
-                               "QScrollArea > QWidget > QWidget#debugPanelPage { background: transparent; }"
-                               "QScrollBar:vertical { width: 8px; background: transparent; margin: 2px; }"
-                               "QScrollBar::handle:vertical { background: rgba(255,255,255,70); border-radius: 2px;"
-                               " min-height: 24px; }"
-                               "QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }"
-                               "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"_s);
+    DebugPainting::makeTransparent(m_panelArea);
     auto *page = new QWidget;
     page->setObjectName(u"debugPanelPage"_s);
     auto *pageLayout = new QVBoxLayout(page);
@@ -50,7 +43,6 @@ DebugWindowView::DebugWindowView(MainViewModel &model, QWidget *parent)
     pageLayout->addWidget(m_panel);
     pageLayout->addStretch();
     m_panelArea->setWidget(page);
-    m_panelArea->viewport()->setAutoFillBackground(false);
     layout->addWidget(m_panelArea, 1);
 }
 

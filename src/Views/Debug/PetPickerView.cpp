@@ -31,12 +31,6 @@ QFont nameFont(const QFont &base, bool selected)
     return CardPainting::pixelFont(base, nameFontPixels, selected ? QFont::DemiBold : QFont::Normal);
 }
 
-QColor withAlpha(QColor colour, double alpha)
-{
-    colour.setAlphaF(float(alpha));
-    return colour;
-}
-
 // The notice of a tab without pets: an empty grid symbol over one line.
 class EmptyNotice final : public QLabel {
 public:
@@ -61,20 +55,6 @@ protected:
         painter.drawText(QRectF(0, top + symbol + spacing, width(), metrics.height()), Qt::AlignCenter, text());
     }
 };
-
-// The scroll area shows whatever lies behind it.
-void makeTransparent(QScrollArea *area)
-{
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setStyleSheet(u"QScrollArea { background: transparent; }"
-                        "QScrollArea > QWidget > QWidget { background: transparent; }"
-                        "QScrollBar:vertical { width: 8px; background: transparent; margin: 2px; }"
-                        "QScrollBar::handle:vertical { background: rgba(255,255,255,70); border-radius: 2px; min-height: 24px; }"
-                        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }"
-                        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"_s);
-    area->viewport()->setAutoFillBackground(false);
-}
 
 } // namespace
 
@@ -116,7 +96,7 @@ void PetCellButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const bool selected = isChecked();
     if (selected)
-        DebugPainting::paintCard(painter, rect(), 13, withAlpha(m_accent, 0.12), Qt::transparent);
+        DebugPainting::paintCard(painter, rect(), 13, DebugPainting::withOpacity(m_accent, 0.12), Qt::transparent);
     else if (underMouse())
         DebugPainting::paintCard(painter, rect(), 13, white(0.04), Qt::transparent);
     if (hasFocus()) {
@@ -191,7 +171,7 @@ PetPickerView::PetPickerView(MainViewModel &model, QWidget *parent)
     m_area->setAccessibleName(u"宠物列表"_s);
     m_area->setFixedHeight(petAreaHeight);
     m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    makeTransparent(m_area);
+    DebugPainting::makeTransparent(m_area);
     auto *content = new QWidget;
     auto *stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 0, 0, 0);

@@ -118,16 +118,8 @@ PetStorePage::PetStorePage(MainViewModel &model, QWidget *parent)
 
     m_shelf = new QScrollArea(this);
     m_shelf->setObjectName(u"petShelf"_s);
-    m_shelf->setFrameShape(QFrame::NoFrame);
-    m_shelf->setWidgetResizable(true);
     m_shelf->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_shelf->setStyleSheet(u"QScrollArea { background: transparent; }"
-                           "QScrollArea > QWidget > QWidget#petShelfContent { background: transparent; }"
-                           "QScrollBar:vertical { width: 8px; background: transparent; margin: 2px; }"
-                           "QScrollBar::handle:vertical { background: rgba(255,255,255,70); border-radius: 2px;"
-                           " min-height: 24px; }"
-                           "QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }"
-                           "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"_s);
+    DebugPainting::makeTransparent(m_shelf);
     auto *content = new QWidget;
     content->setObjectName(u"petShelfContent"_s);
     auto *grid = new QGridLayout(content);
@@ -144,7 +136,6 @@ PetStorePage::PetStorePage(MainViewModel &model, QWidget *parent)
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     m_shelf->setWidget(content);
-    m_shelf->viewport()->setAutoFillBackground(false);
     layout->addWidget(m_shelf, 1);
 
     connect(m_shelf->verticalScrollBar(), &QScrollBar::valueChanged, this, &PetStorePage::updatePreviewsOnScreen);
