@@ -1,4 +1,5 @@
 #include "MainView/MainViewModel.h"
+#include "Pet/Art/SkinFrames.h"
 #include "Views/Debug/DebugControls.h"
 #include "Views/Debug/PetStorePage.h"
 #include "Views/Pet/AnimatedTallypupView.h"
@@ -87,6 +88,24 @@ TEST_F(PetStorePageTest, onlyPreviewsInViewMoveAtTheReducedRateAndNoneWhileHidde
 
     page.hide();
     EXPECT_TRUE(ticking().isEmpty());
+}
+
+TEST_F(PetStorePageTest, previewsDrawFromThePetsSharedFrameCache)
+{
+    auto paintedCard = [this] {
+        auto card = std::make_unique<PetShopCardView>(*PetAppearance::fromRawValue(u"sprout"_s));
+        card->setCard(PetShop::cards(model).first(), PetShop::preview(model), PriceColorStyle::redUpGreenDown);
+        card->resize(190, 200);
+        card->preview()->grab();
+        return card;
+    };
+    SkinFrames::shared().clearCache();
+    const auto first = paintedCard();
+    const int frames = SkinFrames::shared().cachedFrames();
+    EXPECT_GT(frames, 0);
+    // Another preview of the same pet draws no frame of its own.
+    const auto second = paintedCard();
+    EXPECT_EQ(SkinFrames::shared().cachedFrames(), frames);
 }
 
 TEST_F(PetStorePageTest, aNegativeReturnGivesEveryPreviewTheBear)
