@@ -4,6 +4,7 @@
 #include "MainView/MarketFormatting.h"
 #include "MainView/ViewSettings.h"
 #include "Pet/PetDebugState.h"
+#include "Store/AnonymousUsageAnalytics.h"
 #include "Store/PetStore.h"
 
 #include <algorithm>
@@ -110,6 +111,16 @@ PetMood MainViewModel::mood() const
     return displayReturn() >= 0 ? PetMood::bull : PetMood::bear;
 }
 
+ReturnSource MainViewModel::returnSource() const
+{
+    return ReturnSources::of(m_isDebugWindow && m_debugState.isMockingReturn(), m_debugState.overrideEnabled());
+}
+
+QColor MainViewModel::moodColor() const
+{
+    return PriceColors::color(m_store.preferences().priceColorStyle(), mood());
+}
+
 PetMood MainViewModel::shareMood() const
 {
     return m_store.totalReturn() >= 0 ? PetMood::bull : PetMood::bear;
@@ -197,7 +208,7 @@ QSize MainViewModel::compactWindowSize() const
     return MainWindowGeometry::compactWindowSize(selectedAnimationSettings().scale);
 }
 
-QList<PetAppearance> MainViewModel::filteredPetAppearances(PetCatalogTab tab) const
+QList<PetAppearance> MainViewModel::filteredPetAppearances(PetCatalogTab tab)
 {
     const QList<PetAppearance> all = PetAppearance::availableCases();
     if (tab == PetCatalogTab::all)
@@ -214,9 +225,32 @@ QList<PetAppearance> MainViewModel::filteredPetAppearances(PetCatalogTab tab) co
     return out;
 }
 
+void MainViewModel::setSelectedPetCatalogTab(PetCatalogTab tab)
+{
+    if (tab == m_selectedPetCatalogTab)
+        return;
+    m_selectedPetCatalogTab = tab;
+    emit selectedPetCatalogTabChanged();
+}
+
+QList<PetAppearance> MainViewModel::filteredPetAppearances() const
+{
+    return filteredPetAppearances(m_selectedPetCatalogTab);
+}
+
+void MainViewModel::selectAppearance(const PetAppearance &pet)
+{
+    m_viewSettings.setSelectedAppearanceRaw(pet.rawValue());
+    AnonymousUsageAnalytics::report(AnonymousUsageAnalytics::EventName::petSelected, {}, std::nullopt, m_viewSettings.settings());
+    if (const auto preview = m_debugState.previewAction(); preview && !pet.availableAnimationActions().contains(*preview))
+        m_debugState.setPreviewAction(std::nullopt);
+    triggerPetMotion();
+}
+
 QString MainViewModel::compactAccessibilityLabel() const
 {
-    return PetMoods::accessibilityName(mood()) + u"，"_s + m_store.returnDisplayLabel() + u' ' + displayReturnText();
+    return PetMoods::accessibilityName(mood()) + u"，"_s + m_store.returnDisplayLabel() + u' ' + displayReturnText() +
+           ReturnSources::accessibleSuffix(returnSource());
 }
 
 QString MainViewModel::compactHelpText()
@@ -226,7 +260,10 @@ QString MainViewModel::compactHelpText()
 
 QString MainViewModel::windowAccessibleDescription() const
 {
-    return selectedAppearance().name() + u"，"_s + compactAccessibilityLabel();
+    QString description = selectedAppearance().name() + u"，"_s + compactAccessibilityLabel();
+    if (const auto preview = m_debugState.previewAction())
+        description += u"，预览动作："_s + PetAnimationActions::label(*preview);
+    return description;
 }
 
 int MainViewModel::newsBadgeCount() const
@@ -285,6 +322,21 @@ void MainViewModel::resetDebugState()
     m_debugState.setMockingReturn(false);
     m_debugState.setPreviewAction(std::nullopt);
     m_debugState.setMockReturnRate(m_store.totalReturn());
+}
+
+void MainViewModel::closeDebugPanel()
+{
+    resetDebugState();
+    if (m_closeWindow)
+        m_closeWindow(u"pet-debug"_s);
+}
+
+void MainViewModel::testAlert(double returnRate) const
+{
+    if (m_testAlert)
+        m_testAlert(returnRate);
+    else
+        m_store.testAlert(returnRate);
 }
 
 void MainViewModel::setAppearanceScale(double scale)

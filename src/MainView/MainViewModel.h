@@ -7,6 +7,7 @@
 #include "Models/PriceColorStyle.h"
 #include "Pet/PetAnimationSettings.h"
 #include "Pet/PetAppearance.h"
+#include "Pet/ReturnSource.h"
 
 #include <QColor>
 #include <QObject>
@@ -43,6 +44,9 @@ class MainViewModel final : public QObject {
     Q_OBJECT
 public:
     using WindowOpener = std::function<void(const QString &id)>;
+    using WindowCloser = std::function<void(const QString &id)>;
+    // Posts and speaks the test notification for a return in percent.
+    using TestAlert = std::function<void(double returnRate)>;
 
     static constexpr std::chrono::milliseconds motionPulseDuration{1100};
 
@@ -68,6 +72,11 @@ public:
     // "+1.25%", or "--" without a value.
     QString displayReturnText() const;
     PetMood mood() const;
+    // The accent of the debug window, the picker and the shop: the gain
+    // colour from 0 up, else the loss colour, of the store's colour style.
+    QColor moodColor() const;
+    // Live, this copy's debugging mock, or the locked demonstration value.
+    ReturnSource returnSource() const;
     // The mood of the portfolio's own total return (share poster).
     PetMood shareMood() const;
     QColor compactReturnBadgeColor() const;
@@ -86,7 +95,19 @@ public:
     QString activePetViewID() const;
     bool shouldShowReturnChangeBubble() const;
     QSize compactWindowSize() const;
-    QList<PetAppearance> filteredPetAppearances(PetCatalogTab tab) const;
+    // The selectable pets of a tab, in catalogue order; imported pets only under "全部".
+    static QList<PetAppearance> filteredPetAppearances(PetCatalogTab tab);
+
+    // ---- The pet picker ----
+    // Not kept: every new view starts on "全部".
+    PetCatalogTab selectedPetCatalogTab() const { return m_selectedPetCatalogTab; }
+    void setSelectedPetCatalogTab(PetCatalogTab tab);
+    // The pets of the selected tab, in catalogue order.
+    QList<PetAppearance> filteredPetAppearances() const;
+    // The one way a pet is chosen (picker and shop): stores the choice,
+    // reports "pet_select", drops a previewed action the new pet cannot play
+    // and makes the pet pulse. Choosing the chosen pet does all of it again.
+    void selectAppearance(const PetAppearance &pet);
 
     // ---- What screen readers and tooltips say ----
     // "上涨宠物，总收益 +1.25%".
@@ -115,6 +136,12 @@ public:
     void toggleNews();
     // The debug window going away ends mocking and any previewed action.
     void resetDebugState();
+    // Ends debugging, then closes the debug window.
+    void closeDebugPanel();
+    void setWindowCloser(WindowCloser closeWindow) { m_closeWindow = std::move(closeWindow); }
+    // The debug panel's test alert: the store speaks and posts it unless a sender is set instead.
+    void setTestAlert(TestAlert alert) { m_testAlert = std::move(alert); }
+    void testAlert(double returnRate) const;
 
     // The debug panel's controls.
     void setAppearanceScale(double scale);
@@ -130,6 +157,7 @@ signals:
     void positionsChanged();
     void newsChanged();
     void expandedChanged(bool expanded);
+    void selectedPetCatalogTabChanged();
 
 private:
     void noteScale();
@@ -139,6 +167,9 @@ private:
     ViewSettings &m_viewSettings;
     bool m_isDebugWindow;
     WindowOpener m_openWindow;
+    WindowCloser m_closeWindow;
+    TestAlert m_testAlert;
+    PetCatalogTab m_selectedPetCatalogTab = PetCatalogTab::all;
     CompactHoverState m_hover;
     bool m_isExpanded = false;
     bool m_alertPulse = false;

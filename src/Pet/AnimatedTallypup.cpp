@@ -115,6 +115,11 @@ void AnimatedTallypup::setColorStyle(PriceColorStyle style)
     m_inputs.colorStyle = style;
 }
 
+void AnimatedTallypup::setReturnSource(ReturnSource source)
+{
+    m_inputs.returnSource = source;
+}
+
 void AnimatedTallypup::setShowsReturnChangeBubble(bool shows)
 {
     m_inputs.showsReturnChangeBubble = shows;

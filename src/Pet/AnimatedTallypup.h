@@ -34,6 +34,8 @@ struct AnimatedTallypupInputs {
     int walkDirection = 0;
     bool isThrottled = false;
     PriceColorStyle colorStyle = PriceColorStyle::redUpGreenDown;
+    // The bubble marks a return that stands in for the live one.
+    ReturnSource returnSource = ReturnSource::live;
 };
 
 // The animated pet without its drawing: inputs, the view's own memory and
@@ -82,6 +84,7 @@ public:
     void setWalkDirection(int direction);
     void setThrottled(bool throttled);
     void setColorStyle(PriceColorStyle style);
+    void setReturnSource(ReturnSource source);
     // A different pet starts everything over.
     void setAppearance(const PetAppearance &appearance);
 

@@ -44,6 +44,7 @@ PetFrame PetFrame::compose(const AnimatedTallypup &pet, double now, QSizeF size,
     PetFrame f = compose(pet.inputs(), pet.profile(), pet.displayedPlayback(now), now, pet.state().alertStartedAt, size, images);
     if (const auto transition = pet.bubbleTransition(now)) {
         f.bubbleChange = pet.state().latestWindowChange;
+        f.bubbleSource = pet.inputs().returnSource;
         f.bubble = *transition;
     }
     return f;
@@ -164,6 +165,7 @@ PetFrameLayout PetFrameLayout::of(const PetFrame &frame, const QRectF &area, dou
         l.bubbleChange = frame.bubbleChange;
         l.bubblePart.present = true;
         l.bubblePart.change = *frame.bubbleChange;
+        l.bubbleSource = l.bubblePart.source = frame.bubbleSource;
         l.bubblePart.opacity = steps(frame.bubble.opacity, 1.0 / 32);
         l.bubblePart.scale = steps((1 - frame.bubble.scale) * PetReturnBubble::width, quantum);
         l.bubbleOpacity = l.bubblePart.opacity / 32.0;

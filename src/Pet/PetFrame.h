@@ -54,6 +54,7 @@ struct PetFrame {
     double spriteScale = 1;
 
     std::optional<double> bubbleChange;
+    ReturnSource bubbleSource = ReturnSource::live;
     PetReturnBubble::Transition bubble;
 
     // The horizontal and vertical move of the pet: (shake + sway, breath − hop − bounce).
@@ -98,6 +99,7 @@ struct PetFrameLayout {
     struct BubblePart {
         bool present = false;
         double change = 0;
+        ReturnSource source = ReturnSource::live;
         int opacity = 0;
         int scale = 0;
         bool operator==(const BubblePart &other) const = default;
@@ -119,6 +121,7 @@ struct PetFrameLayout {
     double shadowOpacity = 0;
     double shadowBlurRadius = 0;
     std::optional<double> bubbleChange;
+    ReturnSource bubbleSource = ReturnSource::live;
     double bubbleOpacity = 1;
     double bubbleScale = 1;
 

@@ -173,13 +173,15 @@ const QImage &PetFramePainter::shadow(double width, double height, double blur, 
     return m_shadow;
 }
 
-const QImage &PetFramePainter::bubble(double change, qreal dpr)
+const QImage &PetFramePainter::bubble(double change, ReturnSource source, qreal dpr)
 {
-    if (m_bubble.isNull() || m_bubbleChange != change || m_bubble.devicePixelRatio() != dpr) {
+    if (m_bubble.isNull() || m_bubbleChange != change || m_bubbleSource != source || m_bubble.devicePixelRatio() != dpr) {
         m_bubble = transparentImage(QSizeF(PetReturnBubble::width, PetReturnBubble::height), dpr);
         QPainter p(&m_bubble);
-        PetReturnBubble::paint(p, QRectF(0, 0, PetReturnBubble::width, PetReturnBubble::height), PetReturnBubble::content(change));
+        PetReturnBubble::paint(p, QRectF(0, 0, PetReturnBubble::width, PetReturnBubble::height),
+                               PetReturnBubble::content(change, source));
         m_bubbleChange = change;
+        m_bubbleSource = source;
     }
     return m_bubble;
 }
@@ -225,7 +227,7 @@ void PetFramePainter::paint(QPainter &painter, const PetFrame &frame, const PetF
         painter.translate(bottom);
         painter.scale(layout.bubbleScale, layout.bubbleScale);
         painter.translate(-bottom);
-        painter.drawImage(rect, bubble(*layout.bubbleChange, dpr));
+        painter.drawImage(rect, bubble(*layout.bubbleChange, layout.bubbleSource, dpr));
     }
     painter.restore();
 }

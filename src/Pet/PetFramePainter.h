@@ -42,11 +42,12 @@ private:
     QImage drawSprite(const QImage &source, QSizeF box, qreal dpr) const;
     QImage drawArrow(const TallypupMascot &mood, QSizeF box, qreal dpr) const;
     const QImage &shadow(double width, double height, double blur, qreal dpr);
-    const QImage &bubble(double change, qreal dpr);
+    const QImage &bubble(double change, ReturnSource source, qreal dpr);
 
     QCache<LayerKey, QImage> m_layers;
     QImage m_shadow;
     std::array<double, 4> m_shadowKey{};
     QImage m_bubble;
     std::optional<double> m_bubbleChange;
+    ReturnSource m_bubbleSource = ReturnSource::live;
 };

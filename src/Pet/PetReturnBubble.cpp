@@ -1,6 +1,7 @@
 #include "Pet/PetReturnBubble.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -44,16 +45,17 @@ QString Content::text() const
 
 QString Content::accessibilityLabel() const
 {
-    return title + u"，最近"_s + QString::number(int(comparisonWindow)) + u"秒收益变化"_s + value;
+    return title + u"，最近"_s + QString::number(int(comparisonWindow)) + u"秒收益变化"_s + value +
+           ReturnSources::accessibleSuffix(source);
 }
 
-Content content(double change)
+Content content(double change, ReturnSource source)
 {
     if (change > steadyThreshold)
-        return {Direction::rise, u"收益上涨"_s, QString::asprintf("%+.2f%%", change)};
+        return {Direction::rise, u"收益上涨"_s, QString::asprintf("%+.2f%%", change), source};
     if (change < -steadyThreshold)
-        return {Direction::fall, u"收益回落"_s, QString::asprintf("%.2f%%", change)};
-    return {Direction::steady, u"收益稳定"_s, u"0.00%"_s};
+        return {Direction::fall, u"收益回落"_s, QString::asprintf("%.2f%%", change), source};
+    return {Direction::steady, u"收益稳定"_s, u"0.00%"_s, source};
 }
 
 QRectF placement(const QRectF &frame)
@@ -96,8 +98,25 @@ void paint(QPainter &painter, const QRectF &rect, const Content &content)
     font.setPointSizeF(10.5 * 72.0 / 96.0);
     font.setWeight(QFont::DemiBold);
     painter.setFont(font);
-    painter.setPen(QColor::fromRgbF(0, 0, 0, 0.78f));
-    painter.drawText(QRectF(rect.left(), rect.top(), rect.width(), textHeight), Qt::AlignCenter, content.text());
+    const QColor ink = QColor::fromRgbF(0, 0, 0, 0.78f);
+    painter.setPen(ink);
+    const QRectF textBox(rect.left(), rect.top(), rect.width(), textHeight);
+    const auto glyph = ReturnSources::glyph(content.source);
+    if (!glyph) {
+        painter.drawText(textBox, Qt::AlignCenter, content.text());
+        painter.restore();
+        return;
+    }
+    // The padlock and the text are centred together.
+    constexpr double glyphPoints = 10;
+    constexpr double gap = 3;
+    const QSizeF glyphBox = PetDrawing::glyphSize(*glyph, PetDrawing::GlyphWeight::bold, glyphPoints);
+    const double textWidth = QFontMetricsF(font).horizontalAdvance(content.text());
+    const double left = textBox.center().x() - (glyphBox.width() + gap + textWidth) / 2;
+    const QPointF glyphCentre(left + glyphBox.width() / 2, textBox.center().y());
+    painter.fillPath(PetDrawing::glyphPath(*glyph, PetDrawing::GlyphWeight::bold, glyphPoints).translated(glyphCentre), ink);
+    painter.drawText(QRectF(left + glyphBox.width() + gap, textBox.top(), textWidth + 1, textBox.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, content.text());
     painter.restore();
 }
 

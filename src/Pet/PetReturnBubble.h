@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Pet/ReturnSource.h"
+
 #include <QPainterPath>
 #include <QRectF>
 #include <QString>
@@ -32,14 +34,16 @@ struct Content {
     Direction direction = Direction::steady;
     QString title; // "收益上涨", "收益回落", "收益稳定"
     QString value; // "+0.12%", "-0.40%", "0.00%"
+    // A locked or mocked return wears a padlock before the title.
+    ReturnSource source = ReturnSource::live;
 
     // Title, two spaces, value.
     QString text() const;
-    // "收益上涨，最近30秒收益变化+0.12%".
+    // "收益上涨，最近30秒收益变化+0.12%", and what stands in for the live return.
     QString accessibilityLabel() const;
 };
 
-Content content(double change);
+Content content(double change, ReturnSource source = ReturnSource::live);
 
 // Where the bubble sits for a pet frame (its 138 × 44 box).
 QRectF placement(const QRectF &frame);

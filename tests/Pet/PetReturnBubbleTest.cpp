@@ -100,6 +100,28 @@ TEST(PetReturnBubbleTest, paintsTheTextOnALightBody)
     EXPECT_GT(dark, 5); // text across the middle line
 }
 
+TEST(PetReturnBubbleTest, aLockedOrMockedReturnWearsAPadlockAndSaysSo)
+{
+    auto firstInkColumn = [](ReturnSource source) {
+        QImage image(138, 44, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        PetReturnBubble::paint(painter, QRectF(0, 0, 138, 44), PetReturnBubble::content(0.12, source));
+        painter.end();
+        for (int x = 0; x < 138; ++x)
+            for (int y = 8; y < 28; ++y)
+                if (qGray(image.pixel(x, y)) < 128 && qAlpha(image.pixel(x, y)) > 128)
+                    return x;
+        return 138;
+    };
+    // The padlock stands before the text, the pair centred together.
+    EXPECT_LE(firstInkColumn(ReturnSource::locked) + 4, firstInkColumn(ReturnSource::live));
+    EXPECT_EQ(PetReturnBubble::content(0.12, ReturnSource::locked).accessibilityLabel(),
+              u"收益上涨，最近30秒收益变化+0.12%（已锁定演示收益）"_s);
+    EXPECT_EQ(PetReturnBubble::content(-0.4, ReturnSource::mocked).accessibilityLabel(),
+              u"收益回落，最近30秒收益变化-0.40%（调试模拟收益）"_s);
+}
+
 namespace {
 
 class ReturnBubbleTimingTest : public ::testing::Test {

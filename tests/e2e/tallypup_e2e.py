@@ -279,6 +279,18 @@ class Accessibility:
         matches = self.all(role, name_pattern, root)
         return matches[0] if matches else None
 
+    def named(self, name_pattern, role_pattern=r".*", root=None):
+        """Nodes of any role matching role_pattern (a button may be a push or a toggle button) whose
+        name matches name_pattern in full."""
+        return self.find_all(root or self.app(), lambda n: re.fullmatch(role_pattern, n.getRoleName()) is not None
+                             and re.fullmatch(name_pattern, n.name or "") is not None)
+
+    def button(self, name_pattern, root=None):
+        """The first control with this name that can be pressed (a push, toggle or radio button, a check
+        box or a page tab), or None."""
+        matches = self.named(name_pattern, r"(push|toggle|radio) button|check box|page tab", root)
+        return matches[0] if matches else None
+
     def names(self, role, root=None):
         return [n.name for n in self.all(role, root=root)]
 

@@ -93,6 +93,27 @@ QPainterPath disc(bool up)
     return circle.subtracted(arrow);
 }
 
+// A body with a keyhole under a shackle; the open one lifts its shackle and
+// swings it to the right.
+QPainterPath padlock(bool open, GlyphWeight weight)
+{
+    QPainterPath body;
+    body.addRoundedRect(QRectF(-0.34, -0.04, 0.68, 0.52), 0.1, 0.1);
+    QPainterPath keyhole;
+    keyhole.addEllipse(QPointF(0, 0.17), 0.075, 0.075);
+    keyhole.addRect(QRectF(-0.03, 0.19, 0.06, 0.14));
+    QPainterPath shackle;
+    const double lift = open ? 0.12 : 0;
+    const double shift = open ? 0.18 : 0;
+    shackle.moveTo(-0.21 + shift, -0.04 - lift + (open ? 0.02 : 0.04));
+    shackle.lineTo(-0.21 + shift, -0.24 - lift);
+    shackle.arcTo(QRectF(-0.21 + shift, -0.45 - lift, 0.42, 0.42), 180, -180);
+    shackle.lineTo(0.21 + shift, open ? -0.2 - lift : 0);
+    QPainterPath out = Art::Shapes::thick(shackle, strokeWidth(weight)).united(body).subtracted(keyhole);
+    out.setFillRule(Qt::WindingFill);
+    return out;
+}
+
 QPainterPath unitPath(Glyph glyph, GlyphWeight weight)
 {
     switch (glyph) {
@@ -105,6 +126,8 @@ QPainterPath unitPath(Glyph glyph, GlyphWeight weight)
     case Glyph::dollar: return dollar(weight);
     case Glyph::arrowUpCircleFill: return disc(true);
     case Glyph::arrowDownCircleFill: return disc(false);
+    case Glyph::lockFill: return padlock(false, weight);
+    case Glyph::lockOpenFill: return padlock(true, weight);
     }
     return {};
 }
@@ -147,6 +170,8 @@ const char *glyphName(Glyph glyph)
     case Glyph::dollar: return "$";
     case Glyph::arrowUpCircleFill: return "arrow.up.circle.fill";
     case Glyph::arrowDownCircleFill: return "arrow.down.circle.fill";
+    case Glyph::lockFill: return "lock.fill";
+    case Glyph::lockOpenFill: return "lock.open.fill";
     }
     return "";
 }

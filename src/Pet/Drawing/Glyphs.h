@@ -4,7 +4,8 @@
 #include <QSizeF>
 
 // Our drawings of the few symbols the pets use: arrows, stars, a chevron, a
-// drop, a dollar sign and the filled arrow discs. Each is built for a point
+// drop, a dollar sign, the filled arrow discs and the padlocks that mark a
+// return standing in for the live one. Each is built for a point
 // size and a weight, centred on the origin; its box is the path's extent.
 namespace PetDrawing {
 
@@ -18,6 +19,8 @@ enum class Glyph {
     dollar,
     arrowUpCircleFill,
     arrowDownCircleFill,
+    lockFill,     // closed padlock: a locked demonstration return
+    lockOpenFill, // open padlock: a debugging mock, not kept
 };
 
 enum class GlyphWeight { bold, black };

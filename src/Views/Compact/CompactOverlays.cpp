@@ -1,6 +1,7 @@
 #include "Views/Compact/CompactOverlays.h"
 
 #include "Views/Compact/CardPainting.h"
+#include "Views/Pet/ReturnLockIndicator.h"
 #include "Views/Shell/WindowFrameAnimation.h"
 
 #include <QPainter>
@@ -10,6 +11,10 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// The badge's padlock and the room after it.
+constexpr int badgeGlyph = 9;
+constexpr int badgeGlyphGap = 3;
 
 // Room around the guide's card for its shadow (radius 10, 5 px down).
 constexpr int guideShadowMargin = 10;
@@ -31,16 +36,18 @@ ReturnBadge::ReturnBadge(QWidget *parent)
 QSize ReturnBadge::contentSize() const
 {
     const QFontMetrics metrics(CardPainting::pixelFont(font(), 10, QFont::Bold));
-    return {metrics.horizontalAdvance(m_text) + 16, metrics.height() + 8};
+    const int mark = ReturnSources::isStandIn(m_source) ? badgeGlyph + badgeGlyphGap : 0;
+    return {mark + metrics.horizontalAdvance(m_text) + 16, metrics.height() + 8};
 }
 
-void ReturnBadge::setContent(const QString &text, const QColor &fill)
+void ReturnBadge::setContent(const QString &text, const QColor &fill, ReturnSource source)
 {
-    if (text == m_text && fill == m_fill)
+    if (text == m_text && fill == m_fill && source == m_source)
         return;
-    const bool resized = text != m_text;
+    const bool resized = text != m_text || ReturnSources::isStandIn(source) != ReturnSources::isStandIn(m_source);
     m_text = text;
     m_fill = fill;
+    m_source = source;
     if (resized)
         centreOn(m_centre);
     update();
@@ -65,7 +72,14 @@ void ReturnBadge::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(capsule, radius, radius);
     painter.setFont(CardPainting::pixelFont(font(), 10, QFont::Bold));
     painter.setPen(Qt::white);
-    painter.drawText(rect(), Qt::AlignCenter, m_text);
+    QRectF textBox = rect();
+    if (ReturnSources::isStandIn(m_source)) {
+        const double left = 8;
+        ReturnLockMark::paint(painter, m_source, QRectF(left, (height() - badgeGlyph) / 2.0, badgeGlyph, badgeGlyph), Qt::white);
+        textBox.setLeft(left + badgeGlyph + badgeGlyphGap);
+        textBox.setRight(width() - 8);
+    }
+    painter.drawText(textBox, Qt::AlignCenter, m_text);
 }
 
 InteractionGuide::InteractionGuide(QWidget *parent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Pet/ReturnSource.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
@@ -7,15 +9,17 @@
 class QVariantAnimation;
 
 // The return badge under the pet: one line of white bold text in a coloured
-// capsule with a faint outline. Clicks and hover pass through it.
+// capsule with a faint outline, after a padlock when the return is a locked or
+// mocked one. Clicks and hover pass through it.
 class ReturnBadge final : public QWidget {
     Q_OBJECT
 public:
     explicit ReturnBadge(QWidget *parent = nullptr);
 
-    void setContent(const QString &text, const QColor &fill);
+    void setContent(const QString &text, const QColor &fill, ReturnSource source = ReturnSource::live);
     QString text() const { return m_text; }
     QColor fill() const { return m_fill; }
+    ReturnSource source() const { return m_source; }
     // Keeps the badge's centre here as its text changes width.
     void centreOn(QPointF centre);
 
@@ -27,6 +31,7 @@ private:
 
     QString m_text;
     QColor m_fill;
+    ReturnSource m_source = ReturnSource::live;
     QPointF m_centre;
 };
 

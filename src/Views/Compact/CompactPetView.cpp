@@ -136,7 +136,9 @@ void CompactPetView::applyPet()
     m_pet->setOnScreen(!(session.isSystemAsleep() || session.areScreensAsleep()));
     m_pet->setAnimationToken(QUuid::createUuidV5(identityNamespace, m_model.activePetViewID()));
 
-    m_badge->setContent(m_model.displayReturnText(), m_model.compactReturnBadgeColor());
+    const ReturnSource source = m_model.returnSource();
+    m_pet->setReturnSource(source);
+    m_badge->setContent(m_model.displayReturnText(), m_model.compactReturnBadgeColor(), source);
     const QString label = m_model.compactAccessibilityLabel();
     if (accessibleName() != label)
         setAccessibleName(label);

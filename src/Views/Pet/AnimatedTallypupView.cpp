@@ -90,6 +90,14 @@ void AnimatedTallypupView::setReturnLabel(const QString &label)
     updateAccessibleText();
 }
 
+void AnimatedTallypupView::setReturnSource(ReturnSource source)
+{
+    if (source == m_pet.inputs().returnSource)
+        return;
+    m_pet.setReturnSource(source);
+    refresh();
+}
+
 void AnimatedTallypupView::setAlerting(bool alerting)
 {
     if (alerting == m_pet.inputs().isAlerting)
@@ -301,7 +309,9 @@ void AnimatedTallypupView::repaintAll()
 void AnimatedTallypupView::updateAccessibleText()
 {
     const QString name = PetMoods::accessibilityName(m_pet.inputs().mood);
-    QString description = m_returnLabel + u' ' + PetReturn::signedPercentText(m_rawReturn);
+    const ReturnSource source = m_pet.inputs().returnSource;
+    QString description =
+        m_returnLabel + u' ' + PetReturn::signedPercentText(m_rawReturn) + ReturnSources::accessibleSuffix(source);
     if (m_composed && m_layout.bubbleChange)
         description += u"；"_s + PetReturnBubble::content(*m_layout.bubbleChange).accessibilityLabel();
     if (accessibleName() != name)

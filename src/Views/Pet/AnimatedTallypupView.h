@@ -35,6 +35,10 @@ public:
     void setReturnWithMood(double percent);
     // What the return is called in the accessible text ("总收益" by default).
     void setReturnLabel(const QString &label);
+    // A locked or mocked return: the bubble wears a padlock and the
+    // accessible text says so.
+    void setReturnSource(ReturnSource source);
+    ReturnSource returnSource() const { return m_pet.inputs().returnSource; }
 
     void setAlerting(bool alerting);
     void setHovered(bool hovered);

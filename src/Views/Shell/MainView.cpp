@@ -5,6 +5,7 @@
 #include "MainView/ViewSettings.h"
 #include "Platform/X11Desktop.h"
 #include "Views/Compact/CompactPetView.h"
+#include "Views/Debug/DebugWindowView.h"
 #include "Views/Shell/MainPetWindow.h"
 #include "Views/Shell/MainViewAccessibility.h"
 #include "Views/Shell/PlaceholderViews.h"
@@ -47,7 +48,11 @@ MainView::MainView(PetStore &store, PetDebugState &debugState, ViewSettings &vie
         setObjectName(u"pet-debug"_s);
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new DebugPanelPlaceholderView(m_model, this));
+        layout->addWidget(new DebugWindowView(m_model, this));
+        m_model.setWindowCloser([this](const QString &id) {
+            if (id == objectName())
+                close();
+        });
         setMinimumSize(420, 620);
         updateAccessibleText();
         return;

@@ -114,32 +114,6 @@ void DashboardPlaceholderView::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }
 
-DebugPanelPlaceholderView::DebugPanelPlaceholderView(MainViewModel &model, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
-{
-    setAccessibleName(u"宠物调试"_s);
-    auto *layout = new QVBoxLayout(this);
-    QLabel *title = addLabel(layout, u"名称"_s);
-    title->setText(u"宠物调试"_s);
-    m_return = addLabel(layout, u"收益"_s, 1.6);
-    m_status = addLabel(layout, u"状态"_s);
-    layout->addStretch();
-    connect(&model, &MainViewModel::petChanged, this, &DebugPanelPlaceholderView::refresh);
-    refresh();
-}
-
-QString DebugPanelPlaceholderView::returnText() const
-{
-    return returnLine(m_model);
-}
-
-void DebugPanelPlaceholderView::refresh()
-{
-    m_return->setText(returnText());
-    m_status->setText(m_model.statusText());
-}
-
 PreferencesPlaceholderView::PreferencesPlaceholderView(PetStore &store, QWidget *parent)
     : QWidget(parent)
 {

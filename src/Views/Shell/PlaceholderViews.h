@@ -3,13 +3,11 @@
 #include <QWidget>
 
 class MainView;
-class MainViewModel;
 class PetStore;
 class QLabel;
 class QPushButton;
 
-// Stand-ins until the expanded dashboard, the debug panel and the preferences
-// are built. They show what the pet shows and offer the controls the windows
+// Stand-ins until the expanded dashboard and the preferences are built. They show what the pet shows and offer the controls the windows
 // need meanwhile.
 
 // The expanded window's content: the return, the pet's status sentence and
@@ -37,23 +35,6 @@ private:
     QLabel *m_storage;
     QPushButton *m_collapse;
     QPushButton *m_pin;
-};
-
-// The debug window's content: the return its own pet would show (the mock
-// while mocking) and the pet's status sentence.
-class DebugPanelPlaceholderView final : public QWidget {
-    Q_OBJECT
-public:
-    DebugPanelPlaceholderView(MainViewModel &model, QWidget *parent = nullptr);
-
-    QString returnText() const;
-
-private:
-    void refresh();
-
-    MainViewModel &m_model;
-    QLabel *m_return;
-    QLabel *m_status;
 };
 
 // The settings window's content.

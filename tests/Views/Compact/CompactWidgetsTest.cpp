@@ -1,4 +1,5 @@
 #include "Foundation/Settings.h"
+#include "Views/Compact/CompactOverlays.h"
 #include "Views/Compact/CompactPetInteractionLayer.h"
 #include "Views/Compact/HoverReporter.h"
 
@@ -57,4 +58,22 @@ TEST(HoverReporter, aLeaveAndAnEntryInTheSameTurnAreNoLeave)
     QApplication::sendEvent(&widget, &leave);
     QCoreApplication::processEvents();
     EXPECT_EQ(reports, (QList<bool>{true, false}));
+}
+
+TEST(ReturnBadge, aLockedReturnWearsAPadlockBeforeItsText)
+{
+    ReturnBadge live;
+    live.setContent(u"+3.20%"_s, Qt::red);
+    ReturnBadge locked;
+    locked.setContent(u"+3.20%"_s, Qt::red, ReturnSource::locked);
+    EXPECT_GT(locked.width(), live.width());
+    const QImage image = locked.grab().toImage();
+    // The padlock: white strokes in the badge's left end.
+    int white = 0;
+    for (int x = 6; x < 18; ++x)
+        for (int y = 0; y < image.height(); ++y)
+            white += qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) > 200;
+    EXPECT_GT(white, 10);
+    locked.setContent(u"+3.20%"_s, Qt::red);
+    EXPECT_EQ(locked.width(), live.width());
 }

@@ -86,6 +86,19 @@ TEST_F(AnimatedTallypupViewTest, theBubbleIsReadOutWhileShown)
     EXPECT_EQ(view->accessibleDescription(), u"总收益 +1.12%"_s);
 }
 
+TEST_F(AnimatedTallypupViewTest, aLockedReturnIsSaidAndItsBubbleWearsThePadlock)
+{
+    view->setReturnSource(ReturnSource::locked);
+    view->setReturnWithMood(1.0);
+    showAndSettle();
+    view->setReturnWithMood(1.12);
+    clock.advance(30s);
+    EXPECT_EQ(view->accessibleDescription(), u"总收益 +1.12%（已锁定演示收益）；收益上涨，最近30秒收益变化+0.12%"_s);
+    EXPECT_EQ(view->frameLayout().bubblePart.source, ReturnSource::locked);
+    view->setReturnSource(ReturnSource::live);
+    EXPECT_EQ(view->frameLayout().bubblePart.source, ReturnSource::live);
+}
+
 TEST_F(AnimatedTallypupViewTest, noTimerWhileHiddenOffScreenOrMinimised)
 {
     const int listeners = PetReturnSampleTimer::listenerCount();

@@ -4,6 +4,7 @@
 #include "Views/Compact/CompactPetView.h"
 #include "Views/Shell/MainPetWindow.h"
 #include "Views/Shell/MainView.h"
+#include "Views/Pet/ReturnLockIndicator.h"
 #include "Views/Shell/PlaceholderViews.h"
 #include "Views/Shell/AppDelegate.h"
 #include "Views/Shell/AppWindows.h"
@@ -76,29 +77,34 @@ TEST_F(AppShellTest, theMainAndDebugWindowsShareTheStoreButOnlyTheDebugWindowSho
 {
     const Position held = store.holdings().positions().first();
     windows->openWindow(u"pet-debug"_s);
+    // The debug window marks a return that is not the live one, with its value.
     auto debugReturn = [this] {
-        return windows->window(u"pet-debug"_s)->findChild<DebugPanelPlaceholderView *>()->returnText();
+        const auto *mark = windows->window(u"pet-debug"_s)->findChild<ReturnLockIndicator *>();
+        return mark->isVisibleTo(mark->window()) ? mark->shownText() : u"live"_s;
     };
     auto mainReturn = [this] { return windows->mainView()->compactPet()->badge()->text(); };
+    auto mainSource = [this] { return windows->mainView()->compactPet()->badge()->source(); };
 
     PositionMarketSnapshot snapshot;
     snapshot.currentPrice = 1700;
     snapshot.changePercent = 1.5;
     store.market().setPositionMarkets({{held.id, snapshot}});
     EXPECT_EQ(mainReturn(), u"+1.50%"_s);
-    EXPECT_EQ(debugReturn(), u"总收益 +1.50%"_s);
+    EXPECT_EQ(debugReturn(), u"live"_s);
 
     debugState.setMockingReturn(true);
     debugState.setMockReturnRate(-2.5);
     EXPECT_EQ(mainReturn(), u"+1.50%"_s);
-    EXPECT_EQ(debugReturn(), u"总收益 -2.50%"_s);
+    EXPECT_EQ(mainSource(), ReturnSource::live);
+    EXPECT_EQ(debugReturn(), u"模拟 -2.50%"_s);
 
-    // A locked demonstration value shows in both.
+    // A locked demonstration value shows in both, marked in both.
     debugState.setMockingReturn(false);
     debugState.setOverrideValue(0.75);
     debugState.setOverrideEnabled(true);
     EXPECT_EQ(mainReturn(), u"+0.75%"_s);
-    EXPECT_EQ(debugReturn(), u"总收益 +0.75%"_s);
+    EXPECT_EQ(mainSource(), ReturnSource::locked);
+    EXPECT_EQ(debugReturn(), u"锁定 +0.75%"_s);
 }
 
 TEST_F(AppShellTest, quittingSavesTheHoldingsAtOnce)

@@ -2,6 +2,7 @@
 #include "MainView/MainWindowGeometry.h"
 #include "MainView/MarketFormatting.h"
 #include "Views/Pet/AnimatedTallypupView.h"
+#include "Views/Pet/ReturnLockIndicator.h"
 #include "Views/Compact/CompactNewsCard.h"
 #include "Views/Compact/CompactOverlays.h"
 #include "Views/Compact/CompactPetInteractionLayer.h"
@@ -313,7 +314,7 @@ TEST_F(MainViewTest, theDebugCopyLeavesTheMainWindowAloneAndEndsMockingWhenClose
 
     debugState.setMockingReturn(true);
     debugState.setMockReturnRate(3.5);
-    EXPECT_EQ(debug->findChild<DebugPanelPlaceholderView *>()->returnText(), u"总收益 +3.50%"_s);
+    EXPECT_EQ(debug->findChild<ReturnLockIndicator *>()->shownText(), u"模拟 +3.50%"_s);
     debugState.setPreviewAction(PetAnimationAction::jump);
     debug->close();
     EXPECT_FALSE(debugState.isMockingReturn());

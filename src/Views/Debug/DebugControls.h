@@ -1,0 +1,130 @@
+#pragma once
+
+#include "MainView/DebugPanel.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QSlider>
+
+// The painted controls of the debug window and the pet shop: buttons in a few
+// looks (plain, bordered, filled, tab and chip), labels with a symbol, and a
+// slider tinted with the mood colour. Sizes are the design's points taken as
+// pixels, as everywhere in the pet's windows.
+
+// How a button is drawn: a rounded rectangle filled and outlined, a symbol and
+// its title centred in it.
+struct ButtonLook {
+    QColor fill = Qt::transparent;
+    QColor outline = Qt::transparent;
+    QColor text = Qt::white;
+    double radius = 8;
+    int fontPixels = 9;
+    QFont::Weight weight = QFont::Normal;
+    int height = 27;
+    int padding = 8;
+    int symbolPixels = 10;
+
+    bool operator==(const ButtonLook &other) const = default;
+};
+
+enum class ControlSize { mini, small, regular };
+
+namespace ButtonLooks {
+// The platform's bordered button: a light fill; a tint colours the title.
+ButtonLook bordered(ControlSize size, const QColor &tint = QColor());
+// Filled with the tint, white title.
+ButtonLook prominent(ControlSize size, const QColor &tint);
+// Just the title.
+ButtonLook plain(const QColor &text, int fontPixels);
+// A chip or tab: a fill and an outline of the caller's choosing.
+ButtonLook chip(const QColor &fill, const QColor &outline, const QColor &text, bool selected, int height);
+} // namespace ButtonLooks
+
+class DebugButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit DebugButton(const QString &title, QWidget *parent = nullptr);
+
+    void setLook(const ButtonLook &look);
+    const ButtonLook &look() const { return m_look; }
+    // A symbol name of DebugSymbols, shown before the title; empty for none.
+    void setSymbol(const QString &name);
+    QString symbol() const { return m_symbol; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    // A checkable button shows what its view-model says, never just the click.
+    void nextCheckState() override { }
+
+private:
+    QFont titleFont() const;
+
+    ButtonLook m_look;
+    QString m_symbol;
+    // Only focus that came from the keyboard is ringed.
+    bool m_keyboardFocus = false;
+};
+
+// A text label at a pixel size, weight and colour.
+QLabel *makeLabel(const QString &text, int pixels, QFont::Weight weight, const QColor &colour, QWidget *parent = nullptr);
+void setLabelColour(QLabel *label, const QColor &colour);
+
+// A title with a symbol before it; a screen reader reads the title.
+class SymbolLabel final : public QLabel {
+    Q_OBJECT
+public:
+    SymbolLabel(const QString &symbol, const QString &title, int pixels, QFont::Weight weight, QWidget *parent = nullptr);
+
+    void setSymbolColour(const QColor &colour);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_symbol;
+    QColor m_symbolColour = Qt::white;
+};
+
+// A horizontal slider over a value range; the filled part takes the tint.
+// Writes come out as valueEdited, on the range's grid; programmatic updates
+// announce nothing.
+class DebugSlider final : public QSlider {
+    Q_OBJECT
+public:
+    DebugSlider(const DebugValueRange &range, const QString &accessibleName, QWidget *parent = nullptr);
+
+    void setTint(const QColor &tint);
+    void showValue(double value, const QString &valueText);
+    double currentValue() const { return m_range.valueAt(value()); }
+
+signals:
+    void valueEdited(double value);
+
+private:
+    DebugValueRange m_range;
+    QColor m_tint;
+};
+
+class QScrollArea;
+
+namespace DebugPainting {
+// White (or black) at an opacity.
+QColor white(double opacity);
+QColor black(double opacity);
+// The colour at this opacity.
+QColor withOpacity(QColor colour, double opacity);
+// A frameless scroll area that shows what lies behind it, its content
+// resized to fit, with thin light scroll bars.
+void makeTransparent(QScrollArea *area);
+// A rounded card: fill, then the outline stroked over it.
+void paintCard(QPainter &painter, const QRectF &rect, double radius, const QColor &fill, const QColor &outline);
+} // namespace DebugPainting
