@@ -38,6 +38,8 @@ MainViewModel::MainViewModel(PetStore &store, PetDebugState &debugState, ViewSet
     , m_isDebugWindow(isDebugWindow)
     , m_openWindow(std::move(openWindow))
     , m_hover(viewSettings)
+    , m_sheets(store)
+    , m_dashboard(*this)
 {
     m_compactWindowSize = compactWindowSize();
 

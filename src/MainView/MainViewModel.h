@@ -2,6 +2,8 @@
 
 #include "Foundation/Enumerations.h"
 #include "MainView/CompactHoverState.h"
+#include "MainView/DashboardModel.h"
+#include "MainView/MainViewSheets.h"
 #include "MainView/TokenGuardedDelay.h"
 #include "Models/PetMood.h"
 #include "Models/PriceColorStyle.h"
@@ -59,6 +61,11 @@ public:
     bool isDebugWindow() const { return m_isDebugWindow; }
     CompactHoverState &hover() { return m_hover; }
     const CompactHoverState &hover() const { return m_hover; }
+    // This copy's sheets and dashboard state.
+    MainViewSheets &sheets() { return m_sheets; }
+    const MainViewSheets &sheets() const { return m_sheets; }
+    DashboardModel &dashboard() { return m_dashboard; }
+    const DashboardModel &dashboard() const { return m_dashboard; }
 
     // ---- The return the pet shows ----
     // The debug window's mock while it mocks, else the locked demo value,
@@ -144,4 +151,6 @@ private:
     bool m_alertPulse = false;
     TokenGuardedDelay m_motion;
     QSize m_compactWindowSize;
+    MainViewSheets m_sheets;
+    DashboardModel m_dashboard;
 };
