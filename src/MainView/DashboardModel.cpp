@@ -12,6 +12,9 @@ DashboardModel::DashboardModel(MainViewModel &view, QObject *parent)
     connect(&view, &MainViewModel::petChanged, this, &DashboardModel::topBarChanged);
     connect(&view, &MainViewModel::positionsChanged, this, &DashboardModel::topBarChanged);
     connect(&view.viewSettings(), &ViewSettings::expandedWindowStaysOnTopChanged, this, &DashboardModel::topBarChanged);
+    connect(&view.store().storage(), &StoreStorage::storageErrorChanged, this, &DashboardModel::storageNoticeChanged);
+    connect(&view.store().storage(), &StoreStorage::dataRecoveryMessagesChanged, this,
+            &DashboardModel::storageNoticeChanged);
 }
 
 void DashboardModel::selectTab(DashboardTab tab)
@@ -52,6 +55,15 @@ std::pair<QColor, QColor> DashboardModel::addStockGradient() const
 {
     const PriceColorStyle style = m_view.store().preferences().priceColorStyle();
     return {PriceColors::gainColor(style), PriceColors::gainAccentEndColor(style)};
+}
+
+QString DashboardModel::storageNotice() const
+{
+    const StoreStorage &storage = m_view.store().storage();
+    QStringList lines = storage.dataRecoveryMessages();
+    if (const auto &error = storage.storageError())
+        lines.append(*error);
+    return lines.join(u'\n');
 }
 
 void DashboardModel::perform(TopBarAction action)

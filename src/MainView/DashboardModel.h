@@ -40,6 +40,8 @@ public:
     QColor moodColor() const;
     // The add-stock button's gradient, top to bottom.
     std::pair<QColor, QColor> addStockGradient() const;
+    // What could not be read or written, one line each; empty when all is well.
+    QString storageNotice() const;
 
     void perform(TopBarAction action);
     // Pins or unpins the expanded window; pinning brings it to the front.
@@ -49,6 +51,7 @@ signals:
     void selectedTabChanged(DashboardTab tab);
     // Anything the top bar shows: mood, count, colours, pin.
     void topBarChanged();
+    void storageNoticeChanged();
 
 private:
     MainViewModel &m_view;
