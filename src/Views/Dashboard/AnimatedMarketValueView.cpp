@@ -1,5 +1,6 @@
 #include "Views/Dashboard/AnimatedMarketValueView.h"
 
+#include "Views/Dashboard/DashboardAccessibility.h"
 #include "Views/Kit/FittedLabel.h"
 #include "Views/Kit/KitPainting.h"
 
@@ -20,6 +21,7 @@ qint64 nowMs()
 AnimatedMarketValueView::AnimatedMarketValueView(QWidget *parent)
     : QWidget(parent)
 {
+    DashboardAccessibility::install();
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_frames.setTimerType(Qt::CoarseTimer);

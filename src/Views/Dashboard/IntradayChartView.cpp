@@ -2,6 +2,7 @@
 
 #include "Foundation/Clock.h"
 #include "News/WebLinks.h"
+#include "Views/Dashboard/DashboardAccessibility.h"
 #include "Views/Kit/KitPainting.h"
 
 #include <QDesktopServices>
@@ -9,6 +10,8 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 namespace Chart = IntradayChart;
@@ -48,6 +51,7 @@ void dashedLine(QPainter &painter, QPointF from, QPointF to, const QColor &colou
 IntradayChartView::IntradayChartView(QWidget *parent)
     : QWidget(parent)
 {
+    DashboardAccessibility::install();
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -111,7 +115,8 @@ void IntradayChartView::paintStill(QPainter &painter) const
     const double w = width();
     const double h = height();
     painter.setRenderHint(QPainter::Antialiasing);
-    dashedLine(painter, {0, h / 2}, {w, h / 2}, white(0.12), 4);
+    // Half a pixel down: a crisp line on the pixel row at half height.
+    dashedLine(painter, {0, std::floor(h / 2) + 0.5}, {w, std::floor(h / 2) + 0.5}, white(0.12), 4);
     if (m_points.isEmpty()) {
         painter.setFont(KitPainting::pixelFont(font(), 9, QFont::Medium));
         painter.setPen(white(0.3));

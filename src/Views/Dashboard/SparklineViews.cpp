@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -92,7 +93,8 @@ void SparklineView::paintEvent(QPaintEvent *)
     centre.setDashPattern({3, 3});
     centre.setCapStyle(Qt::FlatCap);
     painter.setPen(centre);
-    painter.drawLine(QPointF(0, area.height() / 2), QPointF(area.width(), area.height() / 2));
+    const double middle = std::floor(area.height() / 2) + 0.5;
+    painter.drawLine(QPointF(0, middle), QPointF(area.width(), middle));
 
     const qint64 now = nowMs();
     QList<QPointF> points = Sparkline::normalizedPoints(m_model.values(), area);
