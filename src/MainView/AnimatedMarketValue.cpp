@@ -4,11 +4,6 @@
 
 namespace {
 
-qint64 nowMs()
-{
-    return Clock::current().now().toMSecsSinceEpoch();
-}
-
 QColor blend(const QColor &from, const QColor &to, double share)
 {
     const auto mix = [share](float a, float b) { return float(a + (b - a) * share); };
@@ -84,7 +79,7 @@ void AnimatedMarketValue::update(const QString &text, std::optional<double> valu
         m_previousText = m_text;
         m_text = text;
         m_textChange.jump(0);
-        m_textChange.start(1, textChangeDuration, ViewTransition::Curve::easeOut, nowMs());
+        m_textChange.start(1, textChangeDuration, ViewTransition::Curve::easeOut, ViewTransition::nowMs());
         emit changed();
     }
     // An absent and a present value differ; two absent ones do not.
@@ -120,7 +115,7 @@ void AnimatedMarketValue::updatePulse(std::optional<double> oldValue, std::optio
 
 void AnimatedMarketValue::setPulse(bool on)
 {
-    const qint64 now = nowMs();
+    const qint64 now = ViewTransition::nowMs();
     if (on)
         m_emphasis.start(1, pulseOnDuration, ViewTransition::Curve::easeOut, now);
     else

@@ -4,15 +4,6 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
-qint64 nowMs()
-{
-    return Clock::current().now().toMSecsSinceEpoch();
-}
-
-} // namespace
-
 Sparkline::Sparkline(QObject *parent)
     : QObject(parent)
 {
@@ -56,7 +47,7 @@ void Sparkline::setValues(const QList<double> &values)
     m_previousValues = m_values;
     m_values = values;
     m_valuesChange.jump(0);
-    m_valuesChange.start(1, valuesChangeDuration, ViewTransition::Curve::easeInOut, nowMs());
+    m_valuesChange.start(1, valuesChangeDuration, ViewTransition::Curve::easeInOut, ViewTransition::nowMs());
     triggerUpdatePulse();
 }
 
@@ -65,11 +56,11 @@ void Sparkline::triggerUpdatePulse()
     m_pulseTask = Clock::current().schedule(glowDuration, [this] {
         m_pulseTask.reset();
         m_updatePulse = false;
-        m_glow.startSpring(0, glowSpring, nowMs());
+        m_glow.startSpring(0, glowSpring, ViewTransition::nowMs());
         emit changed();
     });
     m_updatePulse = true;
-    m_glow.startSpring(1, glowSpring, nowMs());
+    m_glow.startSpring(1, glowSpring, ViewTransition::nowMs());
     emit changed();
 }
 

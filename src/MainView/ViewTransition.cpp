@@ -1,5 +1,7 @@
 #include "MainView/ViewTransition.h"
 
+#include "Foundation/Clock.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -41,6 +43,11 @@ std::chrono::milliseconds springSettleTime(double response, double damping)
 }
 
 } // namespace Easing
+
+qint64 ViewTransition::nowMs()
+{
+    return Clock::current().now().toMSecsSinceEpoch();
+}
 
 void ViewTransition::start(double to, std::chrono::milliseconds duration, Curve curve, qint64 nowMs)
 {

@@ -32,6 +32,9 @@ public:
 
     explicit ViewTransition(double value = 0) : m_from(value), m_to(value) { }
 
+    // Clock::current()'s instant in ms since the epoch: the time base of every transition.
+    static qint64 nowMs();
+
     void start(double to, std::chrono::milliseconds duration, Curve curve, qint64 nowMs);
     void startSpring(double to, Spring spring, qint64 nowMs);
     // Straight to a value, without animation.

@@ -2,6 +2,7 @@
 
 #include "Views/Dashboard/DashboardAccessibility.h"
 #include "Views/Kit/FittedLabel.h"
+#include "Views/Kit/FrameTicker.h"
 #include "Views/Kit/KitPainting.h"
 
 #include <QFontMetricsF>
@@ -9,29 +10,14 @@
 
 #include <cmath>
 
-namespace {
-
-qint64 nowMs()
-{
-    return Clock::current().now().toMSecsSinceEpoch();
-}
-
-} // namespace
-
 AnimatedMarketValueView::AnimatedMarketValueView(QWidget *parent)
     : QWidget(parent)
 {
     DashboardAccessibility::install();
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_frames.setTimerType(Qt::CoarseTimer);
-    m_frames.setInterval(frameInterval);
-    connect(&m_frames, &QTimer::timeout, this, [this] {
-        update();
-        if (!m_model.isAnimating(nowMs()))
-            m_frames.stop();
-    });
-    connect(&m_model, &AnimatedMarketValue::changed, this, &AnimatedMarketValueView::animate);
+    m_frames = new FrameTicker(this, [this] { return m_model.isAnimating(ViewTransition::nowMs()); });
+    connect(&m_model, &AnimatedMarketValue::changed, m_frames, &FrameTicker::kick);
 }
 
 void AnimatedMarketValueView::set(const QString &text, std::optional<double> value, const AnimatedMarketValue::Style &style)
@@ -56,11 +42,9 @@ QSize AnimatedMarketValueView::sizeHint() const
     return {int(std::ceil(style.width)), int(std::ceil(height))};
 }
 
-void AnimatedMarketValueView::animate()
+bool AnimatedMarketValueView::isAnimating() const
 {
-    update();
-    if (isVisible() && !m_frames.isActive())
-        m_frames.start();
+    return m_frames->isRunning();
 }
 
 void AnimatedMarketValueView::showEvent(QShowEvent *event)
@@ -71,14 +55,6 @@ void AnimatedMarketValueView::showEvent(QShowEvent *event)
         m_appeared = true;
         m_model.appear(m_model.value(), m_model.style().baseColor);
     }
-    if (m_model.isAnimating(nowMs()))
-        m_frames.start();
-}
-
-void AnimatedMarketValueView::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    m_frames.stop();
 }
 
 void AnimatedMarketValueView::paintEvent(QPaintEvent *)
@@ -86,7 +62,7 @@ void AnimatedMarketValueView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const AnimatedMarketValue::Style &style = m_model.style();
-    const qint64 now = nowMs();
+    const qint64 now = ViewTransition::nowMs();
     const QRectF cell(rect());
     const QColor fill = m_model.fillColor(now);
     if (fill.alphaF() > 0)

@@ -30,6 +30,17 @@ FittedLabel *note(const QString &text, int pixels, double opacity, QWidget *pare
     return label;
 }
 
+// A stand-in's see-through column under its object name (tests find places by it).
+QVBoxLayout *placeColumn(QWidget *place, const QString &name, const QMargins &margins, int spacing)
+{
+    place->setAttribute(Qt::WA_TranslucentBackground);
+    place->setObjectName(name);
+    auto *column = new QVBoxLayout(place);
+    column->setContentsMargins(margins);
+    column->setSpacing(spacing);
+    return column;
+}
+
 QScrollArea *transparentScroller(QWidget *content, QWidget *parent)
 {
     auto *scroller = new QScrollArea(parent);
@@ -140,11 +151,7 @@ void MarketPreviewList::refresh()
 MarketTabPlaceholder::MarketTabPlaceholder(MainViewModel &model, QWidget *parent)
     : QWidget(parent)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setObjectName(u"marketDashboard"_s);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 14, 20, 16);
-    column->setSpacing(10);
+    QVBoxLayout *column = placeColumn(this, u"marketDashboard"_s, {20, 14, 20, 16}, 10);
     column->addWidget(note(u"指数卡片与完整的持仓行情表将在后续版本提供"_s, 10, 0.34, this));
     column->addWidget(new MarketPreviewList(model, false, this), 1);
 }
@@ -153,11 +160,7 @@ PeekDashboardPlaceholder::PeekDashboardPlaceholder(MainViewModel &model, QWidget
     : QWidget(parent)
     , m_model(model)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setObjectName(u"peekMarketDashboard"_s);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 10, 12, 12);
-    column->setSpacing(8);
+    QVBoxLayout *column = placeColumn(this, u"peekMarketDashboard"_s, {12, 10, 12, 12}, 8);
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
     header->addWidget(note(u"分时"_s, 9, 0.42, this));
@@ -180,11 +183,7 @@ TradeRecordsPlaceholder::TradeRecordsPlaceholder(MainViewModel &model, QWidget *
     : QWidget(parent)
     , m_model(model)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setObjectName(u"tradeRecordsDashboard"_s);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 14, 20, 16);
-    column->setSpacing(6);
+    QVBoxLayout *column = placeColumn(this, u"tradeRecordsDashboard"_s, {20, 14, 20, 16}, 6);
     column->addWidget(note(u"交易记录表将在后续版本提供"_s, 10, 0.34, this));
     m_count = note(QString(), 12, 0.7, this);
     column->addWidget(m_count);

@@ -1,5 +1,6 @@
 #include "Views/Dashboard/SparklineViews.h"
 
+#include "Views/Kit/FrameTicker.h"
 #include "Views/Kit/KitPainting.h"
 
 #include <QPainter>
@@ -9,11 +10,6 @@
 #include <cmath>
 
 namespace {
-
-qint64 nowMs()
-{
-    return Clock::current().now().toMSecsSinceEpoch();
-}
 
 void glowUnder(QPainter &painter, const QPainterPath &shape, const QColor &colour, double radius, double opacity, bool stroke)
 {
@@ -38,18 +34,13 @@ SparklineView::SparklineView(QWidget *parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    m_frames.setTimerType(Qt::CoarseTimer);
-    m_frames.setInterval(33);
-    connect(&m_frames, &QTimer::timeout, this, [this] {
-        update();
-        if (!m_model.isAnimating(nowMs()))
-            m_frames.stop();
-    });
-    connect(&m_model, &Sparkline::changed, this, [this] {
-        update();
-        if (isVisible() && !m_frames.isActive())
-            m_frames.start();
-    });
+    m_frames = new FrameTicker(this, [this] { return m_model.isAnimating(ViewTransition::nowMs()); });
+    connect(&m_model, &Sparkline::changed, m_frames, &FrameTicker::kick);
+}
+
+bool SparklineView::isAnimating() const
+{
+    return m_frames->isRunning();
 }
 
 void SparklineView::setValues(const QList<double> &values)
@@ -72,14 +63,6 @@ void SparklineView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_appeared = true;
-    if (m_model.isAnimating(nowMs()))
-        m_frames.start();
-}
-
-void SparklineView::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    m_frames.stop();
 }
 
 void SparklineView::paintEvent(QPaintEvent *)
@@ -96,7 +79,7 @@ void SparklineView::paintEvent(QPaintEvent *)
     const double middle = std::floor(area.height() / 2) + 0.5;
     painter.drawLine(QPointF(0, middle), QPointF(area.width(), middle));
 
-    const qint64 now = nowMs();
+    const qint64 now = ViewTransition::nowMs();
     QList<QPointF> points = Sparkline::normalizedPoints(m_model.values(), area);
     const QList<QPointF> before = Sparkline::normalizedPoints(m_model.previousValues(), area);
     const double progress = m_model.valuesProgress(now);

@@ -3,8 +3,9 @@
 #include "MainView/Sparkline.h"
 
 #include <QColor>
-#include <QTimer>
 #include <QWidget>
+
+class FrameTicker;
 
 // A standalone sparkline (Sparkline): dashed centre line, the series with a
 // dot on its latest value, a short glow when the series changes, the line
@@ -18,17 +19,16 @@ public:
     Sparkline &model() { return m_model; }
     void setValues(const QList<double> &values);
     void setColor(const QColor &colour);
-    bool isAnimating() const { return m_frames.isActive(); }
+    bool isAnimating() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
     Sparkline m_model;
     QColor m_colour = Qt::white;
-    QTimer m_frames;
+    FrameTicker *m_frames;
     bool m_appeared = false;
 };
 

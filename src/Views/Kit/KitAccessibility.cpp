@@ -79,6 +79,15 @@ QStringList ButtonInterface::keyBindingsForAction(const QString &action) const
 
 namespace {
 
+QHash<QString, QAccessible::Role> &roleTable()
+{
+    static QHash<QString, QAccessible::Role> table{
+        {u"FittedLabel"_s, QAccessible::StaticText},
+        {u"CapsuleLabel"_s, QAccessible::StaticText},
+    };
+    return table;
+}
+
 QAccessibleInterface *create(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
@@ -86,9 +95,8 @@ QAccessibleInterface *create(const QString &className, QObject *object)
     auto *widget = static_cast<QWidget *>(object);
     if (className == "PillButton"_L1 || className == "IconButton"_L1)
         return new ButtonInterface(static_cast<QAbstractButton *>(widget), QAccessible::Button);
-    if (className == "FittedLabel"_L1 || className == "CapsuleLabel"_L1)
-        return new QAccessibleWidget(widget, QAccessible::StaticText);
-    return nullptr;
+    const auto role = roleTable().constFind(className);
+    return role == roleTable().cend() ? nullptr : new QAccessibleWidget(widget, *role);
 }
 
 } // namespace
@@ -100,6 +108,12 @@ void install()
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void addRoles(const QHash<QString, QAccessible::Role> &roles)
+{
+    install();
+    roleTable().insert(roles);
 }
 
 } // namespace KitAccessibility

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QHash>
 
 class QAbstractButton;
 
@@ -9,9 +10,13 @@ class QAbstractButton;
 // pill as a page tab, a picker pill as a radio button) with a press action
 // and their checked state; fitted labels and capsules as static text.
 // install() is called by every kit widget's constructor; once is enough.
+// Other folders name the roles of their own painted widgets with addRoles().
 namespace KitAccessibility {
 
 void install();
+// Widgets of these classes (by class name) get a plain accessible interface
+// with that role; their accessible name and description tell the rest.
+void addRoles(const QHash<QString, QAccessible::Role> &roles);
 
 // A button's accessible side: press action, checked and selected state, and
 // the tooltip as name when it has no name of its own.

@@ -8,6 +8,7 @@
 
 #include "MainView/MainViewTestSupport.h"
 #include "Market/MarketClockTimes.h"
+#include "support/WidgetPixels.h"
 
 #include <QAccessible>
 #include <QTest>
@@ -15,33 +16,10 @@
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 using namespace MarketClockTimes;
+using namespace WidgetPixels;
 namespace Chart = IntradayChart;
 
 namespace {
-
-QImage rendered(QWidget &widget)
-{
-    QImage image(widget.size(), QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    widget.render(&image, {}, {}, QWidget::DrawChildren);
-    return image;
-}
-
-bool near(QColor a, QColor b, int tolerance)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
-}
-
-// Pixels of (about) this colour in the image.
-int count(const QImage &image, QColor colour, int tolerance = 30)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += near(QColor::fromRgba(image.pixel(x, y)), colour, tolerance);
-    return n;
-}
 
 Chart::Input input(QList<double> values, bool live = true)
 {

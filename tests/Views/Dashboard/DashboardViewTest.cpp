@@ -10,6 +10,7 @@
 
 #include "MainView/MainViewTestSupport.h"
 #include "Market/MarketClockTimes.h"
+#include "support/WidgetPixels.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -17,6 +18,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 using namespace MarketClockTimes;
+using WidgetPixels::near;
 
 namespace {
 
@@ -33,9 +35,7 @@ protected:
     {
         // Let cross-fades and pulses settle.
         clock.advance(std::chrono::seconds(1));
-        QImage image(dashboard.size(), QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
-        dashboard.render(&image, {}, {}, QWidget::DrawChildren);
+        const QImage image = WidgetPixels::rendered(dashboard);
         // A look at it: TALLYPUP_DASHBOARD_RENDER=/tmp/dashboard.png
         if (const QString path = qEnvironmentVariable("TALLYPUP_DASHBOARD_RENDER"); !path.isEmpty())
             image.save(path);
@@ -54,12 +54,6 @@ protected:
     DashboardView dashboard{view};
     QStringList opened;
 };
-
-bool near(QColor a, QColor b, int tolerance)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
-}
 
 } // namespace
 

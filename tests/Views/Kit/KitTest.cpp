@@ -6,6 +6,8 @@
 #include "Views/Kit/PillButton.h"
 #include "Views/Kit/RoundedCard.h"
 
+#include "support/WidgetPixels.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QFontMetricsF>
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
+using WidgetPixels::near;
 
 namespace {
 
@@ -32,16 +35,7 @@ double coverage(const QImage &image)
 QImage grabbed(QWidget &widget)
 {
     widget.resize(widget.sizeHint());
-    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    widget.render(&image, {}, {}, QWidget::DrawChildren);
-    return image.convertToFormat(QImage::Format_ARGB32);
-}
-
-bool near(QColor a, QColor b, int tolerance = 3)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
+    return WidgetPixels::rendered(widget);
 }
 
 } // namespace
@@ -200,9 +194,7 @@ TEST(RoundedCard, fillsInsideItsRoundedCornersOnly)
     style.cornerRadius = 12;
     card.setStyle(style);
     card.resize(100, 60);
-    QImage image(card.size(), QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    card.render(&image, {}, {}, QWidget::DrawChildren);
+    const QImage image = WidgetPixels::rendered(card);
     EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
     EXPECT_EQ(QColor::fromRgba(image.pixel(50, 30)), QColor(10, 20, 30));
 }
