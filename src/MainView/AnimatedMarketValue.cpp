@@ -78,7 +78,8 @@ void AnimatedMarketValue::update(const QString &text, std::optional<double> valu
     if (text != m_text) {
         m_previousText = m_text;
         m_text = text;
-        m_textChange.jump(0);
+        // The first text simply appears; later ones cross-fade.
+        m_textChange.jump(m_previousText.isEmpty() ? 1 : 0);
         m_textChange.start(1, textChangeDuration, ViewTransition::Curve::easeOut, ViewTransition::nowMs());
         emit changed();
     }
