@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -69,6 +70,7 @@ void IntradayChartView::setInput(const Chart::Input &input)
     if (input == m_input)
         return;
     m_input = input;
+    setFocusPolicy(m_input.destination ? Qt::TabFocus : Qt::NoFocus);
     rebuildGeometry();
     updateAccessibleText();
     update();
@@ -247,6 +249,16 @@ void IntradayChartView::leaveEvent(QEvent *event)
     m_hover.reset();
     update();
     QWidget::leaveEvent(event);
+}
+
+void IntradayChartView::keyPressEvent(QKeyEvent *event)
+{
+    const bool opens = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    if (opens && m_input.destination) {
+        openLink(*m_input.destination);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void IntradayChartView::mousePressEvent(QMouseEvent *event)

@@ -15,7 +15,8 @@
 // the browser (web links only). The line is a path computed when the data or
 // the size change; the still part is cached in a pixmap, so moving the
 // pointer repaints only the hover marks on top of it. Screen readers hear
-// the holding's name, last price, day change and trading phase.
+// the holding's name, last price, day change and trading phase; a chart with
+// a page takes keyboard focus and opens it with Enter or Space.
 class IntradayChartView final : public QWidget {
     Q_OBJECT
 public:
@@ -42,6 +43,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void rebuildGeometry();

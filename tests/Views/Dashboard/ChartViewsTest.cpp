@@ -103,6 +103,11 @@ TEST_F(ChartViewsTest, hoveringShowsTheRuleAndTheReadoutAndAClickOpensTheWebPage
 
     QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(95, 30));
     EXPECT_EQ(openedLinks, QList<QUrl>{in.destination.value()});
+    // The keyboard reaches it too.
+    EXPECT_EQ(chart.focusPolicy(), Qt::TabFocus);
+    QTest::keyClick(&chart, Qt::Key_Return);
+    EXPECT_EQ(openedLinks.size(), 2);
+    openedLinks.clear();
 
     // Only web pages are handed to the desktop.
     in.destination = QUrl(u"file:///etc/passwd"_s);
@@ -111,7 +116,8 @@ TEST_F(ChartViewsTest, hoveringShowsTheRuleAndTheReadoutAndAClickOpensTheWebPage
     in.destination.reset();
     chart.setInput(in);
     QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(95, 30));
-    EXPECT_EQ(openedLinks.size(), 1);
+    EXPECT_TRUE(openedLinks.isEmpty());
+    EXPECT_EQ(chart.focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(ChartViewsTest, aPulsingFigurePaintsInThePulseColourThenRestsAndStopsItsTimer)
