@@ -9,7 +9,7 @@
 #include "Pet/PetDebugState.h"
 #include "Store/PetStore.h"
 #include "Views/Dashboard/DashboardView.h"
-#include "Views/Dashboard/IntradayChartView.h"
+#include "Views/Dashboard/InteractivePositionSparklineView.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -47,7 +47,7 @@ struct ChartBench {
         QPainter painter(&image);
         chart.paintChart(painter);
     }
-    IntradayChartView chart;
+    InteractivePositionSparklineView chart;
     QImage image{400, 120, QImage::Format_ARGB32_Premultiplied};
 };
 

@@ -17,12 +17,12 @@ DashboardModel::DashboardModel(MainViewModel &view, QObject *parent)
             &DashboardModel::storageNoticeChanged);
 }
 
-void DashboardModel::selectTab(DashboardTab tab)
+void DashboardModel::setSelectedDashboardTab(DashboardTab tab)
 {
-    if (tab == m_selectedTab)
+    if (tab == m_selectedDashboardTab)
         return;
-    m_selectedTab = tab;
-    emit selectedTabChanged(tab);
+    m_selectedDashboardTab = tab;
+    emit selectedDashboardTabChanged(tab);
     emit topBarChanged();
 }
 
@@ -33,12 +33,12 @@ bool DashboardModel::isPinned() const
 
 QString DashboardModel::title(bool peek) const
 {
-    return DashboardFrame::title(peek, m_selectedTab);
+    return DashboardFrame::title(peek, m_selectedDashboardTab);
 }
 
 std::optional<QString> DashboardModel::subtitle(bool peek) const
 {
-    return DashboardFrame::subtitle(peek, m_selectedTab, m_view.store().holdings().positions().size());
+    return DashboardFrame::subtitle(peek, m_selectedDashboardTab, m_view.store().holdings().positions().size());
 }
 
 QList<TopBarButton> DashboardModel::topBarButtons(bool peek) const

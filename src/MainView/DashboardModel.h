@@ -28,9 +28,9 @@ public:
 
     void setWindowActions(WindowActions actions) { m_windowActions = std::move(actions); }
 
-    DashboardTab selectedTab() const { return m_selectedTab; }
+    DashboardTab selectedDashboardTab() const { return m_selectedDashboardTab; }
     // Clicking the selected tab again changes nothing.
-    void selectTab(DashboardTab tab);
+    void setSelectedDashboardTab(DashboardTab tab);
 
     bool isPinned() const;
     QString title(bool peek) const;
@@ -48,13 +48,13 @@ public:
     void toggleExpandedWindowPriority();
 
 signals:
-    void selectedTabChanged(DashboardTab tab);
+    void selectedDashboardTabChanged(DashboardTab tab);
     // Anything the top bar shows: mood, count, colours, pin.
     void topBarChanged();
     void storageNoticeChanged();
 
 private:
     MainViewModel &m_view;
-    DashboardTab m_selectedTab = DashboardTab::market;
+    DashboardTab m_selectedDashboardTab = DashboardTab::market;
     WindowActions m_windowActions;
 };

@@ -162,6 +162,21 @@ QString MainViewModel::statusText(std::optional<double> shown)
     return r >= -3 ? u"小熊今天有点紧张"_s : u"小熊需要你的安慰"_s;
 }
 
+QColor MainViewModel::gainColor() const
+{
+    return PriceColors::gainColor(m_store.preferences().priceColorStyle());
+}
+
+QColor MainViewModel::lossColor() const
+{
+    return PriceColors::lossColor(m_store.preferences().priceColorStyle());
+}
+
+MarketColorPalette MainViewModel::marketPalette() const
+{
+    return {gainColor(), lossColor(), MarketColorPalette::neutralMarketColor()};
+}
+
 PetAppearance MainViewModel::selectedAppearance() const
 {
     const auto chosen = PetAppearance::fromRawValue(m_viewSettings.selectedAppearanceRaw());

@@ -4,6 +4,7 @@
 #include "MainView/CompactHoverState.h"
 #include "MainView/DashboardModel.h"
 #include "MainView/MainViewSheets.h"
+#include "MainView/MarketFormatting.h"
 #include "MainView/TokenGuardedDelay.h"
 #include "Models/PetMood.h"
 #include "Models/PriceColorStyle.h"
@@ -82,6 +83,12 @@ public:
     // The same for a given return (none: no value) and colour style.
     static QColor compactReturnBadgeColor(std::optional<double> shown, PriceColorStyle style);
     static QString statusText(std::optional<double> shown);
+
+    // ---- Market colours under the user's style ----
+    QColor gainColor() const;
+    QColor lossColor() const;
+    // Gain, loss and neutral (white at 46 %), built afresh on every read.
+    MarketColorPalette marketPalette() const;
 
     // ---- The pet ----
     // The stored choice when it is selectable, otherwise the drawn mascot.

@@ -53,15 +53,15 @@ TEST(DashboardFrame, tabsTheirTitlesIconsAndLooks)
 TEST_F(DashboardModelTest, theTitleAndSubtitleFollowTheLayoutAndTheTab)
 {
     DashboardModel &dashboard = view.dashboard();
-    EXPECT_EQ(dashboard.selectedTab(), DashboardTab::market);
+    EXPECT_EQ(dashboard.selectedDashboardTab(), DashboardTab::market);
     EXPECT_EQ(dashboard.title(false), u"持仓行情"_s);
     EXPECT_EQ(dashboard.subtitle(false), u"3 只持仓 · 每 3 秒刷新"_s);
     store.holdings().setPositions({});
     EXPECT_EQ(dashboard.subtitle(false), u"0 只持仓 · 每 3 秒刷新"_s);
 
-    QSignalSpy tabs(&dashboard, &DashboardModel::selectedTabChanged);
-    dashboard.selectTab(DashboardTab::trades);
-    dashboard.selectTab(DashboardTab::trades);
+    QSignalSpy tabs(&dashboard, &DashboardModel::selectedDashboardTabChanged);
+    dashboard.setSelectedDashboardTab(DashboardTab::trades);
+    dashboard.setSelectedDashboardTab(DashboardTab::trades);
     EXPECT_EQ(tabs.count(), 1);
     EXPECT_EQ(dashboard.title(false), u"交易记录"_s);
     EXPECT_EQ(dashboard.subtitle(false), u"本地记录 · 手动维护"_s);
@@ -132,6 +132,8 @@ TEST_F(DashboardModelTest, theMoodDotAndTheAddButtonFollowTheColourStyle)
     EXPECT_EQ(dashboard.moodColor(), PriceColors::lossColor(PriceColorStyle::redUpGreenDown));
     store.preferences().setPriceColorStyle(PriceColorStyle::greenUpRedDown);
     EXPECT_EQ(dashboard.moodColor(), PriceColors::lossColor(PriceColorStyle::greenUpRedDown));
+    EXPECT_EQ(view.marketPalette(), MarketColorPalette::of(PriceColorStyle::greenUpRedDown));
+    EXPECT_EQ(view.gainColor(), PriceColors::gainColor(PriceColorStyle::greenUpRedDown));
     EXPECT_EQ(dashboard.addStockGradient(),
               std::make_pair(PriceColors::gainColor(PriceColorStyle::greenUpRedDown),
                              PriceColors::gainAccentEndColor(PriceColorStyle::greenUpRedDown)));

@@ -11,7 +11,7 @@ void install()
     static const bool installed = [] {
         KitAccessibility::addRoles({
             {u"DashboardView"_s, QAccessible::Pane},
-            {u"IntradayChartView"_s, QAccessible::Chart},
+            {u"InteractivePositionSparklineView"_s, QAccessible::Chart},
             {u"AnimatedMarketValueView"_s, QAccessible::StaticText},
             {u"MarketPreviewRow"_s, QAccessible::Row},
         });

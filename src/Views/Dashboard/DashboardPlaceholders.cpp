@@ -6,7 +6,7 @@
 #include "Store/PetStore.h"
 #include "Views/Dashboard/AnimatedMarketValueView.h"
 #include "Views/Dashboard/DashboardSlots.h"
-#include "Views/Dashboard/IntradayChartView.h"
+#include "Views/Dashboard/InteractivePositionSparklineView.h"
 #include "Views/Dashboard/IntradaySessionPickerView.h"
 #include "Views/Dashboard/SessionTagView.h"
 #include "Views/Kit/FittedLabel.h"
@@ -74,7 +74,7 @@ MarketPreviewRow::MarketPreviewRow(bool compact, QWidget *parent)
     m_tag->setFixedWidth(compact ? 46 : 54);
     m_price = new AnimatedMarketValueView(this);
     m_change = new AnimatedMarketValueView(this);
-    m_chart = new IntradayChartView(this);
+    m_chart = new InteractivePositionSparklineView(this);
     m_chart->setFixedHeight(compact ? 58 : 64);
     row->addWidget(m_name);
     row->addWidget(m_tag);
@@ -131,7 +131,7 @@ QList<MarketPreviewRow *> MarketPreviewList::rows() const
 
 void MarketPreviewList::refresh()
 {
-    const MarketColorPalette palette = MarketColorPalette::of(m_model.store().preferences().priceColorStyle());
+    const MarketColorPalette palette = m_model.marketPalette();
     const QList<MarketPreview::Row> rows = MarketPreview::rows(m_model.store(), palette, m_compact, Clock::current().now());
     QHash<QUuid, MarketPreviewRow *> kept;
     for (qsizetype i = 0; i < rows.size(); ++i) {

@@ -8,7 +8,7 @@
 
 class AnimatedMarketValueView;
 class FittedLabel;
-class IntradayChartView;
+class InteractivePositionSparklineView;
 class MainViewModel;
 class QVBoxLayout;
 class SessionTagView;
@@ -28,7 +28,7 @@ public:
     SessionTagView *tag() const { return m_tag; }
     AnimatedMarketValueView *price() const { return m_price; }
     AnimatedMarketValueView *change() const { return m_change; }
-    IntradayChartView *chart() const { return m_chart; }
+    InteractivePositionSparklineView *chart() const { return m_chart; }
 
 private:
     bool m_compact;
@@ -36,7 +36,7 @@ private:
     SessionTagView *m_tag;
     AnimatedMarketValueView *m_price;
     AnimatedMarketValueView *m_change;
-    IntradayChartView *m_chart;
+    InteractivePositionSparklineView *m_chart;
 };
 
 // The holdings in the user's order, each row keeping its identity (and so

@@ -42,19 +42,19 @@ DashboardTabStrip::DashboardTabStrip(DashboardModel &model, QWidget *parent)
         button->setStyle(tabLook(false));
         button->setCheckedStyle(tabLook(true));
         connect(button, &QAbstractButton::clicked, this, [this, tab] {
-            m_model.selectTab(tab);
+            m_model.setSelectedDashboardTab(tab);
             refresh();
         });
         row->addWidget(button);
         m_tabs.insert(tab, button);
     }
     row->addStretch(1);
-    connect(&model, &DashboardModel::selectedTabChanged, this, &DashboardTabStrip::refresh);
+    connect(&model, &DashboardModel::selectedDashboardTabChanged, this, &DashboardTabStrip::refresh);
     refresh();
 }
 
 void DashboardTabStrip::refresh()
 {
     for (auto it = m_tabs.cbegin(); it != m_tabs.cend(); ++it)
-        it.value()->setChecked(it.key() == m_model.selectedTab());
+        it.value()->setChecked(it.key() == m_model.selectedDashboardTab());
 }

@@ -31,7 +31,7 @@ DashboardView::DashboardView(MainViewModel &model, DashboardSlots places, QWidge
     m_notice->setContentsMargins(20, 6, 20, 6);
     m_notice->setStyleSheet(u"color: rgb(255, 196, 92);"_s);
     m_notice->setAccessibleName(u"存储状态"_s);
-    connect(&model.dashboard(), &DashboardModel::selectedTabChanged, this, &DashboardView::relayout);
+    connect(&model.dashboard(), &DashboardModel::selectedDashboardTabChanged, this, &DashboardView::relayout);
     connect(&model.dashboard(), &DashboardModel::storageNoticeChanged, this, &DashboardView::relayout);
     relayout();
 }
@@ -68,7 +68,7 @@ void DashboardView::relayout()
         top += noticeHeight;
     }
     const Place which = m_peek ? Place::peek
-                        : m_model.dashboard().selectedTab() == DashboardTab::trades ? Place::trades
+                        : m_model.dashboard().selectedDashboardTab() == DashboardTab::trades ? Place::trades
                                                                                     : Place::market;
     QWidget *shown = place(which);
     for (QWidget *other : m_places) {

@@ -1,6 +1,6 @@
 #include "MainView/MainViewModel.h"
 #include "Views/Dashboard/AnimatedMarketValueView.h"
-#include "Views/Dashboard/IntradayChartView.h"
+#include "Views/Dashboard/InteractivePositionSparklineView.h"
 #include "Views/Dashboard/IntradaySessionPickerView.h"
 #include "Views/Dashboard/SessionTagView.h"
 #include "Views/Dashboard/SparklineViews.h"
@@ -39,9 +39,9 @@ protected:
     void SetUp() override
     {
         clock.setNow(utcPlus8("2026-03-10 16:00"));
-        IntradayChartView::setLinkOpener([this](const QUrl &url) { openedLinks.append(url); });
+        InteractivePositionSparklineView::setLinkOpener([this](const QUrl &url) { openedLinks.append(url); });
     }
-    void TearDown() override { IntradayChartView::setLinkOpener({}); }
+    void TearDown() override { InteractivePositionSparklineView::setLinkOpener({}); }
 
     FakeClock clock;
     QList<QUrl> openedLinks;
@@ -51,7 +51,7 @@ protected:
 
 TEST_F(ChartViewsTest, theLineRunsThroughItsPointsWithTheDotOnTheLast)
 {
-    IntradayChartView chart;
+    InteractivePositionSparklineView chart;
     chart.resize(100, 40);
     chart.setInput(input({10, 11, 12}));
     EXPECT_EQ(chart.points(), (QList<QPointF>{{0, 37}, {50, 20}, {100, 3}}));
@@ -75,7 +75,7 @@ TEST_F(ChartViewsTest, theLineRunsThroughItsPointsWithTheDotOnTheLast)
 
 TEST_F(ChartViewsTest, withoutALiveTrendTheNoticeShowsAndNoLine)
 {
-    IntradayChartView chart;
+    InteractivePositionSparklineView chart;
     chart.resize(200, 60);
     chart.setInput(input({10, 11, 12}, false));
     EXPECT_TRUE(chart.points().isEmpty());
@@ -84,7 +84,7 @@ TEST_F(ChartViewsTest, withoutALiveTrendTheNoticeShowsAndNoLine)
 
 TEST_F(ChartViewsTest, hoveringShowsTheRuleAndTheReadoutAndAClickOpensTheWebPageOnce)
 {
-    IntradayChartView chart;
+    InteractivePositionSparklineView chart;
     chart.resize(200, 64);
     Chart::Input in = input({10.5, 9.9, 10.2});
     in.currentPrice = 11;

@@ -3,7 +3,7 @@
 #include "Views/Dashboard/DashboardTabStrip.h"
 #include "Views/Dashboard/DashboardTopBar.h"
 #include "Views/Dashboard/DashboardView.h"
-#include "Views/Dashboard/IntradayChartView.h"
+#include "Views/Dashboard/InteractivePositionSparklineView.h"
 #include "Views/Dashboard/SessionTagView.h"
 #include "Views/Kit/FittedLabel.h"
 #include "Views/Kit/PillButton.h"
@@ -114,7 +114,7 @@ TEST_F(DashboardViewTest, tabsArePageTabsAndButtonsReachTheSheetsAndWindows)
     EXPECT_EQ(trades->role(), QAccessible::PageTab);
     EXPECT_EQ(trades->text(QAccessible::Name), u"交易记录"_s);
     trades->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(view.dashboard().selectedTab(), DashboardTab::trades);
+    EXPECT_EQ(view.dashboard().selectedDashboardTab(), DashboardTab::trades);
     EXPECT_TRUE(trades->state().selected);
 
     for (TopBarAction action : {TopBarAction::addStock, TopBarAction::share, TopBarAction::indexSettings,

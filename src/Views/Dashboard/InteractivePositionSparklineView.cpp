@@ -1,4 +1,4 @@
-#include "Views/Dashboard/IntradayChartView.h"
+#include "Views/Dashboard/InteractivePositionSparklineView.h"
 
 #include "Foundation/Clock.h"
 #include "News/WebLinks.h"
@@ -20,9 +20,9 @@ using KitPainting::white;
 
 namespace {
 
-IntradayChartView::LinkOpener &linkOpener()
+InteractivePositionSparklineView::LinkOpener &linkOpener()
 {
-    static IntradayChartView::LinkOpener opener;
+    static InteractivePositionSparklineView::LinkOpener opener;
     return opener;
 }
 
@@ -49,7 +49,7 @@ void dashedLine(QPainter &painter, QPointF from, QPointF to, const QColor &colou
 
 } // namespace
 
-IntradayChartView::IntradayChartView(QWidget *parent)
+InteractivePositionSparklineView::InteractivePositionSparklineView(QWidget *parent)
     : QWidget(parent)
 {
     DashboardAccessibility::install();
@@ -60,12 +60,12 @@ IntradayChartView::IntradayChartView(QWidget *parent)
     updateAccessibleText();
 }
 
-void IntradayChartView::setLinkOpener(LinkOpener opener)
+void InteractivePositionSparklineView::setLinkOpener(LinkOpener opener)
 {
     linkOpener() = std::move(opener);
 }
 
-void IntradayChartView::setInput(const Chart::Input &input)
+void InteractivePositionSparklineView::setInput(const Chart::Input &input)
 {
     if (input == m_input)
         return;
@@ -76,13 +76,13 @@ void IntradayChartView::setInput(const Chart::Input &input)
     update();
 }
 
-void IntradayChartView::updateAccessibleText()
+void InteractivePositionSparklineView::updateAccessibleText()
 {
     setAccessibleName(Chart::accessibleName(m_input));
     setAccessibleDescription(Chart::accessibilityHint(m_input));
 }
 
-std::optional<qsizetype> IntradayChartView::hoveredIndex() const
+std::optional<qsizetype> InteractivePositionSparklineView::hoveredIndex() const
 {
     if (!Chart::hasChartableData(m_input))
         return std::nullopt;
@@ -93,7 +93,7 @@ std::optional<qsizetype> IntradayChartView::hoveredIndex() const
     return index;
 }
 
-void IntradayChartView::rebuildGeometry()
+void InteractivePositionSparklineView::rebuildGeometry()
 {
     m_points = Chart::hasChartableData(m_input) ? Chart::normalizedPoints(m_input.values, m_input.xPositions, size())
                                                  : QList<QPointF>{};
@@ -106,13 +106,13 @@ void IntradayChartView::rebuildGeometry()
     m_still = QPixmap();
 }
 
-void IntradayChartView::resizeEvent(QResizeEvent *event)
+void InteractivePositionSparklineView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     rebuildGeometry();
 }
 
-void IntradayChartView::paintStill(QPainter &painter) const
+void InteractivePositionSparklineView::paintStill(QPainter &painter) const
 {
     const double w = width();
     const double h = height();
@@ -147,7 +147,7 @@ void IntradayChartView::paintStill(QPainter &painter) const
     painter.drawEllipse(m_points.last(), Chart::dotDiameter / 2, Chart::dotDiameter / 2);
 }
 
-void IntradayChartView::paintHover(QPainter &painter, qsizetype index) const
+void InteractivePositionSparklineView::paintHover(QPainter &painter, qsizetype index) const
 {
     const double w = width();
     const double h = height();
@@ -193,7 +193,7 @@ void IntradayChartView::paintHover(QPainter &painter, qsizetype index) const
     }
 }
 
-void IntradayChartView::paintChart(QPainter &painter)
+void InteractivePositionSparklineView::paintChart(QPainter &painter)
 {
     const double w = width();
     const double h = height();
@@ -231,27 +231,27 @@ void IntradayChartView::paintChart(QPainter &painter)
     }
 }
 
-void IntradayChartView::paintEvent(QPaintEvent *)
+void InteractivePositionSparklineView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     paintChart(painter);
 }
 
-void IntradayChartView::mouseMoveEvent(QMouseEvent *event)
+void InteractivePositionSparklineView::mouseMoveEvent(QMouseEvent *event)
 {
     m_hover = event->position();
     update();
     QWidget::mouseMoveEvent(event);
 }
 
-void IntradayChartView::leaveEvent(QEvent *event)
+void InteractivePositionSparklineView::leaveEvent(QEvent *event)
 {
     m_hover.reset();
     update();
     QWidget::leaveEvent(event);
 }
 
-void IntradayChartView::keyPressEvent(QKeyEvent *event)
+void InteractivePositionSparklineView::keyPressEvent(QKeyEvent *event)
 {
     const bool opens = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
     if (opens && m_input.destination) {
@@ -261,13 +261,13 @@ void IntradayChartView::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-void IntradayChartView::mousePressEvent(QMouseEvent *event)
+void InteractivePositionSparklineView::mousePressEvent(QMouseEvent *event)
 {
     m_pressed = event->button() == Qt::LeftButton;
     event->accept();
 }
 
-void IntradayChartView::mouseReleaseEvent(QMouseEvent *event)
+void InteractivePositionSparklineView::mouseReleaseEvent(QMouseEvent *event)
 {
     // One click opens the page once; without a page it does nothing.
     const bool clicked = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());

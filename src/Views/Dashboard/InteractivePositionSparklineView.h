@@ -17,12 +17,12 @@
 // pointer repaints only the hover marks on top of it. Screen readers hear
 // the holding's name, last price, day change and trading phase; a chart with
 // a page takes keyboard focus and opens it with Enter or Space.
-class IntradayChartView final : public QWidget {
+class InteractivePositionSparklineView final : public QWidget {
     Q_OBJECT
 public:
     using LinkOpener = std::function<void(const QUrl &)>;
 
-    explicit IntradayChartView(QWidget *parent = nullptr);
+    explicit InteractivePositionSparklineView(QWidget *parent = nullptr);
 
     // Tests replace the desktop's URL handler; null restores it.
     static void setLinkOpener(LinkOpener opener);
