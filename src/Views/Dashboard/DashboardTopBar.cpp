@@ -77,15 +77,15 @@ void DashboardTopBar::rebuildButtons()
     qDeleteAll(m_buttonWidgets);
     m_buttonWidgets.clear();
     m_buttons.clear();
-    for (const TopBarButton &spec : m_model.topBarButtons(m_peek)) {
+    for (const TopBarButton &entry : m_model.topBarButtons(m_peek)) {
         QAbstractButton *button = nullptr;
-        if (!spec.title.isEmpty()) {
-            auto *pill = new PillButton(spec.symbol, spec.title, this);
+        if (!entry.title.isEmpty()) {
+            auto *pill = new PillButton(entry.symbol, entry.title, this);
             button = pill;
         } else {
-            button = new IconButton(spec.symbol, spec.tooltip, this);
+            button = new IconButton(entry.symbol, entry.tooltip, this);
         }
-        const TopBarAction action = spec.action;
+        const TopBarAction action = entry.action;
         connect(button, &QAbstractButton::clicked, this, [this, action] { m_model.perform(action); });
         m_row->addWidget(button);
         m_buttons.insert(action, button);
@@ -97,11 +97,11 @@ void DashboardTopBar::refresh()
 {
     m_title->setText(m_model.title(m_peek));
     m_subtitle->setText(m_model.subtitle(m_peek).value_or(QString()));
-    for (const TopBarButton &spec : m_model.topBarButtons(m_peek)) {
-        if (auto *icon = qobject_cast<IconButton *>(m_buttons.value(spec.action))) {
-            icon->setSymbol(spec.symbol);
-            icon->setTooltipText(spec.tooltip);
-        } else if (auto *pill = qobject_cast<PillButton *>(m_buttons.value(spec.action))) {
+    for (const TopBarButton &entry : m_model.topBarButtons(m_peek)) {
+        if (auto *icon = qobject_cast<IconButton *>(m_buttons.value(entry.action))) {
+            icon->setSymbol(entry.symbol);
+            icon->setTooltipText(entry.tooltip);
+        } else if (auto *pill = qobject_cast<PillButton *>(m_buttons.value(entry.action))) {
             const auto [top, bottom] = m_model.addStockGradient();
             PillButton::Style style;
             style.horizontalPadding = 11;
@@ -113,7 +113,7 @@ void DashboardTopBar::refresh()
             style.shadowBlur = 8;
             style.shadowOffset = {0, 3};
             pill->setStyle(style);
-            pill->setTitle(spec.title);
+            pill->setTitle(entry.title);
         }
     }
     update();
