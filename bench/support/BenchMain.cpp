@@ -1,6 +1,13 @@
-// The one main of every benchmark program: a Qt application (offscreen unless a
-// platform was chosen) so painting and event-driven code run as in the program.
+// The one main of every benchmark program: a Qt application (a widget one for
+// the *_widgets_bench programs), offscreen unless a platform was chosen, so
+// painting and event-driven code run as in the program.
+#ifdef TALLYPUP_BENCH_WIDGETS
+#include <QApplication>
+using BenchApplication = QApplication;
+#else
 #include <QGuiApplication>
+using BenchApplication = QGuiApplication;
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -8,7 +15,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    BenchApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

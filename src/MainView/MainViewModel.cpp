@@ -39,6 +39,8 @@ MainViewModel::MainViewModel(PetStore &store, PetDebugState &debugState, ViewSet
     , m_isDebugWindow(isDebugWindow)
     , m_openWindow(std::move(openWindow))
     , m_hover(viewSettings)
+    , m_sheets(store)
+    , m_dashboard(*this)
 {
     m_compactWindowSize = compactWindowSize();
 
@@ -169,6 +171,21 @@ QString MainViewModel::statusText(std::optional<double> shown)
         return u"小牛平静地陪着你"_s;
     }
     return r >= -3 ? u"小熊今天有点紧张"_s : u"小熊需要你的安慰"_s;
+}
+
+QColor MainViewModel::gainColor() const
+{
+    return PriceColors::gainColor(m_store.preferences().priceColorStyle());
+}
+
+QColor MainViewModel::lossColor() const
+{
+    return PriceColors::lossColor(m_store.preferences().priceColorStyle());
+}
+
+MarketColorPalette MainViewModel::marketPalette() const
+{
+    return {gainColor(), lossColor(), MarketColorPalette::neutralMarketColor()};
 }
 
 PetAppearance MainViewModel::selectedAppearance() const

@@ -2,6 +2,9 @@
 
 #include "Foundation/Enumerations.h"
 #include "MainView/CompactHoverState.h"
+#include "MainView/DashboardModel.h"
+#include "MainView/MainViewSheets.h"
+#include "MainView/MarketFormatting.h"
 #include "MainView/TokenGuardedDelay.h"
 #include "Models/PetMood.h"
 #include "Models/PriceColorStyle.h"
@@ -63,6 +66,11 @@ public:
     bool isDebugWindow() const { return m_isDebugWindow; }
     CompactHoverState &hover() { return m_hover; }
     const CompactHoverState &hover() const { return m_hover; }
+    // This copy's sheets and dashboard state.
+    MainViewSheets &sheets() { return m_sheets; }
+    const MainViewSheets &sheets() const { return m_sheets; }
+    DashboardModel &dashboard() { return m_dashboard; }
+    const DashboardModel &dashboard() const { return m_dashboard; }
 
     // ---- The return the pet shows ----
     // The debug window's mock while it mocks, else the locked demo value,
@@ -84,6 +92,12 @@ public:
     // The same for a given return (none: no value) and colour style.
     static QColor compactReturnBadgeColor(std::optional<double> shown, PriceColorStyle style);
     static QString statusText(std::optional<double> shown);
+
+    // ---- Market colours under the user's style ----
+    QColor gainColor() const;
+    QColor lossColor() const;
+    // Gain, loss and neutral (white at 46 %), built afresh on every read.
+    MarketColorPalette marketPalette() const;
 
     // ---- The pet ----
     // The stored choice when it is selectable, otherwise the drawn mascot.
@@ -175,4 +189,6 @@ private:
     bool m_alertPulse = false;
     TokenGuardedDelay m_motion;
     QSize m_compactWindowSize;
+    MainViewSheets m_sheets;
+    DashboardModel m_dashboard;
 };

@@ -148,8 +148,8 @@ def main():
         if window is not None:
             check("_NET_WM_STATE_ABOVE" not in window_property(window, "_NET_WM_STATE"),
                   "the unpinned dashboard is an ordinary window")
-        collapse = wait_for(lambda: a11y.one("push button", "收起"), 5)
-        if check(collapse is not None, "the dashboard offers 收起"):
+        collapse = wait_for(lambda: a11y.one("push button", "收起到宠物"), 5)
+        if check(collapse is not None, "the dashboard offers 收起到宠物"):
             a11y.press(collapse)
         check(frame_is((*START, *COMPACT), 5), "collapsing returns the pet to its place")
         check("holdings_open" in services.events, "the click was reported as holdings_open")

@@ -224,6 +224,18 @@ def click_at(point, button=1):
     run("xdotool", "mousemove", str(point[0]), str(point[1]), "click", str(button))
 
 
+def key(name, window=None):
+    """Presses a key (xdotool's name for it: "Escape", "Return"…), into a window when given."""
+    if window is None:
+        run("xdotool", "key", name)
+    else:
+        run("xdotool", "key", "--window", window, name)
+
+
+def resize(window, width, height):
+    run("xdotool", "windowsize", window, str(width), str(height))
+
+
 def stacking():
     text = run("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
     return [int(value, 16) for value in re.findall(r"0x[0-9a-f]+", text)]
@@ -304,6 +316,17 @@ class Accessibility:
             if actions.getName(i) in ("Press", "press", "click", "Click", "Toggle"):
                 return actions.doAction(i)
         return actions.doAction(0)
+
+    @staticmethod
+    def has_state(node, name):
+        """Whether the node's state set holds the named state ("selected", "checked", "showing"…)."""
+        state = getattr(Accessibility._pyatspi_module(), "STATE_" + name.upper())
+        return node.getState().contains(state)
+
+    @staticmethod
+    def _pyatspi_module():
+        import pyatspi
+        return pyatspi
 
     @staticmethod
     def set_text(node, text):

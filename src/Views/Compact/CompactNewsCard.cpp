@@ -2,7 +2,7 @@
 
 #include "MainView/MainViewModel.h"
 #include "Store/PetStore.h"
-#include "Views/Compact/CardPainting.h"
+#include "Views/Kit/KitPainting.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -15,10 +15,10 @@ CompactNewsCard::CompactNewsCard(MainViewModel &model, QWidget *owner)
 {
     setObjectName(u"compactNewsCard"_s);
     auto *title = new QLabel(u"持仓热门资讯"_s, this);
-    title->setFont(CardPainting::pixelFont(title->font(), 11, QFont::DemiBold));
+    title->setFont(KitPainting::pixelFont(title->font(), 11, QFont::DemiBold));
     cardLayout()->addWidget(title);
     m_status = new QLabel(this);
-    m_status->setFont(CardPainting::pixelFont(m_status->font(), 10, QFont::Normal));
+    m_status->setFont(KitPainting::pixelFont(m_status->font(), 10, QFont::Normal));
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setMinimumSize(cardWidth - 22, 38);
     QPalette dimmed = m_status->palette();

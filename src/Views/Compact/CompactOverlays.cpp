@@ -1,6 +1,6 @@
 #include "Views/Compact/CompactOverlays.h"
 
-#include "Views/Compact/CardPainting.h"
+#include "Views/Kit/KitPainting.h"
 #include "Views/Pet/ReturnLockIndicator.h"
 #include "Views/Shell/WindowFrameAnimation.h"
 
@@ -35,7 +35,7 @@ ReturnBadge::ReturnBadge(QWidget *parent)
 
 QSize ReturnBadge::contentSize() const
 {
-    const QFontMetrics metrics(CardPainting::pixelFont(font(), 10, QFont::Bold));
+    const QFontMetrics metrics(KitPainting::pixelFont(font(), 10, QFont::Bold));
     const int mark = ReturnSources::isStandIn(m_source) ? badgeGlyph + badgeGlyphGap : 0;
     return {mark + metrics.horizontalAdvance(m_text) + 16, metrics.height() + 8};
 }
@@ -70,7 +70,7 @@ void ReturnBadge::paintEvent(QPaintEvent *)
     painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.18f), 1));
     painter.setBrush(m_fill);
     painter.drawRoundedRect(capsule, radius, radius);
-    painter.setFont(CardPainting::pixelFont(font(), 10, QFont::Bold));
+    painter.setFont(KitPainting::pixelFont(font(), 10, QFont::Bold));
     painter.setPen(Qt::white);
     QRectF textBox = rect();
     if (ReturnSources::isStandIn(m_source)) {
@@ -102,12 +102,12 @@ InteractionGuide::InteractionGuide(QWidget *parent)
 
 QFont InteractionGuide::keyFont() const
 {
-    return CardPainting::pixelFont(font(), 9, QFont::Bold);
+    return KitPainting::pixelFont(font(), 9, QFont::Bold);
 }
 
 QFont InteractionGuide::meaningFont() const
 {
-    return CardPainting::pixelFont(font(), 9, QFont::Medium);
+    return KitPainting::pixelFont(font(), 9, QFont::Medium);
 }
 
 void InteractionGuide::centreOn(QPointF centre)
@@ -153,7 +153,7 @@ void InteractionGuide::paintEvent(QPaintEvent *)
     painter.setOpacity(m_opacity);
     const QRectF card = QRectF(rect()).adjusted(guideShadowMargin + 0.5, guideShadowMargin + 0.5, -guideShadowMargin - 0.5,
                                                 -guideShadowMargin - guideShadowDrop - 0.5);
-    CardPainting::paintSoftShadow(painter, card, 9, guideShadowMargin, QPointF(0, guideShadowDrop), 0.32);
+    KitPainting::paintSoftShadow(painter, card, 9, guideShadowMargin, QPointF(0, guideShadowDrop), 0.32);
     painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.18f), 1));
     painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.78f));
     painter.drawRoundedRect(card, 9, 9);

@@ -3,7 +3,7 @@
 #include "MainView/MainViewModel.h"
 #include "MainView/MarketFormatting.h"
 #include "Store/PetStore.h"
-#include "Views/Compact/CardPainting.h"
+#include "Views/Kit/KitPainting.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +19,7 @@ namespace {
 QLabel *textLabel(const QString &text, int pixels, QFont::Weight weight, double whiteOpacity, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    label->setFont(CardPainting::pixelFont(label->font(), pixels, weight));
+    label->setFont(KitPainting::pixelFont(label->font(), pixels, weight));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, QColor::fromRgbF(1, 1, 1, float(whiteOpacity)));
     label->setPalette(palette);
@@ -41,13 +41,13 @@ void PositionsCardRowView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const QFont changeFont = CardPainting::pixelFont(font(), 11, QFont::Bold);
+    const QFont changeFont = KitPainting::pixelFont(font(), 11, QFont::Bold);
     const int changeWidth = QFontMetrics(changeFont).horizontalAdvance(m_row.changeText);
     painter.setFont(changeFont);
     painter.setPen(m_changeColour);
     painter.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, m_row.changeText);
     // Ten pixels between name and change; a long name is cut off.
-    const QFont nameFont = CardPainting::pixelFont(font(), 11, QFont::Medium);
+    const QFont nameFont = KitPainting::pixelFont(font(), 11, QFont::Medium);
     const int nameWidth = std::max(0, width() - changeWidth - 10);
     painter.setFont(nameFont);
     painter.setPen(Qt::white);

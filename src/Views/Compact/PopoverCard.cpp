@@ -2,7 +2,7 @@
 
 #include "MainView/MainViewModel.h"
 #include "MainView/MainWindowGeometry.h"
-#include "Views/Compact/CardPainting.h"
+#include "Views/Kit/KitPainting.h"
 #include "Views/Compact/HoverReporter.h"
 #include "Views/Shell/MainPetWindow.h"
 
@@ -70,7 +70,7 @@ void PopoverCard::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect().marginsRemoved(shadowRoom())).adjusted(0.5, 0.5, -0.5, -0.5);
-    CardPainting::paintSoftShadow(painter, card, cornerRadius, shadowBlur / 2, QPointF(0, shadowDrop), m_shadowOpacity);
+    KitPainting::paintSoftShadow(painter, card, cornerRadius, shadowBlur / 2, QPointF(0, shadowDrop), m_shadowOpacity);
     QColor fill = MainViewModel::popoverBackground();
     fill.setAlphaF(0.98f);
     painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, float(m_outlineOpacity)), 1));

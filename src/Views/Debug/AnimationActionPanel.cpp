@@ -1,6 +1,6 @@
 #include "Views/Debug/AnimationActionPanel.h"
 
-#include "Views/Compact/CardPainting.h"
+#include "Views/Kit/KitPainting.h"
 #include "Views/Debug/DebugAccessibility.h"
 #include "Views/Debug/DebugControls.h"
 #include "Views/Debug/DebugSymbols.h"
@@ -26,7 +26,7 @@ constexpr int summaryPixels = 8;
 RoleSummaryCell::RoleSummaryCell(QWidget *parent)
     : QLabel(parent)
 {
-    setFont(CardPainting::pixelFont(font(), summaryPixels, QFont::Normal));
+    setFont(KitPainting::pixelFont(font(), summaryPixels, QFont::Normal));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -66,7 +66,7 @@ void RoleSummaryCell::paintEvent(QPaintEvent *)
     painter.setFont(font());
     painter.setPen(white(0.42));
     painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, m_title);
-    const QFont bold = CardPainting::pixelFont(font(), summaryPixels, QFont::DemiBold);
+    const QFont bold = KitPainting::pixelFont(font(), summaryPixels, QFont::DemiBold);
     painter.setFont(bold);
     painter.setPen(white(0.78));
     painter.drawText(QRectF(x, 0, width() - x - summaryPadding, height()), Qt::AlignRight | Qt::AlignVCenter, m_action);

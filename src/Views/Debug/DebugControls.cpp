@@ -1,6 +1,6 @@
 #include "Views/Debug/DebugControls.h"
 
-#include "Views/Compact/CardPainting.h"
+#include "Views/Kit/KitPainting.h"
 #include "Views/Debug/DebugAccessibility.h"
 #include "Views/Debug/DebugSymbols.h"
 
@@ -157,7 +157,7 @@ void DebugButton::setSymbol(const QString &name)
 
 QFont DebugButton::titleFont() const
 {
-    return CardPainting::pixelFont(font(), m_look.fontPixels, m_look.weight);
+    return KitPainting::pixelFont(font(), m_look.fontPixels, m_look.weight);
 }
 
 QSize DebugButton::sizeHint() const
@@ -238,7 +238,7 @@ void DebugButton::paintEvent(QPaintEvent *)
 QLabel *makeLabel(const QString &text, int pixels, QFont::Weight weight, const QColor &colour, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    label->setFont(CardPainting::pixelFont(label->font(), pixels, weight));
+    label->setFont(KitPainting::pixelFont(label->font(), pixels, weight));
     setLabelColour(label, colour);
     return label;
 }
@@ -256,7 +256,7 @@ SymbolLabel::SymbolLabel(const QString &symbol, const QString &title, int pixels
     : QLabel(title, parent)
     , m_symbol(symbol)
 {
-    setFont(CardPainting::pixelFont(font(), pixels, weight));
+    setFont(KitPainting::pixelFont(font(), pixels, weight));
 }
 
 void SymbolLabel::setSymbolColour(const QColor &colour)

@@ -1,7 +1,7 @@
 #include "Views/Debug/DebugPanelView.h"
 
 #include "MainView/MainViewModel.h"
-#include "Views/Compact/CardPainting.h"
+#include "Views/Kit/KitPainting.h"
 #include "Views/Debug/AnimationActionPanel.h"
 #include "Views/Pet/ReturnLockIndicator.h"
 
@@ -92,7 +92,7 @@ DebugPanelView::DebugPanelView(MainViewModel &view, QWidget *parent)
     m_mockField->setPlaceholderText(u"收益率"_s);
     m_mockField->setAccessibleName(u"收益率"_s);
     m_mockField->setFixedWidth(72);
-    m_mockField->setFont(CardPainting::pixelFont(m_mockField->font(), 11, QFont::Normal));
+    m_mockField->setFont(KitPainting::pixelFont(m_mockField->font(), 11, QFont::Normal));
     m_mockField->setStyleSheet(u"QLineEdit { color: white; background: rgba(255,255,255,20); border: 1px solid "
                                "rgba(255,255,255,46); border-radius: 5px; padding: 2px 6px; }"
                                "QLineEdit:focus { border: 1px solid rgba(255,255,255,140); }"_s);

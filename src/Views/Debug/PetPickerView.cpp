@@ -2,7 +2,7 @@
 
 #include "MainView/ViewSettings.h"
 #include "Store/PetStore.h"
-#include "Views/Compact/CardPainting.h"
+#include "Views/Kit/KitPainting.h"
 #include "Views/Debug/DebugAccessibility.h"
 #include "Views/Debug/DebugControls.h"
 #include "Views/Debug/DebugSymbols.h"
@@ -28,7 +28,7 @@ constexpr int barHeight = 2;
 
 QFont nameFont(const QFont &base, bool selected)
 {
-    return CardPainting::pixelFont(base, nameFontPixels, selected ? QFont::DemiBold : QFont::Normal);
+    return KitPainting::pixelFont(base, nameFontPixels, selected ? QFont::DemiBold : QFont::Normal);
 }
 
 // The notice of a tab without pets: an empty grid symbol over one line.
@@ -37,7 +37,7 @@ public:
     explicit EmptyNotice(QWidget *parent = nullptr)
         : QLabel(u"此分类暂无素材"_s, parent)
     {
-        setFont(CardPainting::pixelFont(font(), 10, QFont::Medium));
+        setFont(KitPainting::pixelFont(font(), 10, QFont::Medium));
         setMinimumHeight(210);
     }
 

@@ -4,6 +4,7 @@
 #include "MainView/MainWindowGeometry.h"
 #include "MainView/ViewSettings.h"
 #include "Platform/X11Desktop.h"
+#include "Views/Dashboard/DashboardView.h"
 #include "Views/Compact/CompactPetView.h"
 #include "Views/Debug/DebugWindowView.h"
 #include "Views/Shell/MainPetWindow.h"
@@ -11,6 +12,7 @@
 #include "Views/Shell/PlaceholderViews.h"
 #include "Views/Shell/WindowFrameAnimation.h"
 #include "Views/Shell/WindowResizeOverlay.h"
+#include "Views/Sheets/SheetHost.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -54,6 +56,7 @@ MainView::MainView(PetStore &store, PetDebugState &debugState, ViewSettings &vie
                 close();
         });
         setMinimumSize(420, 620);
+        m_sheetHost = new SheetHost(m_model, *this);
         updateAccessibleText();
         return;
     }
@@ -65,8 +68,11 @@ MainView::MainView(PetStore &store, PetDebugState &debugState, ViewSettings &vie
     configureMainPetWindowPresentation(this, false, false);
     m_compact = new CompactPetView(
         m_model, [this] { toggleExpanded(true); }, [] { QApplication::quit(); }, this);
-    m_expanded = new DashboardPlaceholderView(*this, this);
+    m_expanded = new DashboardView(m_model, DashboardSlots::defaults(), this);
     m_expanded->hide();
+    m_model.dashboard().setWindowActions({[this] { toggleExpanded(false); },
+                                          [this](bool staysOnTop) { setExpandedWindowStaysOnTop(staysOnTop); }});
+    m_sheetHost = new SheetHost(m_model, *this);
     m_resizeOverlay = new WindowResizeOverlay([this] { persistExpandedWindowSize(); }, this);
     m_resizeOverlay->hide();
     resize(m_model.compactWindowSize());

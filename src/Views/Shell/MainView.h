@@ -13,11 +13,13 @@ class CompactPetView;
 class DragWalk;
 class PetDebugState;
 class PetStore;
+class SheetHost;
 class ViewSettings;
 class WindowResizeOverlay;
 
 // The main view behind the main window (the pet on the desktop, or the
-// expanded dashboard) and the debug window (its own layout). It is the
+// expanded dashboard) and the debug window (its own layout); both present
+// their copy's sheets. It is the
 // top-level window itself. The main copy sizes the compact window, switches
 // between compact and expanded, keeps the window on its screen, makes the
 // pet walk while the window is dragged, and lays resize handles over the
@@ -39,6 +41,8 @@ public:
 
     CompactPetView *compactPet() const { return m_compact; }
     QWidget *expandedView() const { return m_expanded; }
+    // Presents this copy's sheets over the window.
+    SheetHost *sheetHost() const { return m_sheetHost; }
     WindowResizeOverlay *resizeOverlay() const { return m_resizeOverlay; }
     DragWalk *dragWalk() const { return m_dragWalk.get(); }
 
@@ -78,6 +82,7 @@ private:
     MainViewModel m_model;
     CompactPetView *m_compact = nullptr;
     QWidget *m_expanded = nullptr;
+    SheetHost *m_sheetHost = nullptr;
     WindowResizeOverlay *m_resizeOverlay = nullptr;
     std::unique_ptr<DragWalk> m_dragWalk;
     bool m_watchingMoves = false;

@@ -1,8 +1,9 @@
 #include "Views/Shell/MainViewAccessibility.h"
 
+#include "Views/Kit/KitAccessibility.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QHash>
 #include <QWidget>
 
 using namespace Qt::Literals::StringLiterals;
@@ -27,17 +28,7 @@ QAccessibleInterface *create(const QString &className, QObject *object)
 {
     if (className == "WindowResizeOverlay"_L1 && object && object->isWidgetType())
         return new HiddenWidget(static_cast<QWidget *>(object));
-    static const QHash<QString, QAccessible::Role> roles{
-        {u"MainView"_s, QAccessible::Window},
-        {u"CompactPositionsCard"_s, QAccessible::Window},
-        {u"CompactNewsCard"_s, QAccessible::Window},
-        {u"CompactPetView"_s, QAccessible::Button},
-        {u"PositionsCardRowView"_s, QAccessible::ListItem},
-    };
-    const auto role = roles.constFind(className);
-    if (role == roles.cend() || !object || !object->isWidgetType())
-        return nullptr;
-    return new QAccessibleWidget(static_cast<QWidget *>(object), *role);
+    return nullptr;
 }
 
 } // namespace
@@ -46,6 +37,13 @@ void install()
 {
     static const bool installed = [] {
         QAccessible::installFactory(create);
+        KitAccessibility::addRoles({
+            {u"MainView"_s, QAccessible::Window},
+            {u"CompactPositionsCard"_s, QAccessible::Window},
+            {u"CompactNewsCard"_s, QAccessible::Window},
+            {u"CompactPetView"_s, QAccessible::Button},
+            {u"PositionsCardRowView"_s, QAccessible::ListItem},
+        });
         return true;
     }();
     Q_UNUSED(installed);

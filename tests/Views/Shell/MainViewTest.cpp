@@ -4,6 +4,8 @@
 #include "Views/Pet/AnimatedTallypupView.h"
 #include "Views/Pet/ReturnLockIndicator.h"
 #include "Views/Compact/CompactNewsCard.h"
+#include "Views/Dashboard/DashboardTopBar.h"
+#include "Views/Dashboard/DashboardView.h"
 #include "Views/Compact/CompactOverlays.h"
 #include "Views/Compact/CompactPetInteractionLayer.h"
 #include "Views/Compact/CompactPetView.h"
@@ -15,6 +17,7 @@
 #include "Views/Shell/PlaceholderViews.h"
 #include "Views/Shell/WindowFrameAnimation.h"
 #include "Views/Shell/WindowResizeOverlay.h"
+#include "Views/Sheets/SheetHost.h"
 
 #include "MainView/MainViewTestSupport.h"
 
@@ -319,4 +322,31 @@ TEST_F(MainViewTest, theDebugCopyLeavesTheMainWindowAloneAndEndsMockingWhenClose
     debug->close();
     EXPECT_FALSE(debugState.isMockingReturn());
     EXPECT_EQ(debugState.previewAction(), std::nullopt);
+}
+
+TEST_F(MainViewTest, theDashboardsOwnButtonsCollapseAndPinTheWindowAndBothCopiesPresentSheets)
+{
+    main->toggleExpanded(true);
+    auto *dashboard = qobject_cast<DashboardView *>(main->expandedView());
+    ASSERT_NE(dashboard, nullptr);
+    EXPECT_TRUE(dashboard->isVisible());
+
+    dashboard->topBar()->button(TopBarAction::pin)->click();
+    EXPECT_TRUE(floats(main.get()));
+    EXPECT_EQ(viewSettings.expandedWindowStaysOnTop(), true);
+    dashboard->topBar()->button(TopBarAction::pin)->click();
+    EXPECT_FALSE(floats(main.get()));
+
+    // The positions editor shows over the dashboard and over the debug window alike.
+    MainView debug(store, debugState, viewSettings, true);
+    debug.show();
+    dashboard->topBar()->button(TopBarAction::addStock)->click();
+    ASSERT_NE(main->sheetHost()->dialog(SheetKind::positionsEditor), nullptr);
+    ASSERT_NE(debug.sheetHost()->dialog(SheetKind::positionsEditor), nullptr);
+    EXPECT_EQ(main->sheetHost()->dialog(SheetKind::positionsEditor)->parentWidget(), main.get());
+    store.session().setShowingEditor(false);
+
+    dashboard->topBar()->button(TopBarAction::collapse)->click();
+    EXPECT_FALSE(main->model().isExpanded());
+    EXPECT_TRUE(compact().isVisible());
 }

@@ -1,12 +1,11 @@
 // Probe calls for the main window's geometry (Qt screen coordinates: origin
 // top left, y down; rectangles as {x, y, width, height}), its resize handles,
-// the compact positions card's layout, and the main view's status sentence,
-// badge colour and percent text.
+// the compact positions card's layout, and the main view's status sentence
+// and badge colour.
 #include "ProbeRegistry.h"
 
 #include "MainView/MainViewModel.h"
 #include "MainView/MainWindowGeometry.h"
-#include "MainView/MarketFormatting.h"
 #include "MainView/PositionsCard.h"
 #include "MainView/WindowResize.h"
 
@@ -201,11 +200,6 @@ const Registrar registrar{{
          const QColor colour = MainViewModel::compactReturnBadgeColor(optionalNumber(arguments, "return"_L1),
                                                                       enumeration<PriceColorStyle>(arguments, "style"_L1));
          return colour.name(QColor::HexArgb);
-     }},
-    {u"MarketFormatting.percent"_s, u"A change in percent as the main view writes it; null gives \"--\""_s,
-     uR"({"value":-0.004})"_s,
-     [](const QJsonObject &arguments) -> QJsonValue {
-         return MarketFormatting::percent(optionalNumber(arguments, "value"_L1));
      }},
 }};
 

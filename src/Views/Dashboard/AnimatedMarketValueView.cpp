@@ -1,0 +1,86 @@
+#include "Views/Dashboard/AnimatedMarketValueView.h"
+
+#include "Views/Dashboard/DashboardAccessibility.h"
+#include "Views/Kit/FittedLabel.h"
+#include "Views/Kit/FrameTicker.h"
+#include "Views/Kit/KitPainting.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+AnimatedMarketValueView::AnimatedMarketValueView(QWidget *parent)
+    : QWidget(parent)
+{
+    DashboardAccessibility::install();
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_frames = new FrameTicker(this, [this] { return m_model.isAnimating(ViewTransition::nowMs()); });
+    connect(&m_model, &AnimatedMarketValue::changed, m_frames, &FrameTicker::kick);
+}
+
+void AnimatedMarketValueView::set(const QString &text, std::optional<double> value, const AnimatedMarketValue::Style &style)
+{
+    const bool resized = style.width != m_model.style().width || style.height != m_model.style().height;
+    m_model.setStyle(style);
+    // Off screen a new value is only noted: pulses begin once the cell is seen.
+    if (!m_appeared)
+        m_model.appear(value, style.baseColor);
+    m_model.update(text, value);
+    setAccessibleName(text);
+    if (resized)
+        updateGeometry();
+    update();
+}
+
+QSize AnimatedMarketValueView::sizeHint() const
+{
+    const AnimatedMarketValue::Style &style = m_model.style();
+    const QFont font = KitPainting::pixelFont(this->font(), int(std::round(style.fontSize)), style.weight);
+    const double height = style.height.value_or(QFontMetricsF(font).height());
+    return {int(std::ceil(style.width)), int(std::ceil(height))};
+}
+
+bool AnimatedMarketValueView::isAnimating() const
+{
+    return m_frames->isRunning();
+}
+
+void AnimatedMarketValueView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_appeared) {
+        // Coming on screen takes note of the value and never pulses.
+        m_appeared = true;
+        m_model.appear(m_model.value(), m_model.style().baseColor);
+    }
+}
+
+void AnimatedMarketValueView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const AnimatedMarketValue::Style &style = m_model.style();
+    const qint64 now = ViewTransition::nowMs();
+    const QRectF cell(rect());
+    const QColor fill = m_model.fillColor(now);
+    if (fill.alphaF() > 0)
+        KitPainting::paintRoundedBox(painter, cell, style.cornerRadius, fill, Qt::transparent);
+
+    const QRectF textBox = cell.adjusted(style.horizontalPadding, 0, -style.horizontalPadding, 0);
+    const QFont font = KitPainting::pixelFont(this->font(), int(std::round(style.fontSize)), style.weight);
+    const int flags = (style.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine;
+    const QColor colour = m_model.displayColor(now);
+    const double progress = m_model.textProgress(now);
+    auto draw = [&](const QString &text, double opacity) {
+        if (text.isEmpty() || opacity <= 0)
+            return;
+        const FittedText::Fit fit = FittedText::fit(font, text, textBox.width(), style.minimumScale);
+        painter.setFont(fit.font);
+        painter.setPen(KitPainting::faded(colour, opacity));
+        painter.drawText(textBox, flags, fit.text);
+    };
+    draw(m_model.previousText(), 1 - progress);
+    draw(m_model.text(), progress);
+}

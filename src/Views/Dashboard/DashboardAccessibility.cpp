@@ -1,0 +1,23 @@
+#include "Views/Dashboard/DashboardAccessibility.h"
+
+#include "Views/Kit/KitAccessibility.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace DashboardAccessibility {
+
+void install()
+{
+    static const bool installed = [] {
+        KitAccessibility::addRoles({
+            {u"DashboardView"_s, QAccessible::Pane},
+            {u"InteractivePositionSparklineView"_s, QAccessible::Chart},
+            {u"AnimatedMarketValueView"_s, QAccessible::StaticText},
+            {u"MarketPreviewRow"_s, QAccessible::Row},
+        });
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace DashboardAccessibility

@@ -1,0 +1,112 @@
+#include "Views/Dashboard/DashboardView.h"
+
+#include "MainView/MainViewModel.h"
+#include "Views/Dashboard/DashboardAccessibility.h"
+#include "Views/Dashboard/DashboardTabStrip.h"
+#include "Views/Dashboard/DashboardTopBar.h"
+#include "Views/Kit/KitPainting.h"
+#include "Views/Shell/WindowDragSession.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+using namespace Qt::Literals::StringLiterals;
+namespace Frame = DashboardFrame;
+
+DashboardView::DashboardView(MainViewModel &model, DashboardSlots places, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_slots(std::move(places))
+{
+    DashboardAccessibility::install();
+    setObjectName(u"dashboard"_s);
+    setAccessibleName(u"持仓看板"_s);
+    setAttribute(Qt::WA_TranslucentBackground);
+    new WindowDragArea(this);
+    m_topBar = new DashboardTopBar(model.dashboard(), this);
+    m_tabs = new DashboardTabStrip(model.dashboard(), this);
+    m_notice = new QLabel(this);
+    m_notice->setWordWrap(true);
+    m_notice->setContentsMargins(20, 6, 20, 6);
+    m_notice->setStyleSheet(u"color: rgb(255, 196, 92);"_s);
+    m_notice->setAccessibleName(u"存储状态"_s);
+    connect(&model.dashboard(), &DashboardModel::selectedDashboardTabChanged, this, &DashboardView::relayout);
+    connect(&model.dashboard(), &DashboardModel::storageNoticeChanged, this, &DashboardView::relayout);
+    relayout();
+}
+
+QWidget *DashboardView::place(Place which)
+{
+    QWidget *&made = m_places[int(which)];
+    if (!made) {
+        const DashboardSlots::Factory &factory = which == Place::market ? m_slots.marketDashboard
+                                                 : which == Place::trades ? m_slots.tradeRecordsDashboard
+                                                                          : m_slots.peekMarketDashboard;
+        made = factory ? factory(m_model, this) : new QWidget(this);
+    }
+    return made;
+}
+
+void DashboardView::relayout()
+{
+    m_peek = Frame::usesPeekLayout(size());
+    m_topBar->setPeek(m_peek);
+    m_topBar->setGeometry(0, 0, width(), m_topBar->height());
+    int top = m_topBar->height();
+    m_tabs->setVisible(!m_peek);
+    if (!m_peek) {
+        m_tabs->setGeometry(0, top, width(), m_tabs->height());
+        top += m_tabs->height();
+    }
+    const QString notice = m_model.dashboard().storageNotice();
+    m_notice->setText(notice);
+    m_notice->setVisible(!notice.isEmpty());
+    if (!notice.isEmpty()) {
+        const int noticeHeight = m_notice->heightForWidth(width());
+        m_notice->setGeometry(0, top, width(), noticeHeight);
+        top += noticeHeight;
+    }
+    const Place which = m_peek ? Place::peek
+                        : m_model.dashboard().selectedDashboardTab() == DashboardTab::trades ? Place::trades
+                                                                                    : Place::market;
+    QWidget *shown = place(which);
+    for (QWidget *other : m_places) {
+        if (other && other != shown)
+            other->hide();
+    }
+    m_content = shown;
+    shown->setGeometry(0, top, width(), std::max(0, height() - top));
+    shown->show();
+}
+
+void DashboardView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void DashboardView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF panel(rect());
+    QLinearGradient fill(panel.topLeft(), panel.bottomRight());
+    fill.setColorAt(0, Frame::panelTopLeading());
+    fill.setColorAt(1, Frame::panelBottomTrailing());
+    const QPainterPath shape = KitPainting::roundedBoxPath(panel, Frame::cornerRadius);
+    painter.fillPath(shape, fill);
+    painter.save();
+    painter.setClipPath(shape);
+    // The bars' tints and dividers, inside the panel's corners.
+    const double barBottom = m_topBar->geometry().bottom() + 1;
+    painter.fillRect(QRectF(0, 0, width(), barBottom), QColor::fromRgbF(0, 0, 0, 0.08f));
+    painter.fillRect(QRectF(0, barBottom - 1, width(), 1), KitPainting::white(0.055));
+    if (m_tabs->isVisible()) {
+        const QRectF strip(m_tabs->geometry());
+        painter.fillRect(strip, QColor::fromRgbF(0, 0, 0, 0.1f));
+        painter.fillRect(QRectF(0, strip.bottom(), width(), 1), KitPainting::white(0.045));
+    }
+    painter.restore();
+    KitPainting::paintRoundedBox(painter, panel, Frame::cornerRadius, Qt::NoBrush, KitPainting::white(0.09));
+}

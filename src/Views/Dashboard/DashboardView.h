@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Views/Dashboard/DashboardSlots.h"
+
+#include <QWidget>
+
+class DashboardTabStrip;
+class DashboardTopBar;
+class MainViewModel;
+class QLabel;
+
+// The expanded window's content (expandedView): a dark rounded panel with
+// the top bar and, below it, either the tab strip and the selected tab's
+// place, or (below 820 × 540) the small-window dashboard. The layout is
+// chosen again at every resize; the selected tab survives the switch.
+// Dragging the panel's empty area moves the window. Anything the store
+// could not read or write shows in an amber line under the bars.
+class DashboardView final : public QWidget {
+    Q_OBJECT
+public:
+    explicit DashboardView(MainViewModel &model, DashboardSlots places = DashboardSlots::defaults(),
+                           QWidget *parent = nullptr);
+
+    bool usesPeekLayout() const { return m_peek; }
+    DashboardTopBar *topBar() const { return m_topBar; }
+    DashboardTabStrip *tabStrip() const { return m_tabs; }
+    // What fills the space below the bars now.
+    QWidget *content() const { return m_content; }
+    QLabel *storageNotice() const { return m_notice; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    enum class Place { market, trades, peek };
+
+    void relayout();
+    QWidget *place(Place which);
+
+    MainViewModel &m_model;
+    DashboardSlots m_slots;
+    DashboardTopBar *m_topBar;
+    DashboardTabStrip *m_tabs;
+    QLabel *m_notice;
+    QWidget *m_places[3] = {};
+    QWidget *m_content = nullptr;
+    bool m_peek = false;
+};

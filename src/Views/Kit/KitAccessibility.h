@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QHash>
+
+class QAbstractButton;
+
+// How screen readers see the kit: icon buttons and pills as buttons (a tab
+// pill as a page tab, a picker pill as a radio button) with a press action
+// and their checked state; fitted labels and capsules as static text.
+// install() is called by every kit widget's constructor; once is enough.
+// Other folders name the roles of their own painted widgets with addRoles().
+namespace KitAccessibility {
+
+void install();
+// Widgets of these classes (by class name) get a plain accessible interface
+// with that role; their accessible name and description tell the rest.
+void addRoles(const QHash<QString, QAccessible::Role> &roles);
+
+// A button's accessible side: press action, checked and selected state, and
+// the tooltip as name when it has no name of its own.
+class ButtonInterface : public QAccessibleWidget {
+public:
+    ButtonInterface(QAbstractButton *button, QAccessible::Role role);
+
+    // A pill's role is read afresh: it may be set after the interface exists.
+    QAccessible::Role role() const override;
+    QString text(QAccessible::Text kind) const override;
+    QAccessible::State state() const override;
+    QStringList actionNames() const override;
+    void doAction(const QString &action) override;
+    QStringList keyBindingsForAction(const QString &action) const override;
+
+private:
+    QAbstractButton *button() const;
+};
+
+} // namespace KitAccessibility

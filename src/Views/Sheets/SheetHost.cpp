@@ -1,0 +1,144 @@
+#include "Views/Sheets/SheetHost.h"
+
+#include "MainView/MainViewModel.h"
+#include "Views/Kit/KitPainting.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int screenMargin = 24;
+
+} // namespace
+
+SheetDialog::SheetDialog(SheetKind kind, QWidget *window)
+    : QDialog(window, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_kind(kind)
+    , m_window(window)
+{
+    // A pinned window would otherwise cover its own sheet.
+    if (window && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        setWindowFlag(Qt::WindowStaysOnTopHint);
+    setWindowModality(Qt::WindowModal);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setObjectName(u"sheet-"_s + Enum::rawValue(kind));
+    setWindowTitle(Enum::label(kind));
+    setAccessibleName(Enum::label(kind));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void SheetDialog::setPage(QWidget *page, std::optional<QSize> fixedSize, bool withBackdrop)
+{
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_page = page;
+    m_backdrop = withBackdrop;
+    if (fixedSize)
+        page->setFixedSize(*fixedSize);
+    auto *scroller = new QScrollArea(this);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setAttribute(Qt::WA_TranslucentBackground);
+    scroller->viewport()->setAutoFillBackground(false);
+    scroller->setWidgetResizable(!fixedSize);
+    scroller->setWidget(page);
+    // setWidget() turns the page's background on; pages paint their own.
+    page->setAutoFillBackground(false);
+    layout->addWidget(scroller);
+    place();
+}
+
+void SheetDialog::place()
+{
+    QSize wanted = m_page ? m_page->sizeHint().expandedTo(m_page->minimumSize()) : QSize(440, 300);
+    if (m_page && m_page->minimumSize() == m_page->maximumSize())
+        wanted = m_page->minimumSize();
+    const QRect anchor = m_window ? m_window->frameGeometry() : QRect();
+    QScreen *screen = m_window && m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry().adjusted(screenMargin, screenMargin, -screenMargin, -screenMargin)
+                              : QRect(QPoint(), wanted);
+    const QSize size = wanted.boundedTo(area.size());
+    QRect frame(QPoint(), size);
+    frame.moveCenter(anchor.isValid() ? anchor.center() : area.center());
+    // Kept on the screen, its top edge first.
+    frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - size.width() + 1)));
+    frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - size.height() + 1)));
+    setGeometry(frame);
+}
+
+void SheetDialog::paintEvent(QPaintEvent *)
+{
+    if (!m_backdrop)
+        return;
+    QPainter painter(this);
+    QLinearGradient fill(0, 0, width(), height());
+    fill.setColorAt(0, QColor::fromRgbF(0.075f, 0.08f, 0.12f));
+    fill.setColorAt(1, QColor::fromRgbF(0.035f, 0.04f, 0.065f));
+    KitPainting::paintRoundedBox(painter, QRectF(rect()), 12, fill, KitPainting::white(0.1));
+}
+
+SheetHost::SheetHost(MainViewModel &view, QWidget &window, SheetPages pages)
+    : QObject(&window)
+    , m_view(view)
+    , m_window(window)
+    , m_pages(std::move(pages))
+{
+    connect(&view.sheets(), &MainViewSheets::sheetChanged, this, &SheetHost::sync);
+    // A sheet whose trigger was set before the window existed shows now.
+    for (SheetKind kind : view.sheets().presented())
+        sync(kind);
+}
+
+SheetHost::~SheetHost()
+{
+    for (const QPointer<SheetDialog> &dialog : std::as_const(m_dialogs))
+        delete dialog.data();
+}
+
+SheetDialog *SheetHost::dialog(SheetKind kind) const
+{
+    return m_dialogs.value(kind).data();
+}
+
+void SheetHost::sync(SheetKind kind)
+{
+    SheetDialog *shown = dialog(kind);
+    if (!m_view.sheets().isPresented(kind)) {
+        m_dialogs.remove(kind);
+        if (shown) {
+            shown->hide();
+            shown->deleteLater();
+        }
+        return;
+    }
+    if (!shown) {
+        shown = new SheetDialog(kind, &m_window);
+        m_dialogs.insert(kind, shown);
+        // Escape (or anything else that closes the dialog) dismisses the sheet.
+        connect(shown, &QDialog::finished, this, [this, kind] { m_view.sheets().dismiss(kind); });
+    }
+    // Set anew, or given another item: the page is built for it.
+    present(kind, shown);
+}
+
+void SheetHost::present(SheetKind kind, SheetDialog *dialog)
+{
+    SheetPageContext context{kind, m_view, [this, kind] { m_view.sheets().dismiss(kind); }};
+    QWidget *page = m_pages.build(context, nullptr);
+    const bool editor = kind == SheetKind::positionsEditor;
+    dialog->setPage(page, editor ? std::optional<QSize>(positionsEditorSize) : std::nullopt, editor);
+    if (!dialog->isVisible()) {
+        dialog->open();
+        dialog->raise();
+        dialog->activateWindow();
+    }
+}

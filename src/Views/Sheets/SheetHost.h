@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Views/Sheets/SheetPages.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+
+class MainViewModel;
+
+// One presented sheet: a frameless window-modal dialog over the main view's
+// window, centred on it and kept on its screen, holding the page in a
+// scroller (a page larger than the screen scrolls instead of spilling).
+// Escape, or the page's own controls, dismiss it.
+class SheetDialog final : public QDialog {
+    Q_OBJECT
+public:
+    SheetDialog(SheetKind kind, QWidget *window);
+
+    SheetKind kind() const { return m_kind; }
+    QWidget *page() const { return m_page; }
+    // Puts a (new) page in; the old one goes.
+    void setPage(QWidget *page, std::optional<QSize> fixedSize, bool withBackdrop);
+    // Centred on the window, inside its screen's usable area.
+    void place();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    SheetKind m_kind;
+    QWidget *m_window;
+    QWidget *m_page = nullptr;
+    bool m_backdrop = false;
+};
+
+// Presents the nine sheets of one copy of the main view over its window:
+// whenever a trigger of MainViewSheets is set, the sheet's page (from the
+// page table) is shown; whenever it is reset, the sheet goes; and any way
+// the sheet is dismissed resets its trigger. The positions editor's trigger
+// is the store's, so it shows in every copy at once.
+class SheetHost final : public QObject {
+    Q_OBJECT
+public:
+    // The positions editor is given this frame and its gradient backdrop.
+    static constexpr QSize positionsEditorSize{680, 620};
+
+    SheetHost(MainViewModel &view, QWidget &window, SheetPages pages = SheetPages::defaults());
+    ~SheetHost() override;
+
+    // The sheet's dialog while it is presented, else null.
+    SheetDialog *dialog(SheetKind kind) const;
+
+private:
+    void sync(SheetKind kind);
+    void present(SheetKind kind, SheetDialog *dialog);
+
+    MainViewModel &m_view;
+    QWidget &m_window;
+    SheetPages m_pages;
+    QHash<SheetKind, QPointer<SheetDialog>> m_dialogs;
+};

@@ -1,0 +1,210 @@
+#include "MainView/MainViewModel.h"
+#include "Views/Dashboard/AnimatedMarketValueView.h"
+#include "Views/Dashboard/InteractivePositionSparklineView.h"
+#include "Views/Dashboard/IntradaySessionPickerView.h"
+#include "Views/Dashboard/SessionTagView.h"
+#include "Views/Dashboard/SparklineViews.h"
+#include "Views/Kit/PillButton.h"
+
+#include "MainView/MainViewTestSupport.h"
+#include "Market/MarketClockTimes.h"
+#include "support/WidgetPixels.h"
+
+#include <QAccessible>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+using namespace MarketClockTimes;
+using namespace WidgetPixels;
+namespace Chart = IntradayChart;
+
+namespace {
+
+Chart::Input input(QList<double> values, bool live = true)
+{
+    Chart::Input in;
+    in.values = std::move(values);
+    in.isLive = live;
+    in.color = QColor(255, 71, 77);
+    in.gainColor = QColor(255, 71, 77);
+    in.lossColor = QColor(51, 255, 143);
+    in.name = u"贵州茅台"_s;
+    in.symbol = u"sh600519"_s;
+    return in;
+}
+
+class ChartViewsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clock.setNow(utcPlus8("2026-03-10 16:00"));
+        InteractivePositionSparklineView::setLinkOpener([this](const QUrl &url) { openedLinks.append(url); });
+    }
+    void TearDown() override { InteractivePositionSparklineView::setLinkOpener({}); }
+
+    FakeClock clock;
+    QList<QUrl> openedLinks;
+};
+
+} // namespace
+
+TEST_F(ChartViewsTest, theLineRunsThroughItsPointsWithTheDotOnTheLast)
+{
+    InteractivePositionSparklineView chart;
+    chart.resize(100, 40);
+    chart.setInput(input({10, 11, 12}));
+    EXPECT_EQ(chart.points(), (QList<QPointF>{{0, 37}, {50, 20}, {100, 3}}));
+    const QImage image = rendered(chart);
+    // The line crosses the middle column at y = 20, in its colour.
+    int strongest = 0;
+    for (int y = 1; y < 40; ++y)
+        strongest = qAlpha(image.pixel(50, y)) > qAlpha(image.pixel(50, strongest)) ? y : strongest;
+    EXPECT_NEAR(strongest, 20, 1);
+    EXPECT_TRUE(near(QColor::fromRgba(image.pixel(50, strongest)), QColor(255, 71, 77), 8));
+    EXPECT_TRUE(near(QColor::fromRgba(image.pixel(98, 4)), QColor(255, 71, 77), 40));
+    // Far from the line: only the faint dashed centre line or nothing.
+    EXPECT_LT(qAlpha(image.pixel(80, 36)), 10);
+    EXPECT_GT(count(image, QColor(255, 255, 255, 31), 6), 20);
+
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&chart);
+    EXPECT_EQ(accessible->role(), QAccessible::Chart);
+    EXPECT_EQ(accessible->text(QAccessible::Name), u"贵州茅台 分时，最新 --，今日 --"_s);
+    EXPECT_EQ(accessible->text(QAccessible::Description), u"暂无可打开的股票代码"_s);
+}
+
+TEST_F(ChartViewsTest, withoutALiveTrendTheNoticeShowsAndNoLine)
+{
+    InteractivePositionSparklineView chart;
+    chart.resize(200, 60);
+    chart.setInput(input({10, 11, 12}, false));
+    EXPECT_TRUE(chart.points().isEmpty());
+    EXPECT_EQ(count(rendered(chart), QColor(255, 71, 77), 20), 0);
+}
+
+TEST_F(ChartViewsTest, hoveringShowsTheRuleAndTheReadoutAndAClickOpensTheWebPageOnce)
+{
+    InteractivePositionSparklineView chart;
+    chart.resize(200, 64);
+    Chart::Input in = input({10.5, 9.9, 10.2});
+    in.currentPrice = 11;
+    in.dayChangePercent = 10;
+    in.destination = QUrl(u"https://xueqiu.example/S/SH600519"_s);
+    chart.setInput(in);
+    chart.show();
+    const QImage still = rendered(chart);
+
+    QTest::mouseMove(&chart, QPoint(95, 30));
+    EXPECT_EQ(chart.hoveredIndex(), 1);
+    const QImage hovered = rendered(chart);
+    // The white hover dot sits on the hovered point.
+    EXPECT_TRUE(near(QColor::fromRgba(hovered.pixel(chart.points()[1].toPoint())), Qt::white, 30));
+    EXPECT_NE(still, hovered);
+
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(95, 30));
+    EXPECT_EQ(openedLinks, QList<QUrl>{in.destination.value()});
+    // The keyboard reaches it too.
+    EXPECT_EQ(chart.focusPolicy(), Qt::TabFocus);
+    QTest::keyClick(&chart, Qt::Key_Return);
+    EXPECT_EQ(openedLinks.size(), 2);
+    openedLinks.clear();
+
+    // Only web pages are handed to the desktop.
+    in.destination = QUrl(u"file:///etc/passwd"_s);
+    chart.setInput(in);
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(95, 30));
+    in.destination.reset();
+    chart.setInput(in);
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(95, 30));
+    EXPECT_TRUE(openedLinks.isEmpty());
+    EXPECT_EQ(chart.focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(ChartViewsTest, aPulsingFigurePaintsInThePulseColourThenRestsAndStopsItsTimer)
+{
+    AnimatedMarketValueView cell;
+    const QColor base(200, 200, 200);
+    const auto style = AnimatedMarketValue::marketChange(84, base, QColor(255, 71, 77), QColor(51, 255, 143), true);
+    cell.set(u"+1.00%"_s, 1.0, style);
+    cell.resize(cell.sizeHint());
+    cell.show();
+    EXPECT_EQ(cell.size(), QSize(84, 30));
+    clock.advance(1s);
+    QImage image = rendered(cell);
+    // At rest: the base colour at 16 % behind the text.
+    EXPECT_TRUE(near(QColor::fromRgba(image.pixel(3, 15)), QColor(200, 200, 200, 41), 3));
+
+    cell.set(u"-0.50%"_s, -0.5, style);
+    EXPECT_TRUE(cell.isAnimating());
+    clock.advance(200ms);
+    image = rendered(cell);
+    // Pulsing below zero: the loss colour at 16 % + 12 %.
+    EXPECT_TRUE(near(QColor::fromRgba(image.pixel(3, 15)), QColor(51, 255, 143, 71), 4));
+    clock.advance(1s);
+    QTest::qWait(50);
+    EXPECT_FALSE(cell.isAnimating());
+
+    // Hidden, nothing runs.
+    cell.hide();
+    cell.set(u"+2.00%"_s, 2.0, style);
+    EXPECT_FALSE(cell.isAnimating());
+}
+
+TEST_F(ChartViewsTest, aSessionTagPaintsItsPhaseColourOnItsCapsule)
+{
+    SessionTagView tag;
+    tag.setLook(SessionTag::marketSessionTag(u"usAAPL"_s, false, newYork("2026-03-10 17:00")));
+    tag.resize(tag.sizeHint());
+    const QImage image = rendered(tag);
+    EXPECT_TRUE(near(QColor::fromRgba(image.pixel(image.width() / 2, 2)), QColor::fromRgbF(0.57f, 0.32f, 1.0f, 0.13f), 4));
+    EXPECT_GT(count(image, QColor::fromRgbF(0.57f, 0.32f, 1.0f), 40), 3);
+    EXPECT_EQ(tag.toolTip(), u"美股 · 美股交易日 2026-03-10 · 纽约时间"_s);
+}
+
+TEST_F(ChartViewsTest, sparklinesAndMiniBarsDraw)
+{
+    SparklineView sparkline;
+    sparkline.resize(100, 50);
+    sparkline.setColor(QColor(255, 71, 77));
+    sparkline.setValues({1, 2});
+    sparkline.show();
+    QImage image = rendered(sparkline);
+    // Lowest value at the bottom left of the inset area, highest at the top right.
+    EXPECT_GT(qAlpha(image.pixel(50, 25)), 120);
+    EXPECT_EQ(qAlpha(image.pixel(50, 8)), 0);
+    EXPECT_GT(qAlpha(image.pixel(98, 6)), 120);
+    sparkline.setValues({2, 1});
+    EXPECT_TRUE(sparkline.isAnimating());
+    clock.advance(2s);
+    QTest::qWait(60);
+    EXPECT_FALSE(sparkline.isAnimating());
+
+    MiniBarsView bars;
+    bars.setColor(Qt::white);
+    bars.setSeed(0);
+    bars.resize(12 * 4 + 11 * 2, 21);
+    image = rendered(bars);
+    // Bar 3 is 18 tall, bar 0 only 5.
+    EXPECT_GT(qAlpha(image.pixel(3 * 6 + 2, 21 - 17)), 150);
+    EXPECT_EQ(qAlpha(image.pixel(2, 21 - 7)), 0);
+}
+
+TEST_F(ChartViewsTest, thePickerMarksTheRunningSessionAndStoresAClick)
+{
+    QTemporaryDir dir;
+    Settings settings(dir.path() + u"/tallypup.conf"_s);
+    PetStore store(settings);
+    clock.setNow(newYork("2026-03-10 05:00"));
+    IntradaySessionPickerView picker(store);
+    const QList<PillButton *> buttons = picker.buttons();
+    ASSERT_EQ(buttons.size(), 3);
+    // No saved choice: the running pre-market is selected and carries the dot.
+    EXPECT_TRUE(buttons[1]->isChecked());
+    EXPECT_EQ(buttons[1]->toolTip(), u"盘前（进行中）· 美东 04:00 – 09:30"_s);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(buttons[0])->role(), QAccessible::RadioButton);
+    buttons[2]->click();
+    EXPECT_EQ(store.preferences().selectedIntradaySession(), USExtendedSession::afterHours);
+    EXPECT_TRUE(buttons[2]->isChecked());
+    EXPECT_FALSE(buttons[1]->isChecked());
+    EXPECT_EQ(settings.readString(SettingsKeys::intradaySession), u"afterHours"_s);
+}

@@ -1,0 +1,200 @@
+#include "Views/Kit/CapsuleLabel.h"
+#include "Views/Kit/FittedLabel.h"
+#include "Views/Kit/IconButton.h"
+#include "Views/Kit/KitIcons.h"
+#include "Views/Kit/KitPainting.h"
+#include "Views/Kit/PillButton.h"
+#include "Views/Kit/RoundedCard.h"
+
+#include "support/WidgetPixels.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using WidgetPixels::near;
+
+namespace {
+
+// The share of pixels with some coverage.
+double coverage(const QImage &image)
+{
+    int covered = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            covered += qAlpha(image.pixel(x, y)) > 0;
+    return double(covered) / (image.width() * image.height());
+}
+
+// The widget alone on a transparent image, at its size hint.
+QImage grabbed(QWidget &widget)
+{
+    widget.resize(widget.sizeHint());
+    return WidgetPixels::rendered(widget);
+}
+
+} // namespace
+
+TEST(KitIcons, everySymbolIsOurOwnDrawingTintedToTheAskedColour)
+{
+    const QStringList names = KitIcons::names();
+    for (const QString &symbol : {u"plus"_s, u"arrow.clockwise"_s, u"square.and.arrow.up"_s, u"moon.stars.fill"_s,
+                                  u"pin"_s, u"pin.fill"_s, u"slider.horizontal.3"_s, u"gearshape.fill"_s, u"bag.fill"_s,
+                                  u"ladybug.fill"_s, u"xmark"_s, u"chart.line.uptrend.xyaxis"_s, u"doc.text.fill"_s})
+        EXPECT_TRUE(names.contains(symbol)) << symbol.toStdString();
+
+    QImage sheet(names.size() * 40, 40, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(QColor(20, 22, 30));
+    QPainter sheetPainter(&sheet);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QImage icon = KitIcons::pixmap(names[i], 24, QColor(255, 72, 77)).toImage().convertToFormat(QImage::Format_ARGB32);
+        SCOPED_TRACE(names[i].toStdString());
+        ASSERT_EQ(icon.size(), QSize(24, 24));
+        // Something drawn, nothing filled edge to edge.
+        EXPECT_GT(coverage(icon), 0.08);
+        EXPECT_LT(coverage(icon), 0.8);
+        int opaque = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x)
+                if (qAlpha(icon.pixel(x, y)) == 255) {
+                    ++opaque;
+                    EXPECT_EQ(QColor(icon.pixel(x, y)), QColor(255, 72, 77));
+                }
+        EXPECT_GT(opaque, 0);
+        KitIcons::paint(sheetPainter, names[i], QRectF(i * 40 + 8, 8, 24, 24), Qt::white);
+    }
+    sheetPainter.end();
+    // A look at the whole set: TALLYPUP_ICON_SHEET=/tmp/icons.png
+    if (const QString path = qEnvironmentVariable("TALLYPUP_ICON_SHEET"); !path.isEmpty())
+        sheet.save(path);
+    EXPECT_TRUE(KitIcons::pixmap(u"no.such.symbol"_s, 24, Qt::white).isNull());
+    EXPECT_FALSE(KitIcons::has(u"no.such.symbol"_s));
+}
+
+TEST(FittedText, shrinksToItsMinimumScaleThenCuts)
+{
+    const QFont font = KitPainting::pixelFont(20, QFont::DemiBold);
+    const QString text = u"盘后交易"_s;
+    const double full = QFontMetricsF(font).horizontalAdvance(text);
+
+    const FittedText::Fit roomy = FittedText::fit(font, text, full + 5, 0.75);
+    EXPECT_EQ(roomy.font.pixelSize(), 20);
+    EXPECT_EQ(roomy.text, text);
+
+    const FittedText::Fit squeezed = FittedText::fit(font, text, full * 0.8, 0.75);
+    EXPECT_LT(squeezed.font.pixelSize(), 20);
+    EXPECT_GE(squeezed.font.pixelSize(), 15);
+    EXPECT_EQ(squeezed.text, text);
+    EXPECT_LE(QFontMetricsF(squeezed.font).horizontalAdvance(squeezed.text), full * 0.8 + 0.01);
+
+    const FittedText::Fit cut = FittedText::fit(font, text, full * 0.4, 0.75);
+    EXPECT_EQ(cut.font.pixelSize(), 15);
+    EXPECT_TRUE(cut.text.endsWith(u'…'));
+}
+
+TEST(IconButton, aFaintPlateWithItsIconAndTheTooltipAsItsName)
+{
+    IconButton button(u"xmark"_s, u"收起到宠物"_s);
+    EXPECT_EQ(button.sizeHint(), QSize(28, 28));
+    EXPECT_EQ(button.toolTip(), u"收起到宠物"_s);
+    const QImage image = grabbed(button);
+    // The plate: white at 5.5 %; the icon's centre: white at 68 %.
+    EXPECT_TRUE(near(QColor::fromRgba(image.pixel(4, 14)), QColor(255, 255, 255, 14), 4));
+    EXPECT_TRUE(near(QColor::fromRgba(image.pixel(14, 14)), QColor(255, 255, 255, 173), 12));
+
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&button);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Button);
+    EXPECT_EQ(accessible->text(QAccessible::Name), u"收起到宠物"_s);
+    QSignalSpy clicks(&button, &QAbstractButton::clicked);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTest::keyClick(&button, Qt::Key_Return);
+    QTest::keyClick(&button, Qt::Key_Space);
+    EXPECT_EQ(clicks.count(), 3);
+}
+
+TEST(PillButton, aTabPillIsAPageTabThatTakesItsCheckedLook)
+{
+    PillButton tab(u"doc.text.fill"_s, u"交易记录"_s);
+    tab.setRole(PillButton::Role::tab);
+    tab.setCheckable(true);
+    PillButton::Style plain;
+    plain.fillTop = plain.fillBottom = QColor(255, 255, 255, 11);
+    PillButton::Style selected = plain;
+    selected.fillTop = selected.fillBottom = QColor(51, 255, 143, 56);
+    tab.setStyle(plain);
+    tab.setCheckedStyle(selected);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&tab);
+    EXPECT_EQ(accessible->role(), QAccessible::PageTab);
+    EXPECT_EQ(accessible->text(QAccessible::Name), u"交易记录"_s);
+    EXPECT_FALSE(accessible->state().selected);
+    EXPECT_TRUE(near(QColor::fromRgba(grabbed(tab).pixel(3, 14)), QColor(255, 255, 255, 11), 3));
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(tab.isChecked());
+    EXPECT_TRUE(accessible->state().selected);
+    EXPECT_TRUE(near(QColor::fromRgba(grabbed(tab).pixel(3, 14)), QColor(51, 255, 143, 56), 3));
+}
+
+TEST(PillButton, aGradientRunsTopToBottomAndTheGlowLeavesRoomAroundThePlate)
+{
+    PillButton add(u"plus"_s, u"添加股票"_s);
+    PillButton::Style style;
+    style.fillTop = QColor(255, 71, 77);
+    style.fillBottom = QColor(199, 20, 33);
+    style.outline = Qt::transparent;
+    style.shadow = QColor(255, 71, 77, 64);
+    style.shadowBlur = 8;
+    style.shadowOffset = {0, 3};
+    add.setStyle(style);
+    add.resize(add.sizeHint());
+    const QRectF plate = add.plateRect();
+    EXPECT_EQ(plate.height(), 28);
+    EXPECT_GT(plate.top(), 0);
+    const QImage image = grabbed(add);
+    const QColor top = QColor::fromRgba(image.pixel(int(plate.left()) + 3, int(plate.top()) + 1));
+    const QColor bottom = QColor::fromRgba(image.pixel(int(plate.left()) + 3, int(plate.bottom()) - 2));
+    EXPECT_GT(top.red(), bottom.red());
+    EXPECT_GT(top.green(), bottom.green());
+    // A press outside the plate (on the glow) does nothing.
+    QSignalSpy clicks(&add, &QAbstractButton::clicked);
+    QTest::mouseClick(&add, Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mouseClick(&add, Qt::LeftButton, {}, plate.center().toPoint());
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST(CapsuleLabel, paintsItsCapsuleAndTellsItsTooltipToScreenReaders)
+{
+    CapsuleLabel tag;
+    CapsuleLabel::Style style;
+    style.text = QColor(145, 82, 255);
+    style.fill = QColor(145, 82, 255, 33);
+    style.border = QColor(145, 82, 255, 61);
+    tag.setStyle(style);
+    tag.setText(u"盘后交易"_s);
+    tag.setTooltipText(u"美股 · 美股交易日 2026-03-10 · 纽约时间"_s);
+    const QImage image = grabbed(tag);
+    EXPECT_TRUE(near(QColor::fromRgba(image.pixel(image.width() / 2, 2)), QColor(145, 82, 255, 33), 3));
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&tag);
+    EXPECT_EQ(accessible->role(), QAccessible::StaticText);
+    EXPECT_EQ(accessible->text(QAccessible::Name), u"盘后交易"_s);
+    EXPECT_EQ(accessible->text(QAccessible::Description), u"美股 · 美股交易日 2026-03-10 · 纽约时间"_s);
+}
+
+TEST(RoundedCard, fillsInsideItsRoundedCornersOnly)
+{
+    RoundedCard card;
+    RoundedCard::Style style;
+    style.fillStart = style.fillEnd = QColor(10, 20, 30);
+    style.outline = Qt::transparent;
+    style.cornerRadius = 12;
+    card.setStyle(style);
+    card.resize(100, 60);
+    const QImage image = WidgetPixels::rendered(card);
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+    EXPECT_EQ(QColor::fromRgba(image.pixel(50, 30)), QColor(10, 20, 30));
+}

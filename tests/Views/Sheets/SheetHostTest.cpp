@@ -1,0 +1,197 @@
+#include "MainView/MainViewModel.h"
+#include "Views/Sheets/SheetHost.h"
+#include "Views/Sheets/SheetPages.h"
+#include "Views/Debug/DebugControls.h"
+#include "Views/Debug/PetStorePage.h"
+#include "Views/Editors/SheetKit.h"
+#include "Views/Editors/PositionHoldingEditorView.h"
+
+#include "MainView/MainViewTestSupport.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The control of a page that closes it without saving anything.
+QAbstractButton *closeControl(QWidget *page)
+{
+    if (auto *stand = qobject_cast<PlaceholderSheetPage *>(page))
+        return stand->closeButton();
+    if (auto *shop = qobject_cast<PetStorePage *>(page))
+        return shop->closeButton();
+    if (auto *editor = qobject_cast<PositionHoldingEditorView *>(page))
+        return editor->closeButton();
+    return nullptr;
+}
+
+class SheetHostTest : public MainViewFixture {
+protected:
+    void SetUp() override
+    {
+        // Within the offscreen screen, so a sheet can be centred on it.
+        window.resize(600, 420);
+        window.move(60, 40);
+        window.show();
+    }
+
+    // Sets the sheet's trigger as the control that opens it would.
+    void open(MainViewSheets &sheets, SheetKind kind)
+    {
+        const Position held = store.holdings().positions().first();
+        switch (kind) {
+        case SheetKind::petStore: sheets.setShowingPetStore(true); break;
+        case SheetKind::positionsEditor: sheets.openPositionEditor(); break;
+        case SheetKind::shareCard: sheets.openShareCard(); break;
+        case SheetKind::alpacaSettings: sheets.setShowingAlpacaSettings(true); break;
+        case SheetKind::indexSettings: sheets.setShowingIndexSettings(true); break;
+        case SheetKind::newTradeRecord: sheets.setShowingTradeRecordEditor(true); break;
+        case SheetKind::editTradeRecord: sheets.setEditingTradeRecord(TradeRecord{}); break;
+        case SheetKind::holdingEditor: sheets.setEditingPosition(held); break;
+        case SheetKind::priceAlert: sheets.setPriceAlertEditingPosition(held); break;
+        }
+    }
+
+    QWidget window;
+    MainViewModel view{store, debugState, viewSettings, false};
+    SheetHost host{view, window};
+};
+
+} // namespace
+
+TEST_F(SheetHostTest, everyTriggerPresentsItsPageOverTheWindowAndItsCloseButtonDismissesIt)
+{
+    for (SheetKind kind : Enum::allCases<SheetKind>()) {
+        SCOPED_TRACE(Enum::rawValue(kind).toStdString());
+        open(view.sheets(), kind);
+        SheetDialog *dialog = host.dialog(kind);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(dialog->parentWidget(), &window);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog)->text(QAccessible::Name), Enum::label(kind));
+        QAbstractButton *close = closeControl(dialog->page());
+        ASSERT_NE(close, nullptr);
+        // Centred on the window when the screen has room for that.
+        const QRect centred = QRect(QPoint(), dialog->size()).translated(window.frameGeometry().center() -
+                                                                         QRect(QPoint(), dialog->size()).center());
+        if (window.screen()->availableGeometry().adjusted(24, 24, -24, -24).contains(centred)) {
+            EXPECT_LE((dialog->geometry().center() - window.frameGeometry().center()).manhattanLength(), 2);
+        }
+        EXPECT_TRUE(window.screen()->availableGeometry().contains(dialog->geometry()));
+
+        close->click();
+        EXPECT_FALSE(view.sheets().isPresented(kind));
+        EXPECT_EQ(host.dialog(kind), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(SheetHostTest, escapeDismissesTheSheetAndResetsItsTrigger)
+{
+    const Position held = store.holdings().positions().first();
+    view.sheets().setEditingPosition(held);
+    SheetDialog *dialog = host.dialog(SheetKind::holdingEditor);
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_EQ(view.sheets().editingPosition(), std::nullopt);
+    EXPECT_EQ(host.dialog(SheetKind::holdingEditor), nullptr);
+    // Opening it again works as the first time.
+    view.sheets().setEditingPosition(held);
+    ASSERT_NE(host.dialog(SheetKind::holdingEditor), nullptr);
+    EXPECT_TRUE(host.dialog(SheetKind::holdingEditor)->isVisible());
+}
+
+TEST_F(SheetHostTest, thePositionsEditorKeepsItsSizeOnAnySmallWindowAndShowsInEveryCopy)
+{
+    window.resize(360, 280);
+    MainViewModel debugCopy{store, debugState, viewSettings, true};
+    QWidget debugWindow;
+    debugWindow.resize(440, 680);
+    debugWindow.show();
+    SheetHost debugHost{debugCopy, debugWindow};
+
+    view.sheets().openPositionEditor();
+    SheetDialog *main = host.dialog(SheetKind::positionsEditor);
+    SheetDialog *debug = debugHost.dialog(SheetKind::positionsEditor);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(debug, nullptr);
+    EXPECT_EQ(main->page()->size(), SheetHost::positionsEditorSize);
+    // Whole when the screen has room, and always on the screen.
+    const QRect area = window.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(main->geometry()));
+    if (area.width() >= 728 && area.height() >= 668) {
+        EXPECT_EQ(main->size(), SheetHost::positionsEditorSize);
+    }
+
+    // The editor closing itself closes it everywhere.
+    store.session().setShowingEditor(false);
+    EXPECT_EQ(host.dialog(SheetKind::positionsEditor), nullptr);
+    EXPECT_EQ(debugHost.dialog(SheetKind::positionsEditor), nullptr);
+}
+
+TEST_F(SheetHostTest, aRealPageIsOneEntryOfThePageTable)
+{
+    QList<SheetKind> built;
+    SheetPages pages = SheetPages::defaults();
+    std::function<void()> dismissHoldingEditor;
+    pages[SheetKind::holdingEditor] = [&](const SheetPageContext &context, QWidget *parent) {
+        built.append(context.kind);
+        dismissHoldingEditor = context.dismiss;
+        auto *page = new QLabel(context.view.sheets().holdingEditorInput()->position.name, parent);
+        page->setObjectName(u"realHoldingEditor"_s);
+        return page;
+    };
+    QWidget other;
+    other.show();
+    SheetHost custom{view, other, pages};
+
+    const QList<Position> held = store.holdings().positions();
+    view.sheets().setEditingPosition(held[0]);
+    ASSERT_NE(custom.dialog(SheetKind::holdingEditor), nullptr);
+    EXPECT_EQ(custom.dialog(SheetKind::holdingEditor)->page()->objectName(), u"realHoldingEditor"_s);
+    // Another item: the page is built again for it.
+    view.sheets().setEditingPosition(held[1]);
+    EXPECT_EQ(static_cast<QLabel *>(custom.dialog(SheetKind::holdingEditor)->page())->text(), held[1].name);
+    EXPECT_EQ(built.size(), 2);
+    // The page's own control closes it.
+    dismissHoldingEditor();
+    EXPECT_EQ(view.sheets().editingPosition(), std::nullopt);
+    EXPECT_EQ(custom.dialog(SheetKind::holdingEditor), nullptr);
+}
+
+TEST_F(SheetHostTest, theHoldingEditorSavesThroughTheStoreAndFollowsNewQuotes)
+{
+    Position held = store.holdings().positions().first();
+    view.sheets().setEditingPosition(held);
+    auto *editor = qobject_cast<PositionHoldingEditorView *>(host.dialog(SheetKind::holdingEditor)->page());
+    ASSERT_NE(editor, nullptr);
+
+    PositionMarkets markets = store.market().positionMarkets();
+    markets[held.id].currentPrice = 123.45;
+    store.market().setPositionMarkets(markets);
+    EXPECT_EQ(editor->latestPriceBox()->valueText(), u"123.45"_s);
+
+    editor->nameField()->selectAll();
+    QTest::keyClicks(editor->nameField(), u"Renamed"_s);
+    editor->saveButton()->click();
+    EXPECT_EQ(store.holdings().positions().first().name, u"Renamed"_s);
+    EXPECT_EQ(view.sheets().editingPosition(), std::nullopt);
+    EXPECT_EQ(host.dialog(SheetKind::holdingEditor), nullptr);
+}
+
+TEST_F(SheetHostTest, aPinnedWindowKeepsItsSheetsAboveIt)
+{
+    QWidget pinned(nullptr, Qt::WindowStaysOnTopHint);
+    pinned.show();
+    SheetHost pinnedHost{view, pinned};
+    view.sheets().setShowingPetStore(true);
+    ASSERT_NE(pinnedHost.dialog(SheetKind::petStore), nullptr);
+    EXPECT_TRUE(pinnedHost.dialog(SheetKind::petStore)->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
