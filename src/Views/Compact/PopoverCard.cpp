@@ -56,6 +56,7 @@ QRect PopoverCard::cardGeometry() const
 
 void PopoverCard::showBeside(const QRect &anchor)
 {
+    m_anchor = anchor;
     adjustSize();
     const QMargins room = shadowRoom();
     const QSize card = size().shrunkBy(room);
@@ -63,6 +64,12 @@ void PopoverCard::showBeside(const QRect &anchor)
     const QRect placed = MainWindowGeometry::popoverFrame(anchor, card, area, anchorGap);
     setGeometry(placed.marginsAdded(room));
     show();
+}
+
+void PopoverCard::followContent()
+{
+    if (isVisible() && m_anchor.isValid())
+        showBeside(m_anchor);
 }
 
 void PopoverCard::paintEvent(QPaintEvent *)

@@ -23,6 +23,8 @@ public:
     // Shows the card beside `anchor` (screen coordinates), on the right when
     // there is room, inside the usable area of the anchor's screen.
     void showBeside(const QRect &anchor);
+    // Places a shown card again beside its anchor after its content changed size.
+    void followContent();
     // Where the card itself lies on the screen (the window adds the shadow's room).
     QRect cardGeometry() const;
 
@@ -38,6 +40,7 @@ private:
     QMargins shadowRoom() const;
 
     int m_width;
+    QRect m_anchor;
     double m_outlineOpacity;
     double m_shadowOpacity;
     QVBoxLayout *m_layout;

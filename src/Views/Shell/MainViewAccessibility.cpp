@@ -33,6 +33,7 @@ QAccessibleInterface *create(const QString &className, QObject *object)
         {u"CompactNewsCard"_s, QAccessible::Window},
         {u"CompactPetView"_s, QAccessible::Button},
         {u"PositionsCardRowView"_s, QAccessible::ListItem},
+        {u"NewsRowView"_s, QAccessible::ListItem},
     };
     const auto role = roles.constFind(className);
     if (role == roles.cend() || !object || !object->isWidgetType())
