@@ -42,7 +42,7 @@ TEST_F(NewsParsers, aSourceThatDeliversNothingFailsButAnAnswerWithoutUsableEntri
 TEST_F(NewsParsers, randomisedAnswersNeverBringAParserDown)
 {
     // Bounded here; bench/news_bench runs the same generator much longer.
-    constexpr int kPerSeed = 60;
+    constexpr int kPerSeed = 200;
     ParserFuzz::Mutator mutator(20240313);
     int tried = 0;
     for (const NewsTest::Source &source : NewsTest::sources()) {
