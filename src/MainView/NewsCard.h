@@ -19,7 +19,7 @@ namespace NewsCard {
 inline constexpr int cardWidth = 245;
 inline constexpr int maximumListHeight = 330;
 
-inline constexpr QLatin1StringView kTitle{"持仓热门资讯"};
+inline constexpr QStringView kTitle = u"持仓热门资讯";
 
 struct Row {
     StockNews item;

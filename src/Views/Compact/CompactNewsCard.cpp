@@ -28,9 +28,9 @@ public:
     explicit CardTitle(QWidget *parent) : QWidget(parent)
     {
         setFont(CardPainting::pixelFont(font(), 11, QFont::DemiBold));
-        setAccessibleName(QString(NewsCard::kTitle));
+        setAccessibleName(NewsCard::kTitle.toString());
         const QFontMetrics metrics(font());
-        setFixedSize(14 + metrics.horizontalAdvance(QString(NewsCard::kTitle)) + 2, std::max(16, metrics.height()));
+        setFixedSize(14 + metrics.horizontalAdvance(NewsCard::kTitle.toString()) + 2, std::max(16, metrics.height()));
     }
 
 protected:
@@ -39,14 +39,14 @@ protected:
         QPainter painter(this);
         CompactGlyphs::paint(painter, CompactGlyphs::Glyph::bolt, QRectF(0, (height() - 11) / 2.0, 11, 11), Qt::white);
         painter.setPen(Qt::white);
-        painter.drawText(rect().adjusted(14, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QString(NewsCard::kTitle));
+        painter.drawText(rect().adjusted(14, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, NewsCard::kTitle.toString());
     }
 };
 
 } // namespace
 
 CompactNewsCard::CompactNewsCard(MainViewModel &model, QWidget *owner, LinkOpener openLink)
-    : PopoverCard(QString(NewsCard::kTitle), NewsCard::cardWidth, kPadding, 8, 0.16, 0.55, owner)
+    : PopoverCard(NewsCard::kTitle.toString(), NewsCard::cardWidth, kPadding, 8, 0.16, 0.55, owner)
     , m_model(model)
     , m_openLink(openLink ? std::move(openLink) : LinkOpener([](const QUrl &url) { QDesktopServices::openUrl(url); }))
 {

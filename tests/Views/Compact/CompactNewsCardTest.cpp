@@ -62,6 +62,8 @@ TEST_F(CompactNewsCardTest, rowsShowTopicTimeTitleAndSourceInTheStoresOrder)
     EXPECT_EQ(rows[0]->accessibleName(), u"央行开展逆回购"_s);
     EXPECT_EQ(rows[0]->hideButton()->accessibleName(), u"隐藏此条"_s);
     EXPECT_FALSE(card.emptyText()->isVisible());
+    EXPECT_EQ(card.windowTitle(), u"持仓热门资讯"_s);
+    EXPECT_EQ(card.accessibleName(), u"持仓热门资讯"_s);
 }
 
 TEST_F(CompactNewsCardTest, aLongTitleTakesTwoLinesAndIsCutOffAfterThem)
