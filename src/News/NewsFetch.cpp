@@ -1,5 +1,7 @@
 #include "News/NewsFetch.h"
 
+#include "Market/Quotes/QuoteHttp.h"
+
 #include <QStringDecoder>
 
 using namespace Qt::Literals::StringLiterals;
@@ -25,13 +27,8 @@ namespace NewsFetch {
 
 HttpRequest get(QUrl url, Headers headers, std::chrono::milliseconds timeout)
 {
-    HttpRequest request;
-    request.url = std::move(url);
-    request.headers = std::move(headers);
-    request.transferTimeout = timeout;
-    // A server that trickles bytes never trips the silence limit; cap the whole exchange.
-    request.deadline = timeout * 2;
-    return request;
+    // The quote services' rule: silent for at most `timeout`, over within twice that.
+    return QuoteHttp::get(std::move(url), std::move(headers), timeout);
 }
 
 std::optional<NewsFetchError> failureOf(const HttpResponse &response)

@@ -49,8 +49,9 @@ std::chrono::minutes NewsAndAlerts::nextNewsPollWait() const
 QCoro::Task<> NewsAndAlerts::runNewsPolling(CancellationToken token)
 {
     // The first pass waits until the caller has given the event loop back.
-    // (GCC 12 lays out a coroutine frame wrongly when co_await sits in an if
-    // condition, so each result is taken into a variable first.)
+    // Each wait's result goes into a variable: with the co_awaits inside if
+    // conditions, GCC 12 laid this frame out with flags in front of its
+    // resume pointer and the loop crashed on its first wake.
     bool elapsed = co_await sleepFor(0ms, token);
     while (elapsed) {
         co_await refreshNews();

@@ -74,23 +74,11 @@ CompactNewsCard::CompactNewsCard(MainViewModel &model, QWidget *owner, LinkOpene
     m_empty->setPalette(dimmed);
     cardLayout()->addWidget(m_empty);
 
-    m_list = new QScrollArea(this);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setWidgetResizable(true);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setFixedWidth(kContentWidth);
-    m_list->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
-                          u"QScrollBar:vertical { width: 4px; background: transparent; margin: 0; }"
-                          u"QScrollBar::handle:vertical { background: rgba(255, 255, 255, 90); border-radius: 2px; min-height: 12px; }"
-                          u"QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                          u"QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"_s);
-    m_list->setAccessibleName(u"资讯列表"_s);
     m_rows = new QWidget;
     m_rowsLayout = new QVBoxLayout(m_rows);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(0);
-    m_list->setWidget(m_rows);
-    cardLayout()->addWidget(m_list);
+    m_list = addList(kContentWidth, u"资讯列表"_s, m_rows);
 
     NewsAndAlerts &news = model.store().news();
     connect(m_refresh, &QAbstractButton::clicked, this, [&news] {

@@ -3,6 +3,7 @@
 #include <QMargins>
 #include <QWidget>
 
+class QScrollArea;
 class QVBoxLayout;
 
 // A small dark card floating beside the compact pet, in a window of its own
@@ -33,6 +34,9 @@ signals:
 
 protected:
     QVBoxLayout *cardLayout() const { return m_layout; }
+    // A see-through vertical list of this width with a thin light scroll bar,
+    // holding `rows` and added to the card.
+    QScrollArea *addList(int width, const QString &accessibleName, QWidget *rows);
 
     void paintEvent(QPaintEvent *event) override;
 
