@@ -286,10 +286,7 @@ QString MainViewModel::windowAccessibleDescription() const
 int MainViewModel::newsBadgeCount() const
 {
     // The news card lists the items the user has not hidden.
-    const auto &hidden = m_store.news().hiddenNewsIDs();
-    const auto visible = std::count_if(m_store.news().newsItems().cbegin(), m_store.news().newsItems().cend(),
-                                       [&hidden](const StockNews &item) { return !hidden.contains(item.id); });
-    return int(std::min<qsizetype>(visible, 9));
+    return int(std::min<qsizetype>(m_store.news().visibleNews().size(), 9));
 }
 
 void MainViewModel::setExpanded(bool expanded)

@@ -1,11 +1,19 @@
 #include "News/NewsPolling.h"
 
+#include <algorithm>
+
 namespace NewsPolling {
 
-QCoro::Task<> run(CancellationToken token)
+int waitMinutes(int intervalMinutes, int consecutiveFailures)
 {
-    Q_UNUSED(token);
-    co_return;
+    const int base = std::clamp(intervalMinutes, kShortestIntervalMinutes, kLongestWaitMinutes);
+    const int exponent = std::clamp(consecutiveFailures, 0, kLargestBackoffExponent);
+    return std::min(kLongestWaitMinutes, base << exponent);
+}
+
+std::chrono::minutes wait(int intervalMinutes, int consecutiveFailures)
+{
+    return std::chrono::minutes(waitMinutes(intervalMinutes, consecutiveFailures));
 }
 
 } // namespace NewsPolling

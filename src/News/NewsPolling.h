@@ -1,15 +1,19 @@
 #pragma once
 
-#include "Foundation/Cancellation.h"
+#include <chrono>
 
-#include <QCoroTask>
-
-// The news loop: a pass over the chosen sources every interval, with the
-// notifications and the spoken broadcast it raises. The news sources are not
-// built yet; until they are, the loop ends at once.
+// The news loop's cadence: a refresh, then a wait of the user's interval
+// (at least a minute), doubled per failed refresh in a row up to 16 times,
+// never more than an hour.
 namespace NewsPolling {
 
-// Runs until the token is cancelled.
-QCoro::Task<> run(CancellationToken token);
+inline constexpr int kShortestIntervalMinutes = 1;
+inline constexpr int kLargestBackoffExponent = 4;
+inline constexpr int kLongestWaitMinutes = 60;
+inline constexpr int kLargestFailureCount = 4;
+
+// min(60, max(1, interval) × 2^min(failures, 4)) minutes.
+int waitMinutes(int intervalMinutes, int consecutiveFailures);
+std::chrono::minutes wait(int intervalMinutes, int consecutiveFailures);
 
 } // namespace NewsPolling

@@ -1,7 +1,6 @@
 #include "Store/NewsAndAlerts.h"
 
 #include "Foundation/Settings.h"
-#include "News/NewsPolling.h"
 #include "Store/Preferences.h"
 #include "Store/StoreStorage.h"
 
@@ -9,12 +8,14 @@
 
 namespace Keys = SettingsKeys;
 
-NewsAndAlerts::NewsAndAlerts(StoreStorage &storage, const Preferences &preferences,
-                             std::unique_ptr<SpeechOutput> speaker,
+NewsAndAlerts::NewsAndAlerts(StoreStorage &storage, const Preferences &preferences, const Holdings &holdings,
+                             const AppSession &session, std::unique_ptr<SpeechOutput> speaker,
                              std::unique_ptr<AudioOutputMonitor> audioOutputMonitor, QObject *parent)
     : QObject(parent)
     , m_storage(storage)
     , m_preferences(preferences)
+    , m_holdings(holdings)
+    , m_session(session)
     , m_speaker(std::move(speaker))
     , m_audioOutputMonitor(std::move(audioOutputMonitor))
 {
@@ -50,8 +51,8 @@ NewsAndAlerts::NewsAndAlerts(StoreStorage &storage, const Preferences &preferenc
 
 NewsAndAlerts::~NewsAndAlerts()
 {
-    if (m_newsPollingTask)
-        m_newsPollingTask->cancel();
+    // The loop and a refresh in flight resume into nothing but their tokens.
+    stopNewsPolling();
     if (m_audioOutputMonitor)
         m_audioOutputMonitor->onRouteChange = nullptr;
 }
@@ -59,53 +60,14 @@ NewsAndAlerts::~NewsAndAlerts()
 void NewsAndAlerts::restoreBookkeeping()
 {
     const Settings &settings = m_storage.settings();
-    const QStringList hidden = settings.readStringList(Keys::hiddenNews).value_or(QStringList());
-    setHiddenNewsIDs(QSet<QString>(hidden.cbegin(), hidden.cend()));
-    m_notifiedNewsOrder = settings.readStringList(Keys::notifiedNews).value_or(QStringList());
-    m_notifiedNewsIDs = QSet<QString>(m_notifiedNewsOrder.cbegin(), m_notifiedNewsOrder.cend());
+    m_hiddenNews = NewsBookkeeping::OrderedIDs(settings.readStringList(Keys::hiddenNews).value_or(QStringList()));
+    setHiddenNewsIDs(m_hiddenNews.set());
+    m_notifiedNews = NewsBookkeeping::OrderedIDs(settings.readStringList(Keys::notifiedNews).value_or(QStringList()));
     m_hasEstablishedNewsBaseline = settings.readBool(Keys::newsBaselineEstablished).value_or(false);
     m_lastSavedNewsHoldingsOnly = m_preferences.newsHoldingsOnly();
     m_lastSavedNewsProviders = m_preferences.newsProviders();
-    const QStringList spoken = settings.readStringList(Keys::broadcastedNews).value_or(QStringList());
-    m_broadcastedNewsIDs = QSet<QString>(spoken.cbegin(), spoken.cend());
-}
-
-// ---- News polling ----
-
-void NewsAndAlerts::startNewsPolling()
-{
-    if (m_newsPollingTask)
-        return;
-    m_newsPollingTask.emplace();
-    NewsPolling::run(m_newsPollingTask->token());
-}
-
-void NewsAndAlerts::restartNewsPolling()
-{
-    if (m_newsPollingTask)
-        m_newsPollingTask->cancel();
-    m_newsPollingTask.reset();
-    startNewsPolling();
-}
-
-void NewsAndAlerts::noteSavedNewsSelection()
-{
-    const bool holdingsOnlyChanged = m_preferences.newsHoldingsOnly() != m_lastSavedNewsHoldingsOnly;
-    const bool providersChanged = m_preferences.newsProviders() != m_lastSavedNewsProviders;
-    m_lastSavedNewsHoldingsOnly = m_preferences.newsHoldingsOnly();
-    m_lastSavedNewsProviders = m_preferences.newsProviders();
-    if (!holdingsOnlyChanged && !providersChanged)
-        return;
-    // The first refresh of the new selection is a silent baseline.
-    m_hasEstablishedNewsBaseline = false;
-    m_storage.settings().setBool(Keys::newsBaselineEstablished, false);
-    if (providersChanged) {
-        setNewsItems({});
-        if (!m_preferences.newsProviders().contains(NewsProvider::jin10Flash)) {
-            m_latestJin10News.clear();
-            m_hasEstablishedJin10BroadcastBaseline = false;
-        }
-    }
+    m_broadcastedNews =
+        NewsBookkeeping::OrderedIDs(settings.readStringList(Keys::broadcastedNews).value_or(QStringList()));
 }
 
 // ---- Price alerts and broadcast metrics ----

@@ -18,8 +18,8 @@ PetStore::PetStore(Settings &settings, PetStoreServices services, QObject *paren
     , m_market(std::make_unique<MarketFeed>(*m_storage, *m_holdings, *m_session, *m_preferences,
                                             services.intradayTicksFile.isEmpty() ? IntradayTickStore::defaultFilePath()
                                                                                  : services.intradayTicksFile))
-    , m_news(std::make_unique<NewsAndAlerts>(*m_storage, *m_preferences, std::move(services.speaker),
-                                             std::move(services.audioOutputMonitor)))
+    , m_news(std::make_unique<NewsAndAlerts>(*m_storage, *m_preferences, *m_holdings, *m_session,
+                                             std::move(services.speaker), std::move(services.audioOutputMonitor)))
     , m_notifications(std::make_unique<SystemNotifications>(*m_preferences, std::move(services.notifications)))
     , m_screenshotRecognizer(std::move(services.screenshotRecognizer))
 {
@@ -32,10 +32,17 @@ PetStore::PetStore(Settings &settings, PetStoreServices services, QObject *paren
 
     connect(m_holdings.get(), &Holdings::positionsEdited, this,
             &PetStore::reconcileReturnDisplaySelectionAfterPositionsChange);
+    connect(m_news.get(), &NewsAndAlerts::newsNotificationRequested, m_notifications.get(),
+            &SystemNotifications::sendNewsNotification);
+    connect(m_notifications.get(), &SystemNotifications::newsNotificationShown, m_news.get(),
+            &NewsAndAlerts::markNewsAsNotified);
     connect(m_market.get(), &MarketFeed::positionSnapshotsReady, m_news.get(), &NewsAndAlerts::evaluatePriceAlerts);
     connect(m_market.get(), &MarketFeed::marketRefreshed, m_news.get(), &NewsAndAlerts::observeBroadcastMetrics);
     connect(m_session.get(), &AppSession::systemWillSleep, m_market.get(), &MarketFeed::stopMarketPolling);
     connect(m_session.get(), &AppSession::systemDidWake, m_market.get(), &MarketFeed::resumeMarketPollingAfterWake);
+    // Nothing is fetched while the system sleeps; waking brings fresh news at once.
+    connect(m_session.get(), &AppSession::systemWillSleep, m_news.get(), &NewsAndAlerts::stopNewsPolling);
+    connect(m_session.get(), &AppSession::systemDidWake, m_news.get(), &NewsAndAlerts::startNewsPolling);
 
     m_market->loadAlpacaCredentialsIfNeeded();
     m_session->startLifecycleObservation();
@@ -124,4 +131,19 @@ void PetStore::savePreferences()
     m_news->noteSavedNewsSelection();
     m_preferences->save();
     m_news->restartNewsPolling();
+}
+
+void PetStore::toggleNewsProvider(NewsProvider provider)
+{
+    std::set<NewsProvider> providers = m_preferences->newsProviders();
+    if (providers.contains(provider)) {
+        // The last source stays on.
+        if (providers.size() < 2)
+            return;
+        providers.erase(provider);
+    } else {
+        providers.insert(provider);
+    }
+    m_preferences->setNewsProviders(std::move(providers));
+    savePreferences();
 }

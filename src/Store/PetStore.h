@@ -117,6 +117,8 @@ public:
     // Writes every preference. A changed news selection makes the next news
     // refresh a silent baseline; the news loop starts over.
     void savePreferences();
+    // Switches a news source on or off and saves; the last source cannot be switched off.
+    void toggleNewsProvider(NewsProvider provider);
 
     // ---- Displayed return ----
     PositionAccountingContext positionAccountingContext() const;

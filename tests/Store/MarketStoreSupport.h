@@ -88,7 +88,7 @@ protected:
     }
 
     // Starts the store at `at` holding these positions and watching these
-    // indices. Its own loop is stopped unless the test drives it.
+    // indices. Its own loop is stopped unless the test drives it; the news loop always is.
     PetStore &startHolding(const QDateTime &at, QList<Position> positions, QList<WatchIndex> indices,
                            bool polling = false, PetStoreServices services = {})
     {
@@ -100,6 +100,8 @@ protected:
         PetStore &store = start(std::move(services));
         if (!polling)
             store.market().stopMarketPolling();
+        // The news loop has its own tests.
+        store.news().stopNewsPolling();
         return store;
     }
 

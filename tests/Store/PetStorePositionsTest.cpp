@@ -42,7 +42,9 @@ QByteArray recoveredCopy(const QString &message)
 TEST_F(StoreTest, changesLessThanADebounceApartAreWrittenOnceAfterTheLast)
 {
     PetStore &store = start();
-    store.market().stopMarketPolling(); // only the save timer is under test
+    // Only the save timer is under test.
+    store.market().stopMarketPolling();
+    store.news().stopNewsPolling();
     const Position a = holding(u"甲"_s, u"sh600000"_s);
     const Position b = holding(u"乙"_s, u"sz000001"_s);
     store.holdings().setPositions({a});
@@ -58,7 +60,9 @@ TEST_F(StoreTest, changesLessThanADebounceApartAreWrittenOnceAfterTheLast)
 TEST_F(StoreTest, anExplicitSaveWritesAtOnceAndCancelsThePendingOne)
 {
     PetStore &store = start();
-    store.market().stopMarketPolling(); // only the save timer is under test
+    // Only the save timer is under test.
+    store.market().stopMarketPolling();
+    store.news().stopNewsPolling();
     const Position a = holding(u"甲"_s, u"sh600000"_s);
     store.holdings().setPositions({a});
     store.save();
@@ -85,7 +89,9 @@ TEST_F(StoreTest, manualPositionsAreUnnamedWithAnEmptySymbolAndWrittenAtOnce)
 {
     seed([](Settings &s) { s.setData(Keys::positions, "[]"); });
     PetStore &store = start();
-    store.market().stopMarketPolling(); // only the save timer is under test
+    // Only the save timer is under test.
+    store.market().stopMarketPolling();
+    store.news().stopNewsPolling();
     store.addManualPosition();
     store.addManualPosition();
     ASSERT_EQ(store.holdings().positions().size(), 2);

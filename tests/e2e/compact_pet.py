@@ -14,8 +14,8 @@ import sys
 import time
 
 from tallypup_e2e import (COMPACT, RATE_TARGET, SCREEN, SKIP, START, TITLE, FakeServices, Session, accessibility_or_skip,
-                          arguments, check, finish, frame_is, geometry, pet_centre, pet_window, run, stacking,
-                          wait_for, window_property, window_titled)
+                          arguments, check, finish, frame_is, geometry, is_news_request, pet_centre, pet_window, run,
+                          stacking, wait_for, window_property, window_titled)
 
 # One refresh pass of the default holdings, as its requests must go over the wire: the Hong Kong
 # holding's exchange rate (the ticker's "=" encoded once), one batch of quotes, then a minute
@@ -37,8 +37,10 @@ def popup_menu_at(point):
 
 
 def first_refresh_pass(services):
-    """The GET request lines of the first refresh pass, once its minute trends have all been asked."""
-    gets = [(line, headers) for line, headers, _ in services.received() if line.startswith("GET ")]
+    """The GET request lines of the first refresh pass, once its minute trends have all been asked
+    (the news loop's requests, which run beside it, left out)."""
+    gets = [(line, headers) for line, headers, _ in services.received()
+            if line.startswith("GET ") and not is_news_request(line)]
     trends = [i for i, (line, _) in enumerate(gets) if line.split(" ")[1] in TREND_TARGETS]
     return gets[:trends[2] + 1] if len(trends) >= 3 else None
 

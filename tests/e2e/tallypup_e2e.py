@@ -65,6 +65,16 @@ QUOTES = {
     "s_hk00700": "100~腾讯控股~00700~388.200~2.320~0.60~12345678~4780000~~36543.21~GP~~",
     "s_sh000001": "1~上证指数~000001~3365.98~12.34~0.37~456789012~54321098~~",
 }
+# The request paths of the news services (fast news, roll news, telegraph, flash news, holdings search).
+NEWS_PATHS = ("/comm/web/getFastNewsList", "/api/roll/get", "/telegraph", "/get_flash_list", "/search/jsonp")
+
+
+def is_news_request(line):
+    """Whether a request line asks one of the news services."""
+    parts = line.split(" ")
+    return len(parts) > 1 and parts[1].split("?")[0] in NEWS_PATHS
+
+
 # The Hong Kong holding's exchange rate; the chart fake knows it only under this exact target.
 RATE_TARGET = "/v8/finance/chart/HKDCNY%3DX?range=1d&interval=5m"
 RATE_ANSWER = {"chart": {"result": [{"meta": {"regularMarketPrice": 0.93},

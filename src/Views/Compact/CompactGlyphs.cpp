@@ -81,6 +81,64 @@ void closeCircle(QPainter &p, const QRectF &b, const QColor &colour)
     p.drawLine(QPointF(b.right() - d, b.top() + d), QPointF(b.left() + d, b.bottom() - d));
 }
 
+void bolt(QPainter &p, const QRectF &b)
+{
+    const double w = b.width();
+    QPainterPath path;
+    path.moveTo(b.left() + w * 0.58, b.top() + w * 0.04);
+    path.lineTo(b.left() + w * 0.18, b.top() + w * 0.56);
+    path.lineTo(b.left() + w * 0.46, b.top() + w * 0.56);
+    path.lineTo(b.left() + w * 0.38, b.top() + w * 0.96);
+    path.lineTo(b.left() + w * 0.82, b.top() + w * 0.40);
+    path.lineTo(b.left() + w * 0.54, b.top() + w * 0.40);
+    path.closeSubpath();
+    p.drawPath(path);
+}
+
+void refresh(QPainter &p, const QRectF &b, const QColor &colour)
+{
+    const double w = b.width();
+    const QRectF ring = b.adjusted(w * 0.16, w * 0.16, -w * 0.16, -w * 0.16);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(colour, std::max(1.0, w * 0.11), Qt::SolidLine, Qt::RoundCap));
+    // Most of a circle, open at the top right where the arrow head sits.
+    p.drawArc(ring, 70 * 16, 290 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    const QPointF tip(ring.center().x() + ring.width() * 0.5 * std::cos(70 * std::numbers::pi / 180),
+                      ring.center().y() - ring.height() * 0.5 * std::sin(70 * std::numbers::pi / 180));
+    QPainterPath head;
+    head.moveTo(tip + QPointF(w * 0.20, 0));
+    head.lineTo(tip + QPointF(-w * 0.06, -w * 0.17));
+    head.lineTo(tip + QPointF(-w * 0.06, w * 0.17));
+    head.closeSubpath();
+    p.drawPath(head);
+}
+
+void eyeSlash(QPainter &p, const QRectF &b, const QColor &colour)
+{
+    const double w = b.width();
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(colour, std::max(1.0, w * 0.09), Qt::SolidLine, Qt::RoundCap));
+    QPainterPath eye;
+    eye.moveTo(b.left() + w * 0.06, b.center().y());
+    eye.quadTo(b.center().x(), b.top() + w * 0.08, b.right() - w * 0.06, b.center().y());
+    eye.quadTo(b.center().x(), b.bottom() - w * 0.08, b.left() + w * 0.06, b.center().y());
+    p.drawPath(eye);
+    p.drawEllipse(b.center(), w * 0.12, w * 0.12);
+    p.drawLine(QPointF(b.left() + w * 0.16, b.top() + w * 0.12), QPointF(b.right() - w * 0.16, b.bottom() - w * 0.12));
+}
+
+void xmark(QPainter &p, const QRectF &b, const QColor &colour)
+{
+    const double w = b.width();
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(colour, std::max(1.0, w * 0.14), Qt::SolidLine, Qt::RoundCap));
+    const double d = w * 0.2;
+    p.drawLine(QPointF(b.left() + d, b.top() + d), QPointF(b.right() - d, b.bottom() - d));
+    p.drawLine(QPointF(b.right() - d, b.top() + d), QPointF(b.left() + d, b.bottom() - d));
+}
+
 void drawShapes(QPainter &painter, Glyph glyph, const QRectF &box, const QColor &colour)
 {
     painter.setRenderHint(QPainter::Antialiasing);
@@ -98,6 +156,18 @@ void drawShapes(QPainter &painter, Glyph glyph, const QRectF &box, const QColor 
         break;
     case Glyph::closeCircle:
         closeCircle(painter, box, colour);
+        break;
+    case Glyph::bolt:
+        bolt(painter, box);
+        break;
+    case Glyph::refresh:
+        refresh(painter, box, colour);
+        break;
+    case Glyph::eyeSlash:
+        eyeSlash(painter, box, colour);
+        break;
+    case Glyph::xmark:
+        xmark(painter, box, colour);
         break;
     }
 }

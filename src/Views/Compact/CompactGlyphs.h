@@ -6,11 +6,13 @@
 
 class QPainter;
 
-// Small line glyphs for the compact toolbar and the pet's menu, drawn to fit
-// a square: a bell (news), a ladybug (debug), a gear (settings).
+// Small line glyphs for the compact toolbar, the news card and the pet's
+// menu, drawn to fit a square: a bell (news), a ladybug (debug), a gear
+// (settings), a bolt (the news card's title), a circular arrow (refresh), a
+// crossed-out eye (hide all) and a cross (hide one).
 namespace CompactGlyphs {
 
-enum class Glyph { bell, ladybug, gear, closeCircle };
+enum class Glyph { bell, ladybug, gear, closeCircle, bolt, refresh, eyeSlash, xmark };
 
 void paint(QPainter &painter, Glyph glyph, const QRectF &box, const QColor &colour);
 

@@ -1,28 +1,54 @@
 #pragma once
 
+#include "Models/News.h"
 #include "Views/Compact/PopoverCard.h"
 
-class MainViewModel;
-class QLabel;
+#include <QList>
+#include <QUrl>
 
-// Placeholder for the news card that the toolbar's news button opens: its
-// header and a line saying how many items wait, until the news card with its
-// rows and actions is built.
+#include <functional>
+
+class CardGlyphButton;
+class CardSpinner;
+class MainViewModel;
+class NewsRowView;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+// The card the toolbar's news button opens: the news the user has not
+// hidden, newest first, with refresh and hide-all in its header, a hide
+// button per row and each title opening its article in the browser. It
+// follows the store while it is shown.
 class CompactNewsCard final : public PopoverCard {
     Q_OBJECT
 public:
-    static constexpr int cardWidth = 245;
+    using LinkOpener = std::function<void(const QUrl &url)>;
 
-    CompactNewsCard(MainViewModel &model, QWidget *owner);
+    // `openLink` opens an article; by default the desktop's browser.
+    CompactNewsCard(MainViewModel &model, QWidget *owner, LinkOpener openLink = {});
 
-    QString statusText() const;
+    QList<NewsRowView *> rowViews() const;
+    QLabel *emptyText() const { return m_empty; }
+    CardGlyphButton *refreshButton() const { return m_refresh; }
+    CardGlyphButton *hideAllButton() const { return m_hideAll; }
+    CardSpinner *spinner() const { return m_spinner; }
+    QScrollArea *list() const { return m_list; }
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void refresh();
+    void openArticle(const StockNews &item);
 
     MainViewModel &m_model;
-    QLabel *m_status;
+    LinkOpener m_openLink;
+    CardGlyphButton *m_refresh;
+    CardSpinner *m_spinner;
+    CardGlyphButton *m_hideAll;
+    QLabel *m_empty;
+    QScrollArea *m_list;
+    QWidget *m_rows;
+    QVBoxLayout *m_rowsLayout;
 };

@@ -70,23 +70,11 @@ CompactPositionsCard::CompactPositionsCard(MainViewModel &model, QWidget *owner)
     header->addWidget(m_hint);
     cardLayout()->addLayout(header);
 
-    m_list = new QScrollArea(this);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setWidgetResizable(true);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setFixedWidth(cardWidth - 2 * 12);
-    m_list->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
-                          u"QScrollBar:vertical { width: 4px; background: transparent; margin: 0; }"
-                          u"QScrollBar::handle:vertical { background: rgba(255, 255, 255, 90); border-radius: 2px; min-height: 12px; }"
-                          u"QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                          u"QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"_s);
-    m_list->setAccessibleName(u"持仓列表"_s);
     m_rows = new QWidget;
     m_rowsLayout = new QVBoxLayout(m_rows);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(0);
-    m_list->setWidget(m_rows);
-    cardLayout()->addWidget(m_list);
+    m_list = addList(cardWidth - 2 * 12, u"持仓列表"_s, m_rows);
 
     connect(&model, &MainViewModel::positionsChanged, this, [this] {
         if (isVisible())

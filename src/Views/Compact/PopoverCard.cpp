@@ -7,7 +7,10 @@
 #include "Views/Shell/MainPetWindow.h"
 
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -56,6 +59,7 @@ QRect PopoverCard::cardGeometry() const
 
 void PopoverCard::showBeside(const QRect &anchor)
 {
+    m_anchor = anchor;
     adjustSize();
     const QMargins room = shadowRoom();
     const QSize card = size().shrunkBy(room);
@@ -63,6 +67,30 @@ void PopoverCard::showBeside(const QRect &anchor)
     const QRect placed = MainWindowGeometry::popoverFrame(anchor, card, area, anchorGap);
     setGeometry(placed.marginsAdded(room));
     show();
+}
+
+QScrollArea *PopoverCard::addList(int width, const QString &accessibleName, QWidget *rows)
+{
+    auto *list = new QScrollArea(this);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setWidgetResizable(true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setFixedWidth(width);
+    list->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+                        u"QScrollBar:vertical { width: 4px; background: transparent; margin: 0; }"
+                        u"QScrollBar::handle:vertical { background: rgba(255, 255, 255, 90); border-radius: 2px; min-height: 12px; }"
+                        u"QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                        u"QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"_s);
+    list->setAccessibleName(accessibleName);
+    list->setWidget(rows);
+    m_layout->addWidget(list);
+    return list;
+}
+
+void PopoverCard::followContent()
+{
+    if (isVisible() && m_anchor.isValid())
+        showBeside(m_anchor);
 }
 
 void PopoverCard::paintEvent(QPaintEvent *)

@@ -3,6 +3,7 @@
 #include <QMargins>
 #include <QWidget>
 
+class QScrollArea;
 class QVBoxLayout;
 
 // A small dark card floating beside the compact pet, in a window of its own
@@ -23,6 +24,8 @@ public:
     // Shows the card beside `anchor` (screen coordinates), on the right when
     // there is room, inside the usable area of the anchor's screen.
     void showBeside(const QRect &anchor);
+    // Places a shown card again beside its anchor after its content changed size.
+    void followContent();
     // Where the card itself lies on the screen (the window adds the shadow's room).
     QRect cardGeometry() const;
 
@@ -31,6 +34,9 @@ signals:
 
 protected:
     QVBoxLayout *cardLayout() const { return m_layout; }
+    // A see-through vertical list of this width with a thin light scroll bar,
+    // holding `rows` and added to the card.
+    QScrollArea *addList(int width, const QString &accessibleName, QWidget *rows);
 
     void paintEvent(QPaintEvent *event) override;
 
@@ -38,6 +44,7 @@ private:
     QMargins shadowRoom() const;
 
     int m_width;
+    QRect m_anchor;
     double m_outlineOpacity;
     double m_shadowOpacity;
     QVBoxLayout *m_layout;

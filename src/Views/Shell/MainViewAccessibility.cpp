@@ -43,6 +43,7 @@ void install()
             {u"CompactNewsCard"_s, QAccessible::Window},
             {u"CompactPetView"_s, QAccessible::Button},
             {u"PositionsCardRowView"_s, QAccessible::ListItem},
+            {u"NewsRowView"_s, QAccessible::ListItem},
         });
         return true;
     }();

@@ -6,6 +6,7 @@
 #include "Views/Compact/CompactNewsCard.h"
 #include "Views/Dashboard/DashboardTopBar.h"
 #include "Views/Dashboard/DashboardView.h"
+#include "Views/Compact/NewsCardParts.h"
 #include "Views/Compact/CompactOverlays.h"
 #include "Views/Compact/CompactPetInteractionLayer.h"
 #include "Views/Compact/CompactPetView.h"
@@ -271,7 +272,8 @@ TEST_F(MainViewTest, toolbarButtonsAreLabelledAndOpenTheNewsCardAndTheOtherWindo
     toolbar->newsButton()->click();
     EXPECT_TRUE(compact().newsCard()->isVisible());
     EXPECT_FALSE(compact().positionsCard()->isVisible());
-    EXPECT_EQ(compact().newsCard()->statusText(), u"1 条资讯"_s);
+    ASSERT_EQ(compact().newsCard()->rowViews().size(), 1);
+    EXPECT_EQ(compact().newsCard()->rowViews().first()->row().item.title, u"标题"_s);
     toolbar->newsButton()->click();
     EXPECT_FALSE(compact().newsCard()->isVisible());
 

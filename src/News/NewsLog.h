@@ -1,0 +1,5 @@
+#pragma once
+
+#include "Foundation/Logging.h"
+
+TALLYPUP_LOGGING_CATEGORY(lcNews, "tallypup.news")

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "MainView/NewsCard.h"
+#include "Views/Compact/CompactGlyphs.h"
+
+#include <QAbstractButton>
+#include <QWidget>
+
+#include <functional>
+
+class QTimer;
+
+// A bezel-less button of one glyph in the news card: refresh, hide all,
+// hide one. Its help text is its tooltip and its accessible name.
+class CardGlyphButton final : public QAbstractButton {
+    Q_OBJECT
+public:
+    CardGlyphButton(CompactGlyphs::Glyph glyph, int glyphPixels, int side, double opacity, const QString &help,
+                    QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    CompactGlyphs::Glyph m_glyph;
+    int m_glyphPixels;
+    int m_side;
+    double m_opacity;
+};
+
+// The small turning arc shown instead of the refresh button while news loads.
+// It turns only while shown.
+class CardSpinner final : public QWidget {
+    Q_OBJECT
+public:
+    explicit CardSpinner(QWidget *parent = nullptr);
+    QSize sizeHint() const override { return {16, 16}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QTimer *m_timer;
+    int m_step = 0;
+};
+
+// An item's title: up to two lines, cut off with "…" beyond; the whole text
+// takes the click.
+class NewsTitleButton final : public QAbstractButton {
+    Q_OBJECT
+public:
+    NewsTitleButton(const QString &title, int width, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+    // The lines as drawn.
+    QStringList lines() const { return m_lines; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QStringList m_lines;
+    int m_lineHeight;
+};
+
+// One item of the news card: its topic and time, its title, its source (when
+// it has one) and a hide button; a thin line above every row but the first.
+class NewsRowView final : public QWidget {
+    Q_OBJECT
+public:
+    NewsRowView(const NewsCard::Row &row, int width, QWidget *parent = nullptr);
+
+    const NewsCard::Row &row() const { return m_row; }
+    NewsTitleButton *titleButton() const { return m_title; }
+    CardGlyphButton *hideButton() const { return m_hide; }
+
+signals:
+    void titleClicked(const StockNews &item);
+    void hideClicked(const StockNews &item);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    NewsCard::Row m_row;
+    NewsTitleButton *m_title;
+    CardGlyphButton *m_hide;
+};

@@ -1,0 +1,194 @@
+#!/usr/bin/python3
+"""The news card end to end: the real program with every news service on a
+local fake. The pet's news button opens the card; its rows are the fakes'
+items in the specified order and texts, readable through the accessibility
+bus; hiding one item and then all of them survives a restart; a failing
+source leaves the others' items; a failure of every source shows the error.
+
+Usage: news_card.py --app PATH --artifacts DIR (see tallypup_e2e.py).
+"""
+
+import json
+import os
+import re
+import sys
+import time
+
+from tallypup_e2e import (SKIP, FakeServices, Reply, Session, accessibility_or_skip, arguments, check, finish,
+                          geometry, pet_centre, pet_window, run, wait_for, window_titled)
+
+CARD_TITLE = "持仓热门资讯"
+FAILURE_TEXT = "资讯暂时不可用，稍后自动重试"
+BROWSER_AGENT = "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 Tallypup/0.6"
+
+# Each item: (source, id, title, seconds before the answer, or None for no readable time).
+ITEMS = [
+    ("jin10", "20240313150000001", "美国2月CPI年率 3.2%", 2 * 3600 + 600),
+    ("cls", "1650002", "【央行开展1000亿元逆回购】", 3 * 3600 + 60),
+    ("jin10", "20240313150000003", "欧盟通过人工智能法案", 26 * 3600),
+    ("cls", "1650004", "没有时间的电报", None),
+]
+SINA_TITLE = "新浪滚动新闻不该出现"
+# Newest first, undated last; with each row's topic, time and source as the card says them.
+EXPECTED_ROWS = [
+    ("美国2月CPI年率 3.2%", "金十快讯，2小时前，金十数据"),
+    ("【央行开展1000亿元逆回购】", "财联社电报，3小时前，财联社"),
+    ("欧盟通过人工智能法案", "金十快讯，1天前，金十数据"),
+    ("没有时间的电报", "财联社电报，刚刚，财联社"),
+]
+
+
+def beijing(seconds_ago):
+    return time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(time.time() - seconds_ago + 8 * 3600))
+
+
+class NewsFakes:
+    """The news answers, built afresh at each request so their times stay relative to now; `failing`
+    makes every news service answer 500."""
+
+    def __init__(self):
+        self.failing = False
+
+    def jin10(self, request):
+        if self.failing:
+            return Reply(500, "{}")
+        data = [{"id": item_id, "time": beijing(ago), "important": 0, "data": {"title": "", "content": title}}
+                for source, item_id, title, ago in ITEMS if source == "jin10"]
+        return Reply.json({"status": 200, "data": data})
+
+    def cls(self, request):
+        if self.failing:
+            return Reply(500, "<html>error</html>", "text/html")
+        roll = [{"id": int(item_id), "ctime": int(time.time() - ago) if ago is not None else 0, "title": title}
+                for source, item_id, title, ago in ITEMS if source == "cls"]
+        data = json.dumps({"props": {"initialState": {"roll_data": roll}}}, ensure_ascii=False)
+        page = f'<html><body><script id="__NEXT_DATA__" type="application/json">{data}</script></body></html>'
+        return Reply(200, page, "text/html; charset=utf-8")
+
+    @staticmethod
+    def sina(request):
+        # This source always fails; its items never show.
+        return Reply(503, f"<html>{SINA_TITLE}</html>", "text/html")
+
+    def routes(self):
+        return [("GET", r"^/get_flash_list\?", self.jin10), ("GET", r"^/telegraph$", self.cls),
+                ("GET", r"^/api/roll/get\?", self.sina)]
+
+
+def news_card(a11y):
+    for role in ("window", "frame"):
+        node = a11y.one(role, CARD_TITLE)
+        if node is not None:
+            return node
+    return None
+
+
+def rows(a11y):
+    """(name, description) of every row of the open card, top to bottom."""
+    card = news_card(a11y)
+    if card is None:
+        return None
+    return [(node.name, node.description) for node in a11y.all("list item", root=card)]
+
+
+def open_card(a11y):
+    """Points at the pet (which shows the toolbar) and presses the news button."""
+    if wait_for(pet_window, 15) is None:
+        return False
+    run("xdotool", "mousemove", "10", "10")
+    run("xdotool", "mousemove", *map(str, pet_centre()))
+    button = wait_for(lambda: a11y.one("push button", "热门资讯"), 10)
+    if button is None:
+        return False
+    a11y.press(button)
+    return wait_for(lambda: window_titled(CARD_TITLE), 5) is not None
+
+
+def wait_for_rows(a11y, expected, timeout=15):
+    return wait_for(lambda: rows(a11y) == expected, timeout) is not None
+
+
+def stored_hidden(session):
+    text = session.stored_value("tallypup.hiddenNews.v1") or ""
+    return set(re.findall(r"(?:cls|jin10)-\d+", text))
+
+
+def main():
+    options = arguments()
+    a11y = accessibility_or_skip()
+    if a11y is None:
+        return SKIP
+
+    fakes = NewsFakes()
+    services = FakeServices(routes=fakes.routes())
+    session = Session(options.app, services)
+    session.write_settings({"tallypup.news.providers.v1": "clsTelegraph, jin10Flash, sinaFinance"})
+    try:
+        session.start_desktop()
+
+        # ---- First run: every source asked as specified; the card lists what the working ones gave ----
+        session.start()
+        asked = wait_for(lambda: {target.split("?")[0] for target in services.targets()}
+                         >= {"/telegraph", "/get_flash_list", "/api/roll/get"} and services.received(), 20) or []
+        lines = {line: headers for line, headers, _ in asked}
+        check("GET /telegraph HTTP/1.1" in lines, "the telegraph page is asked for with its path alone")
+        check(("User-Agent", BROWSER_AGENT) in lines.get("GET /telegraph HTTP/1.1", []),
+              "the telegraph page is asked for as a browser")
+        jin10 = lines.get("GET /get_flash_list?channel=-8200&vip=1 HTTP/1.1", [])
+        check(("x-app-id", "Qw7Lm2Zp9Xc4Vb8N") in jin10 and ("x-version", "1.0.0") in jin10,
+              "the flash list is asked for with its channel and identifying headers")
+        check("GET /api/roll/get?pageid=153&lid=2509&num=20&page=1 HTTP/1.1" in lines,
+              "the roll news is asked for its first page of twenty")
+        check(not any("getFastNewsList" in line for line in lines), "a source that is off is not asked")
+
+        check(open_card(a11y), "the pet's news button opens the news card")
+        expected = [(title, description) for title, description in EXPECTED_ROWS]
+        check(wait_for_rows(a11y, expected), f"the card lists the working sources' items newest first: {rows(a11y)}")
+        check(not any(SINA_TITLE in (name or "") for name, _ in rows(a11y) or []), "the failing source adds nothing")
+        card = window_titled(CARD_TITLE)
+        if card is not None:
+            shot = os.path.join(options.artifacts, "e2e-news-card.png")
+            x, y, w, h = geometry(card)
+            run("import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", shot)
+            check(os.path.exists(shot), f"screenshot saved to {shot}")
+
+        # ---- Hide one: it goes at once and is stored ----
+        card_node = news_card(a11y)
+        second = a11y.all("list item", root=card_node)[1] if card_node is not None else None
+        hide = a11y.one("push button", "隐藏此条", root=second) if second is not None else None
+        if check(hide is not None, "each row has its hide button"):
+            a11y.press(hide)
+        check(wait_for_rows(a11y, [expected[0]] + expected[2:], 5), "hiding an item removes its row")
+        check(wait_for(lambda: "cls-1650002" in stored_hidden(session), 5) is not None, "the hidden id is stored")
+        check(session.quit() == 0, "the program ends cleanly")
+
+        # ---- Second run: still hidden; then hide everything ----
+        session.start()
+        check(open_card(a11y), "the news card opens again after a restart")
+        check(wait_for_rows(a11y, [expected[0]] + expected[2:]), f"the hidden item stays hidden: {rows(a11y)}")
+        hide_all = a11y.one("push button", "隐藏全部", root=news_card(a11y))
+        if check(hide_all is not None, "the card offers 隐藏全部"):
+            a11y.press(hide_all)
+        check(wait_for(lambda: window_titled(CARD_TITLE) is None, 5) is not None, "hiding everything closes the card")
+        check(session.quit() == 0, "the program ends cleanly again")
+
+        # ---- Third run: nothing is left to show; then every source fails ----
+        session.start()
+        wait_for(lambda: sum("/telegraph" in target for target in services.targets()) >= 3, 20)
+        check(open_card(a11y), "the news card opens on the third run")
+        check(wait_for(lambda: a11y.one("label", "暂无新资讯", root=news_card(a11y)), 10) is not None,
+              "everything hidden before stays hidden: the card has nothing new")
+        fakes.failing = True
+        refresh = wait_for(lambda: a11y.one("push button", "刷新", root=news_card(a11y)), 5)
+        if check(refresh is not None, "the card offers 刷新"):
+            a11y.press(refresh)
+        check(wait_for(lambda: a11y.one("label", FAILURE_TEXT, root=news_card(a11y)), 15) is not None,
+              "when every source fails the card says so")
+        check(session.quit() == 0, "the program ends cleanly at last")
+    finally:
+        session.close()
+    return finish()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
