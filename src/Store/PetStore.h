@@ -77,6 +77,15 @@ public:
     // refresh a silent baseline; the news loop starts over.
     void savePreferences();
 
+    // ---- News and broadcast settings: each saves the preferences when it changes something ----
+    // Adds or removes a source; the last selected one stays.
+    void toggleNewsProvider(NewsProvider provider);
+    void setBroadcastNewsScope(BroadcastNewsScope scope);
+    void setLiveBroadcastEnabled(bool enabled);
+    // Speaks the broadcast once, whether or not it is switched on.
+    void previewLiveBroadcast();
+    QString broadcastOutputStatusText() const;
+
     // ---- Displayed return ----
     PositionAccountingContext positionAccountingContext() const;
     std::optional<Position> selectedReturnDisplayPosition() const;

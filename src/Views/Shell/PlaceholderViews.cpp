@@ -139,16 +139,3 @@ void DebugPanelPlaceholderView::refresh()
     m_return->setText(returnText());
     m_status->setText(m_model.statusText());
 }
-
-PreferencesPlaceholderView::PreferencesPlaceholderView(PetStore &store, QWidget *parent)
-    : QWidget(parent)
-{
-    Q_UNUSED(store);
-    setAccessibleName(u"设置"_s);
-    auto *layout = new QVBoxLayout(this);
-    QLabel *title = addLabel(layout, u"名称"_s);
-    title->setText(u"设置"_s);
-    QLabel *note = addLabel(layout, u"说明"_s);
-    note->setText(u"行情、资讯、宠物和隐私设置将在这里调整。"_s);
-    layout->addStretch();
-}

@@ -4,13 +4,11 @@
 
 class MainView;
 class MainViewModel;
-class PetStore;
 class QLabel;
 class QPushButton;
 
-// Stand-ins until the expanded dashboard, the debug panel and the preferences
-// are built. They show what the pet shows and offer the controls the windows
-// need meanwhile.
+// Stand-ins until the expanded dashboard and the debug panel are built. They
+// show what the pet shows and offer the controls the windows need meanwhile.
 
 // The expanded window's content: the return, the pet's status sentence and
 // storage problems, with buttons to collapse back to the pet, pin the window
@@ -54,11 +52,4 @@ private:
     MainViewModel &m_model;
     QLabel *m_return;
     QLabel *m_status;
-};
-
-// The settings window's content.
-class PreferencesPlaceholderView final : public QWidget {
-    Q_OBJECT
-public:
-    explicit PreferencesPlaceholderView(PetStore &store, QWidget *parent = nullptr);
 };
