@@ -55,9 +55,10 @@ namespace {
 
 QCoro::Task<> searchAfterPause(QPointer<MarketFeed> market, QString query, CancellationToken token)
 {
-    if (!co_await sleepFor(IndexSettingsSheet::searchDelay, token))
-        co_return;
-    if (!market || token.isCancelled())
+    // Two statements, not `if (!co_await …) co_return;`: GCC 12 frees the
+    // awaited task twice on that path once the sleep is cancelled.
+    const bool paused = co_await sleepFor(IndexSettingsSheet::searchDelay, token);
+    if (!paused || !market || token.isCancelled())
         co_return;
     co_await market->searchStocks(std::move(query), StockSearchScope::indexBar, token);
 }

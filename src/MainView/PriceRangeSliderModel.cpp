@@ -46,6 +46,12 @@ double nearestStep(double value, double step)
 double valueAt(double x, double trackWidth, Range range, double step)
 {
     const double t = std::min(trackWidth, std::max(0.0, x - thumbSize / 2));
+    // At either end of the track the pointer means that end of the range,
+    // which need not be a step multiple.
+    if (t <= 0)
+        return range.low;
+    if (t >= trackWidth)
+        return range.high;
     const double raw = range.low + t / std::max(1.0, trackWidth) * (range.high - range.low);
     return clampTo(nearestStep(raw, step), range);
 }

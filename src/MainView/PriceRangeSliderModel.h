@@ -29,7 +29,8 @@ double xPosition(double value, double trackWidth, Range range);
 // the step's own decimals would write it (0.05 × 239 is 11.95, not 11.950000000000001).
 double nearestStep(double value, double step);
 // The value under a pointer at x: held to the track, snapped to the step,
-// held to the range (where either end may be off the step grid).
+// held to the range; at or past either end of the track, that end of the
+// range itself (which may be off the step grid).
 double valueAt(double x, double trackWidth, Range range, double step);
 
 // A thumb never passes the other: it stops one step short of it.

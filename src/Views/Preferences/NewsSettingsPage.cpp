@@ -12,16 +12,12 @@
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
+using PreferenceStyle::orange;
 using PreferenceStyle::white;
+using PreferenceStyle::withAlpha;
 using Glyph = PreferenceGlyphs::Glyph;
 
 namespace {
-
-QColor withAlpha(QColor colour, double alpha)
-{
-    colour.setAlphaF(float(alpha));
-    return colour;
-}
 
 FlatButton::Look chipLook(bool selected, const QColor &gain)
 {
@@ -53,11 +49,6 @@ protected:
         painter.drawRoundedRect(QRectF(rect()), 8, 8);
     }
 };
-
-QColor orange(double alpha = 1)
-{
-    return QColor::fromRgbF(1.0f, 0.62f, 0.04f, float(alpha));
-}
 
 } // namespace
 

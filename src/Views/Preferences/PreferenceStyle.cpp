@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
 
 using namespace Qt::Literals::StringLiterals;
@@ -22,6 +23,25 @@ QString css(const QColor &colour)
 QColor white(double opacity)
 {
     return QColor::fromRgbF(1, 1, 1, float(opacity));
+}
+
+QColor withAlpha(QColor colour, double opacity)
+{
+    colour.setAlphaF(float(opacity));
+    return colour;
+}
+
+QColor orange(double opacity)
+{
+    return QColor::fromRgbF(1.0f, 0.62f, 0.04f, float(opacity));
+}
+
+void paintSheetBackground(QPainter &painter, const QRect &rect)
+{
+    QLinearGradient background(rect.topLeft(), rect.bottomRight());
+    background.setColorAt(0, QColor::fromRgbF(0.075f, 0.08f, 0.12f));
+    background.setColorAt(1, QColor::fromRgbF(0.035f, 0.04f, 0.065f));
+    painter.fillRect(rect, background);
 }
 
 QFont font(int pixels, QFont::Weight weight)

@@ -5,6 +5,8 @@
 #include <QString>
 
 class QComboBox;
+class QPainter;
+class QRect;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -15,6 +17,12 @@ class QWidget;
 namespace PreferenceStyle {
 
 QColor white(double opacity);
+// A colour at another opacity.
+QColor withAlpha(QColor colour, double opacity);
+// The platform's standard orange: warnings, the alert sheet's accent.
+QColor orange(double opacity = 1);
+// The sheets' background: a dark diagonal gradient.
+void paintSheetBackground(QPainter &painter, const QRect &rect);
 QFont font(int pixels, QFont::Weight weight = QFont::Normal);
 // Figures: the system's fixed-width face, so digits do not shift while they change.
 QFont figureFont(int pixels, QFont::Weight weight = QFont::Bold);

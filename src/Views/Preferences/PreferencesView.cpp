@@ -115,7 +115,6 @@ PreferencesView::PreferencesView(PetStore &store, ViewSettings &viewSettings, QW
     root->addWidget(new VerticalDivider);
 
     auto *column = new QWidget;
-    column->setAutoFillBackground(false);
     auto *content = new QVBoxLayout(column);
     content->setContentsMargins(24, 24, 24, 24);
     content->setSpacing(18);
@@ -134,8 +133,9 @@ PreferencesView::PreferencesView(PetStore &store, ViewSettings &viewSettings, QW
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(column);
+    // The column shows the window's own background (setWidget() turned filling on).
     m_scroll->viewport()->setAutoFillBackground(false);
-    column->setAttribute(Qt::WA_TranslucentBackground);
+    column->setAutoFillBackground(false);
     root->addWidget(m_scroll, 1);
 
     connect(m_model, &PreferencesModel::selectedCategoryChanged, this, &PreferencesView::showCategory);
