@@ -22,7 +22,7 @@ AlpacaSettingsPage::AlpacaSettingsPage(PetStore &store, QWidget *parent)
     , m_store(store)
 {
     setAccessibleName(u"美股夜盘行情"_s);
-    setMinimumSize(460, 420);
+    setFixedWidth(460);
     PreferenceStyle::applyDarkPalette(this);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -100,6 +100,10 @@ AlpacaSettingsPage::AlpacaSettingsPage(PetStore &store, QWidget *parent)
                     0, Qt::AlignLeft);
     body->addStretch();
     root->addLayout(body, 1);
+
+    // At least 460 × 420, taller when the wrapped note needs it.
+    setMinimumHeight(std::max(420, heightForWidth(460)));
+    resize(460, minimumHeight());
 
     MarketFeed &market = store.market();
     connect(close, &QAbstractButton::clicked, this, &AlpacaSettingsPage::dismissRequested);

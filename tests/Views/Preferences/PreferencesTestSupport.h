@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QSignalSpy>
 #include <QString>
 #include <QWidget>
 
@@ -24,7 +25,8 @@ inline QImage render(QWidget *widget, const QString &name)
     return image;
 }
 
-// What assistive technology does to a button: its press or toggle action.
+// What assistive technology does to a button: its press or toggle action,
+// waited for (a press clicks after a short animation).
 inline void press(QAbstractButton *button)
 {
     ASSERT_NE(button, nullptr);
@@ -34,7 +36,13 @@ inline void press(QAbstractButton *button)
     ASSERT_NE(actions, nullptr);
     const QStringList names = actions->actionNames();
     ASSERT_FALSE(names.isEmpty());
+    QSignalSpy clicked(button, &QAbstractButton::clicked);
+    QSignalSpy toggled(button, &QAbstractButton::toggled);
     actions->doAction(names.first());
+    if (names.first() == QAccessibleActionInterface::pressAction())
+        ASSERT_TRUE(clicked.count() > 0 || clicked.wait(2000)) << "the press never clicked";
+    else
+        ASSERT_TRUE(toggled.count() > 0 || button->autoExclusive()) << "the toggle changed nothing";
     QCoreApplication::processEvents();
 }
 
