@@ -20,6 +20,13 @@ double multiple(double n, double step)
     return n * step;
 }
 
+// A sum or difference of prices without the binary noise (12.2 − 0.05 is
+// 12.149999999999999): rounded to nine decimals, far below any step.
+double tidy(double value)
+{
+    return std::abs(value) < 1e6 ? std::round(value * 1e9) / 1e9 : value;
+}
+
 double clampTo(double value, Range range)
 {
     return std::min(range.high, std::max(range.low, value));
@@ -58,12 +65,12 @@ double valueAt(double x, double trackWidth, Range range, double step)
 
 double heldLower(double value, double upperValue, double step)
 {
-    return std::min(upperValue - step, value);
+    return std::min(tidy(upperValue - step), value);
 }
 
 double heldUpper(double value, double lowerValue, double step)
 {
-    return std::max(lowerValue + step, value);
+    return std::max(tidy(lowerValue + step), value);
 }
 
 double draggedLower(double x, double trackWidth, Range range, double step, double upperValue)

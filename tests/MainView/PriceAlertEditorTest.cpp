@@ -163,6 +163,7 @@ TEST(PriceRangeSliderModel, dragsSnapToTheStepKeepToTheRangeAndStopShortOfTheOth
         EXPECT_NEAR(value, c.expected, 1e-9) << c.what;
     }
     EXPECT_EQ(Slider::percentFromCurrent(13.4, 12.34), u"+8.59%"_s);
+    EXPECT_EQ(Slider::heldLower(13, 12.2, step), 12.15) << "the stop is written without float noise";
     EXPECT_DOUBLE_EQ(Slider::valueAt(200, track, {5, 5}, step), 5) << "a range of no width gives its value";
 }
 
