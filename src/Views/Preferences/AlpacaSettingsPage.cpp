@@ -6,6 +6,7 @@
 #include "Views/Preferences/PreferenceControls.h"
 #include "Views/Preferences/PreferencePages.h"
 #include "Views/Preferences/PreferenceStyle.h"
+#include "Views/Preferences/PreferencesAccessibility.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -21,6 +22,7 @@ AlpacaSettingsPage::AlpacaSettingsPage(PetStore &store, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
 {
+    PreferencesAccessibility::install();
     setAccessibleName(u"美股夜盘行情"_s);
     setFixedWidth(460);
     PreferenceStyle::applyDarkPalette(this);

@@ -3,6 +3,7 @@
 #include "Store/PetStore.h"
 #include "Views/Preferences/PreferenceControls.h"
 #include "Views/Preferences/PreferenceStyle.h"
+#include "Views/Preferences/PreferencesAccessibility.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -137,6 +138,7 @@ IndexSettingsView::IndexSettingsView(PetStore &store, QWidget *parent)
     , m_store(store)
     , m_search(new IndexSearch(store.market(), this))
 {
+    PreferencesAccessibility::install();
     setAccessibleName(u"自定义指数栏"_s);
     resize(400, 580);
     PreferenceStyle::applyDarkPalette(this);

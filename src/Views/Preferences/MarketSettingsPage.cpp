@@ -40,8 +40,10 @@ MarketSettingsPage::MarketSettingsPage(PreferencesModel &model, QWidget *parent)
     m_positionRow = new QWidget;
     auto *positionRow = new QHBoxLayout(m_positionRow);
     positionRow->setContentsMargins(0, 0, 0, 0);
-    positionRow->addWidget(PreferenceStyle::label(u"选择展示个股"_s, 11, QFont::Normal, Qt::white));
+    QLabel *pickerCaption = PreferenceStyle::label(u"选择展示个股"_s, 11, QFont::Normal, Qt::white);
+    positionRow->addWidget(pickerCaption);
     m_positionPicker = new QComboBox;
+    pickerCaption->setBuddy(m_positionPicker);
     m_positionPicker->setAccessibleName(u"选择展示个股"_s);
     PreferenceStyle::styleComboBox(m_positionPicker);
     positionRow->addWidget(m_positionPicker, 1);

@@ -49,9 +49,13 @@ QWidget *makeBlock(const QString &title, std::initializer_list<QWidget *> conten
     auto *layout = new QVBoxLayout(block);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(PreferenceStyle::label(title, 10, QFont::DemiBold, white(0.48)));
+    QLabel *caption = PreferenceStyle::label(title, 10, QFont::DemiBold, white(0.48));
+    layout->addWidget(caption);
     for (QWidget *widget : content)
         layout->addWidget(widget);
+    // Screen readers name a menu by the caption above it.
+    if (content.size() > 0)
+        caption->setBuddy(*content.begin());
     block->setAccessibleName(title);
     return block;
 }

@@ -4,6 +4,7 @@
 #include "Views/Preferences/PreferenceControls.h"
 #include "Views/Preferences/PreferencePages.h"
 #include "Views/Preferences/PreferenceStyle.h"
+#include "Views/Preferences/PreferencesAccessibility.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -104,6 +105,7 @@ PreferencesView::PreferencesView(PetStore &store, ViewSettings &viewSettings, QW
     : QWidget(parent)
     , m_model(new PreferencesModel(store, viewSettings, this))
 {
+    PreferencesAccessibility::install();
     setAccessibleName(u"设置"_s);
     setMinimumSize(680, 500);
     PreferenceStyle::applyDarkPalette(this);

@@ -2,6 +2,7 @@
 
 #include "Views/Preferences/PreferenceControls.h"
 #include "Views/Preferences/PreferenceStyle.h"
+#include "Views/Preferences/PreferencesAccessibility.h"
 #include "Views/Preferences/PriceRangeSlider.h"
 
 #include <QHBoxLayout>
@@ -115,6 +116,7 @@ PriceAlertEditor::PriceAlertEditor(const Position &position, double currentPrice
     , m_onSave(std::move(onSave))
     , m_onDelete(std::move(onDelete))
 {
+    PreferencesAccessibility::install();
     setAccessibleName(u"价格监控"_s);
     setFixedWidth(500);
     PreferenceStyle::applyDarkPalette(this);

@@ -1,9 +1,9 @@
 #include "Views/Preferences/PriceRangeSlider.h"
 
 #include "Views/Preferences/PreferenceStyle.h"
+#include "Views/Preferences/PreferencesAccessibility.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,29 +18,6 @@ const QColor thumbFill = QColor::fromRgbF(0.08f, 0.085f, 0.11f);
 const QColor standardOrange = PreferenceStyle::orange();
 using PreferenceStyle::withAlpha;
 
-// One slider for screen readers, its value the two prices.
-class SliderAccessible final : public QAccessibleWidget {
-public:
-    explicit SliderAccessible(QWidget *widget)
-        : QAccessibleWidget(widget, QAccessible::Slider)
-    {
-    }
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Value)
-            return static_cast<const PriceRangeSlider *>(widget())->accessibleValueText();
-        return QAccessibleWidget::text(kind);
-    }
-    int childCount() const override { return 0; }
-};
-
-QAccessibleInterface *sliderAccessible(const QString &className, QObject *object)
-{
-    if (className == "PriceRangeSlider"_L1 && object && object->isWidgetType())
-        return new SliderAccessible(static_cast<QWidget *>(object));
-    return nullptr;
-}
-
 } // namespace
 
 PriceRangeSlider::PriceRangeSlider(double lowerValue, double upperValue, Model::Range bounds, double step,
@@ -53,8 +30,7 @@ PriceRangeSlider::PriceRangeSlider(double lowerValue, double upperValue, Model::
     , m_currentValue(currentValue)
     , m_colorStyle(colorStyle)
 {
-    static const bool installed = (QAccessible::installFactory(sliderAccessible), true);
-    Q_UNUSED(installed);
+    PreferencesAccessibility::install();
     setFocusPolicy(Qt::StrongFocus);
     setMinimumHeight(76);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

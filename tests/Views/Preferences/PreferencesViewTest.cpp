@@ -116,6 +116,10 @@ TEST_F(PreferencesViewTest, controlsOnEachPageWriteTheStoreAsTheUserUsesThem)
     ASSERT_EQ(interval->accessibleName(), u"系统通知间隔"_s);
     EXPECT_EQ(interval->count(), 7);
     EXPECT_EQ(interval->itemText(1), u"每 1 分钟最多发 1 条"_s);
+    // On Linux a menu reads its choice as its name; the caption above labels it.
+    const auto labels = QAccessible::queryAccessibleInterface(interval)->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels.first().first->text(QAccessible::Name), u"系统通知间隔"_s);
     interval->setFocus();
     QTest::keyClick(interval, Qt::Key_Down);
     EXPECT_EQ(store.preferences().newsPushIntervalMinutes(), 1);
@@ -161,4 +165,5 @@ TEST_F(PreferencesViewTest, everyControlIsNamedForScreenReaders)
     EXPECT_EQ(row->text(QAccessible::Description), u"新闻、通知与语音播报"_s);
     EXPECT_EQ(row->role(), QAccessible::RadioButton);
     EXPECT_TRUE(row->state().checked);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(view.get())->role(), QAccessible::Window);
 }
