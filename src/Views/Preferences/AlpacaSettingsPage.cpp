@@ -9,7 +9,6 @@
 #include "Views/Preferences/PreferencesAccessibility.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -19,7 +18,7 @@ using namespace Qt::Literals::StringLiterals;
 using PreferenceStyle::white;
 
 AlpacaSettingsPage::AlpacaSettingsPage(PetStore &store, QWidget *parent)
-    : QWidget(parent)
+    : SheetPage(parent)
     , m_store(store)
 {
     PreferencesAccessibility::install();
@@ -39,16 +38,7 @@ AlpacaSettingsPage::AlpacaSettingsPage(PetStore &store, QWidget *parent)
     titles->addWidget(PreferenceStyle::label(u"美股夜盘行情"_s, 16, QFont::Bold, Qt::white));
     titles->addWidget(PreferenceStyle::label(u"Alpaca · 美东时间 20:00–04:00"_s, 9, QFont::Normal, white(0.38)));
     header->addLayout(titles, 1);
-    FlatButton::Look closeLook;
-    closeLook.font = PreferenceStyle::font(10, QFont::DemiBold);
-    closeLook.fill = white(0.06);
-    closeLook.radius = 8;
-    closeLook.height = 28;
-    closeLook.glyph = PreferenceGlyphs::Glyph::xmark;
-    closeLook.glyphSide = 10;
-    auto *close = new FlatButton(QString(), closeLook);
-    close->setFixedSize(28, 28);
-    close->setAccessibleName(u"关闭"_s);
+    FlatButton *close = makeCloseButton(28, 10, 0.06, 8);
     header->addWidget(close);
     root->addLayout(header);
     root->addWidget(new Divider(0.07));
@@ -151,14 +141,6 @@ void AlpacaSettingsPage::showEvent(QShowEvent *event)
     m_store.market().loadAlpacaCredentialsIfNeeded();
 }
 
-void AlpacaSettingsPage::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        emit dismissRequested();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
 
 void AlpacaSettingsPage::paintEvent(QPaintEvent *)
 {

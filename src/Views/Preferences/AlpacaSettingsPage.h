@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "Views/Preferences/SheetPage.h"
 
 class PetStore;
 class QLabel;
@@ -11,7 +11,7 @@ class QLineEdit;
 // used only once saved, and "保存并刷新" / "清除本机密钥". Showing it loads the
 // key file if the store has not yet. The close button and Escape only ask the
 // presenter to dismiss it; nothing is saved or cleared on closing.
-class AlpacaSettingsPage final : public QWidget {
+class AlpacaSettingsPage final : public SheetPage {
     Q_OBJECT
 public:
     explicit AlpacaSettingsPage(PetStore &store, QWidget *parent = nullptr);
@@ -20,13 +20,9 @@ public:
     QLineEdit *secretField() const { return m_secret; }
     QLabel *statusLine() const { return m_status; }
 
-signals:
-    void dismissRequested();
-
 protected:
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QLineEdit *makeKeyField(const QString &placeholder, const QString &caption);

@@ -5,7 +5,6 @@
 #include "Views/Preferences/PreferenceStyle.h"
 #include "Views/Preferences/PreferencesAccessibility.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -134,7 +133,7 @@ QLabel *sectionHeader(const QString &text)
 } // namespace
 
 IndexSettingsView::IndexSettingsView(PetStore &store, QWidget *parent)
-    : QWidget(parent)
+    : SheetPage(parent)
     , m_store(store)
     , m_search(new IndexSearch(store.market(), this))
 {
@@ -156,17 +155,7 @@ IndexSettingsView::IndexSettingsView(PetStore &store, QWidget *parent)
     auto *reset = new FlatButton(u"重置默认"_s, resetLook);
     reset->setAccessibleName(u"重置默认"_s);
     header->addWidget(reset);
-    FlatButton::Look closeLook;
-    closeLook.font = PreferenceStyle::font(11, QFont::DemiBold);
-    closeLook.fill = white(0.08);
-    closeLook.radius = 7;
-    closeLook.height = 24;
-    closeLook.paddingX = 6;
-    closeLook.glyph = PreferenceGlyphs::Glyph::xmark;
-    closeLook.glyphSide = 11;
-    auto *close = new FlatButton(QString(), closeLook);
-    close->setFixedSize(24, 24);
-    close->setAccessibleName(u"关闭"_s);
+    FlatButton *close = makeCloseButton(24, 11, 0.08, 7);
     header->addWidget(close);
     root->addLayout(header);
 
@@ -234,14 +223,6 @@ void IndexSettingsView::refresh()
         m_groups[i]->setRows(sections.catalogue[i].rows);
 }
 
-void IndexSettingsView::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        emit dismissRequested();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
 
 void IndexSettingsView::paintEvent(QPaintEvent *)
 {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "MainView/IndexSettingsSheet.h"
+#include "Views/Preferences/SheetPage.h"
 
 #include <QList>
-#include <QWidget>
 
 class FlatButton;
 class IndexRowList;
@@ -17,7 +17,7 @@ class QVBoxLayout;
 // watch list at once (and so starts a market refresh), "重置默认" restores
 // the five default indices. Nothing is applied on closing: the close button
 // and Escape only ask the presenter to dismiss the sheet.
-class IndexSettingsView final : public QWidget {
+class IndexSettingsView final : public SheetPage {
     Q_OBJECT
 public:
     explicit IndexSettingsView(PetStore &store, QWidget *parent = nullptr);
@@ -25,12 +25,8 @@ public:
 
     QLineEdit *searchField() const { return m_searchField; }
 
-signals:
-    void dismissRequested();
-
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void refresh();

@@ -13,18 +13,6 @@
 using namespace Qt::Literals::StringLiterals;
 using PreferenceStyle::white;
 
-namespace {
-
-QStringList labels(auto cases)
-{
-    QStringList out;
-    for (auto value : cases)
-        out.append(Enum::label(value));
-    return out;
-}
-
-} // namespace
-
 MarketSettingsPage::MarketSettingsPage(PreferencesModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
@@ -35,7 +23,7 @@ MarketSettingsPage::MarketSettingsPage(PreferencesModel &model, QWidget *parent)
 
     // ---- 收益显示 ----
     auto *returns = new SectionCard(u"收益显示"_s, u"chart.line.uptrend.xyaxis"_s);
-    m_displayMode = new SegmentedPicker(u"宠物收益展示"_s, labels(Enum::allCases<ReturnDisplayMode>()));
+    m_displayMode = SegmentedPicker::ofCases<ReturnDisplayMode>(u"宠物收益展示"_s);
     m_noPositionsNote = PreferenceStyle::label(u"请先添加持仓，再选择需要展示收益的个股。"_s, 10, QFont::Normal, white(0.4), true);
     m_positionRow = new QWidget;
     auto *positionRow = new QHBoxLayout(m_positionRow);
@@ -51,7 +39,7 @@ MarketSettingsPage::MarketSettingsPage(PreferencesModel &model, QWidget *parent)
     returns->add(makeBlock(u"宠物收益展示"_s, {m_displayMode, m_noPositionsNote, m_positionRow, m_explanation}));
     returns->add(new Divider);
 
-    m_colorStyle = new SegmentedPicker(u"涨跌颜色"_s, labels(Enum::allCases<PriceColorStyle>()));
+    m_colorStyle = SegmentedPicker::ofCases<PriceColorStyle>(u"涨跌颜色"_s);
     auto *legend = new QWidget;
     auto *legendRow = new QHBoxLayout(legend);
     legendRow->setContentsMargins(0, 0, 0, 0);

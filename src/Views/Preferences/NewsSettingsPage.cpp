@@ -103,10 +103,7 @@ NewsSettingsPage::NewsSettingsPage(PreferencesModel &model, QWidget *parent)
     m_broadcastReturns = new ToggleRow(u"播报收益率"_s, u"附加在新闻之后，包含估算盈亏和本次记录高点回落"_s, model.gain());
     broadcast->add(m_broadcastReturns);
     broadcast->add(new Divider);
-    QStringList scopes;
-    for (BroadcastNewsScope scope : Enum::allCases<BroadcastNewsScope>())
-        scopes.append(Enum::label(scope));
-    m_broadcastScope = new SegmentedPicker(u"资讯播报范围"_s, scopes);
+    m_broadcastScope = SegmentedPicker::ofCases<BroadcastNewsScope>(u"资讯播报范围"_s);
     m_broadcastScopeDetail = PreferenceStyle::label(QString(), 10, QFont::Normal, white(0.4), true);
     m_jin10Warning = new QWidget;
     auto *warningRow = new QHBoxLayout(m_jin10Warning);

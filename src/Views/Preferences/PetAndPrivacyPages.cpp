@@ -68,10 +68,7 @@ PetSettingsPage::PetSettingsPage(PreferencesModel &model, QWidget *parent)
     m_bubbleStatus->setAccessibleDescription(u"所选市场状态"_s);
     caption->addWidget(m_bubbleStatus);
     column->addLayout(caption);
-    QStringList markets;
-    for (ReturnBubbleMarket market : Enum::allCases<ReturnBubbleMarket>())
-        markets.append(Enum::label(market));
-    m_bubbleMarket = new SegmentedPicker(u"气泡跟随市场"_s, markets);
+    m_bubbleMarket = SegmentedPicker::ofCases<ReturnBubbleMarket>(u"气泡跟随市场"_s);
     column->addWidget(m_bubbleMarket);
     bubble->add(marketColumn);
     bubble->add(PreferenceStyle::label(u"气泡仅在所选市场正常交易时显示；盘前、午休、盘后和休市都会暂停。"_s, 10,

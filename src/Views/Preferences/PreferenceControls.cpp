@@ -159,6 +159,21 @@ void FlatButton::paintEvent(QPaintEvent *)
         paintFocusRing(painter, QRectF(rect()), std::max(4.0, m_look.radius));
 }
 
+FlatButton *makeCloseButton(int side, int crossSide, double fillOpacity, double radius)
+{
+    FlatButton::Look look;
+    look.font = PreferenceStyle::font(crossSide, QFont::DemiBold);
+    look.fill = white(fillOpacity);
+    look.radius = radius;
+    look.height = side;
+    look.glyph = PreferenceGlyphs::Glyph::xmark;
+    look.glyphSide = crossSide;
+    auto *close = new FlatButton(QString(), look);
+    close->setFixedSize(side, side);
+    close->setAccessibleName(QStringLiteral("关闭"));
+    return close;
+}
+
 // ---- SegmentedPicker ----
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Foundation/Enumerations.h"
 #include "Views/Preferences/PreferenceGlyphs.h"
 
 #include <QAbstractButton>
@@ -73,12 +74,25 @@ private:
     Look m_look;
 };
 
+// A sheet's close button, "关闭" to screen readers: the cross centred on a
+// white square of this side, fill opacity and corner radius.
+FlatButton *makeCloseButton(int side, int crossSide, double fillOpacity, double radius);
+
 // A row of mutually exclusive choices. Each is a radio button for screen
 // readers; `picked` is sent only for the user's choice.
 class SegmentedPicker final : public QWidget {
     Q_OBJECT
 public:
     SegmentedPicker(const QString &accessibleName, const QStringList &options, QWidget *parent = nullptr);
+    // One choice per case of an enumeration, by its label, in declaration order.
+    template<typename E>
+    static SegmentedPicker *ofCases(const QString &accessibleName)
+    {
+        QStringList labels;
+        for (E value : Enum::allCases<E>())
+            labels.append(Enum::label(value));
+        return new SegmentedPicker(accessibleName, labels);
+    }
 
     int currentIndex() const { return m_current; }
     // Shows a choice without announcing it.

@@ -6,7 +6,6 @@
 #include "Views/Preferences/PriceRangeSlider.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -110,7 +109,7 @@ private:
 PriceAlertEditor::PriceAlertEditor(const Position &position, double currentPrice,
                                    const std::optional<PriceAlertRule> &existingRule, PriceColorStyle colorStyle,
                                    SaveAction onSave, DeleteAction onDelete, QWidget *parent)
-    : QWidget(parent)
+    : SheetPage(parent)
     , m_draft(currentPrice, existingRule)
     , m_colorStyle(colorStyle)
     , m_onSave(std::move(onSave))
@@ -270,14 +269,6 @@ void PriceAlertEditor::refresh(const PriceBox *typing)
     m_save->setEnabled(m_draft.canSave());
 }
 
-void PriceAlertEditor::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        emit dismissRequested();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
 
 void PriceAlertEditor::paintEvent(QPaintEvent *)
 {

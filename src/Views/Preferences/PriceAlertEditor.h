@@ -4,8 +4,7 @@
 #include "Models/Position.h"
 #include "Models/PriceAlert.h"
 #include "Models/PriceColorStyle.h"
-
-#include <QWidget>
+#include "Views/Preferences/SheetPage.h"
 
 #include <functional>
 #include <optional>
@@ -21,7 +20,7 @@ class QLabel;
 // the alert switch, a reset to ±3 %, and delete, cancel and save. It never
 // touches the store: save and delete call the presenter's callbacks, then
 // ask to be dismissed; cancel (or Escape) only asks to be dismissed.
-class PriceAlertEditor final : public QWidget {
+class PriceAlertEditor final : public SheetPage {
     Q_OBJECT
 public:
     using SaveAction = std::function<void(double lowerPrice, double upperPrice, bool isEnabled)>;
@@ -34,12 +33,8 @@ public:
     const PriceAlertEditorModel::Draft &draft() const { return m_draft; }
     PriceRangeSlider *slider() const { return m_slider; }
 
-signals:
-    void dismissRequested();
-
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QWidget *makeHeader(const Position &position);
