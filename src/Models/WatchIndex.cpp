@@ -121,3 +121,8 @@ bool StockSearchResult::isSupportedInstrument() const
     return c.startsWith(u"GP") || c.startsWith(u"JJ") || c.contains(u"ETF") || c.contains(u"LOF")
         || c.contains(u"FUND") || n.contains(u"ETF") || n.contains(u"LOF") || n.contains(u"基金");
 }
+
+bool StockSearchResult::isIndex() const
+{
+    return category.toUpper().startsWith(u"ZS");
+}

@@ -52,4 +52,6 @@ struct StockSearchResult {
     QString marketName() const;
     QString instrumentName() const;
     bool isSupportedInstrument() const;
+    // The service's index category ("ZS"): an index can be watched, never held.
+    bool isIndex() const;
 };

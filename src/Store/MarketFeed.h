@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/Cancellation.h"
+#include "Market/Brokerage/AlpacaClient.h"
 #include "Market/Brokerage/AlpacaCredentials.h"
 #include "Market/IntradaySeriesBook.h"
 #include "Market/IntradayTickStore.h"
@@ -8,6 +9,7 @@
 #include "Market/Quotes/FetchResult.h"
 #include "Market/Quotes/MinuteTrend.h"
 #include "Market/Quotes/QuoteValue.h"
+#include "Market/Quotes/StockSearchParser.h"
 #include "Market/USExtendedSession.h"
 #include "Models/Currency.h"
 #include "Models/Position.h"
@@ -34,7 +36,6 @@ class Holdings;
 class Preferences;
 class StockSearchService;
 class StoreStorage;
-struct AlpacaKeyPair;
 struct MarketSources;
 
 // The market side of the store: the watched indices and their quotes, the
@@ -63,6 +64,9 @@ public:
     TALLYPUP_PUBLISHED(QString, alpacaAPIKey, setAlpacaAPIKey);
     TALLYPUP_PUBLISHED(QString, alpacaAPISecret, setAlpacaAPISecret);
     TALLYPUP_PUBLISHED(QString, alpacaStatus, setAlpacaStatus) = QString(AlpacaCredentials::kNotConfigured);
+    // What the brokerage requests send: the pair loaded from the key file or
+    // last saved, trimmed and checked; never the text still being typed.
+    TALLYPUP_PUBLISHED(AlpacaKeyPair, alpacaKeysInUse, setAlpacaKeysInUse);
     TALLYPUP_PUBLISHED(QList<WatchIndex>, watchIndices, setWatchIndices);
 
 public:
@@ -77,7 +81,10 @@ public:
     static constexpr QLatin1StringView bundledAlpacaAPIKey{""};
     static constexpr QLatin1StringView bundledAlpacaAPISecret{""};
     static const RateTable &defaultCurrencyRates();
+    // Both typed fields hold something besides white space.
     bool hasAlpacaCredentials() const;
+    // The requests have a pair to send.
+    bool hasAlpacaKeysInUse() const { return m_alpacaKeysInUse.isComplete(); }
 
     // ---- Watch list ----
     bool isWatchingIndex(const QString &symbol) const;
@@ -123,7 +130,10 @@ public:
 
     // ---- Stock search ----
     void clearStockSearch();
-    QCoro::Task<> searchStocks(QString query);
+    // Cancelling the token ends the search and leaves the published state to
+    // whatever comes next.
+    QCoro::Task<> searchStocks(QString query, StockSearchScope scope = StockSearchScope::holdings,
+                               CancellationToken token = {});
     // The hits of one query without touching the published search (the
     // screenshot import's code lookup); none on any failure or cancellation.
     QCoro::Task<std::optional<QList<StockSearchResult>>> findStocks(QString query, CancellationToken token = {});
@@ -143,10 +153,12 @@ private:
     QCoro::Task<> runMarketPolling(CancellationToken token);
     MarketSources &marketSources();
     StockSearchService &stockSearch();
-    AlpacaKeyPair alpacaKeys() const;
     QCoro::Task<QHash<QUuid, MinuteTrend>> fetchMinuteTrendsConcurrently(QList<Position> positions);
     // The overnight step of the quote fetch; returns the symbols it priced.
     QCoro::Task<QSet<QString>> repriceOvernightQuotes(QStringList symbols, QuoteMap *quotes, CancellationToken token);
+    static AlpacaKeyPair bundledAlpacaKeys();
+    // Shows the pair in the fields and sends it from now on.
+    void useAlpacaKeys(const AlpacaKeyPair &keys);
     void setAlpacaConnectionStatus(QString status);
     void applyMarketRefreshFailure(const QList<WatchIndex> &indices);
     void pruneIntradaySeriesToCurrentPositions();

@@ -47,14 +47,14 @@ QCoro::Task<QSet<QString>> MarketFeed::repriceOvernightQuotes(QStringList symbol
             overnight.append(symbol);
     if (overnight.isEmpty())
         co_return {};
-    if (!hasAlpacaCredentials()) {
+    if (!hasAlpacaKeysInUse()) {
         setAlpacaConnectionStatus(AlpacaCredentials::kNotConfigured);
         co_return {};
     }
 
     const std::shared_ptr<MarketSources> sources = (marketSources(), m_marketSources);
     const AlpacaResult<QuoteMap> priced =
-        co_await sources->brokerage.fetchOvernightQuotes(overnight, *quotes, alpacaKeys(), token);
+        co_await sources->brokerage.fetchOvernightQuotes(overnight, *quotes, m_alpacaKeysInUse, token);
     if (token.isCancelled())
         co_return {};
     if (!priced.ok()) {
@@ -75,11 +75,11 @@ QCoro::Task<FetchResult<MinuteTrend>> MarketFeed::fetchMinuteTrend(QString symbo
 {
     const CancellationToken alive = m_marketLifetime.token();
     const std::shared_ptr<MarketSources> sources = (marketSources(), m_marketSources);
-    if (Currency::hasMarketPrefix(symbol, "us"_L1) && hasAlpacaCredentials()) {
+    if (Currency::hasMarketPrefix(symbol, "us"_L1) && hasAlpacaKeysInUse()) {
         const QDateTime now = Clock::current().now();
         if (const auto session = USExtendedSessions::from(MarketSessionResolver::session(symbol, now).phase)) {
             const AlpacaResult<MinuteTrend> bars =
-                co_await sources->brokerage.fetchExtendedTrend(symbol, *session, now, alpacaKeys(), alive);
+                co_await sources->brokerage.fetchExtendedTrend(symbol, *session, now, m_alpacaKeysInUse, alive);
             if (alive.isCancelled())
                 co_return FetchError{FetchError::Kind::cancelled, u"cancelled"_s};
             // One bar or none, or a failure: the minute-trend service may know more.
@@ -106,9 +106,16 @@ QCoro::Task<QHash<QUuid, MinuteTrend>> MarketFeed::fetchMinuteTrendsConcurrently
 
 // ---- Brokerage keys ----
 
-AlpacaKeyPair MarketFeed::alpacaKeys() const
+AlpacaKeyPair MarketFeed::bundledAlpacaKeys()
 {
-    return AlpacaKeyPair{m_alpacaAPIKey, m_alpacaAPISecret};
+    return {QString(bundledAlpacaAPIKey), QString(bundledAlpacaAPISecret)};
+}
+
+void MarketFeed::useAlpacaKeys(const AlpacaKeyPair &keys)
+{
+    setAlpacaAPIKey(keys.apiKey);
+    setAlpacaAPISecret(keys.apiSecret);
+    setAlpacaKeysInUse(keys);
 }
 
 void MarketFeed::setAlpacaConnectionStatus(QString status)
@@ -131,20 +138,17 @@ void MarketFeed::loadAlpacaCredentialsIfNeeded()
     const QString secret = stored ? stored->apiSecret.trimmed() : QString();
     switch (AlpacaCredentials::check(key, secret)) {
     case AlpacaCredentials::Check::usable:
-        setAlpacaAPIKey(key);
-        setAlpacaAPISecret(secret);
+        useAlpacaKeys({key, secret});
         setAlpacaStatus(AlpacaCredentials::kConfigured);
         return;
     case AlpacaCredentials::Check::unsafe:
-        setAlpacaAPIKey(QString(bundledAlpacaAPIKey));
-        setAlpacaAPISecret(QString(bundledAlpacaAPISecret));
+        useAlpacaKeys(bundledAlpacaKeys());
         setAlpacaStatus(AlpacaCredentials::kStoredKeysUnsafe);
         return;
     case AlpacaCredentials::Check::incomplete:
         break;
     }
-    setAlpacaAPIKey(QString(bundledAlpacaAPIKey));
-    setAlpacaAPISecret(QString(bundledAlpacaAPISecret));
+    useAlpacaKeys(bundledAlpacaKeys());
     setAlpacaStatus(hasAlpacaCredentials() ? AlpacaCredentials::kBundledEnabled : AlpacaCredentials::kNotConfigured);
 }
 
@@ -163,6 +167,9 @@ void MarketFeed::saveAlpacaCredentials()
     case AlpacaCredentials::Check::usable:
         break;
     }
+    // A pair that could not be written still serves this run; the status
+    // keeps saying it will be gone after a restart.
+    useAlpacaKeys({m_alpacaAPIKey, m_alpacaAPISecret});
     if (!TallypupCredentialStore::save(m_alpacaAPIKey, m_alpacaAPISecret)) {
         m_alpacaSaveFailed = true;
         setAlpacaStatus(AlpacaCredentials::kSaveFailed);
@@ -181,8 +188,7 @@ void MarketFeed::clearAlpacaCredentials()
         return;
     }
     m_alpacaSaveFailed = false;
-    setAlpacaAPIKey(QString(bundledAlpacaAPIKey));
-    setAlpacaAPISecret(QString(bundledAlpacaAPISecret));
+    useAlpacaKeys(bundledAlpacaKeys());
     setAlpacaStatus(hasAlpacaCredentials() ? AlpacaCredentials::kRestoredBundled : AlpacaCredentials::kDisabled);
 }
 
@@ -209,9 +215,9 @@ void MarketFeed::clearStockSearch()
     setIsSearchingStocks(false);
 }
 
-QCoro::Task<> MarketFeed::searchStocks(QString query)
+QCoro::Task<> MarketFeed::searchStocks(QString query, StockSearchScope scope, CancellationToken token)
 {
-    co_await stockSearch().searchStocks(std::move(query));
+    co_await stockSearch().searchStocks(std::move(query), std::move(token), scope);
 }
 
 QCoro::Task<std::optional<QList<StockSearchResult>>> MarketFeed::findStocks(QString query, CancellationToken token)

@@ -132,18 +132,3 @@ void PetStore::savePreferences()
     m_preferences->save();
     m_news->restartNewsPolling();
 }
-
-void PetStore::toggleNewsProvider(NewsProvider provider)
-{
-    std::set<NewsProvider> providers = m_preferences->newsProviders();
-    if (providers.contains(provider)) {
-        // The last source stays on.
-        if (providers.size() < 2)
-            return;
-        providers.erase(provider);
-    } else {
-        providers.insert(provider);
-    }
-    m_preferences->setNewsProviders(std::move(providers));
-    savePreferences();
-}

@@ -117,8 +117,15 @@ public:
     // Writes every preference. A changed news selection makes the next news
     // refresh a silent baseline; the news loop starts over.
     void savePreferences();
-    // Switches a news source on or off and saves; the last source cannot be switched off.
+
+    // ---- News and broadcast settings: each saves the preferences when it changes something ----
+    // Adds or removes a source; the last selected one stays.
     void toggleNewsProvider(NewsProvider provider);
+    void setBroadcastNewsScope(BroadcastNewsScope scope);
+    void setLiveBroadcastEnabled(bool enabled);
+    // Speaks the broadcast once, whether or not it is switched on.
+    void previewLiveBroadcast();
+    QString broadcastOutputStatusText() const;
 
     // ---- Displayed return ----
     PositionAccountingContext positionAccountingContext() const;

@@ -246,6 +246,48 @@ TEST_F(MarketStoreTest, aFailedKeySaveStaysInViewUntilASaveWorksOrTheKeysAreRemo
     EXPECT_EQ(store.market().alpacaStatus(), Status::kNotConfigured);
 }
 
+TEST_F(MarketStoreTest, typedKeysReachTheBrokerageOnlyOnceSaved)
+{
+    const Position apple = holding(u"苹果"_s, u"usAAPL"_s);
+    storeKeys(true);
+    service.on(kSnapshots, Reply::json(R"({"AAPL":{"latestQuote":{"ap":101.5,"bp":100.5}}})"));
+    PetStore &store = startHolding(kUsOvernight, {apple}, kShanghai);
+    serveQuotes({{u"usAAPL"_s, {100, 1, 1}}});
+    const auto sentKeys = [&] {
+        const auto requests = service.requests(kSnapshots);
+        return requests.isEmpty() ? QByteArray()
+                                  : requests.last().header("APCA-API-KEY-ID") + '/' + requests.last().header("APCA-API-SECRET-KEY");
+    };
+
+    // Half-typed keys, untrimmed: the saved pair still goes out.
+    store.market().setAlpacaAPIKey(u" PKNE"_s);
+    store.market().setAlpacaAPISecret(QString());
+    EXPECT_TRUE(refresh());
+    EXPECT_EQ(sentKeys(), "PKTEST/s3cret");
+    EXPECT_EQ(store.market().alpacaStatus(), Status::kOvernightConnected);
+
+    // Refused on saving (a line break inside): still the saved pair.
+    store.market().setAlpacaAPIKey(u"PK\nNEW"_s);
+    store.market().setAlpacaAPISecret(u"other"_s);
+    store.market().saveAlpacaCredentials();
+    EXPECT_TRUE(refresh());
+    EXPECT_EQ(sentKeys(), "PKTEST/s3cret");
+
+    store.market().setAlpacaAPIKey(u" PKNEW "_s);
+    store.market().saveAlpacaCredentials();
+    settle();
+    EXPECT_TRUE(refresh());
+    EXPECT_EQ(sentKeys(), "PKNEW/other");
+    EXPECT_EQ(store.market().alpacaKeysInUse(), (AlpacaKeyPair{u"PKNEW"_s, u"other"_s}));
+
+    // Cleared: nothing configured, nothing sent.
+    service.clearRequests();
+    store.market().clearAlpacaCredentials();
+    EXPECT_TRUE(refresh());
+    EXPECT_EQ(service.count(kSnapshots), 0);
+    EXPECT_EQ(store.market().alpacaStatus(), Status::kNotConfigured);
+}
+
 TEST_F(MarketStoreTest, theOvernightStepRepricesWithTheBrokerageAndReportsHowItWent)
 {
     const struct {

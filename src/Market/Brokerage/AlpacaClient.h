@@ -20,6 +20,9 @@
 struct AlpacaKeyPair {
     QString apiKey;
     QString apiSecret;
+
+    bool isComplete() const { return !apiKey.isEmpty() && !apiSecret.isEmpty(); }
+    bool operator==(const AlpacaKeyPair &other) const = default;
 };
 
 // Why a brokerage call gave nothing. The description completes the status

@@ -13,4 +13,14 @@ Check check(const QString &apiKey, const QString &apiSecret)
     return Check::usable;
 }
 
+StatusOutcome outcome(const QString &status)
+{
+    for (const QString &working :
+         {kConfigured, kBundledEnabled, kSavedRefreshing, kRestoredBundled, kOvernightConnected, kConnectedWithoutQuotes}) {
+        if (status == working)
+            return StatusOutcome::working;
+    }
+    return StatusOutcome::attention;
+}
+
 } // namespace AlpacaCredentials

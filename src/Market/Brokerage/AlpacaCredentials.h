@@ -24,6 +24,12 @@ inline const QString kEnteredKeysUnsafe = QStringLiteral("密钥含有换行等�
 
 enum class Check { usable, incomplete, unsafe };
 
+// What a status line reports: keys in place (or just saved, or a connection
+// that answered), or something for the user to look at: nothing configured,
+// a refused or failed save or removal, a failed connection.
+enum class StatusOutcome { working, attention };
+StatusOutcome outcome(const QString &status);
+
 // For a pair already trimmed of white space and line breaks at both ends.
 Check check(const QString &apiKey, const QString &apiSecret);
 

@@ -37,7 +37,14 @@ bool isSearchedMarket(const QString &lowerMarket)
 
 } // namespace
 
-std::optional<QList<StockSearchResult>> parse(const QByteArray &body)
+bool accepts(const StockSearchResult &hit, StockSearchScope scope)
+{
+    if (hit.isSupportedInstrument())
+        return true;
+    return scope == StockSearchScope::indexBar && hit.isIndex();
+}
+
+std::optional<QList<StockSearchResult>> parse(const QByteArray &body, StockSearchScope scope)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(body);
@@ -64,7 +71,7 @@ std::optional<QList<StockSearchResult>> parse(const QByteArray &body)
         if (fields.size() < 5)
             continue;
         StockSearchResult hit{fields[0].toString(), fields[1].toString(), fields[2].toString(), fields[4].toString()};
-        if (!isSearchedMarket(hit.market.toLower()) || !hit.isSupportedInstrument() || hit.name.isEmpty())
+        if (!isSearchedMarket(hit.market.toLower()) || !accepts(hit, scope) || hit.name.isEmpty())
             continue;
         const QString symbol = hit.symbol();
         if (seen.contains(symbol))

@@ -24,7 +24,7 @@ QUrl StockSearchService::url(const QString &keyword)
     return Endpoints::url(Endpoints::Service::StockSearch, "/s3/", {{u"q"_s, keyword}, {u"t"_s, u"all"_s}});
 }
 
-QCoro::Task<> StockSearchService::searchStocks(QString keyword, CancellationToken token)
+QCoro::Task<> StockSearchService::searchStocks(QString keyword, CancellationToken token, StockSearchScope scope)
 {
     const QString trimmed = keyword.trimmed();
     if (trimmed.isEmpty()) {
@@ -57,7 +57,7 @@ QCoro::Task<> StockSearchService::searchStocks(QString keyword, CancellationToke
     }
 
     const std::optional<QList<StockSearchResult>> hits =
-        QuoteHttp::failureOf(response) ? std::nullopt : StockSearchParser::parse(response.body);
+        QuoteHttp::failureOf(response) ? std::nullopt : StockSearchParser::parse(response.body, scope);
     if (!hits) {
         setResults({});
         setError(kUnavailableMessage);

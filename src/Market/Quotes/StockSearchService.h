@@ -2,6 +2,7 @@
 
 #include "Foundation/Cancellation.h"
 #include "Foundation/Http.h"
+#include "Market/Quotes/StockSearchParser.h"
 #include "Models/WatchIndex.h"
 
 #include <QList>
@@ -34,8 +35,10 @@ public:
 
     // Never fails; the outcome is the published state. An empty keyword (after
     // trimming) clears. Cancelling `token` ends the search and leaves the hits
-    // and message as they were; a time-out is a failure like any other.
-    QCoro::Task<> searchStocks(QString keyword, CancellationToken token = {});
+    // and message as they were; a time-out is a failure like any other. The
+    // scope decides which hits are kept.
+    QCoro::Task<> searchStocks(QString keyword, CancellationToken token = {},
+                               StockSearchScope scope = StockSearchScope::holdings);
     void clearStockSearch();
 
     // The hits of one keyword (trimmed), published nowhere: the same request

@@ -6,6 +6,9 @@
 #include "Views/Debug/PetStorePage.h"
 #include "Views/Editors/PositionHoldingEditorView.h"
 #include "Views/Kit/KitPainting.h"
+#include "Views/Preferences/AlpacaSettingsPage.h"
+#include "Views/Preferences/IndexSettingsView.h"
+#include "Views/Preferences/PriceAlertEditor.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -76,6 +79,26 @@ QWidget *holdingEditorPage(const SheetPageContext &context, QWidget *parent)
     return page;
 }
 
+// A page that works on the store by itself and asks to be dismissed.
+template<typename Page>
+QWidget *storeSheetPage(const SheetPageContext &context, QWidget *parent)
+{
+    auto *page = new Page(context.view.store(), parent);
+    QObject::connect(page, &SheetPage::dismissRequested, page, context.dismiss);
+    return page;
+}
+
+QWidget *priceAlertPage(const SheetPageContext &context, QWidget *parent)
+{
+    const std::optional<PriceAlertInput> input = context.view.sheets().priceAlertInput();
+    if (!input)
+        return new PlaceholderSheetPage(context, parent);
+    auto *page = new PriceAlertEditor(input->position, input->currentPrice, input->existingRule, input->colorStyle,
+                                      input->onSave, input->onDelete, parent);
+    QObject::connect(page, &SheetPage::dismissRequested, page, context.dismiss);
+    return page;
+}
+
 } // namespace
 
 QWidget *SheetPages::build(const SheetPageContext &context, QWidget *parent) const
@@ -92,6 +115,9 @@ SheetPages SheetPages::defaults()
         pages[kind] = [](const SheetPageContext &context, QWidget *parent) { return new PlaceholderSheetPage(context, parent); };
     pages[SheetKind::petStore] = petStorePage;
     pages[SheetKind::holdingEditor] = holdingEditorPage;
+    pages[SheetKind::alpacaSettings] = storeSheetPage<AlpacaSettingsPage>;
+    pages[SheetKind::indexSettings] = storeSheetPage<IndexSettingsView>;
+    pages[SheetKind::priceAlert] = priceAlertPage;
     return pages;
 }
 

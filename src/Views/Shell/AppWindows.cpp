@@ -3,7 +3,7 @@
 #include "MainView/ViewSettings.h"
 #include "Store/PetStore.h"
 #include "Views/Shell/MainView.h"
-#include "Views/Shell/PlaceholderViews.h"
+#include "Views/Preferences/PreferencesView.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -50,7 +50,7 @@ QWidget *AppWindows::makeWindow(const QString &id)
         made->resize(440, 780);
         m_debug = made;
     } else if (id == WindowIds::preferences) {
-        made = new PreferencesPlaceholderView(m_store);
+        made = new PreferencesView(m_store, *m_viewSettings);
         made->setWindowTitle(u"设置"_s);
         made->resize(820, 680);
         m_preferences = made;

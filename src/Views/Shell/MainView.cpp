@@ -9,7 +9,6 @@
 #include "Views/Debug/DebugWindowView.h"
 #include "Views/Shell/MainPetWindow.h"
 #include "Views/Shell/MainViewAccessibility.h"
-#include "Views/Shell/PlaceholderViews.h"
 #include "Views/Shell/WindowFrameAnimation.h"
 #include "Views/Shell/WindowResizeOverlay.h"
 #include "Views/Sheets/SheetHost.h"

@@ -42,6 +42,11 @@ TEST(StockSearchParser, goldenAnswers)
         }
         ASSERT_TRUE(hits.has_value());
         EXPECT_EQ(encode(*hits), expected.toArray()) << QuoteTest::text(encode(*hits));
+        if (golden.expected.contains("indexBarHits"_L1)) {
+            const auto indexBar = StockSearchParser::parse(golden.body, StockSearchScope::indexBar);
+            ASSERT_TRUE(indexBar.has_value());
+            EXPECT_EQ(encode(*indexBar), golden.expected.value("indexBarHits"_L1).toArray()) << QuoteTest::text(encode(*indexBar));
+        }
     }
 }
 

@@ -28,6 +28,11 @@ QAbstractButton *closeControl(QWidget *page)
         return shop->closeButton();
     if (auto *editor = qobject_cast<PositionHoldingEditorView *>(page))
         return editor->closeButton();
+    // The settings sheets: their "关闭" cross, or the alert editor's "取消".
+    for (const QString &name : {u"关闭"_s, u"取消"_s})
+        for (QAbstractButton *button : page->findChildren<QAbstractButton *>())
+            if (button->accessibleName() == name)
+                return button;
     return nullptr;
 }
 

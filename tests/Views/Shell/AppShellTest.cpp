@@ -5,7 +5,6 @@
 #include "Views/Shell/MainPetWindow.h"
 #include "Views/Shell/MainView.h"
 #include "Views/Pet/ReturnLockIndicator.h"
-#include "Views/Shell/PlaceholderViews.h"
 #include "Views/Shell/AppDelegate.h"
 #include "Views/Shell/AppWindows.h"
 

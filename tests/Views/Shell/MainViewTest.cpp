@@ -15,7 +15,6 @@
 #include "Views/Compact/HoverReporter.h"
 #include "Views/Shell/MainPetWindow.h"
 #include "Views/Shell/MainView.h"
-#include "Views/Shell/PlaceholderViews.h"
 #include "Views/Shell/WindowFrameAnimation.h"
 #include "Views/Shell/WindowResizeOverlay.h"
 #include "Views/Sheets/SheetHost.h"

@@ -112,10 +112,14 @@ Registrar registrar{
      uR"({"field":"20260309093015"})"_s,
      [](const QJsonObject &a) { return optional(MinuteTrendParser::minuteLabel(string(a, "field"_L1))); }},
     {u"StockSearchParser.parse"_s,
-     u"The supported hits of a search answer (at most 8), or null when the body is no answer at all."_s,
+     u"The hits of a search answer a holding may be (at most 8), or with \"scope\" \"indexBar\" also the indices; null when the body is no answer at all."_s,
      QString::fromUtf8(kSearchExample),
      [](const QJsonObject &a) {
-         const auto hits = StockSearchParser::parse(body(a));
+         const auto scope = optionalString(a, "scope"_L1).value_or(u"holdings"_s);
+         if (scope != u"holdings"_s && scope != u"indexBar"_s)
+             throw Error(u"unknown value for \"scope\": "_s + scope);
+         const auto hits = StockSearchParser::parse(
+             body(a), scope == u"indexBar"_s ? StockSearchScope::indexBar : StockSearchScope::holdings);
          if (!hits)
              return QJsonValue(QJsonValue::Null);
          QJsonArray out;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "MainView/IndexSettingsSheet.h"
+#include "Views/Preferences/SheetPage.h"
+
+#include <QList>
+
+class FlatButton;
+class IndexRowList;
+class PetStore;
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+
+// The index-bar sheet: the watched indices, a search that also finds indices,
+// and the built-in catalogue; every row toggles its index in the store's
+// watch list at once (and so starts a market refresh), "重置默认" restores
+// the five default indices. Nothing is applied on closing: the close button
+// and Escape only ask the presenter to dismiss the sheet.
+class IndexSettingsView final : public SheetPage {
+    Q_OBJECT
+public:
+    explicit IndexSettingsView(PetStore &store, QWidget *parent = nullptr);
+    ~IndexSettingsView() override;
+
+    QLineEdit *searchField() const { return m_searchField; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void refresh();
+
+    PetStore &m_store;
+    IndexSearch *m_search;
+    QLabel *m_selectedHeader;
+    QLabel *m_emptyNote;
+    IndexRowList *m_selected;
+    QLineEdit *m_searchField;
+    QLabel *m_searching;
+    IndexRowList *m_hits;
+    QList<IndexRowList *> m_groups;
+};

@@ -1,0 +1,277 @@
+#include "Views/Preferences/PriceAlertEditor.h"
+
+#include "Views/Preferences/PreferenceControls.h"
+#include "Views/Preferences/PreferenceStyle.h"
+#include "Views/Preferences/PreferencesAccessibility.h"
+#include "Views/Preferences/PriceRangeSlider.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+using PreferenceStyle::white;
+using PreferenceStyle::withAlpha;
+namespace Model = PriceAlertEditorModel;
+
+namespace {
+
+const QColor orange = PreferenceStyle::orange();
+
+// The bell on an orange tile.
+class BellTile final : public QWidget {
+public:
+    BellTile()
+    {
+        setFixedSize(38, 38);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(withAlpha(orange, 0.13));
+        painter.drawRoundedRect(QRectF(rect()), 11, 11);
+        PreferenceGlyphs::paint(painter, PreferenceGlyphs::Glyph::bellBadge, QRectF(10, 10, 18, 18), orange);
+    }
+};
+
+} // namespace
+
+// One price: its title, its distance from the latest price, and a field to type it.
+class PriceBox final : public QWidget {
+public:
+    PriceBox(const QString &title, const QColor &colour, std::function<void(double)> onTyped)
+        : m_colour(colour)
+        , m_percent(PreferenceStyle::label(QString(), 9, QFont::Bold, colour))
+        , m_field(new QLineEdit)
+    {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(13, 13, 13, 13);
+        column->setSpacing(5);
+        auto *top = new QHBoxLayout;
+        top->setSpacing(6);
+        top->addWidget(PreferenceStyle::label(title, 9, QFont::Medium, white(0.38)));
+        top->addStretch();
+        m_percent->setFont(PreferenceStyle::figureFont(9, QFont::Bold));
+        m_percent->setAccessibleDescription(title + u" 距最新价"_s);
+        top->addWidget(m_percent);
+        column->addLayout(top);
+        auto *input = new QHBoxLayout;
+        input->setSpacing(6);
+        m_field->setPlaceholderText(u"输入价格"_s);
+        m_field->setAccessibleName(title);
+        m_field->setFixedHeight(30);
+        PreferenceStyle::styleLineEdit(m_field, QColor::fromRgbF(0, 0, 0, 0.2f), withAlpha(colour, 0.26), 7, 8,
+                                       PreferenceStyle::figureFont(17, QFont::Bold), colour);
+        input->addWidget(m_field, 1);
+        input->addWidget(new PreferenceGlyphView(PreferenceGlyphs::Glyph::pencil, 11, withAlpha(colour, 0.7)));
+        column->addLayout(input);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+        // Each readable keystroke is taken at once; leaving the field writes the taken price back.
+        QObject::connect(m_field, &QLineEdit::textEdited, m_field, [onTyped](const QString &text) {
+            if (const auto price = Model::parsePrice(text))
+                onTyped(*price);
+        });
+        QObject::connect(m_field, &QLineEdit::editingFinished, m_field, [this] { m_field->setText(Model::priceText(m_value)); });
+    }
+
+    QLineEdit *field() const { return m_field; }
+    void display(double value, const QString &percent, bool rewriteText)
+    {
+        m_value = value;
+        m_percent->setText(percent);
+        if (rewriteText && Model::parsePrice(m_field->text()) != value)
+            m_field->setText(Model::priceText(value));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(withAlpha(m_colour, 0.18), 1));
+        painter.setBrush(withAlpha(m_colour, 0.08));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+
+private:
+    QColor m_colour;
+    QLabel *m_percent;
+    QLineEdit *m_field;
+    double m_value = 0;
+};
+
+PriceAlertEditor::PriceAlertEditor(const Position &position, double currentPrice,
+                                   const std::optional<PriceAlertRule> &existingRule, PriceColorStyle colorStyle,
+                                   SaveAction onSave, DeleteAction onDelete, QWidget *parent)
+    : SheetPage(parent)
+    , m_draft(currentPrice, existingRule)
+    , m_colorStyle(colorStyle)
+    , m_onSave(std::move(onSave))
+    , m_onDelete(std::move(onDelete))
+{
+    PreferencesAccessibility::install();
+    setAccessibleName(u"价格监控"_s);
+    setFixedWidth(500);
+    PreferenceStyle::applyDarkPalette(this);
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(makeHeader(position));
+    root->addWidget(new Divider(0.08));
+
+    auto *middle = new QVBoxLayout;
+    middle->setContentsMargins(22, 20, 22, 20);
+    middle->setSpacing(22);
+    auto *latest = new QVBoxLayout;
+    latest->setSpacing(5);
+    latest->addWidget(PreferenceStyle::label(u"当前最新价"_s, 9, QFont::Medium, white(0.38)), 0, Qt::AlignHCenter);
+    auto *price = PreferenceStyle::label(Model::formattedPrice(currentPrice), 30, QFont::Bold, Qt::white);
+    price->setFont(PreferenceStyle::figureFont(30, QFont::Bold));
+    price->setAccessibleDescription(u"当前最新价"_s);
+    latest->addWidget(price, 0, Qt::AlignHCenter);
+    middle->addLayout(latest);
+
+    const Model::Band band = m_draft.band();
+    m_slider = new PriceRangeSlider(band.lower, band.upper, m_draft.range(), m_draft.step(), currentPrice, colorStyle);
+    middle->addWidget(m_slider);
+
+    auto *boxes = new QHBoxLayout;
+    boxes->setSpacing(10);
+    m_lowerBox = new PriceBox(u"跌到提醒"_s, PriceColors::lossColor(colorStyle), [this](double value) {
+        m_draft.setLower(value);
+        refresh(m_lowerBox);
+    });
+    m_upperBox = new PriceBox(u"涨到提醒"_s, PriceColors::gainColor(colorStyle), [this](double value) {
+        m_draft.setUpper(value);
+        refresh(m_upperBox);
+    });
+    boxes->addWidget(m_lowerBox, 1);
+    boxes->addWidget(m_upperBox, 1);
+    middle->addLayout(boxes);
+
+    m_warning = new QWidget;
+    auto *warning = new QHBoxLayout(m_warning);
+    warning->setContentsMargins(0, 0, 0, 0);
+    warning->setSpacing(4);
+    warning->addWidget(new PreferenceGlyphView(PreferenceGlyphs::Glyph::warning, 11, orange));
+    warning->addWidget(PreferenceStyle::label(u"提醒价格必须大于 0，且跌到价格必须低于涨到价格"_s, 9, QFont::Medium, orange, true), 1);
+    middle->addWidget(m_warning);
+
+    FlatButton::Look resetLook;
+    resetLook.font = PreferenceStyle::font(9, QFont::DemiBold);
+    resetLook.text = white(0.55);
+    resetLook.glyph = PreferenceGlyphs::Glyph::scope;
+    resetLook.glyphSide = 10;
+    auto *reset = new FlatButton(u"以当前价重设 ±3% 区间"_s, resetLook);
+    reset->setAccessibleName(u"以当前价重设 ±3% 区间"_s);
+    middle->addWidget(reset, 0, Qt::AlignHCenter);
+    root->addLayout(middle);
+    root->addWidget(new Divider(0.08));
+    root->addWidget(makeFooter());
+
+    connect(m_slider, &PriceRangeSlider::lowerValueChanged, this, [this](double value) {
+        m_draft.setLower(value);
+        refresh();
+    });
+    connect(m_slider, &PriceRangeSlider::upperValueChanged, this, [this](double value) {
+        m_draft.setUpper(value);
+        refresh();
+    });
+    connect(reset, &QAbstractButton::clicked, this, [this] {
+        m_draft.resetBand();
+        refresh();
+    });
+    connect(m_enabled, &QAbstractButton::toggled, this, [this](bool on) { m_draft.setEnabled(on); });
+    refresh();
+}
+
+PriceAlertEditor::~PriceAlertEditor() = default;
+
+QWidget *PriceAlertEditor::makeHeader(const Position &position)
+{
+    auto *header = new QWidget;
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(22, 22, 22, 22);
+    row->setSpacing(12);
+    row->addWidget(new BellTile);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    texts->addWidget(PreferenceStyle::label(u"价格监控"_s, 16, QFont::Bold, Qt::white));
+    texts->addWidget(PreferenceStyle::label(Model::positionLine(position), 10, QFont::Normal, white(0.42)));
+    row->addLayout(texts, 1);
+    m_enabled = new PreferenceSwitch(orange);
+    m_enabled->setAccessibleName(u"启用价格监控"_s);
+    m_enabled->setCheckedQuietly(m_draft.isEnabled());
+    row->addWidget(m_enabled);
+    return header;
+}
+
+QWidget *PriceAlertEditor::makeFooter()
+{
+    auto *footer = new QWidget;
+    auto *row = new QHBoxLayout(footer);
+    row->setContentsMargins(18, 18, 18, 18);
+    row->setSpacing(10);
+    FlatButton::Look plain;
+    plain.font = PreferenceStyle::font(10, QFont::DemiBold);
+    if (m_draft.hasExistingRule()) {
+        FlatButton::Look destructive = plain;
+        destructive.text = withAlpha(QColor(Qt::red), 0.86);
+        auto *remove = new FlatButton(u"删除监控"_s, destructive);
+        remove->setAccessibleName(u"删除监控"_s);
+        connect(remove, &QAbstractButton::clicked, this, [this] {
+            if (m_onDelete)
+                m_onDelete();
+            emit dismissRequested();
+        });
+        row->addWidget(remove);
+    }
+    row->addStretch();
+    FlatButton::Look cancelLook = plain;
+    cancelLook.text = white(0.52);
+    auto *cancel = new FlatButton(u"取消"_s, cancelLook);
+    cancel->setAccessibleName(u"取消"_s);
+    connect(cancel, &QAbstractButton::clicked, this, &PriceAlertEditor::dismissRequested);
+    row->addWidget(cancel);
+    FlatButton::Look saveLook;
+    saveLook.font = PreferenceStyle::font(10, QFont::Bold);
+    saveLook.fill = orange;
+    saveLook.radius = 9;
+    saveLook.paddingX = 18;
+    saveLook.height = 32;
+    m_save = new FlatButton(u"保存监控"_s, saveLook);
+    m_save->setAccessibleName(u"保存监控"_s);
+    connect(m_save, &QAbstractButton::clicked, this, [this] {
+        if (!m_draft.canSave())
+            return;
+        if (m_onSave)
+            m_onSave(m_draft.band().lower, m_draft.band().upper, m_draft.isEnabled());
+        emit dismissRequested();
+    });
+    row->addWidget(m_save);
+    return footer;
+}
+
+void PriceAlertEditor::refresh(const PriceBox *typing)
+{
+    const Model::Band band = m_draft.band();
+    m_slider->setValues(band.lower, band.upper);
+    const double current = m_draft.currentPrice();
+    m_lowerBox->display(band.lower, PriceRangeSliderModel::percentFromCurrent(band.lower, current), typing != m_lowerBox);
+    m_upperBox->display(band.upper, PriceRangeSliderModel::percentFromCurrent(band.upper, current), typing != m_upperBox);
+    m_warning->setVisible(m_draft.showsWarning());
+    m_save->setEnabled(m_draft.canSave());
+}
+
+
+void PriceAlertEditor::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    PreferenceStyle::paintSheetBackground(painter, rect());
+}
