@@ -2,6 +2,7 @@
 
 #include "Foundation/Clock.h"
 
+#include <QCoreApplication>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -53,7 +54,9 @@ QNetworkAccessManager *HttpClient::sharedManager()
 {
     static QPointer<QNetworkAccessManager> manager;
     if (!manager) {
-        manager = new QNetworkAccessManager;
+        // Owned by the application object, so its transfer thread is stopped
+        // while the application goes away, never raced by the exit handlers.
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
         manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
         manager->setAutoDeleteReplies(false);
     }
