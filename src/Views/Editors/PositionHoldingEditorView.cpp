@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QScrollArea>
 
@@ -399,10 +398,7 @@ void PositionHoldingEditorView::dismiss()
 void PositionHoldingEditorView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    QLinearGradient gradient(QPointF(0, 0), QPointF(width(), height()));
-    gradient.setColorAt(0, QColor::fromRgbF(0.075f, 0.08f, 0.12f));
-    gradient.setColorAt(1, QColor::fromRgbF(0.035f, 0.04f, 0.065f));
-    painter.fillRect(rect(), gradient);
+    SheetKit::paintSheetBackground(painter, rect());
 }
 
 void PositionHoldingEditorView::keyPressEvent(QKeyEvent *event)
