@@ -179,9 +179,14 @@ std::optional<TradeRecord> TradeRecordEditorModel::savedRecord() const
     return saved;
 }
 
+QString TradeRecordEditorModel::titleFor(bool editing)
+{
+    return editing ? u"编辑交易记录"_s : u"添加交易记录"_s;
+}
+
 QString TradeRecordEditorModel::title() const
 {
-    return m_record ? u"编辑交易记录"_s : u"添加交易记录"_s;
+    return titleFor(m_record.has_value());
 }
 
 bool TradeRecordEditorModel::showsDeleteAction(bool hasDeleteAction) const

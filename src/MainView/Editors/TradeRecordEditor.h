@@ -81,6 +81,8 @@ public:
     std::optional<TradeRecord> savedRecord() const;
 
     // ---- What the form shows ----
+    // "编辑交易记录" for an entry being edited, "添加交易记录" for a new one.
+    static QString titleFor(bool editing);
     QString title() const;
     bool showsDeleteAction(bool hasDeleteAction) const;
     QColor buyColor() const;

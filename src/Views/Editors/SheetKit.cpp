@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -49,6 +50,20 @@ void paintSheetBackground(QPainter &painter, const QRect &rect)
     painter.fillRect(rect, gradient);
 }
 
+QLabel *fieldLabel(const QString &title, QWidget *parent)
+{
+    return label(title, 9, QFont::DemiBold, white(0.38), parent);
+}
+
+QVBoxLayout *titledColumn(QWidget *owner, const QString &title, int spacing)
+{
+    auto *column = new QVBoxLayout(owner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    column->addWidget(fieldLabel(title));
+    return column;
+}
+
 int buttonWidth(const QFont &font, const QString &text, int padding, int glyphSize)
 {
     const int gap = glyphSize > 0 && !text.isEmpty() ? 5 : 0;
@@ -56,6 +71,52 @@ int buttonWidth(const QFont &font, const QString &text, int padding, int glyphSi
 }
 
 } // namespace SheetKit
+
+// ---- EditorSheet ----
+
+EditorSheet::EditorSheet(const QString &title, QWidget *parent)
+    : QWidget(parent)
+{
+    setWindowTitle(title);
+    setAccessibleName(title);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Text, Qt::white);
+    setPalette(palette);
+}
+
+QVBoxLayout *EditorSheet::sheetColumn()
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
+}
+
+void EditorSheet::dismiss()
+{
+    if (m_dismissed)
+        return;
+    m_dismissed = true;
+    aboutToDismiss();
+    close();
+    emit dismissed();
+}
+
+void EditorSheet::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    SheetKit::paintSheetBackground(painter, rect());
+}
+
+void EditorSheet::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        dismiss();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 // ---- RoundedPanel ----
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QPainter;
+class QVBoxLayout;
 
 // Small pieces the editor sheets are built from: the dark sheet's texts and
 // panels, and buttons drawn without platform chrome.
@@ -27,11 +28,43 @@ QLabel *label(const QString &text, int pixels, QFont::Weight weight, const QColo
 QWidget *divider(QWidget *parent = nullptr);
 // The sheets' background: a diagonal gradient from blue-black to near black.
 void paintSheetBackground(QPainter &painter, const QRect &rect);
+// The trade editor's field title: 9-pixel semibold text, white at 38 %.
+QLabel *fieldLabel(const QString &title, QWidget *parent = nullptr);
+// A margin-less column laid out in `owner`, a field title at its top.
+QVBoxLayout *titledColumn(QWidget *owner, const QString &title, int spacing = 6);
 // Width of a button showing `text` (and a glyph of glyphSize before it) with
 // `padding` on each side.
 int buttonWidth(const QFont &font, const QString &text, int padding, int glyphSize = 0);
 
 } // namespace SheetKit
+
+// An editor sheet: the dark gradient behind it, Escape to close, and one way
+// out, dismiss(), which closes it once and says so.
+class EditorSheet : public QWidget {
+    Q_OBJECT
+public:
+    // `title`: the window title and the name screen readers give the sheet.
+    explicit EditorSheet(const QString &title, QWidget *parent = nullptr);
+
+    // Closes without saving (also the path of a save or delete, after its callback).
+    void dismiss();
+    bool isDismissed() const { return m_dismissed; }
+
+signals:
+    // The sheet closed, saved or not.
+    void dismissed();
+
+protected:
+    // The sheet's own column, edge to edge, its sections stacked without gaps.
+    QVBoxLayout *sheetColumn();
+    // Runs once, just before the sheet closes.
+    virtual void aboutToDismiss() { }
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool m_dismissed = false;
+};
 
 // A rounded rectangle behind its children: a fill and an optional 1-pixel outline.
 class RoundedPanel : public QWidget {

@@ -367,10 +367,7 @@ TradeDateField::TradeDateField(TradeRecordEditorModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    column->addWidget(SheetKit::label(u"日期"_s, 9, QFont::DemiBold, white(0.38)));
+    QVBoxLayout *column = SheetKit::titledColumn(this, u"日期"_s);
     m_button = new ChevronButton({{132, 32}, 8, white(0.055), white(0.08), Glyph::calendar, white(0.45),
                                   monospaced(11, QFont::DemiBold), white(0.88), 82, 8, white(0.34), 10, 7});
     connect(m_button, &QAbstractButton::clicked, this, &TradeDateField::togglePopover);

@@ -22,11 +22,6 @@ constexpr int kWidestChip = 400;
 
 const QColor kLimitOrange = QColor::fromRgbF(1.0f, 0.62f, 0.04f, 0.9f);
 
-QLabel *fieldTitle(const QString &title)
-{
-    return SheetKit::label(title, 9, QFont::DemiBold, white(0.38));
-}
-
 } // namespace
 
 // ---- TradeNoteEditor ----
@@ -82,10 +77,7 @@ TradeNoteSection::TradeNoteSection(TradeRecordEditorModel &model, QWidget *paren
     : QWidget(parent)
     , m_model(model)
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    column->addWidget(fieldTitle(u"备注"_s));
+    QVBoxLayout *column = SheetKit::titledColumn(this, u"备注"_s);
     auto *box = new RoundedPanel(7, white(0.055), white(0.07));
     box->setFixedHeight(78);
     auto *inside = new QVBoxLayout(box);
@@ -144,10 +136,7 @@ ReasonSelector::ReasonSelector(const QString &title, TradeRecordEditorModel &mod
     , m_customText(customText)
     , m_options(options)
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(7);
-    column->addWidget(fieldTitle(title));
+    QVBoxLayout *column = SheetKit::titledColumn(this, title, 7);
     m_chipLayout = new FlowLayout(7, 7);
     column->addLayout(m_chipLayout);
 

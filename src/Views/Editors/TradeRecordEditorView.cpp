@@ -7,12 +7,10 @@
 #include "Views/Editors/TradeNoteAndReasonsViews.h"
 
 #include <QBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
 
 using namespace Qt::Literals::StringLiterals;
@@ -25,11 +23,6 @@ namespace {
 QColor standardRed(double opacity)
 {
     return QColor::fromRgbF(1.0f, 0.27f, 0.23f, float(opacity));
-}
-
-QLabel *fieldLabel(const QString &title)
-{
-    return SheetKit::label(title, 9, QFont::DemiBold, white(0.38));
 }
 
 template<typename E>
@@ -60,21 +53,12 @@ SheetButton::Look saveLook(const QColor &fill)
 TradeRecordEditorView::TradeRecordEditorView(QList<Position> positions, PriceColorStyle colorStyle,
                                              std::optional<TradeRecord> record, SaveAction onSave,
                                              DeleteAction onDelete, QWidget *parent)
-    : QWidget(parent)
+    : EditorSheet(TradeRecordEditorModel::titleFor(record.has_value()), parent)
     , m_model(std::move(positions), colorStyle, std::move(record), Clock::current().now())
     , m_onSave(std::move(onSave))
     , m_onDelete(std::move(onDelete))
 {
-    setWindowTitle(m_model.title());
-    setAccessibleName(m_model.title());
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    palette.setColor(QPalette::Text, Qt::white);
-    setPalette(palette);
-
-    auto *sheet = new QVBoxLayout(this);
-    sheet->setContentsMargins(0, 0, 0, 0);
-    sheet->setSpacing(0);
+    QVBoxLayout *sheet = sheetColumn();
     sheet->addWidget(buildHeader());
     sheet->addWidget(SheetKit::divider());
     sheet->addWidget(buildForm());
@@ -111,11 +95,7 @@ QWidget *TradeRecordEditorView::buildHeader()
 QWidget *TradeRecordEditorView::segmentSection(const QString &title, SegmentedControl *control)
 {
     auto *section = new QWidget;
-    auto *column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    column->addWidget(fieldLabel(title));
-    column->addWidget(control);
+    SheetKit::titledColumn(section, title)->addWidget(control);
     control->setAccessibleName(title);
     for (int i = 0; i < 2; ++i)
         control->segment(i)->setAccessibleDescription(title);
@@ -126,10 +106,7 @@ QWidget *TradeRecordEditorView::textField(const QString &title, QString TradeRec
                                           const QString &placeholder, QLineEdit **field)
 {
     auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    column->addWidget(fieldLabel(title));
+    QVBoxLayout *column = SheetKit::titledColumn(box, title);
     QLineEdit *edit = PetField::make(placeholder, box, title);
     edit->setText(m_model.*text);
     // Typed as it is: no filter, and Return does nothing.
@@ -225,7 +202,7 @@ QWidget *TradeRecordEditorView::buildForm()
     profitRow->setFixedHeight(42);
     auto *row = new QHBoxLayout(profitRow);
     row->setContentsMargins(12, 0, 12, 0);
-    row->addWidget(SheetKit::label(u"参考盈亏"_s, 9, QFont::DemiBold, white(0.38)));
+    row->addWidget(SheetKit::fieldLabel(u"参考盈亏"_s));
     row->addStretch();
     m_profit = SheetKit::label(QString(), 18, QFont::Bold, Qt::white);
     row->addWidget(m_profit);
@@ -289,7 +266,7 @@ void TradeRecordEditorView::fitHeight()
 
 void TradeRecordEditorView::save()
 {
-    if (m_closed)
+    if (isDismissed())
         return;
     const std::optional<TradeRecord> record = m_model.savedRecord();
     if (!record)
@@ -301,7 +278,7 @@ void TradeRecordEditorView::save()
 
 void TradeRecordEditorView::requestDelete()
 {
-    if (m_closed || !m_delete || m_confirmation)
+    if (isDismissed() || !m_delete || m_confirmation)
         return;
     m_confirmation = new QMessageBox(QMessageBox::Warning, u"删除这条交易记录？"_s, u"删除这条交易记录？"_s,
                                      QMessageBox::NoButton, this);
@@ -320,36 +297,16 @@ void TradeRecordEditorView::confirmationClosed()
     const bool confirmed = m_confirmation && m_confirmation->clickedButton() == m_confirmDelete;
     m_confirmation = nullptr;
     m_confirmDelete = nullptr;
-    if (!confirmed || m_closed)
+    if (!confirmed || isDismissed())
         return;
     if (m_onDelete)
         m_onDelete();
     dismiss();
 }
 
-void TradeRecordEditorView::dismiss()
+void TradeRecordEditorView::aboutToDismiss()
 {
-    if (m_closed)
-        return;
-    m_closed = true;
     m_dateField->popover()->close();
-    close();
-    emit dismissed();
-}
-
-void TradeRecordEditorView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    SheetKit::paintSheetBackground(painter, rect());
-}
-
-void TradeRecordEditorView::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        dismiss();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void TradeRecordEditorView::showEvent(QShowEvent *event)

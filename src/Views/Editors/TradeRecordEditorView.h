@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MainView/Editors/TradeRecordEditor.h"
+#include "Views/Editors/SheetKit.h"
 
 #include <QWidget>
 
@@ -12,8 +13,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMessageBox;
-class SegmentedControl;
-class SheetButton;
 class TradeDateField;
 class TradeNoteSection;
 
@@ -23,7 +22,7 @@ class TradeNoteSection;
 // It owns only what is typed: a save hands the record to `onSave` and closes;
 // "删除记录" asks first, then calls `onDelete` and closes; closing any other
 // way (the cross, "取消", Escape) calls neither. Return saves nothing.
-class TradeRecordEditorView final : public QWidget {
+class TradeRecordEditorView final : public EditorSheet {
     Q_OBJECT
 public:
     using SaveAction = std::function<void(const TradeRecord &)>;
@@ -41,8 +40,6 @@ public:
 
     // Builds the record, hands it to onSave and closes; nothing while it cannot be saved.
     void save();
-    // Closes without saving.
-    void dismiss();
     // Shows the delete confirmation.
     void requestDelete();
 
@@ -68,13 +65,8 @@ public:
     // Present while the delete confirmation is open.
     QMessageBox *deleteConfirmation() const { return m_confirmation; }
 
-signals:
-    // The sheet closed, saved, deleted or not.
-    void dismissed();
-
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void aboutToDismiss() override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -94,7 +86,6 @@ private:
     TradeRecordEditorModel m_model;
     SaveAction m_onSave;
     DeleteAction m_onDelete;
-    bool m_closed = false;
 
     QLabel *m_title = nullptr;
     SheetButton *m_close = nullptr;
