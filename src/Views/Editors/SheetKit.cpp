@@ -261,7 +261,7 @@ void SheetButton::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), m_look.radius, m_look.radius);
     }
 
-    QColor foreground = m_look.foreground;
+    QColor foreground = isChecked() && m_look.checkedForeground ? *m_look.checkedForeground : m_look.foreground;
     if (isDown() && !m_look.fill)
         foreground.setAlphaF(std::min(1.0f, foreground.alphaF() + 0.25f));
     painter.setFont(m_look.font);
@@ -319,7 +319,11 @@ SegmentedControl::SegmentedControl(const QStringList &titles, int segmentWidth, 
 
 SheetButton::Look SegmentedControl::look() const
 {
-    return {{m_segmentWidth, 22}, 5, std::nullopt, Qt::white, SheetKit::font(11, QFont::DemiBold), m_tint};
+    // Dark text on a light tint (the bright green), white on the others.
+    const double luminance = 0.2126 * m_tint.redF() + 0.7152 * m_tint.greenF() + 0.0722 * m_tint.blueF();
+    const QColor onTint = luminance > 0.6 ? QColor::fromRgbF(0, 0, 0, 0.84f) : QColor(Qt::white);
+    return {{m_segmentWidth, 22}, 5, std::nullopt, Qt::white, SheetKit::font(11, QFont::DemiBold), m_tint,
+            std::nullopt, 10, 1, std::nullopt, onTint};
 }
 
 void SegmentedControl::setCurrentIndex(int index)

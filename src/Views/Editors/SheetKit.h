@@ -136,6 +136,8 @@ public:
         double glyphWeight = 1;
         // A 1-pixel line along the fill's shape.
         std::optional<QColor> outline;
+        // The text and glyph of a checked button, when not the foreground.
+        std::optional<QColor> checkedForeground;
     };
 
     SheetButton(const QString &text, Look look, QWidget *parent = nullptr);
