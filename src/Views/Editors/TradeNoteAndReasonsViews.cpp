@@ -201,6 +201,8 @@ void ReasonSelector::rebuildChips(const QStringList &options)
         // Toggled rather than clicked: a screen reader's toggle action comes this way too.
         connect(chip, &QAbstractButton::toggled, this, [this, reason](bool checked) { chipToggled(reason, checked); });
         m_chipLayout->addWidget(chip);
+        // Shown now, not when the layout gets round to it, so the sheet's height counts it at once.
+        chip->show();
         m_chips.append(chip);
     }
     m_shownOptions = options;

@@ -172,6 +172,10 @@ TEST_F(TradeRecordEditorViewTest, futuresShowTheReasonsAndManyChipsWrapInsideThe
     own.append(QString(200, u'长'));
     retype(entry->input(), own.last());
     click(entry->addButton());
+    // At once, the sheet has grown to hold every line of chips above the input.
+    for (SheetButton *chip : entry->chips())
+        EXPECT_LE(chip->geometry().bottom(), entry->input()->mapTo(entry, QPoint(0, 0)).y()) << chip->text().toStdString();
+    EXPECT_LE(editor->saveButton()->mapTo(editor.get(), QPoint(0, editor->saveButton()->height())).y(), editor->height());
     QApplication::processEvents();
     ASSERT_EQ(entry->chips().size(), 4 + 13);
     EXPECT_EQ(entry->chips().last()->accessibleName(), own.last());
