@@ -94,6 +94,14 @@ QString shortest(double value)
     return QString::fromLatin1(buffer, int(result.ptr - buffer));
 }
 
+QString shortestPlain(double value)
+{
+    // Without a precision, the fixed format is still the shortest round trip.
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return QString::fromLatin1(buffer, int(result.ptr - buffer));
+}
+
 QString decimal(double value, int maxFractionDigits, int minFractionDigits)
 {
     if (!std::isfinite(value))

@@ -36,6 +36,9 @@ std::optional<qint64> parseInteger(QStringView text);
 
 // Shortest text that reads back as the same double ("0.1", "1e+20").
 QString shortest(double value);
+// The same in plain decimal notation, never an exponent: 1e20 gives a 1 and
+// twenty zeros, 0.00004 gives "0.00004". Non-finite values give "nan", "inf".
+QString shortestPlain(double value);
 
 // Decimal text with at most maxFractionDigits fraction digits (at least
 // minFractionDigits), no grouping, '.' as decimal point. The value is first

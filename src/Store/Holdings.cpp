@@ -180,14 +180,28 @@ void Holdings::setTradeRecords(QList<TradeRecord> value)
     persistTradeRecords();
 }
 
-void Holdings::addTradeRecord(const TradeRecord &record)
+namespace {
+
+const QString kUnencodableTradeRecords = u"交易记录里有无效的数字，这次没能保存；已保存的记录保持不变。"_s;
+
+} // namespace
+
+bool Holdings::addTradeRecord(const TradeRecord &record)
 {
+    try {
+        (void)record.encode();
+    } catch (const Json::EncodeError &error) {
+        qCDebug(lcStore).noquote() << u"trade record refused, it cannot be stored:" << error.what();
+        m_storage.setProblem(StoreStorage::Problem::tradeRecordsEncoding, kUnencodableTradeRecords);
+        return false;
+    }
     setTradeRecords(TradeRecordStore::upserting(record, m_tradeRecords));
+    return true;
 }
 
-void Holdings::updateTradeRecord(const TradeRecord &record)
+bool Holdings::updateTradeRecord(const TradeRecord &record)
 {
-    addTradeRecord(record);
+    return addTradeRecord(record);
 }
 
 void Holdings::deleteTradeRecord(const TradeRecord &record)
@@ -197,8 +211,7 @@ void Holdings::deleteTradeRecord(const TradeRecord &record)
 
 void Holdings::persistTradeRecords()
 {
-    m_storage.writeEncoded(Keys::tradeRecords, StoreStorage::Problem::tradeRecordsEncoding,
-                           u"交易记录里有无效的数字，这次没能保存；已保存的记录保持不变。"_s,
+    m_storage.writeEncoded(Keys::tradeRecords, StoreStorage::Problem::tradeRecordsEncoding, kUnencodableTradeRecords,
                            [this] { return TradeRecordStore::encode(m_tradeRecords); });
 }
 

@@ -58,8 +58,12 @@ public:
     // Drops a pending delayed save and writes the holdings now.
     void savePositionsNow();
 
-    void addTradeRecord(const TradeRecord &record);
-    void updateTradeRecord(const TradeRecord &record);
+    // Puts the record in place of the one with its id, or adds it. A record
+    // that cannot be stored (a number that is not finite and sane) is
+    // refused and reported, so it never stops later writes of the journal;
+    // false then.
+    bool addTradeRecord(const TradeRecord &record);
+    bool updateTradeRecord(const TradeRecord &record);
     void deleteTradeRecord(const TradeRecord &record);
     void persistTradeRecords();
 

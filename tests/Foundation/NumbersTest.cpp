@@ -85,6 +85,18 @@ TEST(Numbers, shortestRoundTrips)
     EXPECT_EQ(Numbers::parseDouble(Numbers::shortest(1.0 / 3.0)), 1.0 / 3.0);
 }
 
+TEST(Numbers, shortestPlainRoundTripsWithoutAnExponent)
+{
+    const std::pair<double, const char *> cases[] = {
+        {100, "100"}, {0.1, "0.1"}, {1.23456, "1.23456"}, {0.00004, "0.00004"},
+        {1e20, "100000000000000000000"}, {1e15, "1000000000000000"}, {123456.789, "123456.789"},
+    };
+    for (const auto &[value, text] : cases)
+        EXPECT_EQ(Numbers::shortestPlain(value).toStdString(), text);
+    for (const double value : {1.0 / 3.0, 2.675, 1e-7, 1e-300, 9.87654321e14})
+        EXPECT_EQ(Numbers::parseDouble(Numbers::shortestPlain(value)), value) << value;
+}
+
 TEST(Numbers, typedNumbersCountOnlyWhenFiniteAndAboveZero)
 {
     const std::pair<const char *, std::optional<double>> cases[] = {

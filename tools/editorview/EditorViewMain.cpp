@@ -1,10 +1,12 @@
-// The holding editor for one position in its own window. A save prints the
-// position it hands over (stored JSON form) on standard output; closing the
-// sheet either way quits.
+// The holding editor for one position, or with --trade the trade journal
+// editor, in its own window. A save prints what it hands over (stored JSON
+// form) on standard output, a confirmed delete prints "deleted"; closing the
+// sheet any way quits.
 #include "Foundation/Enumerations.h"
 #include "Foundation/Numbers.h"
 #include "Foundation/StrictJson.h"
 #include "Views/Editors/PositionHoldingEditorView.h"
+#include "Views/Editors/TradeRecordEditorView.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -13,6 +15,43 @@
 #include <cstdio>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+void print(const QJsonObject &object)
+{
+    std::printf("%s\n", QJsonDocument(object).toJson(QJsonDocument::Compact).constData());
+    std::fflush(stdout);
+}
+
+// The trade journal editor for a new entry, or for --record with a delete action.
+int showTradeEditor(QApplication &app, const QString &recordJson, const QString &positionsJson, PriceColorStyle style)
+{
+    std::optional<TradeRecord> record;
+    QList<Position> positions;
+    try {
+        if (!recordJson.isEmpty())
+            record = TradeRecord::decode(QJsonDocument::fromJson(recordJson.toUtf8()).object());
+        if (!positionsJson.isEmpty())
+            positions = Positions::decode(positionsJson.toUtf8());
+    } catch (const Json::DecodeError &error) {
+        std::fprintf(stderr, "--record or --positions does not decode: %s\n", error.what());
+        return 2;
+    }
+    TradeRecordEditorView::DeleteAction onDelete;
+    if (record)
+        onDelete = [] {
+            std::puts("deleted");
+            std::fflush(stdout);
+        };
+    TradeRecordEditorView editor(positions, style, record, [](const TradeRecord &saved) { print(saved.encode()); },
+                                 onDelete);
+    QObject::connect(&editor, &TradeRecordEditorView::dismissed, &app, &QApplication::quit);
+    editor.show();
+    return app.exec();
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -26,7 +65,14 @@ int main(int argc, char **argv)
     const QCommandLineOption currencyOption(u"currency"_s, u"CNY, USD or HKD (default USD)."_s, u"code"_s, u"USD"_s);
     const QCommandLineOption styleOption(u"style"_s, u"redUpGreenDown or greenUpRedDown."_s, u"style"_s,
                                          u"redUpGreenDown"_s);
-    parser.addOptions({positionOption, priceOption, rateOption, currencyOption, styleOption});
+    const QCommandLineOption tradeOption(u"trade"_s, u"Shows the trade journal editor instead."_s);
+    const QCommandLineOption recordOption(u"record"_s, u"With --trade: the entry to edit, as stored (JSON object)."_s,
+                                          u"json"_s);
+    const QCommandLineOption positionsOption(u"positions"_s,
+                                             u"With --trade: the holdings the editor offers, as stored (JSON array)."_s,
+                                             u"json"_s);
+    parser.addOptions({positionOption, priceOption, rateOption, currencyOption, styleOption, tradeOption, recordOption,
+                       positionsOption});
     parser.process(app);
 
     Position position;
@@ -43,8 +89,15 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    const auto currency = Enum::fromRawValue<PositionCurrency>(parser.value(currencyOption));
     const auto style = Enum::fromRawValue<PriceColorStyle>(parser.value(styleOption));
+    if (parser.isSet(tradeOption)) {
+        if (!style) {
+            std::fputs("unreadable --style\n", stderr);
+            return 2;
+        }
+        return showTradeEditor(app, parser.value(recordOption), parser.value(positionsOption), *style);
+    }
+    const auto currency = Enum::fromRawValue<PositionCurrency>(parser.value(currencyOption));
     const auto rate = Numbers::parseDouble(parser.value(rateOption));
     const auto price = parser.isSet(priceOption) ? Numbers::parseDouble(parser.value(priceOption)) : std::optional<double>();
     if (!currency || !style || !rate || (parser.isSet(priceOption) && !price)) {
@@ -52,10 +105,8 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    PositionHoldingEditorView editor(position, price, *currency, *rate, std::nullopt, *style, [](const Position &saved) {
-        std::printf("%s\n", QJsonDocument(saved.encode()).toJson(QJsonDocument::Compact).constData());
-        std::fflush(stdout);
-    });
+    PositionHoldingEditorView editor(position, price, *currency, *rate, std::nullopt, *style,
+                                     [](const Position &saved) { print(saved.encode()); });
     QObject::connect(&editor, &PositionHoldingEditorView::dismissed, &app, &QApplication::quit);
     editor.show();
     return app.exec();

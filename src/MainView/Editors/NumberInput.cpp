@@ -14,6 +14,13 @@ QString inputText(std::optional<double> value)
     return trimmedTrailingZeros(QString::asprintf("%.4f", *value));
 }
 
+QString exactText(std::optional<double> value)
+{
+    if (!value || !std::isfinite(*value) || *value <= 0)
+        return {};
+    return Numbers::shortestPlain(*value);
+}
+
 std::optional<double> number(QStringView text)
 {
     return Numbers::parseTypedPositive(text);

@@ -15,6 +15,11 @@ namespace NumberInput {
 // 100 → "100", 2.5 → "2.5", 1.23456 → "1.2346", 0.00001 → "0".
 QString inputText(std::optional<double> value);
 
+// Empty as above; otherwise the shortest text that reads back as exactly the
+// stored number, never with an exponent: 1.23456 → "1.23456", 0.00004 →
+// "0.00004". A field opened with it and left alone gives the stored number.
+QString exactText(std::optional<double> value);
+
 // The number a typed text gives: commas removed, trimmed, finite and above zero.
 std::optional<double> number(QStringView text);
 

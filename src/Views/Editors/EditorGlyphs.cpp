@@ -52,6 +52,38 @@ void function(QPainter &p, const QRectF &b)
     p.drawLine(at(b, 0.26, 0.42), at(b, 0.70, 0.42));
 }
 
+void calendar(QPainter &p, const QRectF &b)
+{
+    // A page with a header bar, two rings over it and a grid of days.
+    p.drawRoundedRect(QRectF(at(b, 0.10, 0.18), at(b, 0.90, 0.90)), b.width() * 0.1, b.width() * 0.1);
+    p.drawLine(at(b, 0.10, 0.38), at(b, 0.90, 0.38));
+    p.drawLine(at(b, 0.32, 0.08), at(b, 0.32, 0.26));
+    p.drawLine(at(b, 0.68, 0.08), at(b, 0.68, 0.26));
+    const QPen pen = p.pen();
+    p.setPen(QPen(pen.color(), pen.widthF() * 1.2, Qt::SolidLine, Qt::RoundCap));
+    for (const double y : {0.55, 0.74})
+        for (const double x : {0.32, 0.50, 0.68})
+            p.drawPoint(at(b, x, y));
+    p.setPen(pen);
+}
+
+void trash(QPainter &p, const QRectF &b)
+{
+    p.drawLine(at(b, 0.14, 0.24), at(b, 0.86, 0.24));
+    p.drawPolyline(QPolygonF{at(b, 0.38, 0.24), at(b, 0.40, 0.10), at(b, 0.60, 0.10), at(b, 0.62, 0.24)});
+    p.drawPolyline(QPolygonF{at(b, 0.24, 0.24), at(b, 0.30, 0.90), at(b, 0.70, 0.90), at(b, 0.76, 0.24)});
+    p.drawLine(at(b, 0.43, 0.40), at(b, 0.44, 0.74));
+    p.drawLine(at(b, 0.57, 0.40), at(b, 0.56, 0.74));
+}
+
+void listBullet(QPainter &p, const QRectF &b)
+{
+    for (const double y : {0.22, 0.50, 0.78}) {
+        p.drawPoint(at(b, 0.14, y));
+        p.drawLine(at(b, 0.36, y), at(b, 0.90, y));
+    }
+}
+
 } // namespace
 
 void paint(QPainter &painter, Glyph glyph, const QRectF &box, const QColor &colour, double weight)
@@ -84,6 +116,29 @@ void paint(QPainter &painter, Glyph glyph, const QRectF &box, const QColor &colo
         break;
     case Glyph::checkmark:
         painter.drawPolyline(QPolygonF{at(box, 0.14, 0.54), at(box, 0.40, 0.80), at(box, 0.88, 0.22)});
+        break;
+    case Glyph::calendar:
+        calendar(painter, box);
+        break;
+    case Glyph::chevronDown:
+        painter.drawPolyline(QPolygonF{at(box, 0.16, 0.34), at(box, 0.50, 0.68), at(box, 0.84, 0.34)});
+        break;
+    case Glyph::chevronLeft:
+        painter.drawPolyline(QPolygonF{at(box, 0.66, 0.16), at(box, 0.32, 0.50), at(box, 0.66, 0.84)});
+        break;
+    case Glyph::chevronRight:
+        painter.drawPolyline(QPolygonF{at(box, 0.34, 0.16), at(box, 0.68, 0.50), at(box, 0.34, 0.84)});
+        break;
+    case Glyph::trash:
+        trash(painter, box);
+        break;
+    case Glyph::listBullet:
+        listBullet(painter, box);
+        break;
+    case Glyph::dot:
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawEllipse(box);
         break;
     }
     painter.restore();

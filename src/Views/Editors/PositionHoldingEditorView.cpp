@@ -7,8 +7,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QScrollArea>
 
 using namespace Qt::Literals::StringLiterals;
@@ -67,21 +65,12 @@ PositionHoldingEditorView::PositionHoldingEditorView(const Position &position, s
                                                      PositionCurrency currency, double exchangeRate,
                                                      std::optional<QDateTime> exchangeRateUpdatedAt,
                                                      PriceColorStyle colorStyle, SaveAction onSave, QWidget *parent)
-    : QWidget(parent)
+    : EditorSheet(u"编辑持仓信息"_s, parent)
     , m_model(position, {currentPrice, currency, exchangeRate, exchangeRateUpdatedAt, colorStyle})
     , m_onSave(std::move(onSave))
 {
     setFixedSize(sheetSize);
-    setWindowTitle(u"编辑持仓信息"_s);
-    setAccessibleName(u"编辑持仓信息"_s);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    palette.setColor(QPalette::Text, Qt::white);
-    setPalette(palette);
-
-    auto *sheet = new QVBoxLayout(this);
-    sheet->setContentsMargins(0, 0, 0, 0);
-    sheet->setSpacing(0);
+    QVBoxLayout *sheet = sheetColumn();
     sheet->addWidget(buildHeader());
     sheet->addWidget(SheetKit::divider());
 
@@ -380,43 +369,22 @@ void PositionHoldingEditorView::refresh()
 
 void PositionHoldingEditorView::save()
 {
-    if (m_closed || !m_model.canSave())
+    if (isDismissed() || !m_model.canSave())
         return;
     if (m_onSave)
         m_onSave(m_model.savedPosition());
     dismiss();
 }
 
-void PositionHoldingEditorView::dismiss()
-{
-    if (m_closed)
-        return;
-    m_closed = true;
-    close();
-    emit dismissed();
-}
-
-void PositionHoldingEditorView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    QLinearGradient gradient(QPointF(0, 0), QPointF(width(), height()));
-    gradient.setColorAt(0, QColor::fromRgbF(0.075f, 0.08f, 0.12f));
-    gradient.setColorAt(1, QColor::fromRgbF(0.035f, 0.04f, 0.065f));
-    painter.fillRect(rect(), gradient);
-}
-
 void PositionHoldingEditorView::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
-    case Qt::Key_Escape:
-        dismiss();
-        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         save();
         return;
     default:
-        QWidget::keyPressEvent(event);
+        EditorSheet::keyPressEvent(event);
     }
 }
 

@@ -1,8 +1,12 @@
 #include "Views/Editors/SheetKit.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSignalBlocker>
 
 #include <cmath>
 
@@ -38,7 +42,81 @@ QWidget *divider(QWidget *parent)
     return line;
 }
 
+void paintSheetBackground(QPainter &painter, const QRect &rect)
+{
+    QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
+    gradient.setColorAt(0, QColor::fromRgbF(0.075f, 0.08f, 0.12f));
+    gradient.setColorAt(1, QColor::fromRgbF(0.035f, 0.04f, 0.065f));
+    painter.fillRect(rect, gradient);
+}
+
+QLabel *fieldLabel(const QString &title, QWidget *parent)
+{
+    return label(title, 9, QFont::DemiBold, white(0.38), parent);
+}
+
+QVBoxLayout *titledColumn(QWidget *owner, const QString &title, int spacing)
+{
+    auto *column = new QVBoxLayout(owner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    column->addWidget(fieldLabel(title));
+    return column;
+}
+
+int buttonWidth(const QFont &font, const QString &text, int padding, int glyphSize)
+{
+    const int gap = glyphSize > 0 && !text.isEmpty() ? 5 : 0;
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + glyphSize + gap + 2 * padding;
+}
+
 } // namespace SheetKit
+
+// ---- EditorSheet ----
+
+EditorSheet::EditorSheet(const QString &title, QWidget *parent)
+    : QWidget(parent)
+{
+    setWindowTitle(title);
+    setAccessibleName(title);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Text, Qt::white);
+    setPalette(palette);
+}
+
+QVBoxLayout *EditorSheet::sheetColumn()
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
+}
+
+void EditorSheet::dismiss()
+{
+    if (m_dismissed)
+        return;
+    m_dismissed = true;
+    aboutToDismiss();
+    close();
+    emit dismissed();
+}
+
+void EditorSheet::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    SheetKit::paintSheetBackground(painter, rect());
+}
+
+void EditorSheet::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        dismiss();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 // ---- RoundedPanel ----
 
@@ -168,13 +246,14 @@ void SheetButton::paintEvent(QPaintEvent *)
         painter.setOpacity(0.45);
     const QRectF box(rect());
     const std::optional<QColor> fillColour = isChecked() && m_look.checkedFill ? m_look.checkedFill : m_look.fill;
-    if (fillColour) {
-        QColor fill = *fillColour;
+    if (fillColour || m_look.outline) {
+        QColor fill = fillColour.value_or(Qt::transparent);
         if (isDown())
             fill = fill.darker(115);
-        painter.setPen(Qt::NoPen);
+        painter.setPen(m_look.outline ? QPen(*m_look.outline, 1) : QPen(Qt::NoPen));
         painter.setBrush(fill);
-        painter.drawRoundedRect(box, m_look.radius, m_look.radius);
+        const QRectF shape = m_look.outline ? box.adjusted(0.5, 0.5, -0.5, -0.5) : box;
+        painter.drawRoundedRect(shape, m_look.radius, m_look.radius);
     }
     if (hasFocus()) {
         painter.setPen(QPen(SheetKit::white(0.5), 1));
@@ -182,14 +261,15 @@ void SheetButton::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), m_look.radius, m_look.radius);
     }
 
-    QColor foreground = m_look.foreground;
+    QColor foreground = isChecked() && m_look.checkedForeground ? *m_look.checkedForeground : m_look.foreground;
     if (isDown() && !m_look.fill)
         foreground.setAlphaF(std::min(1.0f, foreground.alphaF() + 0.25f));
     painter.setFont(m_look.font);
     const QFontMetricsF metrics(m_look.font);
     const double gap = text().isEmpty() || !m_look.glyph ? 0 : 5;
     const double glyphWidth = m_look.glyph ? m_look.glyphSize : 0;
-    const double textWidth = metrics.horizontalAdvance(text());
+    const QString shown = metrics.elidedText(text(), Qt::ElideRight, std::max(0.0, box.width() - glyphWidth - gap));
+    const double textWidth = metrics.horizontalAdvance(shown);
     double x = box.center().x() - (glyphWidth + gap + textWidth) / 2;
     if (m_look.glyph) {
         const QRectF glyphBox(x, box.center().y() - m_look.glyphSize / 2.0, m_look.glyphSize, m_look.glyphSize);
@@ -198,6 +278,68 @@ void SheetButton::paintEvent(QPaintEvent *)
     }
     if (!text().isEmpty()) {
         painter.setPen(foreground);
-        painter.drawText(QRectF(x, box.top(), textWidth + 1, box.height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        painter.drawText(QRectF(x, box.top(), textWidth + 1, box.height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
     }
+}
+
+// ---- SegmentedControl ----
+
+SegmentedControl::SegmentedControl(const QStringList &titles, int segmentWidth, QWidget *parent)
+    : QWidget(parent)
+    , m_segmentWidth(segmentWidth)
+    , m_tint(SheetKit::white(0.16))
+{
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *track = new RoundedPanel(7, SheetKit::white(0.055), SheetKit::white(0.07));
+    outer->addWidget(track);
+    auto *row = new QHBoxLayout(track);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(2);
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        auto *segment = new SheetButton(titles[i], look());
+        segment->setCheckable(true);
+        segment->setChecked(i == m_current);
+        // Toggled rather than clicked: a screen reader's toggle action comes this way too.
+        connect(segment, &QAbstractButton::toggled, this, [this, segment, i](bool on) {
+            if (on && int(i) != m_current) {
+                setCurrentIndex(int(i));
+                emit chosen(int(i));
+            } else if (!on && int(i) == m_current) {
+                // The chosen segment stays chosen.
+                const QSignalBlocker quiet(segment);
+                segment->setChecked(true);
+            }
+        });
+        row->addWidget(segment);
+        m_segments.push_back(segment);
+    }
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+SheetButton::Look SegmentedControl::look() const
+{
+    // Dark text on a light tint (the bright green), white on the others.
+    const double luminance = 0.2126 * m_tint.redF() + 0.7152 * m_tint.greenF() + 0.0722 * m_tint.blueF();
+    const QColor onTint = luminance > 0.6 ? QColor::fromRgbF(0, 0, 0, 0.84f) : QColor(Qt::white);
+    return {{m_segmentWidth, 22}, 5, std::nullopt, Qt::white, SheetKit::font(11, QFont::DemiBold), m_tint,
+            std::nullopt, 10, 1, std::nullopt, onTint};
+}
+
+void SegmentedControl::setCurrentIndex(int index)
+{
+    m_current = index;
+    for (size_t i = 0; i < m_segments.size(); ++i) {
+        const QSignalBlocker quiet(m_segments[i]);
+        m_segments[i]->setChecked(int(i) == index);
+    }
+}
+
+void SegmentedControl::setTint(const QColor &tint)
+{
+    if (tint == m_tint)
+        return;
+    m_tint = tint;
+    for (SheetButton *segment : m_segments)
+        segment->setLook(look());
 }

@@ -9,6 +9,10 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
+
+class QPainter;
+class QVBoxLayout;
 
 // Small pieces the editor sheets are built from: the dark sheet's texts and
 // panels, and buttons drawn without platform chrome.
@@ -22,8 +26,45 @@ QColor white(double opacity);
 QLabel *label(const QString &text, int pixels, QFont::Weight weight, const QColor &colour, QWidget *parent = nullptr);
 // A 1-pixel line across, white at 7 %.
 QWidget *divider(QWidget *parent = nullptr);
+// The sheets' background: a diagonal gradient from blue-black to near black.
+void paintSheetBackground(QPainter &painter, const QRect &rect);
+// The trade editor's field title: 9-pixel semibold text, white at 38 %.
+QLabel *fieldLabel(const QString &title, QWidget *parent = nullptr);
+// A margin-less column laid out in `owner`, a field title at its top.
+QVBoxLayout *titledColumn(QWidget *owner, const QString &title, int spacing = 6);
+// Width of a button showing `text` (and a glyph of glyphSize before it) with
+// `padding` on each side.
+int buttonWidth(const QFont &font, const QString &text, int padding, int glyphSize = 0);
 
 } // namespace SheetKit
+
+// An editor sheet: the dark gradient behind it, Escape to close, and one way
+// out, dismiss(), which closes it once and says so.
+class EditorSheet : public QWidget {
+    Q_OBJECT
+public:
+    // `title`: the window title and the name screen readers give the sheet.
+    explicit EditorSheet(const QString &title, QWidget *parent = nullptr);
+
+    // Closes without saving (also the path of a save or delete, after its callback).
+    void dismiss();
+    bool isDismissed() const { return m_dismissed; }
+
+signals:
+    // The sheet closed, saved or not.
+    void dismissed();
+
+protected:
+    // The sheet's own column, edge to edge, its sections stacked without gaps.
+    QVBoxLayout *sheetColumn();
+    // Runs once, just before the sheet closes.
+    virtual void aboutToDismiss() { }
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool m_dismissed = false;
+};
 
 // A rounded rectangle behind its children: a fill and an optional 1-pixel outline.
 class RoundedPanel : public QWidget {
@@ -76,8 +117,8 @@ private:
     double m_weight;
 };
 
-// A button drawn as given: an optional rounded fill, an optional glyph and a
-// text, centred. Disabled, the whole button is drawn at 45 % opacity; while
+// A button drawn as given: an optional rounded fill and outline, an optional
+// glyph and a text, centred; a text too long for it ends in "…". Disabled, the whole button is drawn at 45 % opacity; while
 // pressed a little darker; with keyboard focus outlined.
 class SheetButton final : public QAbstractButton {
     Q_OBJECT
@@ -93,6 +134,10 @@ public:
         std::optional<EditorGlyphs::Glyph> glyph;
         int glyphSize = 10;
         double glyphWeight = 1;
+        // A 1-pixel line along the fill's shape.
+        std::optional<QColor> outline;
+        // The text and glyph of a checked button, when not the foreground.
+        std::optional<QColor> checkedForeground;
     };
 
     SheetButton(const QString &text, Look look, QWidget *parent = nullptr);
@@ -105,4 +150,28 @@ protected:
 
 private:
     Look m_look;
+};
+
+// A row of exclusive segments on a faint track; the chosen one is filled with
+// the tint. Each segment is a checkable button named by its text.
+class SegmentedControl final : public QWidget {
+    Q_OBJECT
+public:
+    SegmentedControl(const QStringList &titles, int segmentWidth, QWidget *parent = nullptr);
+    void setCurrentIndex(int index);
+    int currentIndex() const { return m_current; }
+    void setTint(const QColor &tint);
+    SheetButton *segment(int index) const { return m_segments.at(size_t(index)); }
+
+signals:
+    // The user chose another segment.
+    void chosen(int index);
+
+private:
+    SheetButton::Look look() const;
+
+    std::vector<SheetButton *> m_segments;
+    int m_segmentWidth;
+    QColor m_tint;
+    int m_current = 0;
 };

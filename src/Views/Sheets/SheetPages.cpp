@@ -5,6 +5,7 @@
 #include "Store/PetStore.h"
 #include "Views/Debug/PetStorePage.h"
 #include "Views/Editors/PositionHoldingEditorView.h"
+#include "Views/Editors/TradeRecordEditorView.h"
 #include "Views/Kit/KitPainting.h"
 #include "Views/Preferences/AlpacaSettingsPage.h"
 #include "Views/Preferences/IndexSettingsView.h"
@@ -99,6 +100,17 @@ QWidget *priceAlertPage(const SheetPageContext &context, QWidget *parent)
     return page;
 }
 
+QWidget *tradeRecordPage(const SheetPageContext &context, QWidget *parent)
+{
+    const std::optional<TradeRecordEditorInput> input = context.view.sheets().tradeRecordEditorInput(context.kind);
+    if (!input)
+        return new PlaceholderSheetPage(context, parent);
+    auto *page = new TradeRecordEditorView(input->positions, input->colorStyle, input->record, input->onSave,
+                                           input->onDelete, parent);
+    QObject::connect(page, &EditorSheet::dismissed, page, context.dismiss);
+    return page;
+}
+
 } // namespace
 
 QWidget *SheetPages::build(const SheetPageContext &context, QWidget *parent) const
@@ -118,6 +130,8 @@ SheetPages SheetPages::defaults()
     pages[SheetKind::alpacaSettings] = storeSheetPage<AlpacaSettingsPage>;
     pages[SheetKind::indexSettings] = storeSheetPage<IndexSettingsView>;
     pages[SheetKind::priceAlert] = priceAlertPage;
+    pages[SheetKind::newTradeRecord] = tradeRecordPage;
+    pages[SheetKind::editTradeRecord] = tradeRecordPage;
     return pages;
 }
 

@@ -5,6 +5,7 @@
 #include "Views/Debug/PetStorePage.h"
 #include "Views/Editors/SheetKit.h"
 #include "Views/Editors/PositionHoldingEditorView.h"
+#include "Views/Editors/TradeRecordEditorView.h"
 
 #include "MainView/MainViewTestSupport.h"
 
@@ -27,6 +28,8 @@ QAbstractButton *closeControl(QWidget *page)
     if (auto *shop = qobject_cast<PetStorePage *>(page))
         return shop->closeButton();
     if (auto *editor = qobject_cast<PositionHoldingEditorView *>(page))
+        return editor->closeButton();
+    if (auto *editor = qobject_cast<TradeRecordEditorView *>(page))
         return editor->closeButton();
     // The settings sheets: their "关闭" cross, or the alert editor's "取消".
     for (const QString &name : {u"关闭"_s, u"取消"_s})

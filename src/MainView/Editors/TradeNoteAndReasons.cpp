@@ -1,0 +1,129 @@
+#include "MainView/Editors/TradeNoteAndReasons.h"
+
+#include <QTextBoundaryFinder>
+
+namespace TradeReasons {
+
+QString normalized(const QString &reason)
+{
+    return reason.normalized(QString::NormalizationForm_C);
+}
+
+namespace {
+
+qsizetype indexOf(const QStringList &reasons, const QString &reason)
+{
+    const QString wanted = normalized(reason);
+    for (qsizetype i = 0; i < reasons.size(); ++i)
+        if (normalized(reasons[i]) == wanted)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+bool contains(const QStringList &reasons, const QString &reason)
+{
+    return indexOf(reasons, reason) >= 0;
+}
+
+QStringList mergedReasons(const QStringList &presets, const QStringList &selected)
+{
+    QStringList out = presets;
+    for (const QString &reason : selected)
+        if (!contains(out, reason))
+            out.append(reason);
+    return out;
+}
+
+void toggleReason(const QString &reason, QStringList &selected)
+{
+    const qsizetype at = indexOf(selected, reason);
+    if (at >= 0)
+        selected.removeAt(at);
+    else
+        selected.append(reason);
+}
+
+bool canAddCustomReason(const QString &input)
+{
+    return !input.trimmed().isEmpty();
+}
+
+bool addCustomReason(QString &input, QStringList &selected)
+{
+    const QString reason = normalized(input.trimmed());
+    if (reason.isEmpty())
+        return false;
+    if (!contains(selected, reason))
+        selected.append(reason);
+    input.clear();
+    return true;
+}
+
+QStringList cleanedReasons(const QStringList &reasons)
+{
+    QStringList out;
+    for (const QString &reason : reasons) {
+        const QString cleaned = normalized(reason.trimmed());
+        if (!cleaned.isEmpty() && !out.contains(cleaned))
+            out.append(cleaned);
+    }
+    return out;
+}
+
+} // namespace TradeReasons
+
+namespace TradeNote {
+
+qsizetype characterCount(const QString &text)
+{
+    qsizetype count = 0;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    while (graphemes.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+QString firstCharacters(const QString &text, qsizetype count)
+{
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const qsizetype next = graphemes.toNextBoundary();
+        if (next == -1)
+            return text;
+        end = next;
+    }
+    return text.first(end);
+}
+
+QString withinLimit(const QString &text)
+{
+    // Cheap exit: no text of noteLimit UTF-16 units can hold more characters.
+    if (text.size() <= noteLimit)
+        return text;
+    return firstCharacters(text, noteLimit);
+}
+
+QString counterText(const QString &text)
+{
+    return QString::number(characterCount(text)) + u'/' + QString::number(noteLimit);
+}
+
+bool counterAtLimit(const QString &text)
+{
+    return characterCount(text) >= noteLimit;
+}
+
+bool showsPlaceholder(const QString &note, bool focused)
+{
+    return note.isEmpty() && !focused;
+}
+
+QString limitedNote(const QString &note)
+{
+    return withinLimit(note).trimmed();
+}
+
+} // namespace TradeNote
