@@ -318,3 +318,60 @@ void DebugSlider::showValue(double value, const QString &valueText)
     setValue(m_range.positionOf(value));
     setAccessibleDescription(valueText);
 }
+
+DebugSwitch::DebugSwitch(const QString &accessibleName, ControlSize size, QWidget *parent)
+    : QCheckBox(parent)
+    , m_size(size)
+{
+    setAccessibleName(accessibleName);
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void DebugSwitch::setTint(const QColor &tint)
+{
+    if (tint == m_tint)
+        return;
+    m_tint = tint;
+    update();
+}
+
+QSize DebugSwitch::sizeHint() const
+{
+    switch (m_size) {
+    case ControlSize::mini: return {26, 15};
+    case ControlSize::small: return {32, 18};
+    case ControlSize::regular: return {38, 22};
+    }
+    return {32, 18};
+}
+
+bool DebugSwitch::hitButton(const QPoint &position) const
+{
+    return rect().contains(position);
+}
+
+void DebugSwitch::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        painter.setOpacity(0.45);
+    const QSize track = sizeHint();
+    const QRectF shape(QPointF((width() - track.width()) / 2.0, (height() - track.height()) / 2.0), QSizeF(track));
+    const double radius = shape.height() / 2;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(isChecked() ? m_tint : white(0.2));
+    painter.drawRoundedRect(shape, radius, radius);
+    const double inset = 1.5;
+    const double knob = shape.height() - 2 * inset;
+    const double left = isChecked() ? shape.right() - inset - knob : shape.left() + inset;
+    painter.setBrush(QColor(246, 247, 250));
+    painter.drawEllipse(QRectF(left, shape.top() + inset, knob, knob));
+    if (hasFocus()) {
+        painter.setPen(QPen(white(0.7), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(shape.adjusted(-1.5, -1.5, 1.5, 1.5), radius + 1.5, radius + 1.5);
+    }
+}

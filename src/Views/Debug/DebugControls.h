@@ -3,6 +3,7 @@
 #include "MainView/DebugPanel.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QLabel>
 #include <QSlider>
 
@@ -112,6 +113,30 @@ signals:
 private:
     DebugValueRange m_range;
     QColor m_tint;
+};
+
+// An on/off switch: a capsule track, filled with the tint while on, and a
+// round knob. A screen reader sees a check box with its accessible name.
+// A click flips it and emits clicked(checked); setChecked announces nothing
+// of the kind, so the owner can show its model's value without an echo.
+class DebugSwitch final : public QCheckBox {
+    Q_OBJECT
+public:
+    DebugSwitch(const QString &accessibleName, ControlSize size, QWidget *parent = nullptr);
+
+    void setTint(const QColor &tint);
+    QColor tint() const { return m_tint; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool hitButton(const QPoint &position) const override;
+
+private:
+    ControlSize m_size;
+    QColor m_tint = Qt::white;
 };
 
 class QScrollArea;
