@@ -44,6 +44,11 @@ QString popoverSortNote()
     return u"按市值排序"_s;
 }
 
+QColor returnColor(const MainViewModel &view)
+{
+    return MarketColorPalette::of(view.store().preferences().priceColorStyle()).color(view.displayReturnValue());
+}
+
 bool showsLockBadge(const MainViewModel &view)
 {
     return view.debugState().overrideEnabled();
@@ -60,10 +65,8 @@ QString marketValueText(double value)
 
 MiniBarHeights miniBarHeights(double seed)
 {
-    double scaled = seed * 17;
-    if (!std::isfinite(scaled))
-        scaled = 0;
-    const double magnitude = std::abs(std::trunc(scaled));
+    // A product too large for a double is too large for 64 bits as well.
+    const double magnitude = std::isfinite(seed) ? std::abs(std::trunc(seed * 17)) : 0;
     // 2^63 and above do not fit; hold them at the largest 64-bit value.
     constexpr double limit = 9223372036854775808.0;
     const std::int64_t whole = magnitude >= limit ? std::numeric_limits<std::int64_t>::max() : std::int64_t(magnitude);

@@ -31,6 +31,9 @@ QString lockBadgeText();
 QString popoverTitle();
 QString popoverSortNote();
 
+// The shown return's colour: gain from 0 up, loss below, neutral without one.
+QColor returnColor(const MainViewModel &view);
+
 // The badge shows exactly while a locked demonstration return is on.
 bool showsLockBadge(const MainViewModel &view);
 
