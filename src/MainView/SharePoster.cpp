@@ -147,7 +147,7 @@ bool ShareCard::looksLike(const ShareCard &other) const
     for (qsizetype i = 0; i < positions.size(); ++i) {
         const Position &a = positions[i];
         const Position &b = other.positions[i];
-        if (a.id != b.id || a.name != b.name || !sameNumber(a.change, b.change))
+        if (a.name != b.name || !sameNumber(a.change, b.change))
             return false;
     }
     return true;

@@ -344,6 +344,7 @@ void ControlPanelView::refresh()
         m_editor = m_hooks.makeEditor ? m_hooks.makeEditor(this) : notice(u"持仓编辑器将在这里打开"_s, this);
         // Right after the strip: the editor's place in the column.
         m_layout->insertWidget(m_layout->indexOf(m_strip) + 1, m_editor);
+        m_editor->show();
     } else if (!editorOpen && m_editor) {
         // Gone with the sheet: its own cleanup (a pending search) runs as it goes.
         m_editor->deleteLater();

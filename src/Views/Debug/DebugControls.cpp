@@ -369,9 +369,23 @@ void DebugSwitch::paintEvent(QPaintEvent *)
     const double left = isChecked() ? shape.right() - inset - knob : shape.left() + inset;
     painter.setBrush(QColor(246, 247, 250));
     painter.drawEllipse(QRectF(left, shape.top() + inset, knob, knob));
-    if (hasFocus()) {
+    if (hasFocus() && m_keyboardFocus) {
         painter.setPen(QPen(white(0.7), 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(shape.adjusted(-1.5, -1.5, 1.5, 1.5), radius + 1.5, radius + 1.5);
     }
+}
+
+void DebugSwitch::focusInEvent(QFocusEvent *event)
+{
+    QCheckBox::focusInEvent(event);
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    update();
+}
+
+void DebugSwitch::focusOutEvent(QFocusEvent *event)
+{
+    QCheckBox::focusOutEvent(event);
+    m_keyboardFocus = false;
+    update();
 }

@@ -133,10 +133,14 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool hitButton(const QPoint &position) const override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     ControlSize m_size;
     QColor m_tint = Qt::white;
+    // Only focus that came from the keyboard is ringed.
+    bool m_keyboardFocus = false;
 };
 
 class QScrollArea;

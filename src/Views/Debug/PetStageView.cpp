@@ -29,6 +29,8 @@ constexpr QSize miniBarsSize{66, 22};
 constexpr int barSpacing = 2;
 // How far below its place the card starts and ends its slide.
 constexpr int popoverSlide = 14;
+// Room around the card for its shadow (radius 22, 10 down), inside its widget.
+constexpr QMargins shadowRoom{14, 8, 14, 20};
 
 } // namespace
 
@@ -72,7 +74,7 @@ PositionsPopoverView::PositionsPopoverView(QWidget *parent)
     setAccessibleName(PetStage::popoverTitle());
     setAttribute(Qt::WA_Hover);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setContentsMargins(QMargins(12, 12, 12, 12) + shadowRoom);
     layout->setSpacing(0);
     auto *header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 7);
@@ -135,6 +137,11 @@ int PositionsPopoverView::dividerCount() const
     return int(m_list->count() - m_rowWidgets.size());
 }
 
+QRect PositionsPopoverView::cardGeometry() const
+{
+    return geometry().marginsRemoved(shadowRoom);
+}
+
 void PositionsPopoverView::enterEvent(QEnterEvent *event)
 {
     QWidget::enterEvent(event);
@@ -151,9 +158,8 @@ void PositionsPopoverView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    // The shadow needs room: the card is drawn inside the widget's margins.
-    const QRectF card = QRectF(rect());
-    CardPainting::paintSoftShadow(painter, card.adjusted(4, 4, -4, -4), 15, 10, QPointF(0, 6), 0.52);
+    const QRectF card = QRectF(rect().marginsRemoved(shadowRoom));
+    CardPainting::paintSoftShadow(painter, card, 15, 12, QPointF(0, 10), 0.52);
     QColor fill = MainViewModel::popoverBackground();
     fill.setAlphaF(0.98f);
     DebugPainting::paintCard(painter, card, 15, fill, white(0.16));
@@ -311,9 +317,10 @@ void PetStageView::placePopover(double progress)
 {
     m_popoverProgress = progress;
     const int width = std::max(0, this->width() - 2 * PetStage::popoverSideMargin);
-    const int height = m_popover->heightForWidth(width) > 0 ? m_popover->heightForWidth(width) : m_popover->sizeHint().height();
+    const int height = m_popover->sizeHint().height() - shadowRoom.top() - shadowRoom.bottom();
     const int slide = int(std::lround((1 - progress) * popoverSlide));
-    m_popover->setGeometry(PetStage::popoverSideMargin, this->height() - PetStage::popoverBottomMargin - height + slide, width, height);
+    const QRect card(PetStage::popoverSideMargin, this->height() - PetStage::popoverBottomMargin - height + slide, width, height);
+    m_popover->setGeometry(card.marginsAdded(shadowRoom));
     if (auto *fade = qobject_cast<QGraphicsOpacityEffect *>(m_popover->graphicsEffect()))
         fade->setOpacity(progress);
 }

@@ -44,6 +44,8 @@ public:
     // The row widgets in order, and the dividers above all but the first.
     QList<QWidget *> rowWidgets() const { return m_rowWidgets; }
     int dividerCount() const;
+    // The card itself in the parent's coordinates (the widget adds room for its shadow).
+    QRect cardGeometry() const;
 
 signals:
     void hoverChanged(bool hovering);

@@ -76,7 +76,6 @@ ShareCardPage::ShareCardPage(ShareCardPageModel &model, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 18, 18, 18);
     layout->setSpacing(13);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     auto *header = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
@@ -136,6 +135,12 @@ ShareCardPage::ShareCardPage(ShareCardPageModel &model, QWidget *parent)
     });
     refreshState();
     refreshPreview();
+}
+
+QSize ShareCardPage::sizeHint() const
+{
+    // As wide as the design, as high as the content.
+    return {pageWidth, std::max(QWidget::sizeHint().height(), minimumSizeHint().height())};
 }
 
 void ShareCardPage::refreshState()

@@ -40,6 +40,8 @@ public:
     DebugButton *closeButton() const { return m_close; }
     QLabel *feedbackLabel() const { return m_feedback; }
 
+    QSize sizeHint() const override;
+
 signals:
     void closeRequested();
 

@@ -96,19 +96,19 @@ void paintShadowed(QPainter &painter, const QRectF &bounds, double radius, QPoin
     draw(painter);
 }
 
-void drawPet(QPainter &painter, const ShareCard &card, const QRectF &frame)
+// The drawn mascot, or the still frame (looked up once by the caller; null draws nothing).
+void drawPet(QPainter &painter, const ShareCard &card, const QImage &frameImage, const QRectF &frame)
 {
     if (card.drawsMascot()) {
         TallypupMascot{card.mood, card.returnRate, false, true, card.colorStyle}.paint(painter, frame);
         return;
     }
-    const QImage image = card.appearance.image(card.petFrameName());
-    if (image.isNull())
+    if (frameImage.isNull())
         return;
-    const QSizeF fitted = QSizeF(image.size()).scaled(frame.size(), Qt::KeepAspectRatio);
+    const QSizeF fitted = QSizeF(frameImage.size()).scaled(frame.size(), Qt::KeepAspectRatio);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(frame.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), image);
+    painter.drawImage(QRectF(frame.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), frameImage);
     painter.restore();
 }
 
@@ -200,7 +200,7 @@ void paint(QPainter &painter, const ShareCard &card)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QRectF poster(0, 0, posterWidth, posterHeight);
-    painter.setClipRect(poster);
+    painter.setClipRect(poster, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
 
     QLinearGradient background(poster.topLeft(), poster.bottomRight());
     background.setColorAt(0, QColor::fromRgbF(0.13f, 0.14f, 0.19f));
@@ -226,7 +226,10 @@ void paint(QPainter &painter, const ShareCard &card)
     drawText(painter, layout.dateText, card.dateText(), 13, QFont::Medium, white(0.5), Qt::AlignRight | Qt::AlignVCenter);
 
     // The pet, its shadow in the accent colour.
-    paintShadowed(painter, layout.pet, 26, {0, 10}, withOpacity(accent, 0.35), [&](QPainter &p) { drawPet(p, card, layout.pet); });
+    const QImage frameImage = card.drawsMascot() ? QImage() : card.appearance.image(card.petFrameName());
+    if (card.drawsMascot() || !frameImage.isNull())
+        paintShadowed(painter, layout.pet, 26, {0, 10}, withOpacity(accent, 0.35),
+                      [&](QPainter &p) { drawPet(p, card, frameImage, layout.pet); });
 
     drawText(painter, layout.slogan, card.slogan(), 16, QFont::Medium, white(0.66));
     const QString returnText = card.returnText();
