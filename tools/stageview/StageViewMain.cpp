@@ -8,6 +8,7 @@
 #include "MainView/ViewSettings.h"
 #include "Pet/PetDebugState.h"
 #include "Platform/DesktopNotifications.h"
+#include "Platform/TerminationSignals.h"
 #include "Store/PetStore.h"
 #include "Views/Debug/ControlPanelView.h"
 #include "Views/Debug/PetStageView.h"
@@ -102,7 +103,7 @@ int main(int argc, char **argv)
     column->setSpacing(0);
     auto *stage = new PetStageView(model, &share, &window);
     stage->setMinimumHeight(300);
-    column->addWidget(stage);
+    column->addWidget(stage, 1);
     auto *panel = new ControlPanelView(model, {}, &window);
     column->addWidget(panel);
     window.resize(360, 640);
@@ -140,6 +141,7 @@ int main(int argc, char **argv)
     } quitWithStage;
     window.installEventFilter(&quitWithStage);
 
+    TerminationSignals::quitApplicationOnTermination();
     window.show();
     const int status = app.exec();
     store.save();

@@ -286,13 +286,17 @@ ControlPanelView::ControlPanelView(MainViewModel &model, Hooks hooks, QWidget *p
     m_notifications = new DebugSwitch(ControlPanel::notificationsTitle(), ControlSize::regular, m_notificationRow);
     m_notifications->setAccessibleDescription(ControlPanel::notificationsNote());
     m_notifications->setTint(platformRed());
-    connect(m_notifications, &QAbstractButton::clicked, this, [this](bool on) { m_panel.setNotificationsEnabled(on); });
+    connect(m_notifications, &QAbstractButton::toggled, this, [this](bool on) { m_panel.setNotificationsEnabled(on); });
     notifications->addWidget(m_notifications);
     m_layout->addWidget(m_notificationRow);
 
     m_simulate = new DashedButton(ControlPanel::simulateAlertTitle(), this);
     connect(m_simulate, &QAbstractButton::clicked, this, [this] { m_panel.simulateAlert(); });
     m_layout->addWidget(m_simulate);
+    // The column keeps its spacing; room to spare goes below it.
+    for (QWidget *part : {m_appearance, m_buttons, m_strip, m_notificationRow})
+        part->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_layout->addStretch(1);
 
     PetStore &store = model.store();
     connect(&model, &MainViewModel::petChanged, this, &ControlPanelView::refresh);

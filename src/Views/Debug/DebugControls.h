@@ -117,8 +117,8 @@ private:
 
 // An on/off switch: a capsule track, filled with the tint while on, and a
 // round knob. A screen reader sees a check box with its accessible name.
-// A click flips it and emits clicked(checked); setChecked announces nothing
-// of the kind, so the owner can show its model's value without an echo.
+// Owners follow toggled(): a click, the keyboard and a screen reader's
+// toggle all end there (showing the model's value echoes an equal value).
 class DebugSwitch final : public QCheckBox {
     Q_OBJECT
 public:

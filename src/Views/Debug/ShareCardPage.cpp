@@ -103,8 +103,8 @@ ShareCardPage::ShareCardPage(ShareCardPageModel &model, QWidget *parent)
     switches->addWidget(
         switchRow(m_holdings, ShareCardPageModel::holdingsSwitchTitle(), ShareCardPageModel::holdingsSwitchNote(), this));
     layout->addLayout(switches);
-    connect(m_amount, &QAbstractButton::clicked, this, [this](bool on) { m_model.setShareShowsProfitAmount(on); });
-    connect(m_holdings, &QAbstractButton::clicked, this, [this](bool on) { m_model.setShareIncludePositions(on); });
+    connect(m_amount, &QAbstractButton::toggled, this, [this](bool on) { m_model.setShareShowsProfitAmount(on); });
+    connect(m_holdings, &QAbstractButton::toggled, this, [this](bool on) { m_model.setShareIncludePositions(on); });
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
@@ -122,7 +122,6 @@ ShareCardPage::ShareCardPage(ShareCardPageModel &model, QWidget *parent)
 
     m_feedback->setAlignment(Qt::AlignCenter);
     m_feedback->setWordWrap(true);
-    m_feedback->setAccessibleName(u"分享结果"_s);
     layout->addWidget(m_feedback);
 
     connect(&model, &ShareCardPageModel::stateChanged, this, [this] {

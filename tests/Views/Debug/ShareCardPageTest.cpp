@@ -72,6 +72,11 @@ TEST_F(ShareCardPageTest, theSwitchesChangeThePreviewAtOnceAndEveryOpeningTurnsT
     EXPECT_FALSE(page.amountSwitch()->isChecked());
     EXPECT_FALSE(page.holdingsSwitch()->isChecked());
     EXPECT_FALSE(page.preview()->card().showsProfitAmount);
+
+    // A screen reader toggles without a click; the poster follows all the same.
+    page.holdingsSwitch()->toggle();
+    EXPECT_TRUE(model.shareIncludePositions());
+    EXPECT_FALSE(page.preview()->card().positions.isEmpty());
 }
 
 TEST_F(ShareCardPageTest, copyPutsThePosterOnTheClipboardAndSaysSo)
