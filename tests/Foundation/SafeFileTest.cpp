@@ -8,6 +8,20 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace {
+
+// A plain file where a folder would have to be.
+QString blockerIn(const QTemporaryDir &dir)
+{
+    const QString blocker = dir.path() + QStringLiteral("/blocker");
+    QFile file(blocker);
+    if (file.open(QIODevice::WriteOnly))
+        file.close();
+    return blocker;
+}
+
+} // namespace
+
 TEST(SafeFile, writesWholeFilesWithTheRequestedModes)
 {
     QTemporaryDir dir;
@@ -29,10 +43,7 @@ TEST(SafeFile, writesWholeFilesWithTheRequestedModes)
 TEST(SafeFile, failsCleanlyWhenTheFolderCannotExist)
 {
     QTemporaryDir dir;
-    const QString blocker = dir.path() + QStringLiteral("/blocker");
-    QFile file(blocker);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
+    const QString blocker = blockerIn(dir);
     QString error;
     EXPECT_FALSE(SafeFile::write(blocker + QStringLiteral("/x.json"), "data", {}, &error));
     EXPECT_FALSE(error.isEmpty());
@@ -55,10 +66,7 @@ TEST(SafeFile, aNewFileNeverReplacesOneOfTheSameNameAndLeavesNothingBehind)
 TEST(SafeFile, aNewFileInAFolderThatCannotExistFailsWithAReason)
 {
     QTemporaryDir dir;
-    const QString blocker = dir.path() + QStringLiteral("/blocker");
-    QFile file(blocker);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
+    const QString blocker = blockerIn(dir);
     QString error;
     EXPECT_EQ(SafeFile::writeNew(blocker + QStringLiteral("/x.png"), "data", &error), SafeFile::NewFileResult::failed);
     EXPECT_FALSE(error.isEmpty());

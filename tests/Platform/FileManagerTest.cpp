@@ -2,13 +2,12 @@
 #include "Platform/ImageClipboard.h"
 
 #include "support/PrivateBus.h"
+#include "support/RecordingUrlOpener.h"
 
 #include <QClipboard>
 #include <QDBusContext>
-#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -69,26 +68,9 @@ TEST_F(FileManagerTest, theFileManagerIsAskedToSelectTheFile)
 
 TEST_F(FileManagerTest, withoutAFileManagerTheFolderIsOpenedInstead)
 {
-    QTemporaryDir dir;
-    const QString script = dir.filePath(u"opener.sh"_s);
-    const QString record = dir.filePath(u"opened.txt"_s);
-    QFile file(script);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" + record.toUtf8() + "\"\n");
-    file.close();
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-
-    qputenv("TALLYPUP_URL_OPENER", script.toUtf8());
-    const auto how = show(u"/tmp/posters/豆丁伙伴-晒收益-20260309-100405.png"_s, connect(u"app"_s));
-    qunsetenv("TALLYPUP_URL_OPENER");
-    EXPECT_EQ(how, FileManager::Shown::folderOpened);
-    QByteArray opened;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        QFile result(record);
-        opened = result.open(QIODevice::ReadOnly) ? result.readAll() : QByteArray();
-        return opened.endsWith('\n');
-    }, 5000));
-    EXPECT_EQ(opened, "file:///tmp/posters\n");
+    RecordingUrlOpener opener;
+    EXPECT_EQ(show(u"/tmp/posters/豆丁伙伴-晒收益-20260309-100405.png"_s, connect(u"app"_s)), FileManager::Shown::folderOpened);
+    EXPECT_EQ(opener.opened(), "file:///tmp/posters\n");
 }
 
 TEST(ImageClipboard, aCopyIsConfirmedByReadingTheClipboardBack)

@@ -5,9 +5,11 @@
 #include "Views/Debug/DebugSymbols.h"
 
 #include <QFocusEvent>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -233,6 +235,28 @@ void DebugButton::paintEvent(QPaintEvent *)
     painter.setPen(m_look.text);
     painter.drawText(QRectF(left, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter,
                      metrics.elidedText(text(), Qt::ElideRight, textWidth + 1));
+}
+
+QHBoxLayout *makeSheetTitleRow(const QString &title, const QString &subtitle, DebugButton **close, QWidget *parent)
+{
+    auto *row = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(3);
+    titles->addWidget(makeLabel(title, 20, QFont::Bold, Qt::white, parent));
+    titles->addWidget(makeLabel(subtitle, 10, QFont::Normal, DebugPanel::secondaryTextColor(), parent));
+    row->addLayout(titles);
+    row->addStretch();
+    auto *button = new DebugButton(QString(), parent);
+    button->setSymbol(u"xmark.circle.fill"_s);
+    ButtonLook look = ButtonLooks::plain(DebugPanel::secondaryTextColor(), 10);
+    look.symbolPixels = 18;
+    look.height = 24;
+    button->setLook(look);
+    button->setAccessibleName(u"关闭"_s);
+    button->setToolTip(u"关闭"_s);
+    row->addWidget(button, 0, Qt::AlignTop);
+    *close = button;
+    return row;
 }
 
 QLabel *makeLabel(const QString &text, int pixels, QFont::Weight weight, const QColor &colour, QWidget *parent)

@@ -73,6 +73,13 @@ private:
     bool m_keyboardFocus = false;
 };
 
+class QHBoxLayout;
+
+// A sheet's title row (the pet shop, the share page): the title (20, bold)
+// over its line (10, secondary) and, at the top right, the round close
+// button ("关闭" to a screen reader), handed back through `close`.
+QHBoxLayout *makeSheetTitleRow(const QString &title, const QString &subtitle, DebugButton **close, QWidget *parent);
+
 // A text label at a pixel size, weight and colour.
 QLabel *makeLabel(const QString &text, int pixels, QFont::Weight weight, const QColor &colour, QWidget *parent = nullptr);
 void setLabelColour(QLabel *label, const QColor &colour);

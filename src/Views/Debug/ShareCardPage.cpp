@@ -62,7 +62,6 @@ ShareCardPage::ShareCardPage(ShareCardPageModel &model, QWidget *parent)
     , m_copy(new DebugButton(ShareCardPageModel::copyTitle(), this))
     , m_save(new DebugButton(ShareCardPageModel::saveTitle(), this))
     , m_showInFolder(new DebugButton(ShareCardPageModel::showInFolderTitle(), this))
-    , m_close(new DebugButton(QString(), this))
     , m_feedback(makeLabel(u" "_s, 10, QFont::Medium, Qt::white, this))
 {
     setObjectName(u"shareCard"_s);
@@ -77,21 +76,8 @@ ShareCardPage::ShareCardPage(ShareCardPageModel &model, QWidget *parent)
     layout->setContentsMargins(18, 18, 18, 18);
     layout->setSpacing(13);
 
-    auto *header = new QHBoxLayout;
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(3);
-    titles->addWidget(makeLabel(ShareCardPageModel::title(), 20, QFont::Bold, Qt::white, this));
-    titles->addWidget(makeLabel(ShareCardPageModel::subtitle(), 10, QFont::Normal, DebugPanel::secondaryTextColor(), this));
-    header->addLayout(titles, 1);
-    m_close->setSymbol(u"xmark.circle.fill"_s);
-    ButtonLook closeLook = ButtonLooks::plain(DebugPanel::secondaryTextColor(), 10);
-    closeLook.symbolPixels = 18;
-    closeLook.height = 24;
-    m_close->setLook(closeLook);
-    m_close->setAccessibleName(u"关闭"_s);
-    m_close->setToolTip(u"关闭"_s);
+    QHBoxLayout *header = makeSheetTitleRow(ShareCardPageModel::title(), ShareCardPageModel::subtitle(), &m_close, this);
     connect(m_close, &QAbstractButton::clicked, this, &ShareCardPage::closePage);
-    header->addWidget(m_close, 0, Qt::AlignTop);
     layout->addLayout(header);
 
     m_preview->setAccessibleName(u"收益海报预览"_s);

@@ -62,6 +62,6 @@ private:
     DebugButton *m_copy;
     DebugButton *m_save;
     DebugButton *m_showInFolder;
-    DebugButton *m_close;
+    DebugButton *m_close = nullptr;
     QLabel *m_feedback;
 };

@@ -1,10 +1,11 @@
 #include "Views/Debug/ShareCardView.h"
 
 #include "Pet/TallypupMascot.h"
+#include "Views/Debug/DebugControls.h"
 #include "Views/Debug/DebugSymbols.h"
+#include "Views/Editors/SheetKit.h"
 
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,6 +15,8 @@
 #include <functional>
 
 using namespace Qt::Literals::StringLiterals;
+using DebugPainting::white;
+using DebugPainting::withOpacity;
 
 namespace {
 
@@ -29,25 +32,14 @@ constexpr double holdingsPaddingY = 13;
 constexpr double holdingsRowSpacing = 8;
 constexpr double eyeSide = 13;
 
-QColor white(double opacity)
-{
-    return QColor::fromRgbF(1, 1, 1, float(opacity));
-}
-
-QColor withOpacity(QColor colour, double opacity)
-{
-    colour.setAlphaF(float(colour.alphaF() * opacity));
-    return colour;
-}
-
 double lineHeight(int points, QFont::Weight weight)
 {
-    return QFontMetricsF(ShareCardPainter::font(points, weight)).height();
+    return QFontMetricsF(SheetKit::font(points, weight)).height();
 }
 
 double textWidth(const QString &text, int points, QFont::Weight weight)
 {
-    return QFontMetricsF(ShareCardPainter::font(points, weight)).horizontalAdvance(text);
+    return QFontMetricsF(SheetKit::font(points, weight)).horizontalAdvance(text);
 }
 
 // The amount pill's content width: the label and amount, or the symbol and notice.
@@ -115,7 +107,7 @@ void drawPet(QPainter &painter, const ShareCard &card, const QImage &frameImage,
 void drawText(QPainter &painter, const QRectF &box, const QString &text, int points, QFont::Weight weight,
               const QColor &colour, Qt::Alignment alignment = Qt::AlignCenter)
 {
-    painter.setFont(ShareCardPainter::font(points, weight));
+    painter.setFont(SheetKit::font(points, weight));
     painter.setPen(colour);
     painter.drawText(box, alignment | Qt::TextSingleLine, text);
 }
@@ -183,14 +175,6 @@ ShareCardLayout ShareCardLayout::of(const ShareCard &card)
 }
 
 namespace ShareCardPainter {
-
-QFont font(int points, QFont::Weight weight)
-{
-    QFont out = QGuiApplication::font();
-    out.setPixelSize(points);
-    out.setWeight(weight);
-    return out;
-}
 
 void paint(QPainter &painter, const ShareCard &card)
 {
@@ -267,7 +251,7 @@ void paint(QPainter &painter, const ShareCard &card)
             const QRectF row = layout.holdingRows[i];
             const QString change = SharePoster::percent(position.change);
             const double changeWidth = textWidth(change, 14, QFont::Bold);
-            const QFont nameFont = font(14, QFont::Medium);
+            const QFont nameFont = SheetKit::font(14, QFont::Medium);
             const QString name = QFontMetricsF(nameFont).elidedText(position.name, Qt::ElideRight, row.width() - changeWidth - 8);
             drawText(painter, row, name, 14, QFont::Medium, white(0.82), Qt::AlignLeft | Qt::AlignVCenter);
             drawText(painter, row, change, 14, QFont::Bold, card.changeColor(position.change), Qt::AlignRight | Qt::AlignVCenter);

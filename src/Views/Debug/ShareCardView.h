@@ -2,7 +2,6 @@
 
 #include "MainView/SharePoster.h"
 
-#include <QFont>
 #include <QImage>
 #include <QList>
 #include <QRectF>
@@ -38,10 +37,6 @@ struct ShareCardLayout {
 // still frame of a sprite pet), the slogan, the return in large type, the
 // amount or the notice that hides it, up to three holdings and a footer.
 namespace ShareCardPainter {
-
-// The poster's fonts: the system font at a size in points (one point is one
-// unit of the poster) and weight.
-QFont font(int points, QFont::Weight weight);
 
 // Draws the poster into the rectangle (0, 0, 540, 660) of the painter.
 void paint(QPainter &painter, const ShareCard &card);
