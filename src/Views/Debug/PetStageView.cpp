@@ -34,15 +34,15 @@ constexpr QMargins shadowRoom{14, 8, 14, 20};
 
 } // namespace
 
-// ---- MiniBarsView ----
+// ---- StageMiniBarsView ----
 
-MiniBarsView::MiniBarsView(QWidget *parent)
+StageMiniBarsView::StageMiniBarsView(QWidget *parent)
     : QWidget(parent)
 {
     setFixedSize(miniBarsSize);
 }
 
-void MiniBarsView::setBars(double seed, const QColor &colour)
+void StageMiniBarsView::setBars(double seed, const QColor &colour)
 {
     const PetStage::MiniBarHeights heights = PetStage::miniBarHeights(seed);
     if (heights == m_heights && colour == m_colour)
@@ -52,7 +52,7 @@ void MiniBarsView::setBars(double seed, const QColor &colour)
     update();
 }
 
-void MiniBarsView::paintEvent(QPaintEvent *)
+void StageMiniBarsView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -117,7 +117,7 @@ void PositionsPopoverView::setRows(const QList<PetStage::PopoverRow> &rows)
         texts->addWidget(value);
         layout->addLayout(texts);
         layout->addStretch();
-        auto *chart = new MiniBarsView(line);
+        auto *chart = new StageMiniBarsView(line);
         chart->setBars(row.chartSeed, row.colour);
         chart->setAccessibleName(row.name + u"今日走势"_s);
         layout->addWidget(chart);

@@ -15,10 +15,10 @@ class ShareCardPageModel;
 
 // Twelve small bars standing on the bottom edge, their heights drawn by a
 // seed, in one colour at 72 %.
-class MiniBarsView final : public QWidget {
+class StageMiniBarsView final : public QWidget {
     Q_OBJECT
 public:
-    explicit MiniBarsView(QWidget *parent = nullptr);
+    explicit StageMiniBarsView(QWidget *parent = nullptr);
 
     void setBars(double seed, const QColor &colour);
     const PetStage::MiniBarHeights &heights() const { return m_heights; }
