@@ -14,11 +14,13 @@ import json
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+import zlib
 
 TITLE = "豆丁伙伴"
 SCREEN = (1280, 800)
@@ -199,10 +201,11 @@ def pet_window():
     return None
 
 
-def window_titled(title):
-    """A mapped window of the program whose title starts with this (Qt may add the program's name)."""
+def window_titled(title, program="tallypup"):
+    """A mapped window of the program (by its WM_CLASS name) whose title starts with this (Qt may add
+    the program's name)."""
     for window in windows_named(f"^{re.escape(title)}"):
-        if '"tallypup"' in window_property(window, "WM_CLASS"):
+        if f'"{program}"' in window_property(window, "WM_CLASS"):
             return window
     return None
 
@@ -263,14 +266,15 @@ def screenshot(window, path, margin=0):
 class Accessibility:
     """The program as a screen reader sees it."""
 
-    def __init__(self, pyatspi):
+    def __init__(self, pyatspi, program="tallypup"):
         self.pyatspi = pyatspi
+        self.program = program
 
     def app(self):
         desktop = self.pyatspi.Registry.getDesktop(0)
         for i in range(desktop.childCount):
             app = desktop.getChildAtIndex(i)
-            if app is not None and app.name == "tallypup":
+            if app is not None and app.name == self.program:
                 return app
         return None
 
@@ -326,6 +330,17 @@ class Accessibility:
             if actions.getName(i) in ("Press", "press", "click", "Click", "Toggle"):
                 return actions.doAction(i)
         return actions.doAction(0)
+
+    def centre_of(self, node):
+        """The middle of a node on the screen."""
+        extents = node.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+        return extents.x + extents.width // 2, extents.y + extents.height // 2
+
+    def is_checked(self, node):
+        return node.getState().contains(self.pyatspi.STATE_CHECKED)
+
+    def is_showing(self, node):
+        return node.getState().contains(self.pyatspi.STATE_SHOWING)
 
     @staticmethod
     def has_state(node, name):
@@ -479,7 +494,55 @@ def arguments():
     return parser.parse_args()
 
 
-def accessibility_or_skip(tools=("openbox", "xdotool", "xprop", "xwininfo", "import")):
+def read_png(path):
+    """(width, height, pixel(x, y) -> (r, g, b)) of an 8-bit RGB or RGBA PNG, decoded here (no image library)."""
+    with open(path, "rb") as handle:
+        data = handle.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(f"{path} is not a PNG")
+    at, chunks, header = 8, [], None
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            chunks.append(body)
+        at += 12 + length
+    width, height, depth, colour = header[:4]
+    if depth != 8 or colour not in (2, 6):
+        raise ValueError(f"{path}: only 8-bit RGB or RGBA")
+    step = 3 if colour == 2 else 4
+    raw = zlib.decompress(b"".join(chunks))
+    stride = width * step
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - step] if i >= step else 0
+            up = previous[i]
+            corner = previous[i - step] if i >= step else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 0xFF
+        rows.append(line)
+        previous = line
+
+    def pixel(x, y):
+        row = rows[y]
+        return tuple(row[x * step:x * step + 3])
+    return width, height, pixel
+
+
+def accessibility_or_skip(tools=("openbox", "xdotool", "xprop", "xwininfo", "import"), program="tallypup"):
     """The accessibility bindings, once every tool is there; None (after saying what) otherwise."""
     for tool in tools:
         if shutil.which(tool) is None:
@@ -492,7 +555,7 @@ def accessibility_or_skip(tools=("openbox", "xdotool", "xprop", "xwininfo", "imp
         return None
     # The registry must run before the program starts, or the program is never listed.
     pyatspi.Registry.getDesktop(0)
-    return Accessibility(pyatspi)
+    return Accessibility(pyatspi, program)
 
 
 def finish():

@@ -5,9 +5,11 @@
 #include "Views/Debug/DebugSymbols.h"
 
 #include <QFocusEvent>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -235,6 +237,28 @@ void DebugButton::paintEvent(QPaintEvent *)
                      metrics.elidedText(text(), Qt::ElideRight, textWidth + 1));
 }
 
+QHBoxLayout *makeSheetTitleRow(const QString &title, const QString &subtitle, DebugButton **close, QWidget *parent)
+{
+    auto *row = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(3);
+    titles->addWidget(makeLabel(title, 20, QFont::Bold, Qt::white, parent));
+    titles->addWidget(makeLabel(subtitle, 10, QFont::Normal, DebugPanel::secondaryTextColor(), parent));
+    row->addLayout(titles);
+    row->addStretch();
+    auto *button = new DebugButton(QString(), parent);
+    button->setSymbol(u"xmark.circle.fill"_s);
+    ButtonLook look = ButtonLooks::plain(DebugPanel::secondaryTextColor(), 10);
+    look.symbolPixels = 18;
+    look.height = 24;
+    button->setLook(look);
+    button->setAccessibleName(u"关闭"_s);
+    button->setToolTip(u"关闭"_s);
+    row->addWidget(button, 0, Qt::AlignTop);
+    *close = button;
+    return row;
+}
+
 QLabel *makeLabel(const QString &text, int pixels, QFont::Weight weight, const QColor &colour, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -317,4 +341,75 @@ void DebugSlider::showValue(double value, const QString &valueText)
     const QSignalBlocker quiet(this);
     setValue(m_range.positionOf(value));
     setAccessibleDescription(valueText);
+}
+
+DebugSwitch::DebugSwitch(const QString &accessibleName, ControlSize size, QWidget *parent)
+    : QCheckBox(parent)
+    , m_size(size)
+{
+    setAccessibleName(accessibleName);
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void DebugSwitch::setTint(const QColor &tint)
+{
+    if (tint == m_tint)
+        return;
+    m_tint = tint;
+    update();
+}
+
+QSize DebugSwitch::sizeHint() const
+{
+    switch (m_size) {
+    case ControlSize::mini: return {26, 15};
+    case ControlSize::small: return {32, 18};
+    case ControlSize::regular: return {38, 22};
+    }
+    return {32, 18};
+}
+
+bool DebugSwitch::hitButton(const QPoint &position) const
+{
+    return rect().contains(position);
+}
+
+void DebugSwitch::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        painter.setOpacity(0.45);
+    const QSize track = sizeHint();
+    const QRectF shape(QPointF((width() - track.width()) / 2.0, (height() - track.height()) / 2.0), QSizeF(track));
+    const double radius = shape.height() / 2;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(isChecked() ? m_tint : white(0.2));
+    painter.drawRoundedRect(shape, radius, radius);
+    const double inset = 1.5;
+    const double knob = shape.height() - 2 * inset;
+    const double left = isChecked() ? shape.right() - inset - knob : shape.left() + inset;
+    painter.setBrush(QColor(246, 247, 250));
+    painter.drawEllipse(QRectF(left, shape.top() + inset, knob, knob));
+    if (hasFocus() && m_keyboardFocus) {
+        painter.setPen(QPen(white(0.7), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(shape.adjusted(-1.5, -1.5, 1.5, 1.5), radius + 1.5, radius + 1.5);
+    }
+}
+
+void DebugSwitch::focusInEvent(QFocusEvent *event)
+{
+    QCheckBox::focusInEvent(event);
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    update();
+}
+
+void DebugSwitch::focusOutEvent(QFocusEvent *event)
+{
+    QCheckBox::focusOutEvent(event);
+    m_keyboardFocus = false;
+    update();
 }

@@ -3,6 +3,7 @@
 #include "MainView/DebugPanel.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QLabel>
 #include <QSlider>
 
@@ -72,6 +73,13 @@ private:
     bool m_keyboardFocus = false;
 };
 
+class QHBoxLayout;
+
+// A sheet's title row (the pet shop, the share page): the title (20, bold)
+// over its line (10, secondary) and, at the top right, the round close
+// button ("关闭" to a screen reader), handed back through `close`.
+QHBoxLayout *makeSheetTitleRow(const QString &title, const QString &subtitle, DebugButton **close, QWidget *parent);
+
 // A text label at a pixel size, weight and colour.
 QLabel *makeLabel(const QString &text, int pixels, QFont::Weight weight, const QColor &colour, QWidget *parent = nullptr);
 void setLabelColour(QLabel *label, const QColor &colour);
@@ -112,6 +120,34 @@ signals:
 private:
     DebugValueRange m_range;
     QColor m_tint;
+};
+
+// An on/off switch: a capsule track, filled with the tint while on, and a
+// round knob. A screen reader sees a check box with its accessible name.
+// Owners follow toggled(): a click, the keyboard and a screen reader's
+// toggle all end there (showing the model's value echoes an equal value).
+class DebugSwitch final : public QCheckBox {
+    Q_OBJECT
+public:
+    DebugSwitch(const QString &accessibleName, ControlSize size, QWidget *parent = nullptr);
+
+    void setTint(const QColor &tint);
+    QColor tint() const { return m_tint; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool hitButton(const QPoint &position) const override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    ControlSize m_size;
+    QColor m_tint = Qt::white;
+    // Only focus that came from the keyboard is ringed.
+    bool m_keyboardFocus = false;
 };
 
 class QScrollArea;

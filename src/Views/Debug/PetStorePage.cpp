@@ -96,24 +96,9 @@ PetStorePage::PetStorePage(MainViewModel &model, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto *header = new QHBoxLayout;
+    QHBoxLayout *header = makeSheetTitleRow(PetShop::title(), PetShop::subtitle(), &m_close, this);
     header->setContentsMargins(20, 20, 20, 20);
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(3);
-    titles->addWidget(makeLabel(PetShop::title(), 20, QFont::Bold, Qt::white, this));
-    titles->addWidget(makeLabel(PetShop::subtitle(), 10, QFont::Normal, DebugPanel::secondaryTextColor(), this));
-    header->addLayout(titles);
-    header->addStretch();
-    m_close = new DebugButton(QString(), this);
-    m_close->setSymbol(u"xmark.circle.fill"_s);
-    ButtonLook closeLook = ButtonLooks::plain(DebugPanel::secondaryTextColor(), 10);
-    closeLook.symbolPixels = 18;
-    closeLook.height = 24;
-    m_close->setLook(closeLook);
-    m_close->setAccessibleName(u"关闭"_s);
-    m_close->setToolTip(u"关闭"_s);
     connect(m_close, &QAbstractButton::clicked, this, &PetStorePage::closeRequested);
-    header->addWidget(m_close, 0, Qt::AlignTop);
     layout->addLayout(header);
 
     m_shelf = new QScrollArea(this);

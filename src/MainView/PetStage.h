@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QUuid>
+
+#include <array>
+#include <optional>
+
+class MainViewModel;
+class PetStore;
+
+// The large pet stage and the card of the main holdings that rises over it
+// while the pointer rests on the pet, without widgets: the rules behind
+// their texts, colours and bars.
+namespace PetStage {
+
+inline constexpr int minimumHeight = 270;
+// The pointer over this area (not the texts under it) shows the card.
+inline constexpr QSize petAreaSize{160, 150};
+inline constexpr int petSide = 150;
+inline constexpr int popoverSideMargin = 16;
+inline constexpr int popoverBottomMargin = 8;
+
+QString hint();
+QString shareButtonTitle();
+QString shareButtonToolTip();
+QString lockBadgeText();
+QString popoverTitle();
+QString popoverSortNote();
+
+// The shown return's colour: gain from 0 up, loss below, neutral without one.
+QColor returnColor(const MainViewModel &view);
+
+// The badge shows exactly while a locked demonstration return is on.
+bool showsLockBadge(const MainViewModel &view);
+
+// "市值 ¥" and the value cut toward zero, in bare digits (99.5 → 市值 ¥99,
+// -12.7 → 市值 ¥-12); "市值 ¥--" for a value that is not finite.
+QString marketValueText(double value);
+
+// A small bar chart: 12 bars from 5 to 21 high, drawn by a seed.
+inline constexpr int miniBarCount = 12;
+using MiniBarHeights = std::array<int, miniBarCount>;
+// Bar i is ((b + 7i + i²) mod 17) + 5 with b = 13 × |seed × 17 cut toward
+// zero|. A seed that is not finite counts as 0; a product beyond 64 bits is
+// held at the largest 64-bit value, and b is reduced mod 17 before it is
+// used, so no value overflows.
+MiniBarHeights miniBarHeights(double seed);
+
+struct PopoverRow {
+    QUuid id;
+    QString name;
+    QString marketValueText;
+    // Today's live change in percent; none without a live price.
+    std::optional<double> change;
+    QString changeText;
+    QColor colour;
+    double chartSeed = 0;
+    // Every row but the first has a divider above it.
+    bool showsDivider = false;
+    QString accessibleText;
+};
+
+// The three largest holdings by stored value, largest first.
+QList<PopoverRow> popoverRows(const PetStore &store);
+
+} // namespace PetStage
