@@ -45,7 +45,8 @@ TEST(KitIcons, everySymbolIsOurOwnDrawingTintedToTheAskedColour)
     const QStringList names = KitIcons::names();
     for (const QString &symbol : {u"plus"_s, u"arrow.clockwise"_s, u"square.and.arrow.up"_s, u"moon.stars.fill"_s,
                                   u"pin"_s, u"pin.fill"_s, u"slider.horizontal.3"_s, u"gearshape.fill"_s, u"bag.fill"_s,
-                                  u"ladybug.fill"_s, u"xmark"_s, u"chart.line.uptrend.xyaxis"_s, u"doc.text.fill"_s})
+                                  u"ladybug.fill"_s, u"xmark"_s, u"chart.line.uptrend.xyaxis"_s, u"doc.text.fill"_s,
+                                  u"square.and.arrow.down"_s, u"doc.on.doc"_s, u"folder"_s, u"eye.slash.fill"_s})
         EXPECT_TRUE(names.contains(symbol)) << symbol.toStdString();
 
     QImage sheet(names.size() * 40, 40, QImage::Format_ARGB32_Premultiplied);
