@@ -77,6 +77,28 @@ TEST(KitIcons, everySymbolIsOurOwnDrawingTintedToTheAskedColour)
     EXPECT_FALSE(KitIcons::has(u"no.such.symbol"_s));
 }
 
+TEST(KitIcons, aScaledPainterGetsTheIconDrawnForItsPixels)
+{
+    // A poster drawn at twice its size: the 13-point symbol lands on 26 pixels,
+    // and must look as one drawn at 26 pixels, not a 13-pixel one stretched.
+    auto drawn = [](double scale, double side) {
+        QImage image(26, 26, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        KitIcons::paint(painter, u"eye.slash.fill"_s, QRectF(0, 0, side, side), Qt::white);
+        return image;
+    };
+    const QImage scaled = drawn(2, 13);
+    const QImage direct = drawn(1, 26);
+    int differing = 0;
+    for (int y = 0; y < 26; ++y)
+        for (int x = 0; x < 26; ++x)
+            differing += std::abs(qAlpha(scaled.pixel(x, y)) - qAlpha(direct.pixel(x, y))) > 24;
+    EXPECT_LE(differing, 4);
+    EXPECT_GT(coverage(direct), 0.1);
+}
+
 TEST(FittedText, shrinksToItsMinimumScaleThenCuts)
 {
     const QFont font = KitPainting::pixelFont(20, QFont::DemiBold);
