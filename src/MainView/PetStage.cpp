@@ -2,13 +2,10 @@
 
 #include "MainView/MainViewModel.h"
 #include "MainView/MarketFormatting.h"
-#include "MainView/TopPositions.h"
 #include "Pet/PetDebugState.h"
 #include "Store/PetStore.h"
 
 #include <cmath>
-#include <cstdint>
-#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -63,25 +60,11 @@ QString marketValueText(double value)
     return u"市值 ¥"_s + QString::asprintf("%.0f", std::trunc(value) + 0.0);
 }
 
-MiniBarHeights miniBarHeights(double seed)
-{
-    // A product too large for a double is too large for 64 bits as well.
-    const double magnitude = std::isfinite(seed) ? std::abs(std::trunc(seed * 17)) : 0;
-    // 2^63 and above do not fit; hold them at the largest 64-bit value.
-    constexpr double limit = 9223372036854775808.0;
-    const std::int64_t whole = magnitude >= limit ? std::numeric_limits<std::int64_t>::max() : std::int64_t(magnitude);
-    const std::int64_t b = (13 * (whole % 17)) % 17;
-    MiniBarHeights heights{};
-    for (int i = 0; i < miniBarCount; ++i)
-        heights[i] = int((b + 7 * i + i * i) % 17) + 5;
-    return heights;
-}
-
 QList<PopoverRow> popoverRows(const PetStore &store)
 {
     const MarketColorPalette palette = MarketColorPalette::of(store.preferences().priceColorStyle());
     QList<PopoverRow> rows;
-    const QList<Position> top = TopPositions::of(store.holdings().positions());
+    const QList<Position> top = store.news().topPositions();
     for (qsizetype index = 0; index < top.size(); ++index) {
         const Position &position = top[index];
         PopoverRow row;

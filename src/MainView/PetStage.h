@@ -6,7 +6,6 @@
 #include <QString>
 #include <QUuid>
 
-#include <array>
 #include <optional>
 
 class MainViewModel;
@@ -41,15 +40,6 @@ bool showsLockBadge(const MainViewModel &view);
 // -12.7 → 市值 ¥-12); "市值 ¥--" for a value that is not finite.
 QString marketValueText(double value);
 
-// A small bar chart: 12 bars from 5 to 21 high, drawn by a seed.
-inline constexpr int miniBarCount = 12;
-using MiniBarHeights = std::array<int, miniBarCount>;
-// Bar i is ((b + 7i + i²) mod 17) + 5 with b = 13 × |seed × 17 cut toward
-// zero|. A seed that is not finite counts as 0; a product beyond 64 bits is
-// held at the largest 64-bit value, and b is reduced mod 17 before it is
-// used, so no value overflows.
-MiniBarHeights miniBarHeights(double seed);
-
 struct PopoverRow {
     QUuid id;
     QString name;
@@ -64,7 +54,8 @@ struct PopoverRow {
     QString accessibleText;
 };
 
-// The three largest holdings by stored value, largest first.
+// The three largest holdings by stored value, largest first
+// (NewsAndAlerts::topPositions); a row's chart is MiniBars of its seed.
 QList<PopoverRow> popoverRows(const PetStore &store);
 
 } // namespace PetStage

@@ -4,7 +4,6 @@
 #include "Foundation/Paths.h"
 #include "Foundation/SafeFile.h"
 #include "MainView/MainViewModel.h"
-#include "MainView/TopPositions.h"
 #include "MainView/ViewSettings.h"
 #include "Store/PetStore.h"
 
@@ -25,45 +24,60 @@ ShareCardPageModel::ShareCardPageModel(MainViewModel &view, SharePosterServices 
     , m_view(view)
     , m_services(services)
 {
+    MainViewSheets &sheets = view.sheets();
+    connect(&sheets, &MainViewSheets::shareStateChanged, this, &ShareCardPageModel::stateChanged);
+    connect(&sheets, &MainViewSheets::sheetChanged, this, [this](SheetKind kind) {
+        if (kind != SheetKind::shareCard)
+            return;
+        const bool showing = showingShareCard();
+        // A new opening has saved nothing yet.
+        if (showing)
+            setLastSavedFile(QString());
+        emit showingShareCardChanged(showing);
+    });
     connect(&view, &MainViewModel::petChanged, this, &ShareCardPageModel::contentChanged);
     connect(&view, &MainViewModel::positionsChanged, this, &ShareCardPageModel::contentChanged);
 }
 
+bool ShareCardPageModel::showingShareCard() const
+{
+    return m_view.sheets().showingShareCard();
+}
+
+bool ShareCardPageModel::shareShowsProfitAmount() const
+{
+    return m_view.sheets().shareShowsProfitAmount();
+}
+
+bool ShareCardPageModel::shareIncludePositions() const
+{
+    return m_view.sheets().shareIncludePositions();
+}
+
+QString ShareCardPageModel::shareFeedback() const
+{
+    return m_view.sheets().shareFeedback();
+}
+
 void ShareCardPageModel::openShareCard()
 {
-    m_shareShowsProfitAmount = false;
-    m_shareIncludePositions = false;
-    m_shareFeedback.clear();
-    m_lastSavedFile.clear();
-    emit stateChanged();
-    if (!m_showingShareCard) {
-        m_showingShareCard = true;
-        emit showingShareCardChanged(true);
-    }
+    setLastSavedFile(QString());
+    m_view.sheets().openShareCard();
 }
 
 void ShareCardPageModel::closeShareCard()
 {
-    if (!m_showingShareCard)
-        return;
-    m_showingShareCard = false;
-    emit showingShareCardChanged(false);
+    m_view.sheets().setShowingShareCard(false);
 }
 
 void ShareCardPageModel::setShareShowsProfitAmount(bool shows)
 {
-    if (shows == m_shareShowsProfitAmount)
-        return;
-    m_shareShowsProfitAmount = shows;
-    emit stateChanged();
+    m_view.sheets().setShareShowsProfitAmount(shows);
 }
 
 void ShareCardPageModel::setShareIncludePositions(bool include)
 {
-    if (include == m_shareIncludePositions)
-        return;
-    m_shareIncludePositions = include;
-    emit stateChanged();
+    m_view.sheets().setShareIncludePositions(include);
 }
 
 PetMood ShareCardPageModel::shareMood() const
@@ -82,12 +96,12 @@ ShareCard ShareCardPageModel::shareCardContent() const
     ShareCard card;
     card.returnRate = store.totalReturn();
     card.profitAmount = store.estimatedDayProfit();
-    card.showsProfitAmount = m_shareShowsProfitAmount;
+    card.showsProfitAmount = shareShowsProfitAmount();
     card.mood = shareMood();
     card.appearance = m_view.selectedAppearance();
-    if (m_shareIncludePositions) {
+    if (shareIncludePositions()) {
         // Picked by stored value, shown with today's change (live when quoted).
-        for (Position position : TopPositions::of(store.holdings().positions())) {
+        for (Position position : store.news().topPositions()) {
             position.change = store.todayChange(position);
             card.positions.append(position);
         }
@@ -145,7 +159,7 @@ void ShareCardPageModel::saveShareCard()
         setFeedback(saveFailedFeedback(u"同名文件太多"_s));
         return;
     }
-    m_lastSavedFile = path;
+    setLastSavedFile(path);
     if (m_services)
         m_services->showInFolder(path);
     setFeedback(downloads ? savedFeedback() : savedElsewhereFeedback(QDir::toNativeSeparators(folder)));
@@ -159,8 +173,14 @@ void ShareCardPageModel::showSavedFileInFolder()
 
 void ShareCardPageModel::setFeedback(const QString &text)
 {
-    // Every action writes its line, the same line again too.
-    m_shareFeedback = text;
+    m_view.sheets().setShareFeedback(text);
+}
+
+void ShareCardPageModel::setLastSavedFile(const QString &path)
+{
+    if (path == m_lastSavedFile)
+        return;
+    m_lastSavedFile = path;
     emit stateChanged();
 }
 

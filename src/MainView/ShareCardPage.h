@@ -22,12 +22,13 @@ public:
     virtual void showInFolder(const QString &filePath) = 0;
 };
 
-// The share poster page's state and actions on one copy of the main view.
-// The view that presents the page owns it: the page is shown while
-// `showingShareCard` is true, and every opening starts with both privacy
-// switches off and an empty feedback line. Each action renders the poster
-// anew from the store at that moment and writes its outcome into the
-// feedback line; nothing reports through a dialog.
+// The share poster page's actions on one copy of the main view. The page's
+// state (whether it is shown, the two privacy switches, the feedback line)
+// is that copy's MainViewSheets, read and written here, so every opening
+// through MainViewSheets::openShareCard() starts with both switches off and
+// an empty line. Each action renders the poster anew from the store at that
+// moment and writes its outcome into the feedback line; nothing reports
+// through a dialog.
 class ShareCardPageModel final : public QObject {
     Q_OBJECT
 public:
@@ -40,10 +41,11 @@ public:
     void setServices(SharePosterServices *services) { m_services = services; }
     void setRenderer(Renderer renderer) { m_renderer = std::move(renderer); }
 
-    bool showingShareCard() const { return m_showingShareCard; }
-    bool shareShowsProfitAmount() const { return m_shareShowsProfitAmount; }
-    bool shareIncludePositions() const { return m_shareIncludePositions; }
-    QString shareFeedback() const { return m_shareFeedback; }
+    // The main view's share state.
+    bool showingShareCard() const;
+    bool shareShowsProfitAmount() const;
+    bool shareIncludePositions() const;
+    QString shareFeedback() const;
     // The file the last save of this opening wrote; empty before one.
     QString lastSavedFile() const { return m_lastSavedFile; }
 
@@ -93,20 +95,18 @@ public:
 
 signals:
     void showingShareCardChanged(bool showing);
-    // A switch, the feedback line or the saved file changed.
+    // A switch, the feedback line or the saved file changed (in this model or
+    // through the main view's sheets).
     void stateChanged();
     // What the poster shows may have changed (store, pet, colour style).
     void contentChanged();
 
 private:
     void setFeedback(const QString &text);
+    void setLastSavedFile(const QString &path);
 
     MainViewModel &m_view;
     SharePosterServices *m_services;
     Renderer m_renderer;
-    bool m_showingShareCard = false;
-    bool m_shareShowsProfitAmount = false;
-    bool m_shareIncludePositions = false;
-    QString m_shareFeedback;
     QString m_lastSavedFile;
 };

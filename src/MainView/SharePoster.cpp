@@ -41,7 +41,7 @@ QString dateText(const QDateTime &moment)
 
 QString percent(double value)
 {
-    return std::isfinite(value) ? MarketFormatting::percent(value) : u"--"_s;
+    return MarketFormatting::percent(value);
 }
 
 QString signedMoney(double amount)

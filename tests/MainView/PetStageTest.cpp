@@ -1,7 +1,6 @@
 #include "MainView/MainViewModel.h"
 #include "MainView/MarketFormatting.h"
 #include "MainView/PetStage.h"
-#include "MainView/TopPositions.h"
 
 #include "MainViewTestSupport.h"
 
@@ -24,46 +23,6 @@ TEST(PetStage, theMarketValueIsCutTowardZeroAndWrittenInBareDigits)
     };
     for (const auto &[value, text] : cases)
         EXPECT_EQ(PetStage::marketValueText(value), text) << value;
-}
-
-TEST(PetStage, miniBarsFollowTheirRuleAndStayInRangeForAnySeed)
-{
-    // b = 13 × |trunc(1.5 × 17)| = 13 × 25 = 325; bar i = ((325 + 7i + i²) mod 17) + 5.
-    PetStage::MiniBarHeights expected{};
-    for (int i = 0; i < PetStage::miniBarCount; ++i)
-        expected[i] = (325 + 7 * i + i * i) % 17 + 5;
-    EXPECT_EQ(PetStage::miniBarHeights(1.5), expected);
-    EXPECT_EQ(PetStage::miniBarHeights(-1.5), expected);
-    // Not a number and zero draw the same bars.
-    EXPECT_EQ(PetStage::miniBarHeights(std::nan("")), PetStage::miniBarHeights(0));
-    EXPECT_EQ(PetStage::miniBarHeights(std::numeric_limits<double>::infinity()), PetStage::miniBarHeights(0));
-    // Beyond 64 bits the seed is held at the largest 64-bit value: (2^63 - 1) mod 17 = 8, so b mod 17 = 13 × 8 mod 17.
-    PetStage::MiniBarHeights held{};
-    for (int i = 0; i < PetStage::miniBarCount; ++i)
-        held[i] = int((13 * 8 % 17 + 7 * i + i * i) % 17) + 5;
-    for (double huge : {1e300, -1e30, std::numeric_limits<double>::max()})
-        EXPECT_EQ(PetStage::miniBarHeights(huge), held) << huge;
-    for (double seed : {0.0, 0.37, -4.2, 123456.789, 1e15})
-        for (int height : PetStage::miniBarHeights(seed))
-            EXPECT_TRUE(height >= 5 && height <= 21) << seed;
-}
-
-TEST(TopPositions, theThreeLargestStoredValuesComeFirstInAStableOrder)
-{
-    auto position = [](const char16_t *name, double value) {
-        Position p;
-        p.name = QString::fromUtf16(name);
-        p.value = value;
-        return p;
-    };
-    const QList<Position> all{position(u"a", 10), position(u"b", std::nan("")), position(u"c", 300), position(u"d", 10),
-                              position(u"e", 50)};
-    QStringList names;
-    for (const Position &p : TopPositions::of(all))
-        names.append(p.name);
-    EXPECT_EQ(names, (QStringList{u"c"_s, u"e"_s, u"a"_s}));
-    EXPECT_EQ(TopPositions::of(all.mid(0, 2)).size(), 2);
-    EXPECT_TRUE(TopPositions::of({}).isEmpty());
 }
 
 TEST_F(MainViewFixture, thePopoverListsTheThreeLargestHoldingsWithTheirLiveChange)

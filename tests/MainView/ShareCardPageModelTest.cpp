@@ -201,3 +201,40 @@ TEST_F(ShareCardPageModelTest, aFailedWriteSaysWhyAndRevealsNothing)
     EXPECT_TRUE(services.shown.isEmpty());
     EXPECT_EQ(page.lastSavedFile(), QString());
 }
+
+TEST_F(ShareCardPageModelTest, thePageWorksOnItsMainViewCopysOwnShareState)
+{
+    MainViewModel otherCopy{store, debugState, viewSettings, true};
+    QSignalSpy state(&page, &ShareCardPageModel::stateChanged);
+    QSignalSpy showing(&page, &ShareCardPageModel::showingShareCardChanged);
+
+    // The dashboard's share button opens it through the view's sheets.
+    view.sheets().openShareCard();
+    EXPECT_TRUE(page.showingShareCard());
+    ASSERT_EQ(showing.size(), 1);
+    EXPECT_TRUE(showing.last().first().toBool());
+
+    page.setShareIncludePositions(true);
+    EXPECT_TRUE(view.sheets().shareIncludePositions());
+    view.sheets().setShareShowsProfitAmount(true);
+    EXPECT_TRUE(page.shareShowsProfitAmount());
+    EXPECT_TRUE(page.shareCardContent().showsProfitAmount);
+    EXPECT_GE(state.size(), 2);
+    page.saveShareCard();
+    EXPECT_EQ(view.sheets().shareFeedback(), u"已保存到「下载」文件夹"_s);
+    EXPECT_FALSE(page.lastSavedFile().isEmpty());
+    // The other copy of the main view keeps its own.
+    EXPECT_FALSE(otherCopy.sheets().showingShareCard());
+    EXPECT_FALSE(otherCopy.sheets().shareIncludePositions());
+    EXPECT_TRUE(otherCopy.sheets().shareFeedback().isEmpty());
+
+    view.sheets().dismiss(SheetKind::shareCard);
+    EXPECT_FALSE(page.showingShareCard());
+    // Reopened from the dashboard: nothing revealed, nothing said, nothing saved yet.
+    view.sheets().openShareCard();
+    EXPECT_FALSE(page.shareShowsProfitAmount());
+    EXPECT_FALSE(page.shareIncludePositions());
+    EXPECT_TRUE(page.shareFeedback().isEmpty());
+    EXPECT_TRUE(page.lastSavedFile().isEmpty());
+    EXPECT_EQ(showing.size(), 3);
+}

@@ -1,7 +1,8 @@
 // The pet stage above the control panel in one window, on the user's own
 // store and settings (as the program uses them). "晒收益" opens the share
-// poster page, "宠物商城" the pet shop, each in a window of its own.
-// --poster FILE writes today's poster as a PNG instead and quits.
+// poster page and "宠物商城" the pet shop, as sheets over the window, the way
+// the main window presents them. --poster FILE writes today's poster as a PNG
+// instead and quits.
 #include "Foundation/Settings.h"
 #include "MainView/MainViewModel.h"
 #include "MainView/ShareCardPage.h"
@@ -12,9 +13,8 @@
 #include "Store/PetStore.h"
 #include "Views/Debug/ControlPanelView.h"
 #include "Views/Debug/PetStageView.h"
-#include "Views/Debug/PetStorePage.h"
-#include "Views/Debug/ShareCardPage.h"
 #include "Views/Debug/ShareCardView.h"
+#include "Views/Sheets/SheetHost.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -24,36 +24,6 @@
 #include <cstdio>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-// A page shown in a window of its own while `showing` says so; closing the
-// window asks the owner to close the page.
-class PageWindow final : public QWidget {
-public:
-    PageWindow(QWidget *page, const QString &title, std::function<void()> closing)
-        : m_closing(std::move(closing))
-    {
-        setWindowTitle(title);
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSizeConstraint(QLayout::SetFixedSize);
-        layout->addWidget(page);
-    }
-
-protected:
-    void closeEvent(QCloseEvent *event) override
-    {
-        if (m_closing)
-            m_closing();
-        QWidget::closeEvent(event);
-    }
-
-private:
-    std::function<void()> m_closing;
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -76,10 +46,8 @@ int main(int argc, char **argv)
     PetDebugState debugState(Settings::shared());
     ViewSettings viewSettings(Settings::shared());
     MainViewModel model(store, debugState, viewSettings, false);
-    DesktopShareServices desktop;
-    ShareCardPageModel share(model, &desktop);
-
     if (parser.isSet(posterOption)) {
+        ShareCardPageModel share(model);
         share.setShareShowsProfitAmount(parser.isSet(amountOption));
         share.setShareIncludePositions(parser.isSet(holdingsOption));
         const QImage poster = ShareCardPainter::render(share.shareCardContent());
@@ -101,34 +69,18 @@ int main(int argc, char **argv)
     auto *column = new QVBoxLayout(&window);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *stage = new PetStageView(model, &share, &window);
+    auto *stage = new PetStageView(model, &window);
     stage->setMinimumHeight(300);
     column->addWidget(stage, 1);
     auto *panel = new ControlPanelView(model, {}, &window);
     column->addWidget(panel);
     window.resize(360, 640);
 
-    auto *sharePage = new ShareCardPage(share);
-    PageWindow shareWindow(sharePage, ShareCardPageModel::title(), [&share] { share.closeShareCard(); });
-    QObject::connect(&share, &ShareCardPageModel::showingShareCardChanged, &shareWindow, [&shareWindow](bool showing) {
-        if (showing) {
-            shareWindow.show();
-            shareWindow.raise();
-            shareWindow.activateWindow();
-        } else {
-            shareWindow.hide();
-        }
-    });
+    new SheetHost(model, window);
+    QObject::connect(panel, &ControlPanelView::petStoreRequested, &model,
+                     [&model] { model.sheets().setShowingPetStore(true); });
 
-    auto *shop = new PetStorePage(model);
-    PageWindow shopWindow(shop, u"宠物商城"_s, {});
-    QObject::connect(panel, &ControlPanelView::petStoreRequested, &shopWindow, [&shopWindow] {
-        shopWindow.show();
-        shopWindow.raise();
-    });
-    QObject::connect(shop, &PetStorePage::closeRequested, &shopWindow, &QWidget::hide);
-
-    // Quits with the stage window; the page windows go with it.
+    // Quits with the stage window, an open sheet or not.
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
     struct QuitWithStage final : QObject {

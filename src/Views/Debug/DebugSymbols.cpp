@@ -2,6 +2,7 @@
 
 #include "Pet/Drawing/Glyphs.h"
 #include "Views/Compact/CompactGlyphs.h"
+#include "Views/Kit/KitIcons.h"
 
 #include <QHash>
 #include <QPainter>
@@ -217,44 +218,6 @@ const QHash<QString, Builder> &builders()
              stroker.setCapStyle(Qt::RoundCap);
              s.cut = stroker.createStroke(cross);
          }},
-        {u"square.and.arrow.up"_s, [](Shape &s) {
-             polyline(s.strokes, {{-0.14, -0.1}, {-0.36, -0.1}, {-0.36, 0.44}, {0.36, 0.44}, {0.36, -0.1}, {0.14, -0.1}});
-             arrow(s, {0, 0.18}, {0, -0.46});
-             s.lineWidth = 0.08;
-         }},
-        {u"square.and.arrow.down"_s, [](Shape &s) {
-             polyline(s.strokes, {{-0.14, -0.2}, {-0.36, -0.2}, {-0.36, 0.44}, {0.36, 0.44}, {0.36, -0.2}, {0.14, -0.2}});
-             arrow(s, {0, -0.48}, {0, 0.2});
-             s.lineWidth = 0.08;
-         }},
-        {u"doc.on.doc"_s, [](Shape &s) {
-             polyline(s.strokes, {{-0.38, 0.16}, {-0.38, -0.44}, {0.12, -0.44}});
-             s.strokes.addRoundedRect(QRectF(-0.2, -0.26, 0.58, 0.7), 0.08, 0.08);
-             s.lineWidth = 0.08;
-         }},
-        {u"folder"_s, [](Shape &s) {
-             polyline(s.strokes, {{-0.44, 0.36}, {-0.44, -0.3}, {-0.12, -0.3}, {-0.02, -0.18}, {0.44, -0.18},
-                                  {0.44, 0.36}, {-0.44, 0.36}});
-             polyline(s.strokes, {{-0.44, -0.04}, {0.44, -0.04}});
-             s.lineWidth = 0.08;
-         }},
-        {u"eye.slash.fill"_s, [](Shape &s) {
-             QPainterPath eye;
-             eye.moveTo(-0.48, 0);
-             eye.quadTo(0, -0.46, 0.48, 0);
-             eye.quadTo(0, 0.46, -0.48, 0);
-             s.fills.addPath(eye);
-             QPainterPath pupil;
-             pupil.addEllipse(QPointF(0, 0), 0.13, 0.13);
-             QPainterPath slash;
-             polyline(slash, {{-0.4, -0.4}, {0.4, 0.4}});
-             QPainterPathStroker stroker;
-             stroker.setWidth(0.2);
-             stroker.setCapStyle(Qt::RoundCap);
-             // The bar is drawn over a gap cut into the eye, so it reads apart from it.
-             s.cut = pupil.united(stroker.createStroke(slash));
-             polyline(s.strokes, {{-0.4, -0.4}, {0.4, 0.4}});
-         }},
         {u"square.grid.2x2"_s, [](Shape &s) {
              for (double x : {-0.42, 0.06})
                  for (double y : {-0.42, 0.06})
@@ -302,7 +265,7 @@ const QPainterPath *unitPath(QStringView name)
 bool has(QStringView name)
 {
     return builders().contains(name.toString()) || name == u"ladybug.fill" || name == u"lock.fill" ||
-           name == u"lock.open.fill";
+           name == u"lock.open.fill" || KitIcons::has(name.toString());
 }
 
 void paint(QPainter &painter, QStringView name, const QRectF &box, const QColor &colour)
@@ -321,6 +284,8 @@ void paint(QPainter &painter, QStringView name, const QRectF &box, const QColor 
         toBox.translate(box.center().x(), box.center().y());
         toBox.scale(side, side);
         painter.fillPath(toBox.map(*unit), colour);
+    } else {
+        KitIcons::paint(painter, name.toString(), box, colour);
     }
     painter.restore();
 }

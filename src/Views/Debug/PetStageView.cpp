@@ -2,9 +2,9 @@
 
 #include "MainView/DebugPanel.h"
 #include "MainView/MainViewModel.h"
-#include "MainView/ShareCardPage.h"
 #include "Pet/PetDebugState.h"
 #include "Store/PetStore.h"
+#include "Views/Dashboard/SparklineViews.h"
 #include "Views/Kit/KitPainting.h"
 #include "Views/Debug/DebugControls.h"
 #include "Views/Editors/SheetKit.h"
@@ -26,44 +26,12 @@ using DebugPainting::white;
 namespace {
 
 constexpr QSize miniBarsSize{66, 22};
-constexpr int barSpacing = 2;
 // How far below its place the card starts and ends its slide.
 constexpr int popoverSlide = 14;
 // Room around the card for its shadow (radius 22, 10 down), inside its widget.
 constexpr QMargins shadowRoom{14, 8, 14, 20};
 
 } // namespace
-
-// ---- StageMiniBarsView ----
-
-StageMiniBarsView::StageMiniBarsView(QWidget *parent)
-    : QWidget(parent)
-{
-    setFixedSize(miniBarsSize);
-}
-
-void StageMiniBarsView::setBars(double seed, const QColor &colour)
-{
-    const PetStage::MiniBarHeights heights = PetStage::miniBarHeights(seed);
-    if (heights == m_heights && colour == m_colour)
-        return;
-    m_heights = heights;
-    m_colour = colour;
-    update();
-}
-
-void StageMiniBarsView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(DebugPainting::withOpacity(m_colour, 0.72 * m_colour.alphaF()));
-    const double barWidth = (width() - barSpacing * (PetStage::miniBarCount - 1)) / double(PetStage::miniBarCount);
-    for (int i = 0; i < PetStage::miniBarCount; ++i) {
-        const double h = std::min<double>(m_heights[i], height());
-        painter.drawRoundedRect(QRectF(i * (barWidth + barSpacing), height() - h, barWidth, h), 1, 1);
-    }
-}
 
 // ---- PositionsPopoverView ----
 
@@ -117,8 +85,10 @@ void PositionsPopoverView::setRows(const QList<PetStage::PopoverRow> &rows)
         texts->addWidget(value);
         layout->addLayout(texts);
         layout->addStretch();
-        auto *chart = new StageMiniBarsView(line);
-        chart->setBars(row.chartSeed, row.colour);
+        auto *chart = new MiniBarsView(line);
+        chart->setFixedSize(miniBarsSize);
+        chart->setSeed(row.chartSeed);
+        chart->setColor(row.colour);
         chart->setAccessibleName(row.name + u"今日走势"_s);
         layout->addWidget(chart);
         QLabel *change = makeLabel(row.changeText, 10, QFont::Bold, row.colour, line);
@@ -167,10 +137,9 @@ void PositionsPopoverView::paintEvent(QPaintEvent *)
 
 // ---- PetStageView ----
 
-PetStageView::PetStageView(MainViewModel &model, ShareCardPageModel *share, QWidget *parent)
+PetStageView::PetStageView(MainViewModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
-    , m_shareModel(share)
     , m_petArea(new QWidget(this))
     , m_pet(new AnimatedTallypupView(m_petArea))
     , m_status(makeLabel(QString(), 12, QFont::Normal, white(0.58), this))
@@ -203,11 +172,7 @@ PetStageView::PetStageView(MainViewModel &model, ShareCardPageModel *share, QWid
     m_share->setSymbol(u"square.and.arrow.up"_s);
     m_share->setToolTip(PetStage::shareButtonToolTip());
     m_share->setAccessibleDescription(PetStage::shareButtonToolTip());
-    connect(m_share, &QAbstractButton::clicked, this, [this] {
-        if (m_shareModel)
-            m_shareModel->openShareCard();
-        emit shareRequested();
-    });
+    connect(m_share, &QAbstractButton::clicked, this, [this] { m_model.sheets().openShareCard(); });
 
     m_status->setAlignment(Qt::AlignCenter);
     m_return->setAlignment(Qt::AlignCenter);

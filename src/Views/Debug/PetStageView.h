@@ -2,7 +2,6 @@
 
 #include "MainView/PetStage.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class AnimatedTallypupView;
@@ -11,26 +10,6 @@ class MainViewModel;
 class QLabel;
 class QVariantAnimation;
 class QVBoxLayout;
-class ShareCardPageModel;
-
-// Twelve small bars standing on the bottom edge, their heights drawn by a
-// seed, in one colour at 72 %.
-class StageMiniBarsView final : public QWidget {
-    Q_OBJECT
-public:
-    explicit StageMiniBarsView(QWidget *parent = nullptr);
-
-    void setBars(double seed, const QColor &colour);
-    const PetStage::MiniBarHeights &heights() const { return m_heights; }
-    QColor colour() const { return m_colour; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    PetStage::MiniBarHeights m_heights{};
-    QColor m_colour;
-};
 
 // The card of the main holdings: "主要持仓" over up to three rows, each with
 // the name, the stored market value, a small chart and today's change.
@@ -65,14 +44,14 @@ private:
 // sentence, the shown return, a badge while a locked demonstration return is
 // on, the "晒收益" button and a hint. Resting the pointer on the pet area (or
 // on the card itself) brings up the card of the main holdings from the
-// bottom; leaving both lets it go, each within 0.16 s. The share button asks
-// the share page's model to open the page.
+// bottom; leaving both lets it go, each within 0.16 s. The share button opens
+// the share poster sheet of the main view's copy (MainViewSheets::openShareCard).
 class PetStageView final : public QWidget {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds popoverDuration{160};
 
-    PetStageView(MainViewModel &model, ShareCardPageModel *share, QWidget *parent = nullptr);
+    explicit PetStageView(MainViewModel &model, QWidget *parent = nullptr);
 
     bool hoveringPet() const { return m_hoveringPet; }
     void setHoveringPet(bool hovering);
@@ -93,7 +72,6 @@ public:
 
 signals:
     void hoveringPetChanged(bool hovering);
-    void shareRequested();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -105,7 +83,6 @@ private:
     void animatePopover(bool in);
 
     MainViewModel &m_model;
-    QPointer<ShareCardPageModel> m_shareModel;
     QWidget *m_petArea;
     AnimatedTallypupView *m_pet;
     QLabel *m_status;

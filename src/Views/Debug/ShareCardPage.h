@@ -21,9 +21,10 @@ public:
 // preview of today's poster, the two privacy switches (amount, top three
 // holdings), the buttons that copy the poster, save it as a PNG in the
 // Downloads folder and show the saved file in its folder, and the line that
-// reports the last action. Its state is the model's, which the presenting
-// view owns; the page draws the poster for the model's actions. The close
-// button and Escape close the model's page and emit closeRequested.
+// reports the last action. Its state is the main view's, through the model
+// (MainViewSheets); the page draws the poster for the model's actions. The
+// close button and Escape close the page in that state and emit
+// closeRequested. The sheet host builds one with its model per opening.
 class ShareCardPage final : public QWidget {
     Q_OBJECT
 public:

@@ -79,7 +79,11 @@ QPixmap pixmap(const QString &symbol, int side, const QColor &colour, double dev
 void paint(QPainter &painter, const QString &symbol, const QRectF &box, const QColor &colour)
 {
     const double side = std::min(box.width(), box.height());
-    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    // Rendered for the pixels it lands on: a scaled painter (a poster drawn at
+    // twice its size, a shrunken preview) gets a sharp icon, not a stretched one.
+    const double deviceRatio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const double scale = std::hypot(painter.transform().m11(), painter.transform().m12());
+    const double ratio = deviceRatio * (scale > 0 ? scale : 1.0);
     const QPixmap icon = pixmap(symbol, int(std::round(side)), colour, ratio);
     if (icon.isNull())
         return;

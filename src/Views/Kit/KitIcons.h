@@ -23,7 +23,8 @@ bool has(const QString &symbol);
 // the set lacks gives a null pixmap (and says so once on the debug log).
 QPixmap pixmap(const QString &symbol, int side, const QColor &colour, double devicePixelRatio = 1);
 
-// Paints the symbol centred in `box` (fitted to its shorter side).
+// Paints the symbol centred in `box` (fitted to its shorter side), rendered
+// at the resolution the painter's device and transform give it.
 void paint(QPainter &painter, const QString &symbol, const QRectF &box, const QColor &colour);
 
 } // namespace KitIcons

@@ -43,6 +43,7 @@ void SheetDialog::setPage(QWidget *page, std::optional<QSize> fixedSize, bool wi
     }
     m_page = page;
     m_backdrop = withBackdrop;
+    page->installEventFilter(this);
     if (fixedSize)
         page->setFixedSize(*fixedSize);
     auto *scroller = new QScrollArea(this);
@@ -73,6 +74,22 @@ void SheetDialog::place()
     frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - size.width() + 1)));
     frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - size.height() + 1)));
     setGeometry(frame);
+}
+
+bool SheetDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // The page's layout is asked to change: fit the sheet once it has.
+    if (watched == m_page && event->type() == QEvent::LayoutRequest && !m_refitQueued) {
+        m_refitQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_refitQueued = false;
+                place();
+            },
+            Qt::QueuedConnection);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void SheetDialog::paintEvent(QPaintEvent *)

@@ -11,8 +11,9 @@ class MainViewModel;
 
 // One presented sheet: a frameless window-modal dialog over the main view's
 // window, centred on it and kept on its screen, holding the page in a
-// scroller (a page larger than the screen scrolls instead of spilling).
-// Escape, or the page's own controls, dismiss it.
+// scroller (a page larger than the screen scrolls instead of spilling). When
+// the page's content changes size (a longer line, more rows) the sheet is
+// fitted to it again. Escape, or the page's own controls, dismiss it.
 class SheetDialog final : public QDialog {
     Q_OBJECT
 public:
@@ -27,12 +28,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     SheetKind m_kind;
     QWidget *m_window;
     QWidget *m_page = nullptr;
     bool m_backdrop = false;
+    bool m_refitQueued = false;
 };
 
 // Presents the nine sheets of one copy of the main view over its window:

@@ -4,6 +4,7 @@
 #include "MainView/MarketFormatting.h"
 #include "Store/PetStore.h"
 #include "Views/Debug/PetStorePage.h"
+#include "Views/Debug/ShareCardPage.h"
 #include "Views/Editors/PositionHoldingEditorView.h"
 #include "Views/Editors/TradeRecordEditorView.h"
 #include "Views/Kit/KitPainting.h"
@@ -50,6 +51,18 @@ QWidget *petStorePage(const SheetPageContext &context, QWidget *parent)
 {
     auto *page = new PetStorePage(context.view, parent);
     QObject::connect(page, &PetStorePage::closeRequested, page, context.dismiss);
+    return page;
+}
+
+// The page works on the view's own share state (MainViewSheets); the model
+// that acts for it lives as long as the page, so each opening starts afresh.
+QWidget *shareCardPage(const SheetPageContext &context, QWidget *parent)
+{
+    static DesktopShareServices desktop;
+    auto *model = new ShareCardPageModel(context.view, &desktop);
+    auto *page = new ShareCardPage(*model, parent);
+    model->setParent(page);
+    QObject::connect(page, &ShareCardPage::closeRequested, page, context.dismiss);
     return page;
 }
 
@@ -126,6 +139,7 @@ SheetPages SheetPages::defaults()
     for (SheetKind kind : Enum::allCases<SheetKind>())
         pages[kind] = [](const SheetPageContext &context, QWidget *parent) { return new PlaceholderSheetPage(context, parent); };
     pages[SheetKind::petStore] = petStorePage;
+    pages[SheetKind::shareCard] = shareCardPage;
     pages[SheetKind::holdingEditor] = holdingEditorPage;
     pages[SheetKind::alpacaSettings] = storeSheetPage<AlpacaSettingsPage>;
     pages[SheetKind::indexSettings] = storeSheetPage<IndexSettingsView>;

@@ -1,6 +1,5 @@
 #include "MainView/MainViewModel.h"
 #include "MainView/MarketFormatting.h"
-#include "MainView/ShareCardPage.h"
 #include "Views/Debug/DebugControls.h"
 #include "Views/Debug/PetStageView.h"
 #include "Views/Pet/AnimatedTallypupView.h"
@@ -38,8 +37,7 @@ protected:
     }
 
     MainViewModel view{store, debugState, viewSettings, false};
-    ShareCardPageModel share{view};
-    PetStageView stage{view, &share};
+    PetStageView stage{view};
 };
 
 } // namespace
@@ -116,10 +114,10 @@ TEST_F(PetStageViewTest, theTextsFollowTheShownReturnAndTheBadgeTheLockAlone)
 
 TEST_F(PetStageViewTest, theShareButtonOpensTheSharePageWithNothingRevealed)
 {
-    share.setShareShowsProfitAmount(true);
+    view.sheets().setShareShowsProfitAmount(true);
     EXPECT_EQ(stage.shareButton()->text(), u"晒收益"_s);
     EXPECT_EQ(stage.shareButton()->toolTip(), u"生成收益分享图"_s);
     stage.shareButton()->click();
-    EXPECT_TRUE(share.showingShareCard());
-    EXPECT_FALSE(share.shareShowsProfitAmount());
+    EXPECT_TRUE(view.sheets().showingShareCard());
+    EXPECT_FALSE(view.sheets().shareShowsProfitAmount());
 }

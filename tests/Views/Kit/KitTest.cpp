@@ -45,7 +45,8 @@ TEST(KitIcons, everySymbolIsOurOwnDrawingTintedToTheAskedColour)
     const QStringList names = KitIcons::names();
     for (const QString &symbol : {u"plus"_s, u"arrow.clockwise"_s, u"square.and.arrow.up"_s, u"moon.stars.fill"_s,
                                   u"pin"_s, u"pin.fill"_s, u"slider.horizontal.3"_s, u"gearshape.fill"_s, u"bag.fill"_s,
-                                  u"ladybug.fill"_s, u"xmark"_s, u"chart.line.uptrend.xyaxis"_s, u"doc.text.fill"_s})
+                                  u"ladybug.fill"_s, u"xmark"_s, u"chart.line.uptrend.xyaxis"_s, u"doc.text.fill"_s,
+                                  u"square.and.arrow.down"_s, u"doc.on.doc"_s, u"folder"_s, u"eye.slash.fill"_s})
         EXPECT_TRUE(names.contains(symbol)) << symbol.toStdString();
 
     QImage sheet(names.size() * 40, 40, QImage::Format_ARGB32_Premultiplied);
@@ -74,6 +75,28 @@ TEST(KitIcons, everySymbolIsOurOwnDrawingTintedToTheAskedColour)
         sheet.save(path);
     EXPECT_TRUE(KitIcons::pixmap(u"no.such.symbol"_s, 24, Qt::white).isNull());
     EXPECT_FALSE(KitIcons::has(u"no.such.symbol"_s));
+}
+
+TEST(KitIcons, aScaledPainterGetsTheIconDrawnForItsPixels)
+{
+    // A poster drawn at twice its size: the 13-point symbol lands on 26 pixels,
+    // and must look as one drawn at 26 pixels, not a 13-pixel one stretched.
+    auto drawn = [](double scale, double side) {
+        QImage image(26, 26, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        KitIcons::paint(painter, u"eye.slash.fill"_s, QRectF(0, 0, side, side), Qt::white);
+        return image;
+    };
+    const QImage scaled = drawn(2, 13);
+    const QImage direct = drawn(1, 26);
+    int differing = 0;
+    for (int y = 0; y < 26; ++y)
+        for (int x = 0; x < 26; ++x)
+            differing += std::abs(qAlpha(scaled.pixel(x, y)) - qAlpha(direct.pixel(x, y))) > 24;
+    EXPECT_LE(differing, 4);
+    EXPECT_GT(coverage(direct), 0.1);
 }
 
 TEST(FittedText, shrinksToItsMinimumScaleThenCuts)

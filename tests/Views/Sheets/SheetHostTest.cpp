@@ -3,6 +3,8 @@
 #include "Views/Sheets/SheetPages.h"
 #include "Views/Debug/DebugControls.h"
 #include "Views/Debug/PetStorePage.h"
+#include "Views/Debug/ShareCardPage.h"
+#include "Views/Debug/ShareCardView.h"
 #include "Views/Editors/SheetKit.h"
 #include "Views/Editors/PositionHoldingEditorView.h"
 #include "Views/Editors/TradeRecordEditorView.h"
@@ -14,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -27,6 +31,8 @@ QAbstractButton *closeControl(QWidget *page)
         return stand->closeButton();
     if (auto *shop = qobject_cast<PetStorePage *>(page))
         return shop->closeButton();
+    if (auto *share = qobject_cast<ShareCardPage *>(page))
+        return share->closeButton();
     if (auto *editor = qobject_cast<PositionHoldingEditorView *>(page))
         return editor->closeButton();
     if (auto *editor = qobject_cast<TradeRecordEditorView *>(page))
@@ -202,4 +208,53 @@ TEST_F(SheetHostTest, aPinnedWindowKeepsItsSheetsAboveIt)
     view.sheets().setShowingPetStore(true);
     ASSERT_NE(pinnedHost.dialog(SheetKind::petStore), nullptr);
     EXPECT_TRUE(pinnedHost.dialog(SheetKind::petStore)->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(SheetHostTest, theShareButtonsSheetIsTheSharePageOnThisCopysOwnState)
+{
+    view.sheets().setShareIncludePositions(true);
+    // The dashboard's share button.
+    view.dashboard().perform(TopBarAction::share);
+    SheetDialog *dialog = host.dialog(SheetKind::shareCard);
+    ASSERT_NE(dialog, nullptr);
+    auto *page = qobject_cast<ShareCardPage *>(dialog->page());
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->holdingsSwitch()->isChecked());
+    EXPECT_TRUE(page->preview()->card().positions.isEmpty());
+
+    page->holdingsSwitch()->click();
+    EXPECT_TRUE(view.sheets().shareIncludePositions());
+    EXPECT_FALSE(page->preview()->card().positions.isEmpty());
+    // Escape on the page closes the sheet and resets its trigger.
+    QTest::keyClick(page, Qt::Key_Escape);
+    EXPECT_FALSE(view.sheets().showingShareCard());
+    EXPECT_EQ(host.dialog(SheetKind::shareCard), nullptr);
+    // The switches stay until the next opening resets them.
+    EXPECT_TRUE(view.sheets().shareIncludePositions());
+}
+
+TEST_F(SheetHostTest, aSheetFollowsItsPageWhenThePageGrows)
+{
+    window.resize(600, 720);
+    view.sheets().openShareCard();
+    SheetDialog *dialog = host.dialog(SheetKind::shareCard);
+    ASSERT_NE(dialog, nullptr);
+    auto *page = qobject_cast<ShareCardPage *>(dialog->page());
+    ASSERT_NE(page, nullptr);
+    auto *scroller = dialog->findChild<QScrollArea *>();
+    ASSERT_NE(scroller, nullptr);
+    const int before = dialog->height();
+    const bool roomy = window.screen()->availableGeometry().height() - 48 >= 700;
+    // Opened at the height its page asks for.
+    if (roomy) {
+        EXPECT_EQ(before, page->sizeHint().height());
+    }
+
+    // A long answer wraps onto more lines: the page grows, and the sheet with it.
+    view.sheets().setShareFeedback(u"保存失败："_s + QString(120, u'长'));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->height() > before; }, 1000));
+    if (roomy) {
+        EXPECT_FALSE(scroller->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
+    }
 }

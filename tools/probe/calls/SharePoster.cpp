@@ -1,7 +1,7 @@
 // Probe calls for the share poster (its slogan, percent and money texts, the
 // date line and the saved file's name), the pet stage's popover (market value
-// text, mini-bar heights, the three largest holdings) and the control panel's
-// tile look. Numbers may also be given as "nan", "inf" or "-inf"; local times
+// text; its bars are MiniBars.values, its holdings NewsMerge.topPositions)
+// and the control panel's tile look. Numbers may also be given as "nan", "inf" or "-inf"; local times
 // are written without a zone ("2025-03-03T12:00:05") and read in the probe's
 // own time zone, so the answers do not depend on it.
 #include "ProbeRegistry.h"
@@ -9,29 +9,12 @@
 #include "MainView/ControlPanel.h"
 #include "MainView/PetStage.h"
 #include "MainView/SharePoster.h"
-#include "MainView/TopPositions.h"
 
-#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace Probe;
 
 namespace {
-
-double numberOrSpecial(const QJsonObject &arguments, QLatin1StringView key)
-{
-    const QJsonValue value = required(arguments, key);
-    if (value.isDouble())
-        return value.toDouble();
-    const QString text = value.toString();
-    if (text == "nan"_L1)
-        return std::numeric_limits<double>::quiet_NaN();
-    if (text == "inf"_L1)
-        return std::numeric_limits<double>::infinity();
-    if (text == "-inf"_L1)
-        return -std::numeric_limits<double>::infinity();
-    throw Error(u"argument \""_s + QString(key) + u"\" must be a number, \"nan\", \"inf\" or \"-inf\""_s);
-}
 
 QDateTime localTime(const QJsonObject &arguments, QLatin1StringView key)
 {
@@ -72,25 +55,6 @@ const Registrar registrar{{
     {u"PetStage.marketValueText"_s, u"A popover row's stored market value: cut toward zero, bare digits"_s,
      uR"({"value":-12.7})"_s,
      [](const QJsonObject &arguments) -> QJsonValue { return PetStage::marketValueText(numberOrSpecial(arguments, "value"_L1)); }},
-    {u"PetStage.miniBarHeights"_s, u"The twelve bar heights of a popover row's small chart for a seed (today's change)"_s,
-     uR"({"seed":1.5})"_s,
-     [](const QJsonObject &arguments) -> QJsonValue {
-         QJsonArray out;
-         for (int height : PetStage::miniBarHeights(numberOrSpecial(arguments, "seed"_L1)))
-             out.append(height);
-         return out;
-     }},
-    {u"TopPositions.of"_s, u"The names of the three holdings with the largest stored value, largest first"_s,
-     uR"({"positions":[{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"小盘股","value":1000,"change":1},)"
-     uR"({"id":"7F9619FF-8B86-D011-B42D-00C04FC964FF","name":"大市值","value":90000,"change":0},)"
-     uR"({"id":"8F9619FF-8B86-D011-B42D-00C04FC964FF","name":"微盘股","value":10,"change":0},)"
-     uR"({"id":"9F9619FF-8B86-D011-B42D-00C04FC964FF","name":"中盘股","value":5000,"change":0}]})"_s,
-     [](const QJsonObject &arguments) -> QJsonValue {
-         QJsonArray out;
-         for (const Position &position : TopPositions::of(Probe::positions(arguments, "positions"_L1)))
-             out.append(position.name);
-         return out;
-     }},
     {u"ControlPanel.tileLook"_s, u"How a pet tile of the appearance strip is drawn, chosen or not, for an accent colour"_s,
      uR"({"selected":true,"accent":"#ff474d"})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
