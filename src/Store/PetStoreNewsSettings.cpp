@@ -18,6 +18,8 @@ void PetStore::setBroadcastNewsScope(BroadcastNewsScope scope)
     if (scope == m_preferences->broadcastNewsScope())
         return;
     m_preferences->assignBroadcastNewsScope(scope);
+    // Flash items already received are not read out under the new scope.
+    m_news->markLatestJin10NewsAsBroadcasted();
     savePreferences();
 }
 
@@ -25,6 +27,9 @@ void PetStore::setLiveBroadcastEnabled(bool enabled)
 {
     if (enabled == m_preferences->liveBroadcastEnabled())
         return;
+    // Switched on, only what arrives from now on is read out.
+    if (enabled)
+        m_news->markLatestJin10NewsAsBroadcasted();
     // Switching off stops speech through the news part's own observer.
     m_preferences->assignLiveBroadcastEnabled(enabled);
     savePreferences();
@@ -32,8 +37,7 @@ void PetStore::setLiveBroadcastEnabled(bool enabled)
 
 void PetStore::previewLiveBroadcast()
 {
-    // Nothing speaks until the spoken broadcast is built; the button is there
-    // so the page is complete.
+    m_news->previewLiveBroadcast();
 }
 
 QString PetStore::broadcastOutputStatusText() const
