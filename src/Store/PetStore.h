@@ -126,6 +126,8 @@ public:
     // Speaks the broadcast once, whether or not it is switched on.
     void previewLiveBroadcast();
     QString broadcastOutputStatusText() const;
+    // An amount as the broadcast says it, without its sign: "356元", "2.50万元".
+    static QString spokenMoney(double amount);
 
     // ---- Displayed return ----
     PositionAccountingContext positionAccountingContext() const;

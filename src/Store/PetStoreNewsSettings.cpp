@@ -2,6 +2,7 @@
 // broadcast switch and scope, the preview and the output line.
 #include "Store/PetStore.h"
 
+#include "News/LiveBroadcast.h"
 #include "Store/NewsSettings.h"
 
 void PetStore::toggleNewsProvider(NewsProvider provider)
@@ -45,4 +46,9 @@ QString PetStore::broadcastOutputStatusText() const
     return NewsSettings::broadcastOutputStatusText(m_news->broadcastOutputName(),
                                                    m_preferences->broadcastHeadphonesOnly(),
                                                    m_news->isBroadcastHeadphoneOutput());
+}
+
+QString PetStore::spokenMoney(double amount)
+{
+    return LiveBroadcast::spokenMoney(amount);
 }
