@@ -31,8 +31,7 @@ void PetStore::setPriceAlert(const QUuid &positionID, double lowerPrice, double 
     PriceAlerts rules = m_holdings->priceAlerts();
     // A fresh rule is armed: a price already beyond a bound fires at the next refresh.
     rules.insert(positionID, PriceAlertRule::make(positionID, lowerPrice, upperPrice, isEnabled));
-    m_holdings->setPriceAlerts(std::move(rules));
-    m_holdings->persistPriceAlerts();
+    m_holdings->editPriceAlerts(std::move(rules));
     AnonymousUsageAnalytics::report(AnonymousUsageAnalytics::EventName::priceAlertSaved, {}, std::nullopt,
                                     m_storage->settings());
     if (m_preferences->notificationsEnabled())

@@ -6,6 +6,7 @@
 #include "Market/MarketClockTimes.h"
 #include "Store/NotificationContent.h"
 
+#include <QJsonDocument>
 #include <QSignalSpy>
 
 #include <limits>
@@ -176,4 +177,29 @@ TEST_F(PriceAlertStoreTest, onlyASuccessfulRefreshWithARealPriceFiresAndOnlyOnce
     ASSERT_TRUE(refresh(false));
     EXPECT_TRUE(desktop->posts.isEmpty());
     EXPECT_EQ(again.priceAlert(moutai.id)->triggeredBoundary, PriceAlertBoundary::upper);
+}
+
+TEST_F(PriceAlertStoreTest, anUnreadableStoredRuleCostsOnlyItselfAndIsKeptUntilTheUserChangesARule)
+{
+    const Position moutai = holding(u"贵州茅台"_s, u"sh600519"_s);
+    const Position catl = holding(u"宁德时代"_s, u"sz300750"_s);
+    const QByteArray stored = R"([{"positionID":")" + Identifiers::uuidText(catl.id).toUtf8() +
+                              R"(","lowerPrice":1,"upperPrice":2,"isEnabled":"yes"},)" +
+                              QJsonDocument(PriceAlertRule::make(moutai.id, 10, 12, true).encode()).toJson(QJsonDocument::Compact) + "]";
+    seed([&](Settings &s) { s.setData(Keys::priceAlerts, stored); });
+    PetStore &store = startAlerting({moutai, catl});
+    EXPECT_EQ(store.priceAlert(moutai.id), PriceAlertRule::make(moutai.id, 10, 12, true));
+    EXPECT_EQ(store.priceAlert(catl.id), std::nullopt);
+    ASSERT_EQ(store.storage().dataRecoveryMessages().size(), 1);
+    EXPECT_TRUE(store.storage().dataRecoveryMessages()[0].startsWith(u"部分价格提醒无法读取，原内容已备份到 "_s));
+
+    // The readable rule still works; what is stored stays as it was.
+    store.evaluatePriceAlerts(priced(moutai, 9));
+    EXPECT_EQ(desktop->posts.size(), 1);
+    EXPECT_EQ(disk()->readData(Keys::priceAlerts), stored);
+
+    // The user's own change writes the rules as they are now.
+    store.setPriceAlert(catl.id, 1, 2, true);
+    EXPECT_EQ(storedRules().keys().size(), 2);
+    EXPECT_EQ(storedRules().value(moutai.id).triggeredBoundary, PriceAlertBoundary::lower);
 }
