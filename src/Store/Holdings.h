@@ -69,6 +69,9 @@ public:
 
     void prunePriceAlertsToCurrentPositions();
     void removePriceAlert(const QUuid &positionID);
+    // The user's own change of the rules: stored at once, also over rules
+    // that could not be read at start (their copy is kept aside).
+    void editPriceAlerts(PriceAlerts rules);
     void persistPriceAlerts();
 
 signals:
@@ -93,4 +96,7 @@ private:
     // The stored holdings could not be read: neither they nor the alerts
     // tied to them are overwritten until the user edits the holdings.
     bool m_positionWritesHeld = false;
+    // Some stored rules could not be read: the stored array is left as it is
+    // until the user changes a rule.
+    bool m_priceAlertWritesHeld = false;
 };

@@ -10,7 +10,6 @@ using AnonymousUsageAnalytics::EventName;
 
 PetStore::PetStore(Settings &settings, PetStoreServices services, QObject *parent)
     : QObject(parent)
-    , m_speaker(services.speaker.get())
     , m_storage(std::make_unique<StoreStorage>(settings))
     , m_preferences(std::make_unique<Preferences>(*m_storage))
     , m_holdings(std::make_unique<Holdings>(*m_storage))
@@ -35,8 +34,9 @@ PetStore::PetStore(Settings &settings, PetStoreServices services, QObject *paren
     connect(m_news.get(), &NewsAndAlerts::newsNotificationRequested, m_notifications.get(),
             &SystemNotifications::sendNewsNotification);
     connect(m_notifications.get(), &SystemNotifications::newsNotificationShown, m_news.get(),
-            &NewsAndAlerts::markNewsAsNotified);
-    connect(m_market.get(), &MarketFeed::positionSnapshotsReady, m_news.get(), &NewsAndAlerts::evaluatePriceAlerts);
+            &NewsAndAlerts::newsNotificationShown);
+    connect(m_market.get(), &MarketFeed::positionSnapshotsReady, this, &PetStore::evaluatePriceAlerts);
+    m_news->setDayFiguresSource([this] { return NewsAndAlerts::DayFigures{totalReturn(), estimatedDayProfit()}; });
     connect(m_market.get(), &MarketFeed::marketRefreshed, m_news.get(), &NewsAndAlerts::observeBroadcastMetrics);
     connect(m_session.get(), &AppSession::systemWillSleep, m_market.get(), &MarketFeed::stopMarketPolling);
     connect(m_session.get(), &AppSession::systemDidWake, m_market.get(), &MarketFeed::resumeMarketPollingAfterWake);
@@ -128,7 +128,10 @@ void PetStore::updatePosition(const Position &position)
 
 void PetStore::savePreferences()
 {
-    m_news->noteSavedNewsSelection();
+    const bool newsSelectionChanged = m_news->noteSavedNewsSelection();
     m_preferences->save();
-    m_news->restartNewsPolling();
+    // Only a new selection or interval starts the loop over: any other
+    // setting would otherwise bring a refresh (and maybe a notification) at once.
+    if (newsSelectionChanged)
+        m_news->restartNewsPolling();
 }

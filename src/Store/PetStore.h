@@ -126,6 +126,8 @@ public:
     // Speaks the broadcast once, whether or not it is switched on.
     void previewLiveBroadcast();
     QString broadcastOutputStatusText() const;
+    // An amount as the broadcast says it, without its sign: "356元", "2.50万元".
+    static QString spokenMoney(double amount);
 
     // ---- Displayed return ----
     PositionAccountingContext positionAccountingContext() const;
@@ -161,6 +163,7 @@ public:
                                 SystemNotifications::Completion completion = {});
     // One notification for fresh news (newest first); the items count as
     // notified once the desktop showed it (notifications().newsNotificationShown).
+    // Held back, items staying fresh, within the chosen interval of the last one.
     void sendNewsNotification(const QList<StockNews> &items);
     // Announces a return (the total return when none is given) by speech and
     // notification, for trying both out. Does nothing while notifications are off.
@@ -171,9 +174,23 @@ public:
     // ended (only for speech that started) tells whether it was heard to its end.
     bool playSpeech(const QString &text, bool interruptingCurrent = true, SpeechOutput::Ended ended = {});
 
+    // ---- Price alerts (PetStorePriceAlerts.cpp; the rules live in holdings()) ----
+    std::optional<PriceAlertRule> priceAlert(const QUuid &positionID) const;
+    // Stores a fresh, armed band for a held position from two prices in
+    // either order (at least 0.0001 each), reports "price_alert_save".
+    // Nothing happens for a position not held or a price that is not a
+    // sane number.
+    void setPriceAlert(const QUuid &positionID, double lowerPrice, double upperPrice, bool isEnabled);
+    void removePriceAlert(const QUuid &positionID);
+    // After a successful market refresh, before its snapshots are published:
+    // each band the price has just left notifies, speaks (with the broadcast
+    // on) and starts the pet's alert animation; changed rules are stored once.
+    void evaluatePriceAlerts(const PositionMarkets &snapshots);
+    void sendPriceAlertNotification(const Position &position, double currentPrice, const PriceAlertRule &rule,
+                                    PriceAlertBoundary boundary);
+    static QString formattedAlertPrice(double price);
+
 private:
-    // The news part owns the speaker; the store speaks through it.
-    SpeechOutput *m_speaker;
     // Ends the running import generation and starts a new one; its token is
     // cancelled when the next one begins or the store goes.
     CancellationToken beginImportGeneration();

@@ -5,6 +5,7 @@
 #include "Store/PetStore.h"
 
 #include "fakes/FakeClock.h"
+#include "fakes/FakeNotificationService.h"
 #include "fakes/RecordingSpeech.h"
 
 #include <QMap>
@@ -43,6 +44,30 @@ class FakeAudioMonitor final : public AudioOutputMonitor {
 public:
     AudioOutputRoute route;
     AudioOutputRoute currentRoute() const override { return route; }
+};
+
+// Services that record what the store says and posts: a speaker, an output
+// (headphones unless told otherwise) and a desktop that accepts every
+// notification (unless told otherwise). The pointers stay valid while the
+// store that received the services lives.
+struct RecordingServices {
+    explicit RecordingServices(bool headphones = true)
+    {
+        auto speech = std::make_unique<RecordingSpeech>();
+        speaker = speech.get();
+        auto output = std::make_unique<FakeAudioMonitor>();
+        output->route = headphones ? AudioOutputRoute{QStringLiteral("耳机"), true}
+                                   : AudioOutputRoute{QStringLiteral("内置扬声器"), false};
+        auto service = std::make_unique<FakeNotificationService>();
+        desktop = service.get();
+        services.speaker = std::move(speech);
+        services.audioOutputMonitor = std::move(output);
+        services.notifications = std::move(service);
+    }
+
+    RecordingSpeech *speaker = nullptr;
+    FakeNotificationService *desktop = nullptr;
+    PetStoreServices services;
 };
 
 // A store on its own settings file in a temporary folder, with time stopped.

@@ -317,6 +317,11 @@ class Accessibility:
         matches = self.named(name_pattern, r"(push|toggle|radio) button|check box|page tab", root)
         return matches[0] if matches else None
 
+    def window_description(self, title=TITLE):
+        """The accessible description of the program's window with this title ("" when not found)."""
+        node = self.one("window", re.escape(title)) or self.one("frame", re.escape(title))
+        return (node.description or "") if node is not None else ""
+
     def names(self, role, root=None):
         return [n.name for n in self.all(role, root=root)]
 
@@ -454,6 +459,19 @@ class Session:
         shutil.rmtree(self.home, ignore_errors=True)
 
 
+def ini_data(value):
+    """A data value (bytes, text, or anything JSON encodes) as QSettings' INI file holds it, for
+    write_settings: @ByteArray(...) in quotes, with only ASCII inside (JSON's own escapes carry
+    anything else)."""
+    if not isinstance(value, (bytes, str)):
+        value = json.dumps(value, ensure_ascii=True, separators=(",", ":"))
+    text = value.decode("ascii") if isinstance(value, bytes) else value
+    if not text.isascii():
+        raise ValueError("ini_data takes ASCII only; encode JSON with ensure_ascii")
+    escaped = text.replace("\\", "\\\\").replace('"', '\\"')
+    return f'"@ByteArray({escaped})"'
+
+
 _INI_ESCAPES = {"a": 7, "b": 8, "f": 12, "n": 10, "r": 13, "t": 9, "v": 11, '"': 34, "\\": 92, "'": 39, "?": 63}
 
 
@@ -485,6 +503,71 @@ def ini_value(raw):
     if text.startswith("@ByteArray(") and text.endswith(")"):
         text = text[len("@ByteArray("):-1]
     return text
+
+
+class NotificationServer:
+    """The stand-in desktop notification server (fake_notification_server.py) on the test's session
+    bus: every call it received, and clicks on a notification (ActionInvoked) when asked."""
+
+    def __init__(self, capabilities="actions,body,sound"):
+        self.directory = tempfile.mkdtemp(prefix="tallypup-notifications-")
+        self.log = os.path.join(self.directory, "calls.jsonl")
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fake_notification_server.py")
+        self.process = subprocess.Popen([sys.executable, script, "--log", self.log, "--capabilities", capabilities],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        if wait_for(lambda: any(c["call"] == "ready" for c in self.calls()), 10) is None:
+            self.stop()
+            raise RuntimeError("the fake notification server did not start")
+
+    def calls(self):
+        try:
+            with open(self.log, encoding="utf-8") as handle:
+                return [json.loads(line) for line in handle if line.strip()]
+        except FileNotFoundError:
+            return []
+
+    def notifications(self):
+        """Every Notify call, in order: id, summary, body, actions, hints (plain values)…"""
+        return [c for c in self.calls() if c["call"] == "Notify"]
+
+    def invoke(self, notification_id, action_key="default"):
+        """Plays the user clicking the notification (or its button named action_key)."""
+        run("dbus-send", "--session", "--type=method_call", "--print-reply", "--dest=org.freedesktop.Notifications",
+            "/org/freedesktop/Notifications", "org.tallypup.FakeNotifications.InvokeAction",
+            f"uint32:{notification_id}", f"string:{action_key}", check_status=True)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait()
+        shutil.rmtree(self.directory, ignore_errors=True)
+
+
+class UrlCapture:
+    """A stand-in for the browser: TALLYPUP_URL_OPENER names a small script that writes down every
+    address the program opens."""
+
+    def __init__(self):
+        self.directory = tempfile.mkdtemp(prefix="tallypup-opener-")
+        self.file = os.path.join(self.directory, "opened.txt")
+        self.script = os.path.join(self.directory, "open-url")
+        with open(self.script, "w") as handle:
+            handle.write(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{self.file}"\n')
+        os.chmod(self.script, 0o755)
+
+    @property
+    def environment(self):
+        return {"TALLYPUP_URL_OPENER": self.script}
+
+    def opened(self):
+        try:
+            with open(self.file, encoding="utf-8") as handle:
+                return [line.rstrip("\n") for line in handle if line.strip()]
+        except FileNotFoundError:
+            return []
+
+    def close(self):
+        shutil.rmtree(self.directory, ignore_errors=True)
 
 
 def arguments():

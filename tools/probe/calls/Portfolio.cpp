@@ -323,6 +323,16 @@ Probe::Registrar registrar{
              return Json::parseArray(PriceAlertRules::encode(PriceAlertRules::decode(Json::compact(array(a, "rules"_L1)))));
          }));
      }},
+    {u"PriceAlertRules.decodeReadable"_s,
+     u"What the store reads of a stored array: the rules that decode, and how many did not."_s,
+     uR"({"rules":[{"positionID":"F0000000-0000-4000-8000-000000000000","lowerPrice":1,"upperPrice":2,"isEnabled":true},{"positionID":"10000000-0000-4000-8000-000000000000","lowerPrice":3,"upperPrice":4}]})"_s,
+     [](const QJsonObject &a) {
+         return QJsonValue(decoded(u"rules"_s, [&] {
+             const PriceAlertRules::Readable readable = PriceAlertRules::decodeReadable(Json::compact(array(a, "rules"_L1)));
+             return QJsonObject{{u"rules"_s, Json::parseArray(PriceAlertRules::encode(readable.rules))},
+                                {u"unreadable"_s, readable.unreadable}};
+         }));
+     }},
     {u"WatchIndex.decode"_s, u"A stored watched index, or an error."_s, uR"({"record":{"symbol":"hkHSI","name":"恒生指数"}})"_s,
      [](const QJsonObject &a) { return QJsonValue(decoded(u"record"_s, [&] { return WatchIndex::decode(object(a, "record"_L1)).encode(); })); }},
     {u"IndexCatalog.groups"_s, u"The catalogue of indices by group."_s, u"{}"_s,
