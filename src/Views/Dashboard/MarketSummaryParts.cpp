@@ -1,0 +1,149 @@
+#include "Views/Dashboard/MarketSummaryParts.h"
+
+#include "MainView/DashboardFrame.h"
+#include "Views/Kit/FittedLabel.h"
+#include "Views/Kit/KitIcons.h"
+#include "Views/Kit/KitPainting.h"
+#include "Views/Kit/PillButton.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int hintPixels = 9;
+constexpr double hintSpacing = 4;
+
+} // namespace
+
+BrokerageHintButton::BrokerageHintButton(QWidget *parent)
+    : KitButton(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void BrokerageHintButton::setLook(const MarketDashboard::StatusLine &look)
+{
+    if (look == m_look)
+        return;
+    m_look = look;
+    setToolTip(look.tooltip);
+    const QString name = look.action.isEmpty() ? look.text : look.text + u' ' + look.action;
+    if (name != accessibleName())
+        setAccessibleName(name);
+    updateGeometry();
+    update();
+}
+
+QSize BrokerageHintButton::sizeHint() const
+{
+    const QFontMetricsF plain(KitPainting::pixelFont(font(), hintPixels, QFont::Normal));
+    const QFontMetricsF bold(KitPainting::pixelFont(font(), hintPixels, QFont::DemiBold));
+    double width = hintPixels + hintSpacing + plain.horizontalAdvance(m_look.text);
+    if (!m_look.action.isEmpty())
+        width += hintSpacing + bold.horizontalAdvance(m_look.action);
+    return {int(std::ceil(width)), int(std::ceil(plain.height()))};
+}
+
+void BrokerageHintButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = isDown() ? KitPainting::faded(m_look.color, 0.7) : m_look.color;
+    const double h = height();
+    KitIcons::paint(painter, m_look.symbol, QRectF(0, (h - hintPixels) / 2, hintPixels, hintPixels), colour);
+    double x = hintPixels + hintSpacing;
+    const QFont plain = KitPainting::pixelFont(font(), hintPixels, QFont::Normal);
+    painter.setFont(plain);
+    painter.setPen(colour);
+    const double textWidth = QFontMetricsF(plain).horizontalAdvance(m_look.text);
+    painter.drawText(QRectF(x, 0, textWidth + 1, h), Qt::AlignLeft | Qt::AlignVCenter, m_look.text);
+    if (!m_look.action.isEmpty()) {
+        x += textWidth + hintSpacing;
+        painter.setFont(KitPainting::pixelFont(font(), hintPixels, QFont::DemiBold));
+        painter.drawText(QRectF(x, 0, width() - x, h), Qt::AlignLeft | Qt::AlignVCenter, m_look.action);
+    }
+    if (hasKeyboardFocus())
+        KitPainting::paintRoundedBox(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, Qt::NoBrush,
+                                     KitPainting::white(0.45));
+}
+
+SummaryFigure summaryFigure(const QString &caption, int captionPixels, double captionOpacity, int figurePixels,
+                            Qt::Alignment alignment, QWidget *parent)
+{
+    SummaryFigure out;
+    out.caption = new FittedLabel(caption, parent);
+    out.caption->setFont(KitPainting::pixelFont(parent->font(), captionPixels, QFont::Medium));
+    out.caption->setColor(KitPainting::white(captionOpacity));
+    out.caption->setAlignment(alignment);
+    out.figure = new FittedLabel(QString(), parent);
+    out.figure->setFont(KitPainting::pixelFont(parent->font(), figurePixels, QFont::Bold));
+    out.figure->setColor(DashboardFrame::defaultTextColor());
+    out.figure->setAlignment(alignment);
+    out.figure->setMinimumScale(0.72);
+    out.column = new QVBoxLayout;
+    out.column->setContentsMargins(0, 0, 0, 0);
+    out.column->setSpacing(figurePixels >= 20 ? 4 : 3);
+    out.column->addWidget(out.caption, 0, alignment);
+    out.column->addWidget(out.figure, 0, alignment);
+    return out;
+}
+
+MarketEmptyState::MarketEmptyState(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setObjectName(QStringLiteral("marketEmptyState"));
+    auto *column = new QVBoxLayout(this);
+    column->setSpacing(12);
+    column->addStretch(1);
+    // The symbol is painted in the space this leaves.
+    column->addSpacing(30);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    m_title = new FittedLabel(MarketDashboard::emptyTitle(), this);
+    m_title->setFont(KitPainting::pixelFont(font(), 14, QFont::DemiBold));
+    m_title->setColor(DashboardFrame::defaultTextColor());
+    m_title->setAlignment(Qt::AlignHCenter);
+    m_detail = new FittedLabel(MarketDashboard::emptyDetail(), this);
+    m_detail->setFont(KitPainting::pixelFont(font(), 10, QFont::Normal));
+    m_detail->setColor(KitPainting::white(0.36));
+    m_detail->setAlignment(Qt::AlignHCenter);
+    texts->addWidget(m_title);
+    texts->addWidget(m_detail);
+    column->addLayout(texts);
+    m_search = new PillButton(QStringLiteral("magnifyingglass"), MarketDashboard::emptyButtonTitle(), this);
+    column->addWidget(m_search, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    connect(m_search, &QAbstractButton::clicked, this, &MarketEmptyState::searchRequested);
+    setGainColor(QColor::fromRgbF(1.0f, 0.28f, 0.30f));
+}
+
+void MarketEmptyState::setGainColor(const QColor &gain)
+{
+    if (gain == m_gain)
+        return;
+    m_gain = gain;
+    PillButton::Style style;
+    style.height = 30;
+    style.horizontalPadding = 14;
+    style.fontPixels = 10;
+    style.text = DashboardFrame::defaultTextColor();
+    style.fillTop = style.fillBottom = KitPainting::faded(gain, 0.18);
+    style.outline = KitPainting::faded(gain, 0.35);
+    m_search->setStyle(style);
+    update();
+}
+
+void MarketEmptyState::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect title = m_title->geometry();
+    const QRectF symbol(width() / 2.0 - 15, title.top() - 12 - 30, 30, 30);
+    KitIcons::paint(painter, QStringLiteral("chart.line.uptrend.xyaxis"), symbol, KitPainting::faded(m_gain, 0.72));
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QColor>
+#include <QRect>
+
+class QPainter;
+
+// The tint a dashboard place lays over the panel. The places fill the panel
+// to its bottom edge, so the tint keeps to the panel's rounded bottom corners.
+namespace PlaceBackground {
+
+void paint(QPainter &painter, const QRect &place, const QRect &dirty, const QColor &colour);
+
+} // namespace PlaceBackground
