@@ -1,5 +1,7 @@
 #include "Views/Dashboard/LazyRowList.h"
 
+#include "Views/Kit/KitScrollBars.h"
+
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -52,6 +54,7 @@ LazyRowList::LazyRowList(Make make, Fill fill, QWidget *parent)
     // setWidget() turns the content's background on; the panel shows through instead.
     m_content->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(24);
+    KitScrollBars::applyDarkStyle(this);
 }
 
 void LazyRowList::setRowStyle(const Style &style)

@@ -44,12 +44,7 @@ MarketDashboardView::MarketDashboardView(MainViewModel &view, QWidget *parent)
     m_return = today.figure;
     // The pet may show a locked demonstration return; this says so beside the live one.
     m_lock = new ReturnLockIndicator(m_summary);
-    auto *returnLine = new QHBoxLayout;
-    returnLine->setSpacing(6);
-    returnLine->addWidget(m_return);
-    returnLine->addWidget(m_lock, 0, Qt::AlignVCenter);
-    today.column->removeWidget(m_return);
-    today.column->addLayout(returnLine);
+    today.figureLine->addWidget(m_lock, 0, Qt::AlignVCenter);
     strip->addLayout(today.column);
     strip->addStretch(1);
 
@@ -133,7 +128,9 @@ void MarketDashboardView::apply(int parts)
         m_totalValue->setText(summary.totalValue);
         m_return->setText(summary.returnText);
         m_return->setColor(summary.returnColor);
-        m_lock->setSource(m_view.returnSource(), m_view.displayReturnText());
+        // Only a stand-in return is shown beside the live one.
+        const ReturnSource source = m_view.returnSource();
+        m_lock->setSource(source, ReturnSources::isStandIn(source) ? m_view.displayReturnText() : QString());
     }
     if (parts & statusPart) {
         const Market::StatusLine line = Market::statusLine(store, now);

@@ -8,6 +8,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -88,8 +89,14 @@ SummaryFigure summaryFigure(const QString &caption, int captionPixels, double ca
     out.column = new QVBoxLayout;
     out.column->setContentsMargins(0, 0, 0, 0);
     out.column->setSpacing(figurePixels >= 20 ? 4 : 3);
+    // Centred as a pair in whatever height the strip has.
+    out.column->addStretch(1);
     out.column->addWidget(out.caption, 0, alignment);
-    out.column->addWidget(out.figure, 0, alignment);
+    out.figureLine = new QHBoxLayout;
+    out.figureLine->setSpacing(6);
+    out.figureLine->addWidget(out.figure, 0, Qt::AlignVCenter);
+    out.column->addLayout(out.figureLine);
+    out.column->addStretch(1);
     return out;
 }
 

@@ -29,10 +29,12 @@ private:
     MarketDashboard::StatusLine m_look;
 };
 
-// A caption above a figure, as both summary strips show them.
+// A caption above a figure, as both summary strips show them; the figure's
+// line has room for a mark beside it.
 struct SummaryFigure {
     FittedLabel *caption;
     FittedLabel *figure;
+    QBoxLayout *figureLine;
     QBoxLayout *column;
 };
 SummaryFigure summaryFigure(const QString &caption, int captionPixels, double captionOpacity, int figurePixels,

@@ -42,12 +42,7 @@ PeekMarketDashboardView::PeekMarketDashboardView(MainViewModel &view, QWidget *p
     const SummaryFigure today = summaryFigure(u"今日收益"_s, 9, 0.38, 19, Qt::AlignRight, m_summary);
     m_return = today.figure;
     m_lock = new ReturnLockIndicator(m_summary);
-    auto *returnLine = new QHBoxLayout;
-    returnLine->setSpacing(6);
-    returnLine->addWidget(m_lock, 0, Qt::AlignVCenter);
-    today.column->removeWidget(m_return);
-    returnLine->addWidget(m_return);
-    today.column->addLayout(returnLine);
+    today.figureLine->insertWidget(0, m_lock, 0, Qt::AlignVCenter);
     strip->addLayout(today.column);
 
     m_emptyButton = new PillButton(u"magnifyingglass"_s, Peek::emptyButtonTitle());
@@ -102,7 +97,9 @@ void PeekMarketDashboardView::apply(int parts)
         m_totalValue->setText(summary.totalValue);
         m_return->setText(summary.returnText);
         m_return->setColor(summary.returnColor);
-        m_lock->setSource(m_view.returnSource(), m_view.displayReturnText());
+        // Only a stand-in return is shown beside the live one.
+        const ReturnSource source = m_view.returnSource();
+        m_lock->setSource(source, ReturnSources::isStandIn(source) ? m_view.displayReturnText() : QString());
     }
     if (parts & rowsPart) {
         PillButton::Style empty;

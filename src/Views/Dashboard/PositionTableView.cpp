@@ -4,6 +4,7 @@
 #include "Views/Dashboard/PositionRowView.h"
 #include "Views/Kit/FittedLabel.h"
 #include "Views/Kit/KitPainting.h"
+#include "Views/Kit/KitScrollBars.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -89,6 +90,7 @@ PositionTableView::PositionTableView(const Style &style, QWidget *emptyState, QW
     m_scroller->setWidget(m_sheet);
     m_sheet->setAutoFillBackground(false);
     m_scroller->viewport()->installEventFilter(this);
+    KitScrollBars::applyDarkStyle(m_scroller);
 
     m_header = new PositionTableHeader(style.header, m_sheet);
     m_list = new LazyRowList(

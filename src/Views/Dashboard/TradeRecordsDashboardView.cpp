@@ -10,6 +10,7 @@
 #include "Views/Kit/FittedLabel.h"
 #include "Views/Kit/KitIcons.h"
 #include "Views/Kit/KitPainting.h"
+#include "Views/Kit/KitScrollBars.h"
 #include "Views/Kit/PillButton.h"
 
 #include <QEvent>
@@ -238,6 +239,7 @@ TradeRecordsDashboardView::TradeRecordsDashboardView(MainViewModel &view, QWidge
     m_scroller->setAttribute(Qt::WA_TranslucentBackground);
     m_scroller->viewport()->setAutoFillBackground(false);
     m_scroller->viewport()->installEventFilter(this);
+    KitScrollBars::applyDarkStyle(m_scroller);
     m_sheet = new QWidget;
     m_sheet->setAttribute(Qt::WA_TranslucentBackground);
     m_scroller->setWidget(m_sheet);
