@@ -11,6 +11,7 @@ void install()
     static const bool installed = [] {
         KitAccessibility::addRoles({
             {u"DashboardView"_s, QAccessible::Pane},
+            {u"DashboardTopBar"_s, QAccessible::ToolBar},
             {u"InteractivePositionSparklineView"_s, QAccessible::Chart},
             {u"AnimatedMarketValueView"_s, QAccessible::StaticText},
             {u"PositionRowView"_s, QAccessible::Row},

@@ -21,6 +21,7 @@ DashboardTopBar::DashboardTopBar(DashboardModel &model, QWidget *parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setObjectName(u"dashboardTopBar"_s);
+    setAccessibleName(u"看板工具栏"_s);
     new WindowDragArea(this);
     m_row = new QHBoxLayout(this);
     m_row->setSpacing(int(Frame::topBarSpacing));
