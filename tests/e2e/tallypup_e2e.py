@@ -139,6 +139,12 @@ class FakeServices(http.server.ThreadingHTTPServer):
         self.lock = threading.Lock()
         threading.Thread(target=self.serve_forever, daemon=True).start()
 
+    def handle_error(self, request, client_address):
+        # A program that quits with a request open resets its connection; that is not a failure here.
+        if isinstance(sys.exc_info()[1], ConnectionError):
+            return
+        super().handle_error(request, client_address)
+
     @property
     def base_url(self):
         return f"http://127.0.0.1:{self.server_address[1]}"
