@@ -181,4 +181,12 @@ Row row(const PetStore &store, const Position &position, const MarketColorPalett
     return r;
 }
 
+QList<Row> rows(const PetStore &store, const MarketColorPalette &palette, const Metrics &metrics, const QDateTime &now)
+{
+    QList<Row> out;
+    for (const Position &position : store.holdings().positions())
+        out.append(row(store, position, palette, metrics, now));
+    return out;
+}
+
 } // namespace PositionRow

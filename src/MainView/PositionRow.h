@@ -124,5 +124,7 @@ bool hasPrice(std::optional<double> price);
 
 Row row(const PetStore &store, const Position &position, const MarketColorPalette &palette, const Metrics &metrics,
         const QDateTime &now);
+// Every holding's row, in the store's order.
+QList<Row> rows(const PetStore &store, const MarketColorPalette &palette, const Metrics &metrics, const QDateTime &now);
 
 } // namespace PositionRow

@@ -38,13 +38,13 @@ MarketDashboardView::MarketDashboardView(MainViewModel &view, QWidget *parent)
                               int(Market::summaryHorizontalPadding), int(Market::summaryVerticalPadding));
     strip->setSpacing(int(Market::summarySpacing));
     const SummaryFigure total = summaryFigure(u"持仓总市值"_s, 10, 0.42, 24, Qt::AlignLeft, m_summary);
-    m_totalValue = total.figure;
+    m_figures.totalValue = total.figure;
     strip->addLayout(total.column);
     const SummaryFigure today = summaryFigure(u"今日收益率"_s, 10, 0.42, 20, Qt::AlignLeft, m_summary);
-    m_return = today.figure;
+    m_figures.todayReturn = today.figure;
     // The pet may show a locked demonstration return; this says so beside the live one.
-    m_lock = new ReturnLockIndicator(m_summary);
-    today.figureLine->addWidget(m_lock, 0, Qt::AlignVCenter);
+    m_figures.lock = new ReturnLockIndicator(m_summary);
+    today.figureLine->addWidget(m_figures.lock, 0, Qt::AlignVCenter);
     strip->addLayout(today.column);
     strip->addStretch(1);
 
@@ -84,10 +84,7 @@ MarketDashboardView::MarketDashboardView(MainViewModel &view, QWidget *parent)
     // Nobody waits for it; the button stays off until the store's refresh ends.
     connect(m_refresh, &QAbstractButton::clicked, this, [&store] { store.market().startMarketRefresh(true); });
     connect(m_empty, &MarketEmptyState::searchRequested, this, [&sheets] { sheets.openPositionEditor(); });
-    connect(m_table, &PositionTableView::editRequested, this,
-            [&sheets](const Position &position) { sheets.setEditingPosition(position); });
-    connect(m_table, &PositionTableView::priceAlertRequested, this,
-            [&sheets](const Position &position) { sheets.setPriceAlertEditingPosition(position); });
+    m_table->openSheetsOf(sheets);
 
     // ---- What each announcement of the store touches ----
     m_refresher = new DeferredRefresh(this, [this](int parts) { apply(parts); });
@@ -123,15 +120,8 @@ void MarketDashboardView::apply(int parts)
     PetStore &store = m_view.store();
     const MarketColorPalette palette = m_view.marketPalette();
     const QDateTime now = Clock::current().now();
-    if (parts & summaryPart) {
-        const Market::Summary summary = Market::summary(store, palette);
-        m_totalValue->setText(summary.totalValue);
-        m_return->setText(summary.returnText);
-        m_return->setColor(summary.returnColor);
-        // Only a stand-in return is shown beside the live one.
-        const ReturnSource source = m_view.returnSource();
-        m_lock->setSource(source, ReturnSources::isStandIn(source) ? m_view.displayReturnText() : QString());
-    }
+    if (parts & summaryPart)
+        m_figures.show(m_view);
     if (parts & statusPart) {
         const Market::StatusLine line = Market::statusLine(store, now);
         const bool hint = line.kind == Market::StatusLine::Kind::brokerageHint;
@@ -156,10 +146,7 @@ void MarketDashboardView::apply(int parts)
     if (parts & rowsPart) {
         m_empty->setGainColor(palette.gain);
         const PositionRow::Metrics metrics = Market::rowMetrics(Market::widths(width(), 0));
-        QList<PositionRow::Row> rows;
-        for (const Position &position : store.holdings().positions())
-            rows.append(PositionRow::row(store, position, palette, metrics, now));
-        m_table->setRows(rows);
+        m_table->setRows(PositionRow::rows(store, palette, metrics, now));
     }
 }
 

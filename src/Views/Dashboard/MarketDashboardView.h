@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Views/Dashboard/MarketSummaryParts.h"
+
 #include <QWidget>
 
 class BrokerageHintButton;
@@ -24,9 +26,9 @@ public:
 
     explicit MarketDashboardView(MainViewModel &view, QWidget *parent = nullptr);
 
-    FittedLabel *totalValueLabel() const { return m_totalValue; }
-    FittedLabel *returnLabel() const { return m_return; }
-    ReturnLockIndicator *returnLock() const { return m_lock; }
+    FittedLabel *totalValueLabel() const { return m_figures.totalValue; }
+    FittedLabel *returnLabel() const { return m_figures.todayReturn; }
+    ReturnLockIndicator *returnLock() const { return m_figures.lock; }
     FittedLabel *statusLabel() const { return m_status; }
     BrokerageHintButton *brokerageHint() const { return m_hint; }
     FittedLabel *updateLabel() const { return m_update; }
@@ -48,9 +50,7 @@ private:
     MainViewModel &m_view;
     DeferredRefresh *m_refresher;
     QWidget *m_summary;
-    FittedLabel *m_totalValue;
-    FittedLabel *m_return;
-    ReturnLockIndicator *m_lock;
+    SummaryFigures m_figures;
     FittedLabel *m_status;
     BrokerageHintButton *m_hint;
     FittedLabel *m_update;

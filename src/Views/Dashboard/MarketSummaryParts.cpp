@@ -1,6 +1,8 @@
 #include "Views/Dashboard/MarketSummaryParts.h"
 
 #include "MainView/DashboardFrame.h"
+#include "MainView/MainViewModel.h"
+#include "Views/Pet/ReturnLockIndicator.h"
 #include "Views/Kit/FittedLabel.h"
 #include "Views/Kit/KitIcons.h"
 #include "Views/Kit/KitPainting.h"
@@ -100,41 +102,33 @@ SummaryFigure summaryFigure(const QString &caption, int captionPixels, double ca
     return out;
 }
 
-MarketEmptyState::MarketEmptyState(QWidget *parent)
-    : QWidget(parent)
+void SummaryFigures::show(const MainViewModel &view) const
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    const MarketDashboard::Summary summary = MarketDashboard::summary(view.store(), view.marketPalette());
+    totalValue->setText(summary.totalValue);
+    todayReturn->setText(summary.returnText);
+    todayReturn->setColor(summary.returnColor);
+    // Only a stand-in return is shown beside the live one.
+    const ReturnSource source = view.returnSource();
+    lock->setSource(source, ReturnSources::isStandIn(source) ? view.displayReturnText() : QString());
+}
+
+MarketEmptyState::MarketEmptyState(QWidget *parent)
+    : DashboardEmptyState({QStringLiteral("chart.line.uptrend.xyaxis"), MarketDashboard::emptyTitle(),
+                           MarketDashboard::emptyDetail()},
+                          parent)
+{
     setObjectName(QStringLiteral("marketEmptyState"));
-    auto *column = new QVBoxLayout(this);
-    column->setSpacing(12);
-    column->addStretch(1);
-    // The symbol is painted in the space this leaves.
-    column->addSpacing(30);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(4);
-    m_title = new FittedLabel(MarketDashboard::emptyTitle(), this);
-    m_title->setFont(KitPainting::pixelFont(font(), 14, QFont::DemiBold));
-    m_title->setColor(DashboardFrame::defaultTextColor());
-    m_title->setAlignment(Qt::AlignHCenter);
-    m_detail = new FittedLabel(MarketDashboard::emptyDetail(), this);
-    m_detail->setFont(KitPainting::pixelFont(font(), 10, QFont::Normal));
-    m_detail->setColor(KitPainting::white(0.36));
-    m_detail->setAlignment(Qt::AlignHCenter);
-    texts->addWidget(m_title);
-    texts->addWidget(m_detail);
-    column->addLayout(texts);
-    m_search = new PillButton(QStringLiteral("magnifyingglass"), MarketDashboard::emptyButtonTitle(), this);
-    column->addWidget(m_search, 0, Qt::AlignHCenter);
-    column->addStretch(1);
+    m_search = addButton(QStringLiteral("magnifyingglass"), MarketDashboard::emptyButtonTitle());
     connect(m_search, &QAbstractButton::clicked, this, &MarketEmptyState::searchRequested);
     setGainColor(QColor::fromRgbF(1.0f, 0.28f, 0.30f));
 }
 
 void MarketEmptyState::setGainColor(const QColor &gain)
 {
-    if (gain == m_gain)
+    if (gain == accent())
         return;
-    m_gain = gain;
+    setAccent(gain);
     PillButton::Style style;
     style.height = 30;
     style.horizontalPadding = 14;
@@ -143,14 +137,4 @@ void MarketEmptyState::setGainColor(const QColor &gain)
     style.fillTop = style.fillBottom = KitPainting::faded(gain, 0.18);
     style.outline = KitPainting::faded(gain, 0.35);
     m_search->setStyle(style);
-    update();
-}
-
-void MarketEmptyState::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRect title = m_title->geometry();
-    const QRectF symbol(width() / 2.0 - 15, title.top() - 12 - 30, 30, 30);
-    KitIcons::paint(painter, QStringLiteral("chart.line.uptrend.xyaxis"), symbol, KitPainting::faded(m_gain, 0.72));
 }

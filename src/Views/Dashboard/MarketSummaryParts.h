@@ -1,11 +1,14 @@
 #pragma once
 
 #include "MainView/MarketDashboard.h"
+#include "Views/Dashboard/DashboardEmptyState.h"
 #include "Views/Kit/KitButton.h"
 
 #include <QWidget>
 
 class FittedLabel;
+class MainViewModel;
+class ReturnLockIndicator;
 class PillButton;
 class QBoxLayout;
 
@@ -40,9 +43,20 @@ struct SummaryFigure {
 SummaryFigure summaryFigure(const QString &caption, int captionPixels, double captionOpacity, int figurePixels,
                             Qt::Alignment alignment, QWidget *parent);
 
+// The two figures of a summary strip, and the padlock beside today's return
+// while the pet shows a locked demonstration return instead of it.
+struct SummaryFigures {
+    FittedLabel *totalValue = nullptr;
+    FittedLabel *todayReturn = nullptr;
+    ReturnLockIndicator *lock = nullptr;
+
+    void show(const MainViewModel &view) const;
+};
+
 // The market tab's empty table: the chart symbol, "还没有添加股票", the
-// search hint and "搜索股票", which opens the positions editor.
-class MarketEmptyState final : public QWidget {
+// search hint and "搜索股票", which opens the positions editor; symbol and
+// button in the gain colour.
+class MarketEmptyState final : public DashboardEmptyState {
     Q_OBJECT
 public:
     explicit MarketEmptyState(QWidget *parent = nullptr);
@@ -53,12 +67,6 @@ public:
 signals:
     void searchRequested();
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
-    QColor m_gain;
     PillButton *m_search;
-    FittedLabel *m_title;
-    FittedLabel *m_detail;
 };

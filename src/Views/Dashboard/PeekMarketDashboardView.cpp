@@ -36,13 +36,13 @@ PeekMarketDashboardView::PeekMarketDashboardView(MainViewModel &view, QWidget *p
     strip->setContentsMargins(int(Peek::summaryPadding), 0, int(Peek::summaryPadding), 0);
     strip->setSpacing(int(Peek::summarySpacing));
     const SummaryFigure total = summaryFigure(u"持仓市值"_s, 9, 0.38, 19, Qt::AlignLeft, m_summary);
-    m_totalValue = total.figure;
+    m_figures.totalValue = total.figure;
     strip->addLayout(total.column, 1);
     strip->addSpacing(8);
     const SummaryFigure today = summaryFigure(u"今日收益"_s, 9, 0.38, 19, Qt::AlignRight, m_summary);
-    m_return = today.figure;
-    m_lock = new ReturnLockIndicator(m_summary);
-    today.figureLine->insertWidget(0, m_lock, 0, Qt::AlignVCenter);
+    m_figures.todayReturn = today.figure;
+    m_figures.lock = new ReturnLockIndicator(m_summary);
+    today.figureLine->insertWidget(0, m_figures.lock, 0, Qt::AlignVCenter);
     strip->addLayout(today.column);
 
     m_emptyButton = new PillButton(u"magnifyingglass"_s, Peek::emptyButtonTitle());
@@ -65,10 +65,7 @@ PeekMarketDashboardView::PeekMarketDashboardView(MainViewModel &view, QWidget *p
 
     MainViewSheets &sheets = view.sheets();
     connect(m_emptyButton, &QAbstractButton::clicked, this, [&sheets] { sheets.openPositionEditor(); });
-    connect(m_table, &PositionTableView::editRequested, this,
-            [&sheets](const Position &position) { sheets.setEditingPosition(position); });
-    connect(m_table, &PositionTableView::priceAlertRequested, this,
-            [&sheets](const Position &position) { sheets.setPriceAlertEditingPosition(position); });
+    m_table->openSheetsOf(sheets);
 
     m_refresher = new DeferredRefresh(this, [this](int parts) { apply(parts); });
     auto mark = [this](int parts) { return [this, parts] { m_refresher->mark(parts); }; };
@@ -92,15 +89,8 @@ void PeekMarketDashboardView::apply(int parts)
 {
     PetStore &store = m_view.store();
     const MarketColorPalette palette = m_view.marketPalette();
-    if (parts & summaryPart) {
-        const MarketDashboard::Summary summary = MarketDashboard::summary(store, palette);
-        m_totalValue->setText(summary.totalValue);
-        m_return->setText(summary.returnText);
-        m_return->setColor(summary.returnColor);
-        // Only a stand-in return is shown beside the live one.
-        const ReturnSource source = m_view.returnSource();
-        m_lock->setSource(source, ReturnSources::isStandIn(source) ? m_view.displayReturnText() : QString());
-    }
+    if (parts & summaryPart)
+        m_figures.show(m_view);
     if (parts & rowsPart) {
         PillButton::Style empty;
         empty.height = Peek::emptyStateMinimumHeight;
@@ -113,11 +103,7 @@ void PeekMarketDashboardView::apply(int parts)
         const bool picker = Peek::hasUSPosition(positions);
         m_picker->setVisible(picker);
         const PositionRow::Metrics metrics = Peek::rowMetrics(Peek::layout(width()));
-        const QDateTime now = Clock::current().now();
-        QList<PositionRow::Row> rows;
-        for (const Position &position : positions)
-            rows.append(PositionRow::row(store, position, palette, metrics, now));
-        m_table->setRows(rows);
+        m_table->setRows(PositionRow::rows(store, palette, metrics, Clock::current().now()));
     }
 }
 

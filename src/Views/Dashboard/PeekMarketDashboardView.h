@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Views/Dashboard/MarketSummaryParts.h"
+
 #include <QWidget>
 
 class DeferredRefresh;
@@ -22,9 +24,9 @@ public:
 
     explicit PeekMarketDashboardView(MainViewModel &view, QWidget *parent = nullptr);
 
-    FittedLabel *totalValueLabel() const { return m_totalValue; }
-    FittedLabel *returnLabel() const { return m_return; }
-    ReturnLockIndicator *returnLock() const { return m_lock; }
+    FittedLabel *totalValueLabel() const { return m_figures.totalValue; }
+    FittedLabel *returnLabel() const { return m_figures.todayReturn; }
+    ReturnLockIndicator *returnLock() const { return m_figures.lock; }
     IntradaySessionPickerView *sessionPicker() const { return m_picker; }
     PositionTableView *table() const { return m_table; }
     PillButton *emptyButton() const { return m_emptyButton; }
@@ -41,9 +43,7 @@ private:
     MainViewModel &m_view;
     DeferredRefresh *m_refresher;
     QWidget *m_summary;
-    FittedLabel *m_totalValue;
-    FittedLabel *m_return;
-    ReturnLockIndicator *m_lock;
+    SummaryFigures m_figures;
     IntradaySessionPickerView *m_picker;
     PillButton *m_emptyButton;
     PositionTableView *m_table;

@@ -1,14 +1,14 @@
 #include "Views/Dashboard/PositionTableView.h"
 
+#include "MainView/MainViewSheets.h"
+
 #include "Views/Dashboard/LazyRowList.h"
 #include "Views/Dashboard/PositionRowView.h"
+#include "Views/Dashboard/SidewaysScroller.h"
 #include "Views/Kit/FittedLabel.h"
 #include "Views/Kit/KitPainting.h"
-#include "Views/Kit/KitScrollBars.h"
 
-#include <QEvent>
 #include <QPainter>
-#include <QScrollArea>
 
 #include <cmath>
 
@@ -77,20 +77,9 @@ PositionTableView::PositionTableView(const Style &style, QWidget *emptyState, QW
     , m_style(style)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    m_scroller = new QScrollArea(this);
-    m_scroller->setFrameShape(QFrame::NoFrame);
-    m_scroller->setWidgetResizable(false);
-    m_scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroller->setHorizontalScrollBarPolicy(style.showsHorizontalScrollBar ? Qt::ScrollBarAsNeeded
-                                                                            : Qt::ScrollBarAlwaysOff);
-    m_scroller->setAttribute(Qt::WA_TranslucentBackground);
-    m_scroller->viewport()->setAutoFillBackground(false);
-    m_sheet = new QWidget;
-    m_sheet->setAttribute(Qt::WA_TranslucentBackground);
-    m_scroller->setWidget(m_sheet);
-    m_sheet->setAutoFillBackground(false);
-    m_scroller->viewport()->installEventFilter(this);
-    KitScrollBars::applyDarkStyle(m_scroller);
+    m_scroller = new SidewaysScroller(style.showsHorizontalScrollBar, this);
+    m_sheet = m_scroller->sheet();
+    connect(m_scroller, &SidewaysScroller::sheetResized, this, &PositionTableView::relayout);
 
     m_header = new PositionTableHeader(style.header, m_sheet);
     m_list = new LazyRowList(
@@ -126,6 +115,7 @@ void PositionTableView::setTableLayout(const Row::Metrics &metrics, double table
         return;
     m_header->setMetrics(metrics);
     m_list->refill();
+    m_scroller->setTableWidth(tableWidth);
     relayout();
 }
 
@@ -145,6 +135,14 @@ void PositionTableView::setRows(const QList<Row::Row> &rows)
         m_empty->setVisible(empty);
         m_list->setVisible(!empty);
     }
+}
+
+void PositionTableView::openSheetsOf(MainViewSheets &sheets)
+{
+    connect(this, &PositionTableView::editRequested, this,
+            [&sheets](const Position &position) { sheets.setEditingPosition(position); });
+    connect(this, &PositionTableView::priceAlertRequested, this,
+            [&sheets](const Position &position) { sheets.setPriceAlertEditingPosition(position); });
 }
 
 PositionRowView *PositionTableView::rowView(const QUuid &id) const
@@ -167,21 +165,10 @@ void PositionTableView::resizeEvent(QResizeEvent *event)
     relayout();
 }
 
-bool PositionTableView::eventFilter(QObject *watched, QEvent *event)
-{
-    // The horizontal scroll bar coming or going changes the height left for the rows.
-    if (watched == m_scroller->viewport() && event->type() == QEvent::Resize)
-        relayout();
-    return QWidget::eventFilter(watched, event);
-}
-
 void PositionTableView::relayout()
 {
-    const int height = m_scroller->viewport()->height();
-    const int width = int(std::ceil(std::max<double>(m_tableWidth, m_scroller->viewport()->width())));
-    const QSize sheet(width, height);
-    if (m_sheet->size() != sheet)
-        m_sheet->resize(sheet);
+    const int height = m_sheet->height();
+    const int width = m_sheet->width();
     const int headerHeight = m_header->height();
     m_header->move(int(std::round((width - m_header->width()) / 2.0)), 0);
     const QRect below(0, headerHeight, width, std::max(0, height - headerHeight));

@@ -7,8 +7,9 @@
 
 class FittedLabel;
 class LazyRowList;
+class MainViewSheets;
 class PositionRowView;
-class QScrollArea;
+class SidewaysScroller;
 
 // The column titles of a position table on their band, with an optional
 // control after the chart column's title (the session picker).
@@ -62,11 +63,13 @@ public:
     void setTableLayout(const PositionRow::Metrics &metrics, double tableWidth, double dividerInset);
     // The rows in display order.
     void setRows(const QList<PositionRow::Row> &rows);
+    // The row buttons open the holding editor and the price-alert editor of these sheets.
+    void openSheetsOf(MainViewSheets &sheets);
 
     PositionRowView *rowView(const QUuid &id) const;
     QList<PositionRowView *> rowViews() const;
     QWidget *emptyState() const { return m_empty; }
-    QScrollArea *scroller() const { return m_scroller; }
+    SidewaysScroller *scroller() const { return m_scroller; }
     LazyRowList *list() const { return m_list; }
 
 signals:
@@ -75,7 +78,6 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void relayout();
@@ -83,7 +85,7 @@ private:
     Style m_style;
     PositionRow::Metrics m_metrics;
     double m_tableWidth = 0;
-    QScrollArea *m_scroller;
+    SidewaysScroller *m_scroller;
     QWidget *m_sheet;
     PositionTableHeader *m_header;
     LazyRowList *m_list;

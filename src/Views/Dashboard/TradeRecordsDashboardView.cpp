@@ -4,22 +4,20 @@
 #include "MainView/MainViewModel.h"
 #include "Store/PetStore.h"
 #include "Views/Dashboard/DashboardAccessibility.h"
+#include "Views/Dashboard/DashboardEmptyState.h"
 #include "Views/Dashboard/DeferredRefresh.h"
 #include "Views/Dashboard/LazyRowList.h"
 #include "Views/Dashboard/PlaceBackground.h"
+#include "Views/Dashboard/SidewaysScroller.h"
 #include "Views/Kit/FittedLabel.h"
 #include "Views/Kit/KitIcons.h"
 #include "Views/Kit/KitPainting.h"
-#include "Views/Kit/KitScrollBars.h"
 #include "Views/Kit/PillButton.h"
 
-#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPaintEvent>
-#include <QScrollArea>
 #include <QTextLayout>
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -63,61 +61,6 @@ void paintWrapped(QPainter &painter, const QRectF &box, const QString &text, con
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line.trimmed());
         y += metrics.lineSpacing();
     }
-}
-
-// The empty journal: the document symbol in the pet's mood colour and two lines.
-class TradeRecordsEmptyState final : public QWidget {
-public:
-    explicit TradeRecordsEmptyState(QWidget *parent = nullptr)
-        : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TranslucentBackground);
-        setObjectName(u"tradeRecordsEmptyState"_s);
-        auto *column = new QVBoxLayout(this);
-        column->setSpacing(12);
-        column->addStretch(1);
-        column->addSpacing(30);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(5);
-        m_title = new FittedLabel(Table::emptyTitle(), this);
-        m_title->setFont(KitPainting::pixelFont(font(), 14, QFont::DemiBold));
-        m_title->setColor(DashboardFrame::defaultTextColor());
-        m_title->setAlignment(Qt::AlignHCenter);
-        auto *detail = new FittedLabel(Table::emptyDetail(), this);
-        detail->setFont(KitPainting::pixelFont(font(), 10, QFont::Medium));
-        detail->setColor(white(0.36));
-        detail->setAlignment(Qt::AlignHCenter);
-        texts->addWidget(m_title);
-        texts->addWidget(detail);
-        column->addLayout(texts);
-        column->addStretch(1);
-    }
-
-    void setMoodColor(const QColor &colour)
-    {
-        if (colour == m_mood)
-            return;
-        m_mood = colour;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF symbol(width() / 2.0 - 15, m_title->geometry().top() - 12 - 30, 30, 30);
-        KitIcons::paint(painter, u"doc.text.fill"_s, symbol, KitPainting::faded(m_mood, 0.72));
-    }
-
-private:
-    FittedLabel *m_title;
-    QColor m_mood = Qt::white;
-};
-
-double rowWidthFor(double offered)
-{
-    return std::max(offered, TradeRecordsDashboardView::minimumTableWidth());
 }
 
 } // namespace
@@ -231,19 +174,10 @@ TradeRecordsDashboardView::TradeRecordsDashboardView(MainViewModel &view, QWidge
     m_new->setStyle(style);
     m_new->setToolTip(Table::newRecordTitle());
 
-    m_scroller = new QScrollArea(this);
-    m_scroller->setFrameShape(QFrame::NoFrame);
-    m_scroller->setWidgetResizable(false);
-    m_scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scroller->setAttribute(Qt::WA_TranslucentBackground);
-    m_scroller->viewport()->setAutoFillBackground(false);
-    m_scroller->viewport()->installEventFilter(this);
-    KitScrollBars::applyDarkStyle(m_scroller);
-    m_sheet = new QWidget;
-    m_sheet->setAttribute(Qt::WA_TranslucentBackground);
-    m_scroller->setWidget(m_sheet);
-    m_sheet->setAutoFillBackground(false);
+    m_scroller = new SidewaysScroller(true, this);
+    m_scroller->setTableWidth(minimumTableWidth());
+    m_sheet = m_scroller->sheet();
+    connect(m_scroller, &SidewaysScroller::sheetResized, this, &TradeRecordsDashboardView::layOutSheet);
 
     m_header = new QWidget(m_sheet);
     m_header->setAttribute(Qt::WA_TranslucentBackground);
@@ -275,7 +209,10 @@ TradeRecordsDashboardView::TradeRecordsDashboardView(MainViewModel &view, QWidge
     rows.rowHeight = Table::rowHeight;
     rows.dividerInset = Table::horizontalPadding;
     m_list->setRowStyle(rows);
-    m_empty = new TradeRecordsEmptyState(m_sheet);
+    // The document symbol in the pet's mood colour.
+    m_empty = new DashboardEmptyState({u"doc.text.fill"_s, Table::emptyTitle(), Table::emptyDetail(), QFont::Medium, 5},
+                                      m_sheet);
+    m_empty->setObjectName(u"tradeRecordsEmptyState"_s);
 
     connect(m_new, &QAbstractButton::clicked, this, [&sheets] { sheets.setShowingTradeRecordEditor(true); });
     m_refresher = new DeferredRefresh(this, [this](int parts) { apply(parts); });
@@ -317,7 +254,7 @@ void TradeRecordsDashboardView::flushRefresh()
 void TradeRecordsDashboardView::apply(int parts)
 {
     if (parts & moodPart)
-        static_cast<TradeRecordsEmptyState *>(m_empty)->setMoodColor(m_view.moodColor());
+        m_empty->setAccent(m_view.moodColor());
     if (!(parts & rowsPart))
         return;
     const MarketColorPalette palette = m_view.marketPalette();
@@ -341,13 +278,6 @@ void TradeRecordsDashboardView::resizeEvent(QResizeEvent *event)
     relayout();
 }
 
-bool TradeRecordsDashboardView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_scroller->viewport() && event->type() == QEvent::Resize)
-        relayout();
-    return QWidget::eventFilter(watched, event);
-}
-
 void TradeRecordsDashboardView::relayout()
 {
     const int bar = int(Table::actionBarHeight);
@@ -355,10 +285,12 @@ void TradeRecordsDashboardView::relayout()
     m_new->setGeometry(width() - int(Table::horizontalPadding) - button.width(), (bar - button.height()) / 2,
                        button.width(), button.height());
     m_scroller->setGeometry(0, bar + 1, width(), std::max(0, height() - bar - 1));
-    const int sheetWidth = int(std::ceil(rowWidthFor(m_scroller->viewport()->width())));
-    const int sheetHeight = m_scroller->viewport()->height();
-    const bool widthChanged = sheetWidth != m_sheet->width();
-    m_sheet->resize(sheetWidth, sheetHeight);
+}
+
+void TradeRecordsDashboardView::layOutSheet()
+{
+    const int sheetWidth = m_sheet->width();
+    const int sheetHeight = m_sheet->height();
     m_header->setGeometry(0, 0, sheetWidth, int(Table::headerHeight));
     const QList<std::pair<double, double>> spans = Table::columnSpans(sheetWidth);
     for (qsizetype i = 0; i < m_titles.size(); ++i) {
@@ -369,8 +301,8 @@ void TradeRecordsDashboardView::relayout()
     const QRect below(0, int(Table::headerHeight), sheetWidth, std::max(0, sheetHeight - int(Table::headerHeight)));
     m_list->setGeometry(below);
     m_empty->setGeometry(below);
-    if (widthChanged)
-        m_list->refill();
+    // Rows are as wide as the sheet.
+    m_list->refill();
 }
 
 void TradeRecordsDashboardView::paintEvent(QPaintEvent *event)

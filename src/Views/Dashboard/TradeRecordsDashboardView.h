@@ -5,12 +5,13 @@
 #include <QHash>
 #include <QWidget>
 
+class DashboardEmptyState;
 class DeferredRefresh;
 class FittedLabel;
 class LazyRowList;
 class MainViewModel;
 class PillButton;
-class QScrollArea;
+class SidewaysScroller;
 
 // One record of the trade-record table: twelve cells painted at the
 // columns' places and the edit button. A screen reader hears every column
@@ -51,8 +52,8 @@ public:
     QList<FittedLabel *> headerTitles() const { return m_titles; }
     TradeRecordRowView *rowView(const QUuid &id) const;
     QList<TradeRecordRowView *> rowViews() const;
-    QWidget *emptyState() const { return m_empty; }
-    QScrollArea *scroller() const { return m_scroller; }
+    DashboardEmptyState *emptyState() const { return m_empty; }
+    SidewaysScroller *scroller() const { return m_scroller; }
     // The narrowest the columns fit, the note column at its smallest.
     static double minimumTableWidth();
     void flushRefresh();
@@ -60,20 +61,20 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void apply(int parts);
     void relayout();
+    void layOutSheet();
 
     MainViewModel &m_view;
     DeferredRefresh *m_refresher;
     PillButton *m_new;
-    QScrollArea *m_scroller;
+    SidewaysScroller *m_scroller;
     QWidget *m_sheet;
     QWidget *m_header;
     QList<FittedLabel *> m_titles;
     LazyRowList *m_list;
-    QWidget *m_empty;
+    DashboardEmptyState *m_empty;
     QHash<QUuid, TradeRecordTable::Row> m_rows;
 };

@@ -58,9 +58,12 @@ protected:
         // Let cross-fades and pulses settle.
         clock.advance(std::chrono::seconds(1));
         const QImage image = WidgetPixels::rendered(dashboard);
-        // A look at it: TALLYPUP_DASHBOARD_RENDER=/tmp/dashboard
-        if (const QString folder = qEnvironmentVariable("TALLYPUP_DASHBOARD_RENDER"); !folder.isEmpty())
-            image.save(folder + u'-' + name + QStringLiteral(".png"));
+        // A look at it: TALLYPUP_DASHBOARD_RENDER=/tmp/dashboard.png writes /tmp/dashboard-<name>.png.
+        if (QString path = qEnvironmentVariable("TALLYPUP_DASHBOARD_RENDER"); !path.isEmpty()) {
+            if (path.endsWith(QStringLiteral(".png")))
+                path.chop(4);
+            image.save(path + u'-' + name + QStringLiteral(".png"));
+        }
         return image;
     }
 

@@ -17,6 +17,8 @@
 #include "DashboardTestSupport.h"
 
 #include <QAccessible>
+#include "Views/Dashboard/SidewaysScroller.h"
+
 #include <QScrollArea>
 #include <QScrollBar>
 

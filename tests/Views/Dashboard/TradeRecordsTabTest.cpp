@@ -1,3 +1,4 @@
+#include "Views/Dashboard/DashboardEmptyState.h"
 #include "Views/Dashboard/DashboardTabStrip.h"
 #include "Views/Dashboard/LazyRowList.h"
 #include "Views/Dashboard/TradeRecordsDashboardView.h"
@@ -7,6 +8,8 @@
 #include "DashboardTestSupport.h"
 
 #include <QAccessible>
+#include "Views/Dashboard/SidewaysScroller.h"
+
 #include <QScrollArea>
 #include <QScrollBar>
 
