@@ -58,7 +58,9 @@ PeekMarketDashboardView::PeekMarketDashboardView(MainViewModel &view, QWidget *p
     empty->setAttribute(Qt::WA_TranslucentBackground);
     auto *emptyColumn = new QHBoxLayout(empty);
     emptyColumn->setContentsMargins(0, 0, 0, 0);
-    emptyColumn->addWidget(m_emptyButton, 0, Qt::AlignHCenter | Qt::AlignTop);
+    // The whole width of the table answers the click.
+    m_emptyButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    emptyColumn->addWidget(m_emptyButton, 0, Qt::AlignTop);
     m_table = new PositionTableView(table, empty, this);
     m_picker = new IntradaySessionPickerView(view.store());
     m_table->header()->setChartAccessory(m_picker);
