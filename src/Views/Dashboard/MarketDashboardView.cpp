@@ -175,5 +175,5 @@ void MarketDashboardView::relayout()
 void MarketDashboardView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    PlaceBackground::paint(painter, rect(), event->rect(), QColor::fromRgbF(0, 0, 0, 0.12f));
+    PlaceBackground::paint(painter, rect(), event->region(), QColor::fromRgbF(0, 0, 0, 0.12f));
 }

@@ -130,8 +130,7 @@ void PeekMarketDashboardView::relayout()
 void PeekMarketDashboardView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    PlaceBackground::paint(painter, rect(), event->rect(), QColor::fromRgbF(0, 0, 0, 0.12f));
-    const QRect strip = m_summary->geometry().intersected(event->rect());
-    if (!strip.isEmpty())
-        painter.fillRect(strip, QColor::fromRgbF(0, 0, 0, 0.08f));
+    PlaceBackground::paint(painter, rect(), event->region(), QColor::fromRgbF(0, 0, 0, 0.12f));
+    for (const QRect &patch : event->region().intersected(m_summary->geometry()))
+        painter.fillRect(patch, QColor::fromRgbF(0, 0, 0, 0.08f));
 }

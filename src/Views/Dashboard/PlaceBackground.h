@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QRect>
+#include <QRegion>
 
 class QPainter;
 
@@ -9,6 +10,6 @@ class QPainter;
 // to its bottom edge, so the tint keeps to the panel's rounded bottom corners.
 namespace PlaceBackground {
 
-void paint(QPainter &painter, const QRect &place, const QRect &dirty, const QColor &colour);
+void paint(QPainter &painter, const QRect &place, const QRegion &dirty, const QColor &colour);
 
 } // namespace PlaceBackground

@@ -308,7 +308,7 @@ void TradeRecordsDashboardView::layOutSheet()
 void TradeRecordsDashboardView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    PlaceBackground::paint(painter, rect(), event->rect(), QColor::fromRgbF(0, 0, 0, 0.12f));
+    PlaceBackground::paint(painter, rect(), event->region(), QColor::fromRgbF(0, 0, 0, 0.12f));
     const int bar = int(Table::actionBarHeight);
     painter.fillRect(QRect(0, 0, width(), bar), QColor::fromRgbF(0, 0, 0, 0.08f));
     painter.fillRect(QRect(0, bar, width(), 1), white(0.045));
