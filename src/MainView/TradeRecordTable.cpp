@@ -17,11 +17,6 @@ std::optional<double> finite(std::optional<double> value)
     return value && std::isfinite(*value) ? value : std::nullopt;
 }
 
-QString joined(const QStringList &parts)
-{
-    return parts.join(u"，"_s);
-}
-
 } // namespace
 
 QList<Column> columns()
@@ -153,7 +148,7 @@ Row row(const TradeRecord &record, const MarketColorPalette &palette)
     QStringList parts;
     for (qsizetype i = 0; i < texts.size(); ++i)
         parts.append(titles[i].title + u' ' + texts[i]);
-    r.accessibleName = joined(parts);
+    r.accessibleName = parts.join(u"，"_s);
     return r;
 }
 
