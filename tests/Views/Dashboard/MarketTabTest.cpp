@@ -182,6 +182,11 @@ TEST_F(MarketTabTest, aUSHoldingBeforeTheOpenBringsUpTheBrokerageHint)
     EXPECT_TRUE(tab.brokerageHint()->isVisible());
     EXPECT_FALSE(tab.statusLabel()->isVisible());
     EXPECT_EQ(tab.brokerageHint()->look().action, u"去配置 ↗"_s);
+    // Keys typed into the sheet but not saved are not keys in use.
+    store.market().setAlpacaAPIKey(u"PKTYPED"_s);
+    store.market().setAlpacaAPISecret(u"secret"_s);
+    tab.flushRefresh();
+    EXPECT_EQ(tab.brokerageHint()->look().symbol, u"exclamationmark.triangle.fill"_s);
     tab.brokerageHint()->click();
     EXPECT_TRUE(view.sheets().showingAlpacaSettings());
 
