@@ -6,11 +6,6 @@ namespace DashboardFrame {
 
 namespace {
 
-QColor white(float opacity)
-{
-    return QColor::fromRgbF(1, 1, 1, opacity);
-}
-
 QColor withAlpha(QColor colour, float opacity)
 {
     colour.setAlphaF(opacity);
@@ -98,6 +93,27 @@ QColor panelBottomTrailing()
 QColor tradeActionGreen()
 {
     return QColor::fromRgbF(0.20f, 1.0f, 0.56f);
+}
+
+QColor systemOrange()
+{
+    return QColor::fromRgbF(1.0f, 0.62f, 0.04f);
+}
+
+QColor defaultTextColor()
+{
+    return white(0.9);
+}
+
+QColor white(double opacity)
+{
+    return QColor::fromRgbF(1, 1, 1, float(opacity));
+}
+
+QColor faded(QColor colour, double opacity)
+{
+    colour.setAlphaF(float(colour.alphaF() * opacity));
+    return colour;
 }
 
 } // namespace DashboardFrame

@@ -9,15 +9,14 @@ gets the small layout; "收起到宠物" brings the pet back.
 Usage: dashboard.py --app PATH --artifacts DIR (see tallypup_e2e.py).
 """
 
-import math
 import os
 import re
 import sys
 import time
 
-from tallypup_e2e import (COMPACT, SCREEN, SKIP, START, FakeServices, Reply, Session, accessibility_or_skip, arguments,
-                          check, finish, frame_is, key, pet_centre, pet_window, resize, run, screenshot, wait_for,
-                          window_property)
+from tallypup_e2e import (COMPACT, SCREEN, SKIP, START, FakeServices, Session, accessibility_or_skip, arguments, check,
+                          finish, frame_is, key, minute_trend_route, pet_centre, pet_window, resize, run, screenshot,
+                          wait_for, window_property)
 
 EXPANDED = (980, 700)
 FULL_BUTTONS = ["添加股票", "晒收益", "自定义指数栏", "设置", "宠物商城", "美股延长时段行情设置（夜盘/盘前/盘后）", "调试",
@@ -30,28 +29,13 @@ PHASE = "(盘前交易|已开市|午间休市|盘后交易|隔夜交易|休市|�
 LAST_PRICES = {"sh600519": 1688.0, "sz300750": 190.5, "hk00700": 388.2}
 
 
-def minute_trend(request):
-    """A morning's minute trend for each default holding, ending at its quoted price."""
-    match = re.search(r"code=(\w+)", request["target"])
-    if not match or match.group(1) not in LAST_PRICES:
-        return None
-    symbol, last = match.group(1), LAST_PRICES[match.group(1)]
-    rows = []
-    for i in range(120):
-        hour, minute = divmod(570 + i, 60)
-        value = last * (1 + 0.006 * math.sin(i / 11) - 0.004 * (119 - i) / 119)
-        rows.append(f"{hour:02d}{minute:02d} {value:.2f} {100 + i}")
-    rows[-1] = f"{rows[-1][:4]} {last:.2f} 300"
-    return Reply.json({"data": {symbol: {"data": {"data": rows}}}})
-
-
 def main():
     options = arguments()
     a11y = accessibility_or_skip()
     if a11y is None:
         return SKIP
 
-    services = FakeServices(routes=[("GET", r"^/appstock/app/minute/query\?", minute_trend)])
+    services = FakeServices(routes=[minute_trend_route(LAST_PRICES)])
     session = Session(options.app, services)
     try:
         session.start_desktop()
@@ -72,7 +56,8 @@ def main():
         check(panel is not None, "the dashboard is a panel named 持仓看板")
 
         def top_bar_buttons():
-            return a11y.names("push button", root=panel) if panel is not None else []
+            bar = a11y.one("tool bar", "看板工具栏", root=panel) if panel is not None else None
+            return a11y.names("push button", root=bar) if bar is not None else []
 
         names = wait_for(lambda: top_bar_buttons() == FULL_BUTTONS and FULL_BUTTONS, 5)
         check(names == FULL_BUTTONS, f"the top bar's buttons in order: {top_bar_buttons()}")

@@ -11,6 +11,7 @@ Each test runs inside `xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -
 import argparse
 import http.server
 import json
+import math
 import os
 import re
 import shutil
@@ -96,6 +97,24 @@ class Reply:
         return Reply(status, json.dumps(value, ensure_ascii=False).encode(), "application/json")
 
 
+def minute_trend_route(last_prices):
+    """A route of the minute-trend service: for each symbol in last_prices a morning of 120
+    minutes from 09:30 that wanders around and ends at its last price; unknown symbols get a 404."""
+    def answer(request):
+        match = re.search(r"code=(\w+)", request["target"])
+        if not match or match.group(1) not in last_prices:
+            return None
+        symbol, last = match.group(1), last_prices[match.group(1)]
+        rows = []
+        for i in range(120):
+            hour, minute = divmod(570 + i, 60)
+            value = last * (1 + 0.006 * math.sin(i / 11) - 0.004 * (119 - i) / 119)
+            rows.append(f"{hour:02d}{minute:02d} {value:.2f} {100 + i}")
+        rows[-1] = f"{rows[-1][:4]} {last:.2f} 300"
+        return Reply.json({"data": {symbol: {"data": {"data": rows}}}})
+    return ("GET", r"^/appstock/app/minute/query\?", answer)
+
+
 def quotes_reply(path, quotes=None):
     """The batch quote service: one record per known code of "/q=a,b,c", GBK as the real one."""
     match = re.match(r"^/q=(.*)$", path)
@@ -121,6 +140,12 @@ class FakeServices(http.server.ThreadingHTTPServer):
         self.requests = []
         self.lock = threading.Lock()
         threading.Thread(target=self.serve_forever, daemon=True).start()
+
+    def handle_error(self, request, client_address):
+        # A program that quits with a request open resets its connection; that is not a failure here.
+        if isinstance(sys.exc_info()[1], ConnectionError):
+            return
+        super().handle_error(request, client_address)
 
     @property
     def base_url(self):
@@ -362,6 +387,39 @@ class Accessibility:
     def set_text(node, text):
         editable = node.queryEditableText()
         editable.setTextContents(text)
+
+    @staticmethod
+    def text_of(node):
+        """The text a text field (or any node with text) holds."""
+        text = node.queryText()
+        return text.getText(0, text.characterCount)
+
+    def centre_of(self, node):
+        """The node's centre on the screen."""
+        extents = node.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+        return extents.x + extents.width // 2, extents.y + extents.height // 2
+
+    def click(self, node):
+        """Clicks the node's centre with the pointer (a checkable button's accessible action only
+        toggles it, which is not what a click on it does)."""
+        click_at(self.centre_of(node))
+
+    def one_showing(self, role, name_pattern, root=None):
+        """The first node of this role and name that is on screen, or None."""
+        return next((n for n in self.all(role, name_pattern, root) if self.has_state(n, "showing")), None)
+
+    def showing_names(self, role, root=None):
+        """The names of the nodes of this role that are on screen (hidden parts of a window are
+        still in the tree)."""
+        return [n.name for n in self.all(role, root=root) if self.has_state(n, "showing")]
+
+    def type_into(self, node, text):
+        """Types into a text field as a user does: a click into it, everything selected, the keys.
+        (Setting the text through the bus is not typing: fields that follow the user's edits miss it.)"""
+        click_at(self.centre_of(node))
+        time.sleep(0.15)
+        run("xdotool", "key", "ctrl+a")
+        run("xdotool", "type", "--delay", "20", text)
 
 
 # ---- The program in a temporary home ----

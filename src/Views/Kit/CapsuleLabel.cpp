@@ -30,6 +30,8 @@ void CapsuleLabel::setText(const QString &text)
 
 void CapsuleLabel::setStyle(const Style &style)
 {
+    if (style == m_style)
+        return;
     m_style = style;
     updateGeometry();
     update();
@@ -37,6 +39,8 @@ void CapsuleLabel::setStyle(const Style &style)
 
 void CapsuleLabel::setTooltipText(const QString &tooltip)
 {
+    if (tooltip == toolTip())
+        return;
     setToolTip(tooltip);
     setAccessibleDescription(tooltip);
 }

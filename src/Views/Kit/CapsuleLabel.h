@@ -19,6 +19,8 @@ public:
         double horizontalPadding = 5;
         double verticalPadding = 2;
         double minimumScale = 0.75;
+
+        bool operator==(const Style &other) const = default;
     };
 
     explicit CapsuleLabel(QWidget *parent = nullptr);

@@ -1,6 +1,7 @@
 #include "Views/Kit/KitPainting.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QPainter>
 
 #include <algorithm>
@@ -18,6 +19,13 @@ QFont pixelFont(const QFont &base, int pixels, QFont::Weight weight)
 QFont pixelFont(int pixels, QFont::Weight weight)
 {
     return pixelFont(QApplication::font(), pixels, weight);
+}
+
+QFont monospacedPixelFont(int pixels, QFont::Weight weight)
+{
+    QFont font = pixelFont(QFontDatabase::systemFont(QFontDatabase::FixedFont), pixels, weight);
+    font.setStyleHint(QFont::Monospace);
+    return font;
 }
 
 QColor white(double opacity)

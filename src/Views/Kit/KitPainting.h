@@ -17,6 +17,8 @@ namespace KitPainting {
 QFont pixelFont(const QFont &base, int pixels, QFont::Weight weight);
 // The application font at a size in pixels.
 QFont pixelFont(int pixels, QFont::Weight weight);
+// The system's fixed-width font at a size in pixels (codes and clock times).
+QFont monospacedPixelFont(int pixels, QFont::Weight weight);
 
 QColor white(double opacity);
 // The colour with its own opacity multiplied by `opacity`.

@@ -1,0 +1,51 @@
+#include "MainView/MarketIndexCard.h"
+
+#include "MainView/DashboardFrame.h"
+
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace MarketIndexCard {
+
+namespace {
+
+std::optional<double> finite(std::optional<double> value)
+{
+    return value && std::isfinite(*value) ? value : std::nullopt;
+}
+
+} // namespace
+
+QString changeText(const MarketIndexSnapshot &index)
+{
+    const auto percent = finite(index.changePercent);
+    if (!percent)
+        return MarketFormatting::missing.toString();
+    const auto change = finite(index.change);
+    if (!change)
+        return MarketFormatting::percent(*percent);
+    return MarketFormatting::signedNumber(*change) + u"  "_s + MarketFormatting::percent(*percent);
+}
+
+QString levelText(double price)
+{
+    if (!std::isfinite(price) || price <= 0)
+        return MarketFormatting::missing.toString();
+    return MarketFormatting::price(price);
+}
+
+Look look(const MarketIndexSnapshot &index, const MarketColorPalette &palette)
+{
+    Look out;
+    out.name = index.name;
+    out.level = levelText(index.price);
+    out.change = changeText(index);
+    out.color = palette.color(finite(index.changePercent));
+    out.fill = DashboardFrame::faded(out.color, fillOpacity);
+    out.outline = DashboardFrame::faded(out.color, outlineOpacity);
+    out.accessibleName = out.name + u"，"_s + out.level + u"，"_s + out.change;
+    return out;
+}
+
+} // namespace MarketIndexCard
