@@ -1,6 +1,7 @@
 #include "UsageEventsSupport.h"
 
 #include "Store/Import/ScreenshotImport.h"
+#include "fakes/FakeScreenshotRecognizer.h"
 #include "support/WireAssertions.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -10,28 +11,6 @@ namespace Keys = SettingsKeys;
 namespace {
 
 const QString kSearch = u"/s3/"_s;
-
-// Reads whatever it was told to, after a delay on the test's clock.
-class FakeRecognizer final : public ScreenshotTextRecognizer {
-public:
-    struct Answer {
-        ScreenshotRecognition result;
-        std::chrono::milliseconds delay{0};
-    };
-    std::deque<Answer> answers;
-    QList<QImage> images;
-
-    QCoro::Task<ScreenshotRecognition> recognizePositions(QImage image, CancellationToken) override
-    {
-        images.append(image);
-        Answer answer = answers.empty() ? Answer{ScreenshotRecognition::failed(u"nothing scripted"_s)} : answers.front();
-        if (!answers.empty())
-            answers.pop_front();
-        if (answer.delay > 0ms)
-            co_await sleepFor(answer.delay);
-        co_return answer.result;
-    }
-};
 
 Position recognised(const QString &name, double value, double change)
 {
@@ -76,7 +55,7 @@ class ScreenshotImportTest : public UsageEventsStoreTest {
 protected:
     PetStore &startImporting(QList<Position> held = {})
     {
-        auto owned = std::make_unique<FakeRecognizer>();
+        auto owned = std::make_unique<FakeScreenshotRecognizer>();
         recognizer = owned.get();
         PetStoreServices services;
         services.screenshotRecognizer = std::move(owned);
@@ -86,7 +65,7 @@ protected:
 
     Holdings &import() { return m_store->holdings(); }
 
-    FakeRecognizer *recognizer = nullptr;
+    FakeScreenshotRecognizer *recognizer = nullptr;
 };
 
 } // namespace

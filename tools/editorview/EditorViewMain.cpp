@@ -1,10 +1,22 @@
-// The holding editor for one position in its own window. A save prints the
+// The editor sheets, each alone in its own window.
+//
+// Without a mode: the holding editor for one position. A save prints the
 // position it hands over (stored JSON form) on standard output; closing the
 // sheet either way quits.
+//
+// --positions: the positions editor on the program's own store (settings,
+// stock search, on-device screenshot recognition; TALLYPUP_ENDPOINTS points
+// the services elsewhere), opened as the dashboard opens it, in the user's
+// colours. Closing it saves and quits.
 #include "Foundation/Enumerations.h"
 #include "Foundation/Numbers.h"
+#include "Foundation/Settings.h"
 #include "Foundation/StrictJson.h"
+#include "MainView/Editors/PositionsEditor.h"
+#include "Platform/TextRecognition/BackgroundScreenshotRecognizer.h"
+#include "Store/PetStore.h"
 #include "Views/Editors/PositionHoldingEditorView.h"
+#include "Views/Editors/PositionsEditorView.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -14,20 +26,46 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+int showPositionsEditor(QApplication &app)
+{
+    PetStoreServices services;
+    services.screenshotRecognizer = makeTesseractScreenshotRecognizer();
+    PetStore store(Settings::shared(), std::move(services));
+    PositionsEditorView editor(store);
+    PositionsEditor::openPositionEditor(store);
+    editor.show();
+    const int status = app.exec();
+    store.save();
+    return status;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(u"Shows the holding editor sheet for one position."_s);
+    parser.setApplicationDescription(u"Shows an editor sheet alone: the holding editor for one position, or the positions editor."_s);
     parser.addHelpOption();
+    const QCommandLineOption positionsOption(u"positions"_s,
+                                             u"The positions editor on the program's own store and settings."_s);
     const QCommandLineOption positionOption(u"position"_s, u"The position as stored (JSON object)."_s, u"json"_s);
     const QCommandLineOption priceOption(u"price"_s, u"The latest price in its currency."_s, u"price"_s);
     const QCommandLineOption rateOption(u"rate"_s, u"Yuan per unit of its currency (default 7.2)."_s, u"rate"_s, u"7.2"_s);
     const QCommandLineOption currencyOption(u"currency"_s, u"CNY, USD or HKD (default USD)."_s, u"code"_s, u"USD"_s);
     const QCommandLineOption styleOption(u"style"_s, u"redUpGreenDown or greenUpRedDown."_s, u"style"_s,
                                          u"redUpGreenDown"_s);
-    parser.addOptions({positionOption, priceOption, rateOption, currencyOption, styleOption});
+    parser.addOptions({positionsOption, positionOption, priceOption, rateOption, currencyOption, styleOption});
     parser.process(app);
+
+    if (parser.isSet(positionsOption)) {
+        // The program's own name, as a screen reader lists it; the colours are the user's.
+        QApplication::setApplicationName(u"tallypup"_s);
+        return showPositionsEditor(app);
+    }
+    const auto style = Enum::fromRawValue<PriceColorStyle>(parser.value(styleOption));
 
     Position position;
     position.name = u"苹果"_s;
@@ -44,7 +82,6 @@ int main(int argc, char **argv)
         }
     }
     const auto currency = Enum::fromRawValue<PositionCurrency>(parser.value(currencyOption));
-    const auto style = Enum::fromRawValue<PriceColorStyle>(parser.value(styleOption));
     const auto rate = Numbers::parseDouble(parser.value(rateOption));
     const auto price = parser.isSet(priceOption) ? Numbers::parseDouble(parser.value(priceOption)) : std::optional<double>();
     if (!currency || !style || !rate || (parser.isSet(priceOption) && !price)) {

@@ -6,12 +6,40 @@
 
 class QPainter;
 
-// The editors' line glyphs, drawn to fit a square: a clipboard with a pencil
-// (the holding editor's badge), a cross (close), two opposed arrows (exchange
-// rate), a function sign (the adjustment preview), plus, minus and a tick.
+// The editors' glyphs, drawn to fit a square: a clipboard with a pencil (the
+// holding editor's badge), a cross (close), two opposed arrows (exchange
+// rate), a function sign (the adjustment preview), plus, minus and a tick;
+// for the positions editor a rising chart (its badge), a magnifier, a filled
+// circle with a cross (clear), a bin, padlocks, a refresh arrow, a picture
+// with a plus, an arrow down to a line, a filled circle with an arrow up, a
+// filled circle with a tick, sparkles, a viewfinder over text, and warning
+// signs (a filled triangle and an outlined circle with "!").
 namespace EditorGlyphs {
 
-enum class Glyph { pencilClipboard, xmark, arrowLeftRight, function, plus, minus, checkmark };
+enum class Glyph {
+    pencilClipboard,
+    xmark,
+    arrowLeftRight,
+    function,
+    plus,
+    minus,
+    checkmark,
+    chartUptrend,
+    magnifyingGlass,
+    xmarkCircleFill,
+    trash,
+    lock,
+    lockFill,
+    arrowClockwise,
+    photoBadgePlus,
+    arrowDownToLine,
+    arrowUpCircleFill,
+    checkmarkCircleFill,
+    sparkles,
+    textViewfinder,
+    exclamationTriangleFill,
+    exclamationCircle,
+};
 
 // Strokes about a tenth of the box wide; `weight` scales them (1: regular).
 void paint(QPainter &painter, Glyph glyph, const QRectF &box, const QColor &colour, double weight = 1);

@@ -95,17 +95,10 @@ PositionHoldingEditorView::PositionHoldingEditorView(const Position &position, s
     sections->addStretch();
     auto *scroll = new QScrollArea;
     scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The sheet's gradient shows through.
-    scroll->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
-                          " QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
-                          " QScrollBar::handle:vertical { background: rgba(255, 255, 255, 40); border-radius: 2px;"
-                          " min-height: 24px; }"
-                          " QScrollBar::add-line, QScrollBar::sub-line, QScrollBar::add-page, QScrollBar::sub-page"
-                          " { background: none; height: 0px; }"_s);
+    SheetKit::makeTransparent(scroll);
     sheet->addWidget(scroll, 1);
 
     sheet->addWidget(SheetKit::divider());

@@ -1,10 +1,16 @@
 #include "Views/Editors/SheetKit.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QTimer>
 
 #include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace SheetKit {
 
@@ -25,6 +31,8 @@ QLabel *label(const QString &text, int pixels, QFont::Weight weight, const QColo
 {
     auto *out = new QLabel(text, parent);
     out->setFont(font(pixels, weight));
+    // Inside a button a label would take the button's text role otherwise.
+    out->setForegroundRole(QPalette::WindowText);
     QPalette palette = out->palette();
     palette.setColor(QPalette::WindowText, colour);
     out->setPalette(palette);
@@ -38,7 +46,110 @@ QWidget *divider(QWidget *parent)
     return line;
 }
 
+QColor withOpacity(QColor colour, double opacity)
+{
+    colour.setAlphaF(float(opacity));
+    return colour;
+}
+
+void makeTransparent(QScrollArea *area)
+{
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+                        " QScrollBar { background: transparent; margin: 2px; }"
+                        " QScrollBar:vertical { width: 8px; } QScrollBar:horizontal { height: 8px; }"
+                        " QScrollBar::handle { background: rgba(255, 255, 255, 40); border-radius: 2px; }"
+                        " QScrollBar::handle:vertical { min-height: 24px; }"
+                        " QScrollBar::handle:horizontal { min-width: 24px; }"
+                        " QScrollBar::handle:disabled { background: transparent; }"
+                        " QScrollBar::add-line, QScrollBar::sub-line, QScrollBar::add-page, QScrollBar::sub-page"
+                        " { background: none; width: 0px; height: 0px; }"_s);
+}
+
+QWidget *glyphLabel(EditorGlyphs::Glyph glyph, const QString &text, int pixels, QFont::Weight weight,
+                    const QColor &colour, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addWidget(new GlyphView(glyph, pixels, colour, 1.2), 0, Qt::AlignVCenter);
+    QLabel *caption = label(text, pixels, weight, colour);
+    caption->setObjectName(u"text"_s);
+    row->addWidget(caption, 0, Qt::AlignVCenter);
+    box->setAccessibleName(text);
+    return box;
+}
+
+QLineEdit *plainField(const QString &placeholder, int pixels, QFont::Weight weight, const QColor &colour, QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setPlaceholderText(placeholder);
+    field->setAccessibleName(placeholder);
+    field->setFrame(false);
+    field->setFont(font(pixels, weight));
+    field->setStyleSheet(u"QLineEdit { background: transparent; border: none; padding: 0px;"
+                         " selection-background-color: rgba(255, 255, 255, 60); }"_s);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Text, colour);
+    palette.setColor(QPalette::PlaceholderText, white(0.3));
+    field->setPalette(palette);
+    return field;
+}
+
 } // namespace SheetKit
+
+// ---- BusySpinner ----
+
+BusySpinner::BusySpinner(int size, QWidget *parent)
+    : QWidget(parent)
+    , m_timer(new QTimer(this))
+{
+    setFixedSize(size, size);
+    setAccessibleName(u"正在加载"_s);
+    m_timer->setTimerType(Qt::CoarseTimer);
+    m_timer->setInterval(83);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        m_step = (m_step + 1) % 12;
+        update();
+    });
+}
+
+void BusySpinner::setColour(const QColor &colour)
+{
+    m_colour = colour;
+    update();
+}
+
+void BusySpinner::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_timer->start();
+}
+
+void BusySpinner::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_timer->stop();
+}
+
+void BusySpinner::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double radius = std::min(width(), height()) / 2.0;
+    painter.translate(width() / 2.0, height() / 2.0);
+    for (int spoke = 0; spoke < 12; ++spoke) {
+        // The leading spoke is brightest; those behind it fade.
+        const int age = (m_step - spoke + 12) % 12;
+        QColor colour = m_colour;
+        colour.setAlphaF(m_colour.alphaF() * float(1.0 - age / 13.0));
+        painter.setPen(QPen(colour, std::max(1.5, radius * 0.22), Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(0, -radius * 0.45), QPointF(0, -radius * 0.92));
+        painter.rotate(30);
+    }
+}
 
 // ---- RoundedPanel ----
 
@@ -134,6 +245,14 @@ void GlyphView::setColour(const QColor &colour)
     update();
 }
 
+void GlyphView::setGlyph(EditorGlyphs::Glyph glyph)
+{
+    if (glyph == m_glyph)
+        return;
+    m_glyph = glyph;
+    update();
+}
+
 void GlyphView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -148,7 +267,8 @@ SheetButton::SheetButton(const QString &text, Look look, QWidget *parent)
     , m_look(std::move(look))
 {
     setText(text);
-    setFixedSize(m_look.size);
+    if (m_look.size.isValid())
+        setFixedSize(m_look.size);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -156,7 +276,8 @@ SheetButton::SheetButton(const QString &text, Look look, QWidget *parent)
 void SheetButton::setLook(Look look)
 {
     m_look = std::move(look);
-    setFixedSize(m_look.size);
+    if (m_look.size.isValid())
+        setFixedSize(m_look.size);
     update();
 }
 

@@ -10,6 +10,10 @@
 
 #include <optional>
 
+class QLineEdit;
+class QScrollArea;
+class QTimer;
+
 // Small pieces the editor sheets are built from: the dark sheet's texts and
 // panels, and buttons drawn without platform chrome.
 namespace SheetKit {
@@ -22,8 +26,38 @@ QColor white(double opacity);
 QLabel *label(const QString &text, int pixels, QFont::Weight weight, const QColor &colour, QWidget *parent = nullptr);
 // A 1-pixel line across, white at 7 %.
 QWidget *divider(QWidget *parent = nullptr);
+// The colour at an opacity.
+QColor withOpacity(QColor colour, double opacity);
+// A frameless scroll area that shows the sheet behind it, with thin light scroll bars.
+void makeTransparent(QScrollArea *area);
+// A glyph before a one-line text, 4 pixels apart, in one colour; the text
+// label is named "text" (findChild) for whoever changes it.
+QWidget *glyphLabel(EditorGlyphs::Glyph glyph, const QString &text, int pixels, QFont::Weight weight,
+                    const QColor &colour, QWidget *parent = nullptr);
+// A line edit without a frame or fill, in a pixel size, weight and text colour.
+QLineEdit *plainField(const QString &placeholder, int pixels, QFont::Weight weight, const QColor &colour,
+                      QWidget *parent = nullptr);
 
 } // namespace SheetKit
+
+// The small indeterminate progress indicator: twelve spokes going round,
+// only while it is shown.
+class BusySpinner final : public QWidget {
+    Q_OBJECT
+public:
+    explicit BusySpinner(int size = 14, QWidget *parent = nullptr);
+    void setColour(const QColor &colour);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QTimer *m_timer;
+    int m_step = 0;
+    QColor m_colour = Qt::white;
+};
 
 // A rounded rectangle behind its children: a fill and an optional 1-pixel outline.
 class RoundedPanel : public QWidget {
@@ -65,6 +99,7 @@ class GlyphView final : public QWidget {
 public:
     GlyphView(EditorGlyphs::Glyph glyph, int size, const QColor &colour, double weight = 1, QWidget *parent = nullptr);
     void setColour(const QColor &colour);
+    void setGlyph(EditorGlyphs::Glyph glyph);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
