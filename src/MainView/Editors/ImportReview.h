@@ -12,8 +12,6 @@
 // cards and footer say, and what applying them would leave out.
 namespace ImportReview {
 
-inline constexpr int cardStripHeight = 82;
-
 // A row has a code when its code, trimmed, is not empty.
 bool hasCode(const Position &row);
 int missingCodeCount(const QList<Position> &rows);

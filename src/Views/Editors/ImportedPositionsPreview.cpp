@@ -152,7 +152,8 @@ ImportedPositionsPreview::ImportedPositionsPreview(PetStore &store, QWidget *par
     column->addLayout(header);
 
     m_strip = new QScrollArea;
-    m_strip->setFixedHeight(82);
+    // The cards (78) and, below them, the scroll bar that is always there.
+    m_strip->setFixedHeight(78 + 8);
     m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     SheetKit::makeTransparent(m_strip);
