@@ -28,15 +28,6 @@ void setTextColour(QWidget *widget, QPalette::ColorRole role, const QColor &colo
     widget->setPalette(palette);
 }
 
-void showText(QLineEdit *field, const QString &text)
-{
-    if (field->text() == text)
-        return;
-    const int caret = field->cursorPosition();
-    field->setText(text);
-    field->setCursorPosition(std::min<int>(caret, int(text.size())));
-}
-
 } // namespace
 
 // ---- ImportedPositionCard ----
@@ -64,10 +55,7 @@ ImportedPositionCard::ImportedPositionCard(PetStore &store, const Position &row,
     numbers->addStretch();
     column->addLayout(numbers);
     m_symbol = SheetKit::plainField(u"证券代码（必填，如 sh513000）"_s, 8, QFont::Normal, white(0.5));
-    QFont mono = m_symbol->font();
-    mono.setStyleHint(QFont::Monospace);
-    mono.setFamilies({u"DejaVu Sans Mono"_s, u"monospace"_s});
-    m_symbol->setFont(mono);
+    m_symbol->setFont(SheetKit::monospaced(m_symbol->font()));
     m_symbol->setAccessibleName(u"证券代码"_s);
     m_symbol->setText(row.symbol.value_or(QString()));
     column->addWidget(m_symbol);
@@ -85,8 +73,8 @@ ImportedPositionCard::ImportedPositionCard(PetStore &store, const Position &row,
 void ImportedPositionCard::setRow(const Position &row)
 {
     m_row = row;
-    showText(m_name, row.name);
-    showText(m_symbol, row.symbol.value_or(QString()));
+    SheetKit::showText(m_name, row.name);
+    SheetKit::showText(m_symbol, row.symbol.value_or(QString()));
     m_value->setValue(row.value);
     m_change->setValue(row.change);
     colourCode();

@@ -71,13 +71,7 @@ PositionHoldingEditorView::PositionHoldingEditorView(const Position &position, s
     , m_model(position, {currentPrice, currency, exchangeRate, exchangeRateUpdatedAt, colorStyle})
     , m_onSave(std::move(onSave))
 {
-    setFixedSize(sheetSize);
-    setWindowTitle(u"编辑持仓信息"_s);
-    setAccessibleName(u"编辑持仓信息"_s);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    palette.setColor(QPalette::Text, Qt::white);
-    setPalette(palette);
+    SheetKit::prepareSheet(this, sheetSize, u"编辑持仓信息"_s);
 
     auto *sheet = new QVBoxLayout(this);
     sheet->setContentsMargins(0, 0, 0, 0);
@@ -111,50 +105,15 @@ PositionHoldingEditorView::PositionHoldingEditorView(const Position &position, s
 
 PositionHoldingEditorView::~PositionHoldingEditorView() = default;
 
-namespace {
-
-// A full-width bar of the sheet (header, footer): a row with 20 pixels each side.
-QHBoxLayout *sheetBar(QWidget *bar, int height)
-{
-    bar->setFixedHeight(height);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(20, 0, 20, 0);
-    row->setSpacing(12);
-    return row;
-}
-
-} // namespace
-
 QWidget *PositionHoldingEditorView::buildHeader()
 {
-    auto *header = new QWidget;
-    QHBoxLayout *row = sheetBar(header, 66);
-
-    m_iconTile = new RoundedPanel(11, QColor());
-    m_iconTile->setFixedSize(38, 38);
-    auto *tile = new QHBoxLayout(m_iconTile);
-    tile->setContentsMargins(0, 0, 0, 0);
-    m_icon = new GlyphView(Glyph::pencilClipboard, 16, QColor(), 1.3);
-    tile->addWidget(m_icon, 0, Qt::AlignCenter);
-    row->addWidget(m_iconTile);
-
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(3);
-    titles->addStretch();
-    titles->addWidget(SheetKit::label(u"编辑持仓信息"_s, 16, QFont::Bold, Qt::white));
-    m_subtitle = SheetKit::label(QString(), 10, QFont::Normal, white(0.38));
-    titles->addWidget(m_subtitle);
-    titles->addStretch();
-    row->addLayout(titles);
-    row->addStretch();
-
-    m_close = new SheetButton(QString(), {{28, 28}, 8, white(0.055), Qt::white, SheetKit::font(10), std::nullopt,
-                                          Glyph::xmark, 10, 1.3});
-    m_close->setAccessibleName(u"关闭"_s);
-    m_close->setToolTip(u"关闭"_s);
+    const SheetKit::SheetHeader header = SheetKit::sheetHeader(Glyph::pencilClipboard, u"编辑持仓信息"_s);
+    m_iconTile = header.badge;
+    m_icon = header.glyph;
+    m_subtitle = header.subtitle;
+    m_close = header.close;
     connect(m_close, &QAbstractButton::clicked, this, &PositionHoldingEditorView::dismiss);
-    row->addWidget(m_close);
-    return header;
+    return header.bar;
 }
 
 namespace {
@@ -302,7 +261,7 @@ QWidget *PositionHoldingEditorView::buildAdjustmentSection()
 QWidget *PositionHoldingEditorView::buildFooter()
 {
     auto *footer = new QWidget;
-    QHBoxLayout *row = sheetBar(footer, 62);
+    QHBoxLayout *row = SheetKit::sheetBar(footer, 62, 12);
     row->addStretch();
     const QFont cancelFont = SheetKit::font(13, QFont::DemiBold);
     const int cancelWidth = QFontMetrics(cancelFont).horizontalAdvance(u"取消"_s) + 16;
@@ -392,10 +351,7 @@ void PositionHoldingEditorView::dismiss()
 void PositionHoldingEditorView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    QLinearGradient gradient(QPointF(0, 0), QPointF(width(), height()));
-    gradient.setColorAt(0, QColor::fromRgbF(0.075f, 0.08f, 0.12f));
-    gradient.setColorAt(1, QColor::fromRgbF(0.035f, 0.04f, 0.065f));
-    painter.fillRect(rect(), gradient);
+    SheetKit::paintSheetBackground(painter, rect());
 }
 
 void PositionHoldingEditorView::keyPressEvent(QKeyEvent *event)

@@ -11,19 +11,6 @@
 using namespace Qt::Literals::StringLiterals;
 using SheetKit::white;
 
-namespace {
-
-// Shows a text changed elsewhere, keeping the caret where it was.
-void showText(QLineEdit *field, const QString &text)
-{
-    if (field->text() == text)
-        return;
-    const int caret = field->cursorPosition();
-    field->setText(text);
-    field->setCursorPosition(std::min<int>(caret, int(text.size())));
-}
-
-} // namespace
 
 PositionRowView::PositionRowView(PetStore &store, const Position &position, QWidget *parent)
     : QWidget(parent)
@@ -40,10 +27,7 @@ PositionRowView::PositionRowView(PetStore &store, const Position &position, QWid
     m_name->setText(position.name);
     names->addWidget(m_name);
     m_symbol = PetField::make(u"如 sh600519"_s, nullptr, u"证券代码"_s);
-    QFont mono = m_symbol->font();
-    mono.setStyleHint(QFont::Monospace);
-    mono.setFamilies({u"DejaVu Sans Mono"_s, u"monospace"_s});
-    m_symbol->setFont(mono);
+    m_symbol->setFont(SheetKit::monospaced(m_symbol->font()));
     m_symbol->setText(position.symbol.value_or(QString()));
     names->addWidget(m_symbol);
     row->addLayout(names, 1);
@@ -88,8 +72,8 @@ PositionRowView::PositionRowView(PetStore &store, const Position &position, QWid
 void PositionRowView::setPosition(const Position &position)
 {
     m_position = position;
-    showText(m_name, position.name);
-    showText(m_symbol, position.symbol.value_or(QString()));
+    SheetKit::showText(m_name, position.name);
+    SheetKit::showText(m_symbol, position.symbol.value_or(QString()));
     m_value->setValue(position.value);
     m_quantity->setValue(position.quantity);
     m_costPrice->setValue(position.costPrice);

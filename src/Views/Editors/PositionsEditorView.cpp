@@ -13,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QScrollArea>
@@ -28,16 +27,6 @@ namespace {
 
 constexpr int kDeleteFoldMilliseconds = 180;
 
-// A full-width bar of the sheet (header, footer): a row with 20 pixels each side.
-QHBoxLayout *sheetBar(QWidget *bar, int height, int spacing)
-{
-    bar->setFixedHeight(height);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(20, 0, 20, 0);
-    row->setSpacing(spacing);
-    return row;
-}
-
 } // namespace
 
 PositionsEditorView::PositionsEditorView(PetStore &store, QWidget *parent)
@@ -45,13 +34,7 @@ PositionsEditorView::PositionsEditorView(PetStore &store, QWidget *parent)
     , m_store(store)
     , m_stockSearchTask(std::make_unique<DebouncedStockSearch>(store))
 {
-    setFixedSize(sheetSize);
-    setWindowTitle(u"管理持仓"_s);
-    setAccessibleName(u"管理持仓"_s);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    palette.setColor(QPalette::Text, Qt::white);
-    setPalette(palette);
+    SheetKit::prepareSheet(this, sheetSize, u"管理持仓"_s);
 
     auto *sheet = new QVBoxLayout(this);
     sheet->setContentsMargins(0, 0, 0, 0);
@@ -117,33 +100,13 @@ PositionsEditorView::~PositionsEditorView()
 
 QWidget *PositionsEditorView::buildHeader()
 {
-    auto *header = new QWidget;
-    QHBoxLayout *row = sheetBar(header, 66, 12);
-    m_badge = new RoundedPanel(11, QColor());
-    m_badge->setFixedSize(38, 38);
-    auto *tile = new QHBoxLayout(m_badge);
-    tile->setContentsMargins(0, 0, 0, 0);
-    m_badgeGlyph = new GlyphView(Glyph::chartUptrend, 16, QColor(), 1.3);
-    tile->addWidget(m_badgeGlyph, 0, Qt::AlignCenter);
-    row->addWidget(m_badge);
-
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(3);
-    titles->addStretch();
-    titles->addWidget(SheetKit::label(u"管理持仓"_s, 16, QFont::Bold, Qt::white));
-    titles->addWidget(SheetKit::label(u"搜索股票或 ETF 并补充数量、成本和原币备用市值；美股 USD、港股 HKD、A股 CNY"_s, 10,
-                                      QFont::Normal, white(0.38)));
-    titles->addStretch();
-    row->addLayout(titles);
-    row->addStretch();
-
-    m_close = new SheetButton(QString(), {{28, 28}, 8, white(0.055), Qt::white, SheetKit::font(10), std::nullopt,
-                                          Glyph::xmark, 10, 1.3});
-    m_close->setAccessibleName(u"关闭"_s);
-    m_close->setToolTip(u"关闭"_s);
+    const SheetKit::SheetHeader header = SheetKit::sheetHeader(
+        Glyph::chartUptrend, u"管理持仓"_s, u"搜索股票或 ETF 并补充数量、成本和原币备用市值；美股 USD、港股 HKD、A股 CNY"_s);
+    m_badge = header.badge;
+    m_badgeGlyph = header.glyph;
+    m_close = header.close;
     connect(m_close, &QAbstractButton::clicked, this, &PositionsEditorView::closeEditor);
-    row->addWidget(m_close);
-    return header;
+    return header.bar;
 }
 
 QWidget *PositionsEditorView::buildSearchBlock()
@@ -262,7 +225,7 @@ QWidget *PositionsEditorView::buildPositionsList()
 QWidget *PositionsEditorView::buildFooter()
 {
     auto *footer = new QWidget;
-    QHBoxLayout *row = sheetBar(footer, 58, 8);
+    QHBoxLayout *row = SheetKit::sheetBar(footer, 58, 8);
     row->addWidget(SheetKit::glyphLabel(Glyph::lock, u"搜索结果来自公开行情服务，数据仅保存在本机"_s, 9, QFont::Normal,
                                         white(0.28)));
     row->addStretch();
@@ -489,8 +452,5 @@ void PositionsEditorView::keyPressEvent(QKeyEvent *event)
 void PositionsEditorView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    QLinearGradient gradient(QPointF(0, 0), QPointF(width(), height()));
-    gradient.setColorAt(0, QColor::fromRgbF(0.075f, 0.08f, 0.12f));
-    gradient.setColorAt(1, QColor::fromRgbF(0.035f, 0.04f, 0.065f));
-    painter.fillRect(rect(), gradient);
+    SheetKit::paintSheetBackground(painter, rect());
 }

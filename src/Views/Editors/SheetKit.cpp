@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -80,6 +81,87 @@ QWidget *glyphLabel(EditorGlyphs::Glyph glyph, const QString &text, int pixels, 
     row->addWidget(caption, 0, Qt::AlignVCenter);
     box->setAccessibleName(text);
     return box;
+}
+
+QFont monospaced(QFont font)
+{
+    font.setStyleHint(QFont::Monospace);
+    font.setFamilies({u"DejaVu Sans Mono"_s, u"monospace"_s});
+    return font;
+}
+
+void showText(QLineEdit *field, const QString &text)
+{
+    if (field->text() == text)
+        return;
+    const int caret = field->cursorPosition();
+    field->setText(text);
+    field->setCursorPosition(std::min<int>(caret, int(text.size())));
+}
+
+void prepareSheet(QWidget *sheet, QSize size, const QString &title)
+{
+    sheet->setFixedSize(size);
+    sheet->setWindowTitle(title);
+    sheet->setAccessibleName(title);
+    QPalette palette = sheet->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Text, Qt::white);
+    sheet->setPalette(palette);
+}
+
+void paintSheetBackground(QPainter &painter, const QRect &rect)
+{
+    QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
+    gradient.setColorAt(0, QColor::fromRgbF(0.075f, 0.08f, 0.12f));
+    gradient.setColorAt(1, QColor::fromRgbF(0.035f, 0.04f, 0.065f));
+    painter.fillRect(rect, gradient);
+}
+
+QHBoxLayout *sheetBar(QWidget *bar, int height, int spacing)
+{
+    bar->setFixedHeight(height);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(20, 0, 20, 0);
+    row->setSpacing(spacing);
+    return row;
+}
+
+SheetButton *closeButton()
+{
+    auto *button = new SheetButton(QString(), {{28, 28}, 8, white(0.055), Qt::white, font(10), std::nullopt,
+                                               EditorGlyphs::Glyph::xmark, 10, 1.3});
+    button->setAccessibleName(u"关闭"_s);
+    button->setToolTip(u"关闭"_s);
+    return button;
+}
+
+SheetHeader sheetHeader(EditorGlyphs::Glyph glyph, const QString &title, const QString &subtitle)
+{
+    SheetHeader header;
+    header.bar = new QWidget;
+    QHBoxLayout *row = sheetBar(header.bar, 66, 12);
+    header.badge = new RoundedPanel(11, QColor());
+    header.badge->setFixedSize(38, 38);
+    auto *tile = new QHBoxLayout(header.badge);
+    tile->setContentsMargins(0, 0, 0, 0);
+    header.glyph = new GlyphView(glyph, 16, QColor(), 1.3);
+    tile->addWidget(header.glyph, 0, Qt::AlignCenter);
+    row->addWidget(header.badge);
+
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(3);
+    titles->addStretch();
+    titles->addWidget(label(title, 16, QFont::Bold, Qt::white));
+    header.subtitle = label(subtitle, 10, QFont::Normal, white(0.38));
+    titles->addWidget(header.subtitle);
+    titles->addStretch();
+    row->addLayout(titles);
+    row->addStretch();
+
+    header.close = closeButton();
+    row->addWidget(header.close);
+    return header;
 }
 
 QLineEdit *plainField(const QString &placeholder, int pixels, QFont::Weight weight, const QColor &colour, QWidget *parent)

@@ -10,7 +10,9 @@
 
 #include <optional>
 
+class QHBoxLayout;
 class QLineEdit;
+class QPainter;
 class QScrollArea;
 class QTimer;
 
@@ -34,6 +36,16 @@ void makeTransparent(QScrollArea *area);
 // label is named "text" (findChild) for whoever changes it.
 QWidget *glyphLabel(EditorGlyphs::Glyph glyph, const QString &text, int pixels, QFont::Weight weight,
                     const QColor &colour, QWidget *parent = nullptr);
+// The font in its monospaced design (codes).
+QFont monospaced(QFont font);
+// Shows a text that changed elsewhere in a field, keeping the caret where it was.
+void showText(QLineEdit *field, const QString &text);
+// A dark sheet of a fixed size: its title (also for screen readers) and white texts.
+void prepareSheet(QWidget *sheet, QSize size, const QString &title);
+// The dark sheets' background: a gradient from the top-left corner to the bottom-right.
+void paintSheetBackground(QPainter &painter, const QRect &rect);
+// A full-width bar of a sheet (header, footer): a row with 20 pixels each side.
+QHBoxLayout *sheetBar(QWidget *bar, int height, int spacing);
 // A line edit without a frame or fill, in a pixel size, weight and text colour.
 QLineEdit *plainField(const QString &placeholder, int pixels, QFont::Weight weight, const QColor &colour,
                       QWidget *parent = nullptr);
@@ -141,3 +153,19 @@ protected:
 private:
     Look m_look;
 };
+
+namespace SheetKit {
+// The header's close button: a cross on a faint square, "关闭".
+SheetButton *closeButton();
+
+// A sheet's header, 66 high: a 38-pixel badge with a glyph (coloured by the
+// caller), the title over a subtitle, and the close button at the right.
+struct SheetHeader {
+    QWidget *bar;
+    RoundedPanel *badge;
+    GlyphView *glyph;
+    QLabel *subtitle;
+    SheetButton *close;
+};
+SheetHeader sheetHeader(EditorGlyphs::Glyph glyph, const QString &title, const QString &subtitle = {});
+} // namespace SheetKit

@@ -83,9 +83,7 @@ void StockSearchResultRow::paintEvent(QPaintEvent *)
     const double left = badge.right() + 10;
     const double textWidth = std::max(0.0, glyphBox.left() - 10 - left);
     const QFont nameFont = SheetKit::font(11, QFont::DemiBold);
-    QFont codeFont = SheetKit::font(8);
-    codeFont.setStyleHint(QFont::Monospace);
-    codeFont.setFamilies({u"DejaVu Sans Mono"_s, u"monospace"_s});
+    const QFont codeFont = SheetKit::monospaced(SheetKit::font(8));
     const double nameHeight = QFontMetricsF(nameFont).height();
     const double codeHeight = QFontMetricsF(codeFont).height();
     const double top = (height() - nameHeight - 2 - codeHeight) / 2.0;
