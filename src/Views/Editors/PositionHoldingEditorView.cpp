@@ -87,13 +87,7 @@ PositionHoldingEditorView::PositionHoldingEditorView(const Position &position, s
     sections->addWidget(buildMarketSection());
     sections->addWidget(buildAdjustmentSection());
     sections->addStretch();
-    auto *scroll = new QScrollArea;
-    scroll->setWidget(content);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The sheet's gradient shows through.
-    SheetKit::makeTransparent(scroll);
-    sheet->addWidget(scroll, 1);
+    sheet->addWidget(SheetKit::sheetBody(content), 1);
 
     sheet->addWidget(SheetKit::divider());
     sheet->addWidget(buildFooter());

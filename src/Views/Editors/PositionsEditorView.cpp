@@ -55,13 +55,8 @@ PositionsEditorView::PositionsEditorView(PetStore &store, QWidget *parent)
     column->addWidget(buildColumnHeaders());
     column->addWidget(buildPositionsList());
     column->addStretch();
-    // Everything above the footer scrolls when results and a review need more room than the sheet has.
-    auto *scroll = new QScrollArea;
-    scroll->setWidget(body);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    SheetKit::makeTransparent(scroll);
-    sheet->addWidget(scroll, 1);
+    // Results and a review together need more room than the sheet has.
+    sheet->addWidget(SheetKit::sheetBody(body), 1);
 
     sheet->addWidget(SheetKit::divider());
     sheet->addWidget(buildFooter());

@@ -136,6 +136,16 @@ SheetButton *closeButton()
     return button;
 }
 
+QScrollArea *sheetBody(QWidget *content)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setWidget(content);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    makeTransparent(scroll);
+    return scroll;
+}
+
 SheetHeader sheetHeader(EditorGlyphs::Glyph glyph, const QString &title, const QString &subtitle)
 {
     SheetHeader header;

@@ -46,6 +46,9 @@ void prepareSheet(QWidget *sheet, QSize size, const QString &title);
 void paintSheetBackground(QPainter &painter, const QRect &rect);
 // A full-width bar of a sheet (header, footer): a row with 20 pixels each side.
 QHBoxLayout *sheetBar(QWidget *bar, int height, int spacing);
+// A sheet's body between header and footer: the content, scrolling up and
+// down when it needs more room than the sheet has, the gradient showing through.
+QScrollArea *sheetBody(QWidget *content);
 // A line edit without a frame or fill, in a pixel size, weight and text colour.
 QLineEdit *plainField(const QString &placeholder, int pixels, QFont::Weight weight, const QColor &colour,
                       QWidget *parent = nullptr);
