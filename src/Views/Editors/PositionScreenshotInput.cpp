@@ -72,6 +72,10 @@ void ScreenshotThumbnail::setLook(const QImage &screenshot, const QColor &accent
     }
     m_accent = accent;
     m_look = look;
+    setAccessibleName(screenshot.isNull() ? u"没有持仓截图"_s : u"持仓截图"_s);
+    setAccessibleDescription(screenshot.isNull() ? QString()
+                                                 : QString::number(screenshot.width()) + u" × "_s
+                                                       + QString::number(screenshot.height()));
     update();
 }
 
