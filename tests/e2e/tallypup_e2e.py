@@ -13,6 +13,7 @@ import http.server
 import json
 import os
 import re
+import select
 import shutil
 import struct
 import subprocess
@@ -261,6 +262,45 @@ def screenshot(window, path, margin=0):
     return os.path.exists(path)
 
 
+def screen_region(rect, path):
+    """Saves the screen's pixels inside rect (x, y, width, height); True when the file was written."""
+    x, y, w, h = rect
+    run("import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", path)
+    return os.path.exists(path)
+
+
+def drag_file(drag_tool, path, target, steps=12):
+    """Drags a file from a window of tallypup-e2e-drag (as a file manager drags it) and drops it at the
+    target point, through the X server's drag and drop. Returns whether the target took it: "copied",
+    "refused", or None when the drag never started."""
+    source = subprocess.Popen([drag_tool, path], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    try:
+        window = wait_for(lambda: (run("xdotool", "search", "--onlyvisible", "--name", "^drag-source$").split() or [None])[0], 10)
+        if window is None:
+            return None
+        start = centre(window)
+        run("xdotool", "mousemove", str(start[0]), str(start[1]))
+        time.sleep(0.2)
+        run("xdotool", "mousedown", "1")
+        time.sleep(0.3)
+        for i in range(1, steps + 1):
+            x = start[0] + (target[0] - start[0]) * i // steps
+            y = start[1] + (target[1] - start[1]) * i // steps
+            run("xdotool", "mousemove", str(x), str(y))
+            time.sleep(0.05)
+        time.sleep(0.3)
+        run("xdotool", "mouseup", "1")
+        # The helper answers at once and stays a few seconds to hand over the data; it then quits alone.
+        readable, _, _ = select.select([source.stdout], [], [], 10)
+        result = source.stdout.readline().strip() if readable else ""
+        threading.Thread(target=source.wait, daemon=True).start()
+        return result or None
+    except BaseException:
+        source.kill()
+        source.wait()
+        raise
+
+
 # ---- The accessibility bus ----
 
 class Accessibility:
@@ -333,8 +373,8 @@ class Accessibility:
 
     def centre_of(self, node):
         """The middle of a node on the screen."""
-        extents = node.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
-        return extents.x + extents.width // 2, extents.y + extents.height // 2
+        x, y, width, height = self.extents(node)
+        return x + width // 2, y + height // 2
 
     def is_checked(self, node):
         return node.getState().contains(self.pyatspi.STATE_CHECKED)
@@ -358,6 +398,21 @@ class Accessibility:
         editable = node.queryEditableText()
         editable.setTextContents(text)
 
+    @staticmethod
+    def text(node):
+        """The text a text field holds."""
+        content = node.queryText()
+        return content.getText(0, content.characterCount)
+
+    def extents(self, node):
+        """Where a node is on the screen: (x, y, width, height)."""
+        box = node.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+        return (box.x, box.y, box.width, box.height)
+
+    def showing(self, nodes):
+        """Those of the nodes that are on screen now."""
+        return [node for node in nodes if self.is_showing(node)]
+
 
 # ---- The program in a temporary home ----
 
@@ -365,8 +420,9 @@ class Session:
     """A temporary home with the endpoint table pointing at the fakes, the window manager (and a
     compositor when there is one), and the program started and stopped in it."""
 
-    def __init__(self, app_path, services, endpoints=None, extra_environment=None):
+    def __init__(self, app_path, services, endpoints=None, extra_environment=None, app_arguments=()):
         self.app_path = app_path
+        self.app_arguments = list(app_arguments)
         self.home = tempfile.mkdtemp(prefix="tallypup-e2e-")
         runtime = os.path.join(self.home, "runtime")
         os.makedirs(runtime, mode=0o700)
@@ -403,7 +459,7 @@ class Session:
                 handle.write(f"{key}={value}\n")
 
     def start(self):
-        self.app = subprocess.Popen([self.app_path], env=self.environment, stdout=subprocess.DEVNULL,
+        self.app = subprocess.Popen([self.app_path, *self.app_arguments], env=self.environment, stdout=subprocess.DEVNULL,
                                     stderr=subprocess.PIPE, text=True)
         return self.app
 
@@ -491,7 +547,16 @@ def arguments():
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)
     parser.add_argument("--artifacts", required=True)
+    parser.add_argument("--tool", action="append", default=[], help="a helper program the test runs (repeatable)")
     return parser.parse_args()
+
+
+def tool(options, name):
+    """The path of the helper program with this file name among --tool, or None."""
+    for path in options.tool:
+        if os.path.basename(path) == name:
+            return path
+    return None
 
 
 def read_png(path):

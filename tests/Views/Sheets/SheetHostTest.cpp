@@ -5,6 +5,7 @@
 #include "Views/Debug/PetStorePage.h"
 #include "Views/Editors/SheetKit.h"
 #include "Views/Editors/PositionHoldingEditorView.h"
+#include "Views/Editors/PositionsEditorView.h"
 #include "Views/Editors/TradeRecordEditorView.h"
 
 #include "MainView/MainViewTestSupport.h"
@@ -28,6 +29,8 @@ QAbstractButton *closeControl(QWidget *page)
     if (auto *shop = qobject_cast<PetStorePage *>(page))
         return shop->closeButton();
     if (auto *editor = qobject_cast<PositionHoldingEditorView *>(page))
+        return editor->closeButton();
+    if (auto *editor = qobject_cast<PositionsEditorView *>(page))
         return editor->closeButton();
     if (auto *editor = qobject_cast<TradeRecordEditorView *>(page))
         return editor->closeButton();
