@@ -1,16 +1,12 @@
 #!/usr/bin/python3
-"""The positions editor end to end, on a real X server with a window manager,
-the stock search on a local fake, the settings in a temporary home and the
-real on-device text recognition: search and add a stock, delete one, drop a
-rendered holdings screenshot on the screenshot card through the X server's
-drag and drop, watch the window repaint while the picture is recognised off
-its thread, review (a holding the screenshot lacks is kept), apply, and find
-the holdings stored as expected after a restart.
-
-The editor is opened by open_editor(). Until the dashboard offers the editor,
-the program under test is tallypup-editorview --positions (the sheet on the
-program's own store and settings); once it does, open_editor() clicks the pet,
-then the dashboard's button, and CMake runs this script against tallypup.
+"""The positions editor end to end: the real program on an X server with a
+window manager, the stock search on a local fake, the settings in a temporary
+home and the real on-device text recognition. A click on the pet opens the
+dashboard and its add-stock button the editor; then search and add a stock,
+delete one, drop a rendered holdings screenshot on the screenshot card through
+the X server's drag and drop, watch the window repaint while the picture is
+recognised off its thread, review (a holding the screenshot lacks is kept),
+apply, and find the holdings stored as expected after a restart.
 
 Usage: positions_editor.py --app PATH --artifacts DIR --tool tallypup-e2e-drag
        --tool tallypup-ocr-fixtures (see tallypup_e2e.py).
@@ -24,10 +20,14 @@ import sys
 import time
 import urllib.parse
 
-from tallypup_e2e import (SKIP, FakeServices, Reply, Session, accessibility_or_skip, arguments, check, drag_file,
-                          finish, run, screen_region, screenshot, tool, wait_for)
+from tallypup_e2e import (SKIP, FakeServices, Reply, Session, accessibility_or_skip, arguments, check, click_at,
+                          drag_file, finish, geometry, pet_centre, pet_window, screen_region, screenshot, tool, wait_for,
+                          window_titled)
 
-EDITOR_TITLE = "管理持仓"
+# The sheet's title (the dialog's), and the dashboard's button that opens it.
+EDITOR_TITLE = "编辑持仓"
+ADD_STOCK = "添加股票"
+DASHBOARD_SIZE = (980, 700)
 FIXTURE = "phone-light-two-line"
 # The securities the fake search knows: name -> (market, code, pinyin initials, category). They are
 # the rendered page's holdings plus the default ones, so every recognised name can be found.
@@ -67,22 +67,38 @@ def stored_holdings(session):
 
 
 def editor_window():
-    found = run("xdotool", "search", "--onlyvisible", "--name", f"^{EDITOR_TITLE}").split()
-    return found[0] if found else None
+    return window_titled(EDITOR_TITLE)
 
 
 def open_editor(session, a11y):
-    """Starts the program and opens the positions editor; True once its search field is there."""
+    """Starts the program, opens the dashboard with a click on the pet and the editor with the dashboard's
+    add-stock button; True once the editor's search field is there."""
     session.start()
-    return wait_for(editor_window, 20) is not None and a11y.wait("text", "搜索股票或 ETF", 10) is not None
+    if wait_for(pet_window, 20) is None:
+        return False
+    # The first quotes are in (the pet names its return) before the dashboard opens.
+    wait_for(lambda: a11y.one("push button", r".*宠物，总收益.*"), 15)
+    click_at(pet_centre())
+    # The dashboard has grown to its full layout before its button is pressed (the top bar is rebuilt meanwhile).
+    if wait_for(lambda: geometry(pet_window())[2:] == DASHBOARD_SIZE, 10) is None:
+        return False
+    add = a11y.wait("push button", ADD_STOCK, 10)
+    if add is None:
+        return False
+    a11y.press(add)
+    return (wait_for(editor_window, 10) is not None and a11y.wait("dialog", EDITOR_TITLE, 5) is not None
+            and a11y.wait("text", "搜索股票或 ETF", 10) is not None)
 
 
 def close_editor(session, a11y):
-    """The sheet's close button; the editor tool then saves and quits."""
-    close = a11y.button("关闭")
+    """The sheet's close button, then the program's end as at log-out; True once the sheet went and the
+    program ended."""
+    dialog = a11y.one("dialog", EDITOR_TITLE)
+    close = a11y.button("关闭", root=dialog) if dialog is not None else None
     if close is not None:
         a11y.press(close)
-    return session.wait_for_exit(10) is not None
+    closed = close is not None and wait_for(lambda: a11y.one("dialog", EDITOR_TITLE) is None, 5) is not None
+    return closed and session.quit() is not None
 
 
 def row_names(a11y):
@@ -104,7 +120,7 @@ def main():
         return SKIP
 
     services = FakeServices(routes=[("GET", r"^/s3/\?", search_reply)])
-    session = Session(options.app, services, app_arguments=["--positions"])
+    session = Session(options.app, services)
     try:
         fixtures = os.path.join(session.home, "fixtures")
         subprocess.run([fixtures_tool, fixtures], check=True, capture_output=True,
@@ -176,7 +192,7 @@ def main():
         check(not misread, f"every market value and day change was read right: wrong {misread}")
         check(stored.get("中信证券", {}).get("id") is not None, "the held 中信证券 stays one holding")
 
-        check(close_editor(session, a11y), "closing the editor quits the tool")
+        check(close_editor(session, a11y), "the editor closes and the program ends")
         events = [event for event in services.events
                   if event in ("stock_add", "stock_remove", "ocr_import_start", "ocr_import_success", "ocr_import_apply")]
         check(events == ["stock_add", "stock_remove", "ocr_import_start", "ocr_import_success", "ocr_import_apply"],

@@ -311,12 +311,23 @@ class Accessibility:
         self.program = program
 
     def app(self):
+        """The running program's node; one that ended may stay listed a while after a restart."""
         desktop = self.pyatspi.Registry.getDesktop(0)
         for i in range(desktop.childCount):
             app = desktop.getChildAtIndex(i)
-            if app is not None and app.name == self.program:
+            if app is not None and app.name == self.program and self._runs(app):
                 return app
         return None
+
+    @staticmethod
+    def _runs(app):
+        try:
+            os.kill(app.get_process_id(), 0)
+        except ProcessLookupError:
+            return False
+        except Exception:
+            pass
+        return True
 
     @staticmethod
     def find_all(root, predicate):
@@ -420,9 +431,8 @@ class Session:
     """A temporary home with the endpoint table pointing at the fakes, the window manager (and a
     compositor when there is one), and the program started and stopped in it."""
 
-    def __init__(self, app_path, services, endpoints=None, extra_environment=None, app_arguments=()):
+    def __init__(self, app_path, services, endpoints=None, extra_environment=None):
         self.app_path = app_path
-        self.app_arguments = list(app_arguments)
         self.home = tempfile.mkdtemp(prefix="tallypup-e2e-")
         runtime = os.path.join(self.home, "runtime")
         os.makedirs(runtime, mode=0o700)
@@ -459,7 +469,7 @@ class Session:
                 handle.write(f"{key}={value}\n")
 
     def start(self):
-        self.app = subprocess.Popen([self.app_path, *self.app_arguments], env=self.environment, stdout=subprocess.DEVNULL,
+        self.app = subprocess.Popen([self.app_path], env=self.environment, stdout=subprocess.DEVNULL,
                                     stderr=subprocess.PIPE, text=True)
         return self.app
 

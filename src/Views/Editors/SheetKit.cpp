@@ -1,5 +1,7 @@
 #include "Views/Editors/SheetKit.h"
 
+#include "Views/Kit/KitAccessibility.h"
+
 #include <QApplication>
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -122,6 +124,8 @@ QWidget *divider(QWidget *parent)
 
 void makeTransparent(QScrollArea *area)
 {
+    // Screen readers read the area through the kit's bounded interface.
+    KitAccessibility::install();
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
