@@ -4,6 +4,7 @@
 #include "Store/PetStore.h"
 #include "Views/Editors/PetField.h"
 #include "Views/Editors/SheetKit.h"
+#include "Views/Kit/KitScrollArea.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -144,7 +145,7 @@ ImportedPositionsPreview::ImportedPositionsPreview(PetStore &store, QWidget *par
     m_strip->setFixedHeight(78 + 8);
     m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    SheetKit::makeTransparent(m_strip);
+    KitScrollArea::makeTransparent(m_strip);
     auto *cards = new QWidget;
     m_cardRow = new QHBoxLayout(cards);
     m_cardRow->setContentsMargins(0, 0, 0, 0);
@@ -252,7 +253,7 @@ void ImportedPositionsPreview::refresh()
     m_missingHoldingsNote->setText(missingNames.isEmpty() ? QString() : ScreenshotImport::missingHoldingsNote(missingNames, choice));
     m_missingHoldingsNote->setAccessibleName(m_missingHoldingsNote->text());
     const QFont toggleFont = SheetKit::font(9, QFont::DemiBold);
-    m_removeMissing->setLook({{QFontMetrics(toggleFont).horizontalAdvance(m_removeMissing->text()) + 18, 22}, 6,
+    m_removeMissing->setLook({{SheetKit::buttonWidth(toggleFont, m_removeMissing->text(), 9), 22}, 6,
                               white(0.06), m_removeMissingHoldings ? kOrange : white(0.6), toggleFont,
                               withOpacity(kOrange, 0.16)});
 
@@ -265,7 +266,7 @@ void ImportedPositionsPreview::refresh()
     m_apply->setText(ImportReview::applyTitle(resolving));
     m_apply->setAccessibleName(m_apply->text());
     const QFont applyFont = SheetKit::font(9, QFont::DemiBold);
-    m_apply->setLook({{QFontMetrics(applyFont).horizontalAdvance(m_apply->text()) + 8, 22}, 6, std::nullopt, m_accent,
+    m_apply->setLook({{SheetKit::buttonWidth(applyFont, m_apply->text(), 4), 22}, 6, std::nullopt, m_accent,
                       applyFont});
     m_apply->setEnabled(!resolving);
     update();

@@ -246,7 +246,7 @@ QWidget *PositionHoldingEditorView::buildFooter()
     QHBoxLayout *row = SheetKit::sheetBar(footer, 62, 12);
     row->addStretch();
     const QFont cancelFont = SheetKit::font(13, QFont::DemiBold);
-    const int cancelWidth = QFontMetrics(cancelFont).horizontalAdvance(u"取消"_s) + 16;
+    const int cancelWidth = SheetKit::buttonWidth(cancelFont, u"取消"_s, 8);
     m_cancel = new SheetButton(u"取消"_s, {{cancelWidth, 36}, 8, std::nullopt, white(0.55), cancelFont});
     connect(m_cancel, &QAbstractButton::clicked, this, &PositionHoldingEditorView::dismiss);
     row->addWidget(m_cancel);

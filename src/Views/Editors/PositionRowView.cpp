@@ -11,7 +11,6 @@
 using namespace Qt::Literals::StringLiterals;
 using SheetKit::white;
 
-
 PositionRowView::PositionRowView(PetStore &store, const Position &position, QWidget *parent)
     : QWidget(parent)
     , m_store(store)

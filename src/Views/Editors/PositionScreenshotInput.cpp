@@ -3,6 +3,7 @@
 #include "Platform/TextRecognition/ScreenshotImage.h"
 #include "Store/PetStore.h"
 #include "Views/Editors/SheetKit.h"
+#include "Views/Kit/BusySpinner.h"
 
 #include <QBoxLayout>
 #include <QDragEnterEvent>
@@ -245,7 +246,7 @@ void PositionScreenshotInput::refresh()
     m_thumbnail->setLook(holdings.screenshot(), m_accent, m_look);
 
     const QFont pillFont = SheetKit::font(9, QFont::DemiBold);
-    const int pillWidth = QFontMetrics(pillFont).horizontalAdvance(m_look.pillText) + 9 + 5 + 22;
+    const int pillWidth = SheetKit::buttonWidth(pillFont, m_look.pillText, 11, 9);
     m_pill->setText(m_look.pillText);
     m_pill->setLook({{pillWidth, 30}, 8, withOpacity(m_accent, 0.11), m_accent, pillFont, std::nullopt,
                      Glyph::arrowUpCircleFill, 9, 1.0});
@@ -260,7 +261,7 @@ void PositionScreenshotInput::refresh()
     m_hint->setVisible(!m_look.statusMessage.has_value());
 
     const QFont exampleFont = SheetKit::font(9, QFont::DemiBold);
-    m_example->setLook({{QFontMetrics(exampleFont).horizontalAdvance(m_example->text()) + 9 + 5 + 4, 24}, 6,
+    m_example->setLook({{SheetKit::buttonWidth(exampleFont, m_example->text(), 2, 9), 24}, 6,
                         std::nullopt, m_accent, exampleFont, std::nullopt, Glyph::sparkles, 9, 1.0});
     update();
 }

@@ -7,6 +7,8 @@
 #include "Views/Editors/PositionRowView.h"
 #include "Views/Editors/PositionScreenshotInput.h"
 #include "Views/Editors/StockSearchResultsPanel.h"
+#include "Views/Kit/BusySpinner.h"
+#include "Views/Kit/KitScrollArea.h"
 
 #include <QBoxLayout>
 #include <QGraphicsDropShadowEffect>
@@ -155,7 +157,7 @@ QWidget *PositionsEditorView::buildPositionsHeader()
     row->addWidget(m_countCapsule);
     row->addStretch();
     const QFont addFont = SheetKit::font(9, QFont::Medium);
-    m_add = new SheetButton(u"手动添加"_s, {{QFontMetrics(addFont).horizontalAdvance(u"手动添加"_s) + 22, 22}, 6, std::nullopt,
+    m_add = new SheetButton(u"手动添加"_s, {{SheetKit::buttonWidth(addFont, u"手动添加"_s, 4, 9), 22}, 6, std::nullopt,
                                             white(0.46), addFont, std::nullopt, Glyph::plus, 9, 1.3});
     m_add->setToolTip(u"搜索不到时手动填写"_s);
     m_add->setAccessibleName(u"手动添加"_s);
@@ -193,7 +195,7 @@ QWidget *PositionsEditorView::buildPositionsList()
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Always there, so the rows keep the width the headers assume.
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    SheetKit::makeTransparent(m_list);
+    KitScrollArea::makeTransparent(m_list);
     auto *content = new QWidget;
     m_rowsLayout = new QVBoxLayout(content);
     m_rowsLayout->setContentsMargins(0, 1, 0, 1);
@@ -419,7 +421,7 @@ void PositionsEditorView::applyAccent()
     m_importedPreview->setAccent(m_accent);
 
     const QFont saveFont = SheetKit::font(10, QFont::DemiBold);
-    m_save->setLook({{QFontMetrics(saveFont).horizontalAdvance(m_save->text()) + 10 + 5 + 30, 32}, 9,
+    m_save->setLook({{SheetKit::buttonWidth(saveFont, m_save->text(), 15, 10), 32}, 9,
                      withOpacity(m_accent, 0.88), Qt::white, saveFont, std::nullopt, Glyph::arrowClockwise, 10, 1.3});
     if (auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(m_save->graphicsEffect()))
         shadow->setColor(withOpacity(m_accent, 0.2));

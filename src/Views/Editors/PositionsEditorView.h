@@ -8,6 +8,7 @@
 #include <QUuid>
 #include <QWidget>
 
+class BusySpinner;
 class ImportedPositionsPreview;
 class MainViewSheets;
 class PetStore;

@@ -11,8 +11,6 @@
 #include <optional>
 #include <vector>
 
-class QTimer;
-
 // The controls the editor sheets draw themselves, without platform chrome.
 
 // A rounded rectangle behind its children: a fill and an optional 1-pixel outline.
@@ -126,23 +124,4 @@ private:
     int m_segmentWidth;
     QColor m_tint;
     int m_current = 0;
-};
-
-// The small indeterminate progress indicator: twelve spokes going round,
-// only while it is shown.
-class BusySpinner final : public QWidget {
-    Q_OBJECT
-public:
-    explicit BusySpinner(int size = 14, QWidget *parent = nullptr);
-    void setColour(const QColor &colour);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
-private:
-    QTimer *m_timer;
-    int m_step = 0;
-    QColor m_colour = Qt::white;
 };

@@ -1,6 +1,6 @@
 #include "Views/Editors/SheetKit.h"
 
-#include "Views/Kit/KitAccessibility.h"
+#include "Views/Kit/KitScrollArea.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -30,17 +30,6 @@ QFont monospaced(QFont font)
     font.setStyleHint(QFont::Monospace);
     font.setFamilies({u"DejaVu Sans Mono"_s, u"monospace"_s});
     return font;
-}
-
-QColor white(double opacity)
-{
-    return QColor::fromRgbF(1, 1, 1, float(opacity));
-}
-
-QColor withOpacity(QColor colour, double opacity)
-{
-    colour.setAlphaF(float(opacity));
-    return colour;
 }
 
 QLabel *label(const QString &text, int pixels, QFont::Weight weight, const QColor &colour, QWidget *parent)
@@ -122,23 +111,6 @@ QWidget *divider(QWidget *parent)
     return line;
 }
 
-void makeTransparent(QScrollArea *area)
-{
-    // Screen readers read the area through the kit's bounded interface.
-    KitAccessibility::install();
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
-                        " QScrollBar { background: transparent; margin: 2px; }"
-                        " QScrollBar:vertical { width: 8px; } QScrollBar:horizontal { height: 8px; }"
-                        " QScrollBar::handle { background: rgba(255, 255, 255, 40); border-radius: 2px; }"
-                        " QScrollBar::handle:vertical { min-height: 24px; }"
-                        " QScrollBar::handle:horizontal { min-width: 24px; }"
-                        " QScrollBar::handle:disabled { background: transparent; }"
-                        " QScrollBar::add-line, QScrollBar::sub-line, QScrollBar::add-page, QScrollBar::sub-page"
-                        " { background: none; width: 0px; height: 0px; }"_s);
-}
-
 // ---- The sheet ----
 
 QLinearGradient sheetGradient(const QRectF &rect)
@@ -169,7 +141,7 @@ QScrollArea *sheetBody(QWidget *content)
     scroll->setWidget(content);
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    makeTransparent(scroll);
+    KitScrollArea::makeTransparent(scroll);
     return scroll;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Views/Editors/EditorGlyphs.h"
 #include "Views/Editors/SheetControls.h"
+#include "Views/Kit/KitPainting.h"
 
 #include <QColor>
 #include <QFont>
@@ -26,10 +27,9 @@ namespace SheetKit {
 QFont font(int pixels, QFont::Weight weight = QFont::Normal);
 // The font in its monospaced design (codes).
 QFont monospaced(QFont font);
-// White at an opacity.
-QColor white(double opacity);
-// The colour at an opacity.
-QColor withOpacity(QColor colour, double opacity);
+// White, or the colour, at an opacity.
+using KitPainting::white;
+using KitPainting::withOpacity;
 // A one-line text in a pixel size, weight and colour.
 QLabel *label(const QString &text, int pixels, QFont::Weight weight, const QColor &colour, QWidget *parent = nullptr);
 // A glyph before a one-line text, 4 pixels apart, in one colour; the text
@@ -50,8 +50,6 @@ void showText(QLineEdit *field, const QString &text);
 int buttonWidth(const QFont &font, const QString &text, int padding, int glyphSize = 0);
 // A 1-pixel line across, white at 7 %.
 QWidget *divider(QWidget *parent = nullptr);
-// A frameless scroll area that shows what is behind it, with thin light scroll bars.
-void makeTransparent(QScrollArea *area);
 
 // ---- The sheet ----
 

@@ -3,6 +3,8 @@
 #include "MainView/Editors/PositionsEditor.h"
 #include "Store/PetStore.h"
 #include "Views/Editors/SheetKit.h"
+#include "Views/Kit/BusySpinner.h"
+#include "Views/Kit/KitScrollArea.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -124,7 +126,7 @@ StockSearchResultsPanel::StockSearchResultsPanel(PetStore &store, const Debounce
 
     m_list = new QScrollArea;
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    SheetKit::makeTransparent(m_list);
+    KitScrollArea::makeTransparent(m_list);
     auto *rows = new QWidget;
     m_rows = new QVBoxLayout(rows);
     m_rows->setContentsMargins(0, 0, 0, 0);

@@ -19,6 +19,8 @@ QFont pixelFont(const QFont &base, int pixels, QFont::Weight weight);
 QFont pixelFont(int pixels, QFont::Weight weight);
 
 QColor white(double opacity);
+// The colour at this opacity.
+QColor withOpacity(QColor colour, double opacity);
 // The colour with its own opacity multiplied by `opacity`.
 QColor faded(QColor colour, double opacity);
 

@@ -11,6 +11,8 @@
 #include "Views/Editors/SheetKit.h"
 #include "Views/Editors/StockSearchResultsPanel.h"
 
+#include "Views/Editors/EditorTestSupport.h"
+
 #include "fakes/FakeClock.h"
 #include "fakes/FakeHttpService.h"
 #include "fakes/FakeScreenshotRecognizer.h"
@@ -53,18 +55,6 @@ QByteArray hits(const QList<std::tuple<QString, QString, QString>> &entries)
     for (const auto &[market, code, name] : entries)
         records.append(market + u'~' + code + u'~' + name + u"~py~GP-A"_s);
     return (u"v_hint=\""_s + records.join(u'^') + u"\";"_s).toUtf8();
-}
-
-// Replaces a field's text as a user does: select all, then key by key (QTest's own keys are ASCII only).
-void retype(QLineEdit *field, const QString &text)
-{
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(field, &press);
-    }
 }
 
 // Pastes a whole text over a field's text at once.
