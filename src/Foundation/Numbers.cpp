@@ -57,11 +57,20 @@ std::optional<double> parseDouble(QStringView text)
     return parseDouble(std::string_view(ascii));
 }
 
-std::optional<double> parseTypedPositive(QStringView text)
+std::optional<double> parseTyped(QStringView text)
 {
     QString plain = text.toString();
     plain.remove(u',');
     const auto value = parseDouble(QStringView(plain).trimmed());
+    // "-0" is plain zero, never shown back with its sign.
+    if (value && *value == 0)
+        return 0.0;
+    return value;
+}
+
+std::optional<double> parseTypedPositive(QStringView text)
+{
+    const auto value = parseTyped(text);
     if (!value || *value <= 0)
         return std::nullopt;
     return value;

@@ -26,8 +26,10 @@ std::optional<double> parseDouble(QStringView text);
 
 // A number the user typed into an editor field: every ASCII comma removed
 // (thousands separators), white space and line breaks around it trimmed, then
-// read by parseDouble. Only a value above zero counts; anything else is none.
-// The one rule for every typed amount, price and quantity.
+// read by parseDouble ("-0" gives 0). The one rule for every typed number;
+// a field may then refuse values outside its range.
+std::optional<double> parseTyped(QStringView text);
+// parseTyped, counting only a value above zero: every typed amount, price and quantity.
 std::optional<double> parseTypedPositive(QStringView text);
 
 // As parseDouble, but the text must be a whole number that fits in 53 bits.

@@ -103,25 +103,44 @@ void PetStore::addManualPosition()
 void PetStore::removePosition(const QUuid &id)
 {
     QList<Position> positions = m_holdings->positions();
-    positions.removeIf([&](const Position &position) { return position.id == id; });
+    const qsizetype removed = positions.removeIf([&](const Position &position) { return position.id == id; });
     m_holdings->setPositions(std::move(positions));
     m_holdings->removePriceAlert(id);
     save();
-    AnonymousUsageAnalytics::report(EventName::stockRemoved, {}, std::nullopt, m_storage->settings());
+    if (removed > 0)
+        AnonymousUsageAnalytics::report(EventName::stockRemoved, {}, std::nullopt, m_storage->settings());
 }
 
 void PetStore::updatePosition(const Position &position)
 {
-    const QList<Position> &held = m_holdings->positions();
-    const auto it = std::find_if(held.cbegin(), held.cend(), [&](const Position &p) { return p.id == position.id; });
-    if (it == held.cend())
+    if (!replaceHeldPosition(position))
         return;
-    QList<Position> positions = held;
-    positions[it - held.cbegin()] = position;
-    m_holdings->setPositions(std::move(positions));
     save();
     AnonymousUsageAnalytics::report(EventName::stockUpdated, {}, std::nullopt, m_storage->settings());
     m_market->startMarketRefresh(false);
+}
+
+void PetStore::editPosition(const Position &position)
+{
+    replaceHeldPosition(position);
+}
+
+bool PetStore::replaceHeldPosition(Position position)
+{
+    const QList<Position> &held = m_holdings->positions();
+    const auto it = std::find_if(held.cbegin(), held.cend(), [&](const Position &p) { return p.id == position.id; });
+    if (it == held.cend())
+        return false;
+    if (position.symbol)
+        position.symbol = Positions::storedSymbol(*position.symbol);
+    // An alert's band was set against the old code's price.
+    const bool codeChanged = Positions::storedSymbol(it->symbol.value_or(QString())) != position.symbol.value_or(QString());
+    QList<Position> positions = held;
+    positions[it - held.cbegin()] = position;
+    m_holdings->setPositions(std::move(positions));
+    if (codeChanged && m_holdings->priceAlerts().contains(position.id))
+        m_holdings->removePriceAlert(position.id);
+    return true;
 }
 
 // ---- Preferences ----

@@ -7,6 +7,7 @@
 #include "Models/WatchIndex.h"
 #include "Store/AppSession.h"
 #include "Store/Holdings.h"
+#include "Store/Import/ScreenshotImport.h"
 #include "Store/MarketFeed.h"
 #include "Store/NewsAndAlerts.h"
 #include "Store/Preferences.h"
@@ -83,8 +84,16 @@ public:
     void save();
     void addStock(const StockSearchResult &result);
     void addManualPosition();
+    // Reports "stock_remove" only when a holding was removed.
     void removePosition(const QUuid &id);
+    // Replaces the held position with the same id (nothing when none has it),
+    // saves at once, reports "stock_update" and refreshes without trends. A
+    // code is stored trimmed with its market prefix lower-cased; a holding
+    // whose code changes loses its price alert, which watched the old code.
     void updatePosition(const Position &position);
+    // The same replacement, for edits made field by field in place (the
+    // positions editor's rows): the delayed save follows; no event, no refresh.
+    void editPosition(const Position &position);
 
     // ---- Screenshot import (its state is in holdings()) ----
     // Each of the five starts a new import generation: whatever an earlier
@@ -92,13 +101,18 @@ public:
     // nothing, and its busy flag is lowered.
     // Reads the image and fills the review rows with what was recognised,
     // reporting the status line and usage events. The task may be dropped.
-    QCoro::Task<> importPositionScreenshot(QImage image);
+    // True when it ran to its end as the current import, so the review rows
+    // are its own; false when a newer generation took over meanwhile.
+    QCoro::Task<bool> importPositionScreenshot(QImage image);
     // Fills the review rows with three fictitious ETFs.
     void loadPositionImportExample();
     // Replaces the holdings by the reviewed rows, keeping the US holdings
     // (ScreenshotImport::applyPreservingUS), saves at once and refreshes the
     // market; nothing changes while a row has no code (the status names it).
-    void applyImportedPositionsPreservingUS();
+    // Other holdings that no row stands for stay too, unless the user
+    // confirmed their removal (ScreenshotImport::missingFromRows lists them).
+    void applyImportedPositionsPreservingUS(
+        ScreenshotImport::MissingHoldings missing = ScreenshotImport::MissingHoldings::keep);
     void discardImportedPositions();
     // Looks up a code for every row without one, taking a hit only when its
     // name clearly and alone matches, and never over a code typed meanwhile.
@@ -191,6 +205,9 @@ public:
     static QString formattedAlertPrice(double price);
 
 private:
+    // updatePosition and editPosition: false when no holding has the id.
+    bool replaceHeldPosition(Position position);
+
     // Ends the running import generation and starts a new one; its token is
     // cancelled when the next one begins or the store goes.
     CancellationToken beginImportGeneration();

@@ -125,3 +125,25 @@ TEST(Numbers, typedNumbersCountOnlyWhenFiniteAndAboveZero)
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(Numbers::parseTypedPositive(QString::fromUtf8(text)), expected) << text;
 }
+
+TEST(NumbersTypedText, signedFieldsReadByTheSameRule)
+{
+    const std::pair<const char *, std::optional<double>> cases[] = {
+        {"-1.55", -1.55},
+        {" -1,234.5 ", -1234.5},
+        {"0", 0.0},
+        {"-0", 0.0},
+        {"+2", 2.0},
+        {"-", std::nullopt},
+        {"1,2a", std::nullopt},
+        {"-inf", std::nullopt},
+        {"-1e999", std::nullopt},
+    };
+    for (const auto &[text, expected] : cases) {
+        const auto read = Numbers::parseTyped(QString::fromUtf8(text));
+        EXPECT_EQ(read, expected) << text;
+        if (read && *read == 0) {
+            EXPECT_FALSE(std::signbit(*read)) << text << " reads as a zero without a sign";
+        }
+    }
+}

@@ -14,6 +14,7 @@ import json
 import math
 import os
 import re
+import select
 import shutil
 import struct
 import subprocess
@@ -286,6 +287,45 @@ def screenshot(window, path, margin=0):
     return os.path.exists(path)
 
 
+def screen_region(rect, path):
+    """Saves the screen's pixels inside rect (x, y, width, height); True when the file was written."""
+    x, y, w, h = rect
+    run("import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", path)
+    return os.path.exists(path)
+
+
+def drag_file(drag_tool, path, target, steps=12):
+    """Drags a file from a window of tallypup-e2e-drag (as a file manager drags it) and drops it at the
+    target point, through the X server's drag and drop. Returns whether the target took it: "copied",
+    "refused", or None when the drag never started."""
+    source = subprocess.Popen([drag_tool, path], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    try:
+        window = wait_for(lambda: (run("xdotool", "search", "--onlyvisible", "--name", "^drag-source$").split() or [None])[0], 10)
+        if window is None:
+            return None
+        start = centre(window)
+        run("xdotool", "mousemove", str(start[0]), str(start[1]))
+        time.sleep(0.2)
+        run("xdotool", "mousedown", "1")
+        time.sleep(0.3)
+        for i in range(1, steps + 1):
+            x = start[0] + (target[0] - start[0]) * i // steps
+            y = start[1] + (target[1] - start[1]) * i // steps
+            run("xdotool", "mousemove", str(x), str(y))
+            time.sleep(0.05)
+        time.sleep(0.3)
+        run("xdotool", "mouseup", "1")
+        # The helper answers at once and stays a few seconds to hand over the data; it then quits alone.
+        readable, _, _ = select.select([source.stdout], [], [], 10)
+        result = source.stdout.readline().strip() if readable else ""
+        threading.Thread(target=source.wait, daemon=True).start()
+        return result or None
+    except BaseException:
+        source.kill()
+        source.wait()
+        raise
+
+
 # ---- The accessibility bus ----
 
 class Accessibility:
@@ -296,12 +336,23 @@ class Accessibility:
         self.program = program
 
     def app(self):
+        """The running program's node; one that ended may stay listed a while after a restart."""
         desktop = self.pyatspi.Registry.getDesktop(0)
         for i in range(desktop.childCount):
             app = desktop.getChildAtIndex(i)
-            if app is not None and app.name == self.program:
+            if app is not None and app.name == self.program and self._runs(app):
                 return app
         return None
+
+    @staticmethod
+    def _runs(app):
+        try:
+            os.kill(app.get_process_id(), 0)
+        except ProcessLookupError:
+            return False
+        except Exception:
+            pass
+        return True
 
     @staticmethod
     def find_all(root, predicate):
@@ -363,8 +414,8 @@ class Accessibility:
 
     def centre_of(self, node):
         """The middle of a node on the screen."""
-        extents = node.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
-        return extents.x + extents.width // 2, extents.y + extents.height // 2
+        x, y, width, height = self.extents(node)
+        return x + width // 2, y + height // 2
 
     def is_checked(self, node):
         return node.getState().contains(self.pyatspi.STATE_CHECKED)
@@ -394,11 +445,6 @@ class Accessibility:
         text = node.queryText()
         return text.getText(0, text.characterCount)
 
-    def centre_of(self, node):
-        """The node's centre on the screen."""
-        extents = node.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
-        return extents.x + extents.width // 2, extents.y + extents.height // 2
-
     def click(self, node):
         """Clicks the node's centre with the pointer (a checkable button's accessible action only
         toggles it, which is not what a click on it does)."""
@@ -406,12 +452,12 @@ class Accessibility:
 
     def one_showing(self, role, name_pattern, root=None):
         """The first node of this role and name that is on screen, or None."""
-        return next((n for n in self.all(role, name_pattern, root) if self.has_state(n, "showing")), None)
+        return next(iter(self.showing(self.all(role, name_pattern, root))), None)
 
     def showing_names(self, role, root=None):
         """The names of the nodes of this role that are on screen (hidden parts of a window are
         still in the tree)."""
-        return [n.name for n in self.all(role, root=root) if self.has_state(n, "showing")]
+        return [n.name for n in self.showing(self.all(role, root=root))]
 
     def type_into(self, node, text):
         """Types into a text field as a user does: a click into it, everything selected, the keys.
@@ -420,6 +466,15 @@ class Accessibility:
         time.sleep(0.15)
         run("xdotool", "key", "ctrl+a")
         run("xdotool", "type", "--delay", "20", text)
+
+    def extents(self, node):
+        """Where a node is on the screen: (x, y, width, height)."""
+        box = node.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+        return (box.x, box.y, box.width, box.height)
+
+    def showing(self, nodes):
+        """Those of the nodes that are on screen now."""
+        return [node for node in nodes if self.is_showing(node)]
 
 
 # ---- The program in a temporary home ----
@@ -632,7 +687,16 @@ def arguments():
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)
     parser.add_argument("--artifacts", required=True)
+    parser.add_argument("--tool", action="append", default=[], help="a helper program the test runs (repeatable)")
     return parser.parse_args()
+
+
+def tool(options, name):
+    """The path of the helper program with this file name among --tool, or None."""
+    for path in options.tool:
+        if os.path.basename(path) == name:
+            return path
+    return None
 
 
 def read_png(path):

@@ -7,6 +7,7 @@
 #include "Store/PetStore.h"
 #include "Views/Kit/KitPainting.h"
 #include "Views/Compact/NewsCardParts.h"
+#include "Views/Kit/BusySpinner.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -56,7 +57,9 @@ CompactNewsCard::CompactNewsCard(MainViewModel &model, QWidget *owner, LinkOpene
     header->addWidget(new CardTitle(this));
     header->addStretch(1);
     m_refresh = new CardGlyphButton(CompactGlyphs::Glyph::refresh, 11, 18, 0.8, u"刷新"_s, this);
-    m_spinner = new CardSpinner(this);
+    m_spinner = new BusySpinner(16, this);
+    m_spinner->setAccessibleName(u"正在刷新"_s);
+    m_spinner->setColour(QColor::fromRgbF(1, 1, 1, 0.7f));
     m_hideAll = new CardGlyphButton(CompactGlyphs::Glyph::eyeSlash, 12, 18, 0.8, u"隐藏全部"_s, this);
     header->addWidget(m_refresh);
     header->addWidget(m_spinner);

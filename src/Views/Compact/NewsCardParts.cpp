@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTextLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -83,42 +82,6 @@ void CardGlyphButton::paintEvent(QPaintEvent *)
     const QRectF box(QPointF((width() - m_glyphPixels) / 2.0, (height() - m_glyphPixels) / 2.0),
                      QSizeF(m_glyphPixels, m_glyphPixels));
     CompactGlyphs::paint(painter, m_glyph, box, QColor::fromRgbF(1, 1, 1, float(opacity)));
-}
-
-// ---- CardSpinner ----
-
-CardSpinner::CardSpinner(QWidget *parent)
-    : QWidget(parent)
-    , m_timer(new QTimer(this))
-{
-    setFixedSize(16, 16);
-    setAccessibleName(u"正在刷新"_s);
-    m_timer->setTimerType(Qt::CoarseTimer);
-    m_timer->setInterval(80);
-    connect(m_timer, &QTimer::timeout, this, [this] {
-        m_step = (m_step + 1) % 12;
-        update();
-    });
-}
-
-void CardSpinner::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    m_timer->start();
-}
-
-void CardSpinner::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    m_timer->stop();
-}
-
-void CardSpinner::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.7f), 1.6, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(QRectF(rect()).adjusted(3, 3, -3, -3), -m_step * 30 * 16, 270 * 16);
 }
 
 // ---- NewsTitleButton ----

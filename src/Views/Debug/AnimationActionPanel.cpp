@@ -94,7 +94,7 @@ AnimationActionPanel::AnimationActionPanel(DebugPanelModel &model, QWidget *pare
     m_strip->setAccessibleName(u"可播放的动作"_s);
     m_strip->setFixedHeight(36);
     m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    DebugPainting::makeTransparent(m_strip);
+    KitScrollArea::makeTransparent(m_strip, DebugPainting::scrollBars);
     auto *chips = new QWidget;
     m_chipRow = new QHBoxLayout(chips);
     m_chipRow->setContentsMargins(0, 0, 0, 3);

@@ -220,7 +220,7 @@ ControlPanelView::ControlPanelView(MainViewModel &model, Hooks hooks, QWidget *p
     strip->addLayout(header);
     auto *scroller = new QScrollArea(m_appearance);
     scroller->setObjectName(u"appearanceTiles"_s);
-    DebugPainting::makeTransparent(scroller);
+    KitScrollArea::makeTransparent(scroller, DebugPainting::scrollBars);
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setWidgetResizable(false);

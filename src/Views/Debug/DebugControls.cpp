@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -26,35 +25,9 @@ QString rgba(const QColor &c)
 
 namespace DebugPainting {
 
-QColor white(double opacity)
-{
-    return QColor::fromRgbF(1, 1, 1, float(opacity));
-}
-
 QColor black(double opacity)
 {
     return QColor::fromRgbF(0, 0, 0, float(opacity));
-}
-
-QColor withOpacity(QColor colour, double opacity)
-{
-    colour.setAlphaF(float(opacity));
-    return colour;
-}
-
-void makeTransparent(QScrollArea *area)
-{
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setStyleSheet(u"QScrollArea { background: transparent; }"
-                        "QScrollArea > QWidget > QWidget { background: transparent; }"
-                        "QScrollBar:vertical { width: 8px; background: transparent; margin: 2px; }"
-                        "QScrollBar:horizontal { height: 4px; background: transparent; }"
-                        "QScrollBar::handle { background: rgba(255,255,255,70); border-radius: 2px; min-height: 24px;"
-                        " min-width: 24px; }"
-                        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }"
-                        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"_s);
-    area->viewport()->setAutoFillBackground(false);
 }
 
 void paintCard(QPainter &painter, const QRectF &rect, double radius, const QColor &fill, const QColor &outline)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "MainView/DebugPanel.h"
+#include "Views/Kit/KitPainting.h"
+#include "Views/Kit/KitScrollArea.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -150,17 +152,13 @@ private:
     bool m_keyboardFocus = false;
 };
 
-class QScrollArea;
-
 namespace DebugPainting {
-// White (or black) at an opacity.
-QColor white(double opacity);
+// The debug window's scroll bars: a brighter handle, a thin horizontal bar.
+inline constexpr KitScrollArea::Bars scrollBars{8, 2, 4, 0, 70 / 255.0, 24};
+// White (or black), or the colour, at an opacity.
+using KitPainting::white;
 QColor black(double opacity);
-// The colour at this opacity.
-QColor withOpacity(QColor colour, double opacity);
-// A frameless scroll area that shows what lies behind it, its content
-// resized to fit, with thin light scroll bars.
-void makeTransparent(QScrollArea *area);
+using KitPainting::withOpacity;
 // A rounded card: fill, then the outline stroked over it.
 void paintCard(QPainter &painter, const QRectF &rect, double radius, const QColor &fill, const QColor &outline);
 } // namespace DebugPainting

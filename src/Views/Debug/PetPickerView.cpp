@@ -171,7 +171,7 @@ PetPickerView::PetPickerView(MainViewModel &model, QWidget *parent)
     m_area->setAccessibleName(u"宠物列表"_s);
     m_area->setFixedHeight(petAreaHeight);
     m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    DebugPainting::makeTransparent(m_area);
+    KitScrollArea::makeTransparent(m_area, DebugPainting::scrollBars);
     auto *content = new QWidget;
     auto *stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 0, 0, 0);

@@ -104,7 +104,7 @@ PetStorePage::PetStorePage(MainViewModel &model, QWidget *parent)
     m_shelf = new QScrollArea(this);
     m_shelf->setObjectName(u"petShelf"_s);
     m_shelf->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    DebugPainting::makeTransparent(m_shelf);
+    KitScrollArea::makeTransparent(m_shelf, DebugPainting::scrollBars);
     auto *content = new QWidget;
     content->setObjectName(u"petShelfContent"_s);
     auto *grid = new QGridLayout(content);

@@ -2,9 +2,11 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QPixmap>
 
 #include <algorithm>
+#include <array>
 
 namespace EditorGlyphs {
 
@@ -52,6 +54,137 @@ void function(QPainter &p, const QRectF &b)
     p.drawLine(at(b, 0.26, 0.42), at(b, 0.70, 0.42));
 }
 
+void chartUptrend(QPainter &p, const QRectF &b)
+{
+    p.drawPolyline(QPolygonF{at(b, 0.10, 0.08), at(b, 0.10, 0.90), at(b, 0.92, 0.90)});
+    p.drawPolyline(QPolygonF{at(b, 0.24, 0.70), at(b, 0.44, 0.48), at(b, 0.58, 0.60), at(b, 0.86, 0.26)});
+    p.drawPolyline(QPolygonF{at(b, 0.68, 0.24), at(b, 0.86, 0.24), at(b, 0.86, 0.42)});
+}
+
+void magnifyingGlass(QPainter &p, const QRectF &b)
+{
+    p.drawEllipse(QRectF(at(b, 0.10, 0.10), at(b, 0.66, 0.66)));
+    p.drawLine(at(b, 0.62, 0.62), at(b, 0.90, 0.90));
+}
+
+// A filled disc with `mark` (a stroked path in box fractions) cut out of it.
+void discWithMark(QPainter &p, const QRectF &b, const QPainterPath &mark)
+{
+    QPainterPath disc;
+    disc.addEllipse(b.adjusted(b.width() * 0.04, b.height() * 0.04, -b.width() * 0.04, -b.height() * 0.04));
+    QPainterPathStroker stroker;
+    stroker.setWidth(std::max(1.0, b.width() * 0.11));
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    const QColor colour = p.pen().color();
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawPath(disc.subtracted(stroker.createStroke(mark)));
+}
+
+QPainterPath polyline(const QRectF &b, std::initializer_list<QPointF> points)
+{
+    QPainterPath path;
+    bool first = true;
+    for (const QPointF &point : points) {
+        const QPointF at_ = at(b, point.x(), point.y());
+        if (first)
+            path.moveTo(at_);
+        else
+            path.lineTo(at_);
+        first = false;
+    }
+    return path;
+}
+
+void trash(QPainter &p, const QRectF &b)
+{
+    p.drawLine(at(b, 0.14, 0.24), at(b, 0.86, 0.24));
+    p.drawPolyline(QPolygonF{at(b, 0.38, 0.24), at(b, 0.40, 0.10), at(b, 0.60, 0.10), at(b, 0.62, 0.24)});
+    p.drawPolyline(QPolygonF{at(b, 0.24, 0.24), at(b, 0.30, 0.90), at(b, 0.70, 0.90), at(b, 0.76, 0.24)});
+    p.drawLine(at(b, 0.43, 0.40), at(b, 0.44, 0.74));
+    p.drawLine(at(b, 0.57, 0.40), at(b, 0.56, 0.74));
+}
+
+void padlock(QPainter &p, const QRectF &b, bool filled)
+{
+    const QRectF body(at(b, 0.16, 0.44), at(b, 0.84, 0.94));
+    p.drawArc(QRectF(at(b, 0.30, 0.08), at(b, 0.70, 0.62)), 0, 180 * 16);
+    p.drawLine(at(b, 0.30, 0.35), at(b, 0.30, 0.44));
+    p.drawLine(at(b, 0.70, 0.35), at(b, 0.70, 0.44));
+    if (filled)
+        p.setBrush(p.pen().color());
+    p.drawRoundedRect(body, b.width() * 0.08, b.width() * 0.08);
+}
+
+void arrowClockwise(QPainter &p, const QRectF &b)
+{
+    // Most of a circle, open at the top right, its arrowhead pointing on round.
+    p.drawArc(QRectF(at(b, 0.12, 0.12), at(b, 0.88, 0.88)), 60 * 16, 300 * 16);
+    p.drawPolyline(QPolygonF{at(b, 0.52, 0.06), at(b, 0.70, 0.17), at(b, 0.56, 0.32)});
+}
+
+void photoBadgePlus(QPainter &p, const QRectF &b)
+{
+    p.drawRoundedRect(QRectF(at(b, 0.06, 0.18), at(b, 0.74, 0.84)), b.width() * 0.08, b.width() * 0.08);
+    p.drawPolyline(QPolygonF{at(b, 0.12, 0.76), at(b, 0.32, 0.52), at(b, 0.46, 0.66), at(b, 0.56, 0.56), at(b, 0.70, 0.72)});
+    p.drawEllipse(QRectF(at(b, 0.44, 0.28), at(b, 0.56, 0.40)));
+    p.drawLine(at(b, 0.84, 0.04), at(b, 0.84, 0.36));
+    p.drawLine(at(b, 0.68, 0.20), at(b, 1.00, 0.20));
+}
+
+void sparkles(QPainter &p, const QRectF &b)
+{
+    const auto star = [&](double cx, double cy, double r) {
+        QPainterPath path;
+        path.moveTo(at(b, cx, cy - r));
+        path.quadTo(at(b, cx, cy), at(b, cx + r, cy));
+        path.quadTo(at(b, cx, cy), at(b, cx, cy + r));
+        path.quadTo(at(b, cx, cy), at(b, cx - r, cy));
+        path.quadTo(at(b, cx, cy), at(b, cx, cy - r));
+        p.drawPath(path);
+    };
+    p.setBrush(p.pen().color());
+    star(0.40, 0.56, 0.36);
+    star(0.78, 0.22, 0.18);
+}
+
+void textViewfinder(QPainter &p, const QRectF &b)
+{
+    for (const auto &[x, y, dx, dy] : {std::array{0.08, 0.08, 1.0, 1.0}, std::array{0.92, 0.08, -1.0, 1.0},
+                                       std::array{0.08, 0.92, 1.0, -1.0}, std::array{0.92, 0.92, -1.0, -1.0}}) {
+        p.drawPolyline(QPolygonF{at(b, x, y + dy * 0.24), at(b, x, y), at(b, x + dx * 0.24, y)});
+    }
+    p.drawLine(at(b, 0.30, 0.40), at(b, 0.70, 0.40));
+    p.drawLine(at(b, 0.30, 0.60), at(b, 0.58, 0.60));
+}
+
+void exclamationTriangleFill(QPainter &p, const QRectF &b)
+{
+    QPainterPath triangle;
+    triangle.moveTo(at(b, 0.50, 0.06));
+    triangle.lineTo(at(b, 0.96, 0.90));
+    triangle.lineTo(at(b, 0.04, 0.90));
+    triangle.closeSubpath();
+    QPainterPath mark = polyline(b, {{0.50, 0.34}, {0.50, 0.58}});
+    mark.addEllipse(QRectF(at(b, 0.485, 0.735), at(b, 0.515, 0.765)));
+    QPainterPathStroker stroker;
+    stroker.setWidth(std::max(1.0, b.width() * 0.11));
+    stroker.setCapStyle(Qt::RoundCap);
+    const QColor colour = p.pen().color();
+    QPen rounded(colour, std::max(1.0, b.width() * 0.08), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(rounded);
+    p.setBrush(colour);
+    p.drawPath(triangle.subtracted(stroker.createStroke(mark)));
+}
+
+void exclamationCircle(QPainter &p, const QRectF &b)
+{
+    p.drawEllipse(b.adjusted(b.width() * 0.08, b.height() * 0.08, -b.width() * 0.08, -b.height() * 0.08));
+    p.drawLine(at(b, 0.50, 0.28), at(b, 0.50, 0.56));
+    p.drawPoint(at(b, 0.50, 0.72));
+}
+
 void calendar(QPainter &p, const QRectF &b)
 {
     // A page with a header bar, two rings over it and a grid of days.
@@ -65,15 +198,6 @@ void calendar(QPainter &p, const QRectF &b)
         for (const double x : {0.32, 0.50, 0.68})
             p.drawPoint(at(b, x, y));
     p.setPen(pen);
-}
-
-void trash(QPainter &p, const QRectF &b)
-{
-    p.drawLine(at(b, 0.14, 0.24), at(b, 0.86, 0.24));
-    p.drawPolyline(QPolygonF{at(b, 0.38, 0.24), at(b, 0.40, 0.10), at(b, 0.60, 0.10), at(b, 0.62, 0.24)});
-    p.drawPolyline(QPolygonF{at(b, 0.24, 0.24), at(b, 0.30, 0.90), at(b, 0.70, 0.90), at(b, 0.76, 0.24)});
-    p.drawLine(at(b, 0.43, 0.40), at(b, 0.44, 0.74));
-    p.drawLine(at(b, 0.57, 0.40), at(b, 0.56, 0.74));
 }
 
 void listBullet(QPainter &p, const QRectF &b)
@@ -129,9 +253,6 @@ void paint(QPainter &painter, Glyph glyph, const QRectF &box, const QColor &colo
     case Glyph::chevronRight:
         painter.drawPolyline(QPolygonF{at(box, 0.34, 0.16), at(box, 0.68, 0.50), at(box, 0.34, 0.84)});
         break;
-    case Glyph::trash:
-        trash(painter, box);
-        break;
     case Glyph::listBullet:
         listBullet(painter, box);
         break;
@@ -139,6 +260,57 @@ void paint(QPainter &painter, Glyph glyph, const QRectF &box, const QColor &colo
         painter.setPen(Qt::NoPen);
         painter.setBrush(colour);
         painter.drawEllipse(box);
+        break;
+    case Glyph::chartUptrend:
+        chartUptrend(painter, box);
+        break;
+    case Glyph::magnifyingGlass:
+        magnifyingGlass(painter, box);
+        break;
+    case Glyph::xmarkCircleFill: {
+        QPainterPath cross = polyline(box, {{0.34, 0.34}, {0.66, 0.66}});
+        cross.addPath(polyline(box, {{0.66, 0.34}, {0.34, 0.66}}));
+        discWithMark(painter, box, cross);
+        break;
+    }
+    case Glyph::trash:
+        trash(painter, box);
+        break;
+    case Glyph::lock:
+    case Glyph::lockFill:
+        padlock(painter, box, glyph == Glyph::lockFill);
+        break;
+    case Glyph::arrowClockwise:
+        arrowClockwise(painter, box);
+        break;
+    case Glyph::photoBadgePlus:
+        photoBadgePlus(painter, box);
+        break;
+    case Glyph::arrowDownToLine:
+        painter.drawLine(at(box, 0.50, 0.06), at(box, 0.50, 0.68));
+        painter.drawPolyline(QPolygonF{at(box, 0.24, 0.44), at(box, 0.50, 0.70), at(box, 0.76, 0.44)});
+        painter.drawLine(at(box, 0.14, 0.92), at(box, 0.86, 0.92));
+        break;
+    case Glyph::arrowUpCircleFill: {
+        QPainterPath arrow = polyline(box, {{0.50, 0.74}, {0.50, 0.28}});
+        arrow.addPath(polyline(box, {{0.32, 0.46}, {0.50, 0.28}, {0.68, 0.46}}));
+        discWithMark(painter, box, arrow);
+        break;
+    }
+    case Glyph::checkmarkCircleFill:
+        discWithMark(painter, box, polyline(box, {{0.30, 0.52}, {0.44, 0.66}, {0.70, 0.36}}));
+        break;
+    case Glyph::sparkles:
+        sparkles(painter, box);
+        break;
+    case Glyph::textViewfinder:
+        textViewfinder(painter, box);
+        break;
+    case Glyph::exclamationTriangleFill:
+        exclamationTriangleFill(painter, box);
+        break;
+    case Glyph::exclamationCircle:
+        exclamationCircle(painter, box);
         break;
     }
     painter.restore();

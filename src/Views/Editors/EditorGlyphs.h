@@ -6,10 +6,15 @@
 
 class QPainter;
 
-// The editors' line glyphs, drawn to fit a square: a clipboard with a pencil
-// (the holding editor's badge), a cross (close), two opposed arrows (exchange
-// rate), a function sign (the adjustment preview), plus, minus and a tick;
-// for the trade journal a calendar, chevrons, a bin, a bulleted list and a dot.
+// The editors' glyphs, drawn to fit a square: a clipboard with a pencil (the
+// holding editor's badge), a cross (close), two opposed arrows (exchange
+// rate), a function sign (the adjustment preview), plus, minus, a tick and a
+// bin; for the trade journal a calendar, chevrons, a bulleted list and a dot;
+// for the positions editor a rising chart (its badge), a magnifier, a filled
+// circle with a cross (clear), padlocks, a refresh arrow, a picture with a
+// plus, an arrow down to a line, a filled circle with an arrow up, a filled
+// circle with a tick, sparkles, a viewfinder over text, and warning signs (a
+// filled triangle and an outlined circle with "!").
 namespace EditorGlyphs {
 
 enum class Glyph {
@@ -20,13 +25,27 @@ enum class Glyph {
     plus,
     minus,
     checkmark,
+    trash,
     calendar,
     chevronDown,
     chevronLeft,
     chevronRight,
-    trash,
     listBullet,
     dot,
+    chartUptrend,
+    magnifyingGlass,
+    xmarkCircleFill,
+    lock,
+    lockFill,
+    arrowClockwise,
+    photoBadgePlus,
+    arrowDownToLine,
+    arrowUpCircleFill,
+    checkmarkCircleFill,
+    sparkles,
+    textViewfinder,
+    exclamationTriangleFill,
+    exclamationCircle,
 };
 
 // Strokes about a tenth of the box wide; `weight` scales them (1: regular).

@@ -70,10 +70,6 @@ PositionHoldingEditorView::PositionHoldingEditorView(const Position &position, s
     , m_onSave(std::move(onSave))
 {
     setFixedSize(sheetSize);
-    QVBoxLayout *sheet = sheetColumn();
-    sheet->addWidget(buildHeader());
-    sheet->addWidget(SheetKit::divider());
-
     auto *content = new QWidget;
     auto *sections = new QVBoxLayout(content);
     sections->setContentsMargins(20, 20, 20, 20);
@@ -82,23 +78,7 @@ PositionHoldingEditorView::PositionHoldingEditorView(const Position &position, s
     sections->addWidget(buildMarketSection());
     sections->addWidget(buildAdjustmentSection());
     sections->addStretch();
-    auto *scroll = new QScrollArea;
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The sheet's gradient shows through.
-    scroll->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
-                          " QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
-                          " QScrollBar::handle:vertical { background: rgba(255, 255, 255, 40); border-radius: 2px;"
-                          " min-height: 24px; }"
-                          " QScrollBar::add-line, QScrollBar::sub-line, QScrollBar::add-page, QScrollBar::sub-page"
-                          " { background: none; height: 0px; }"_s);
-    sheet->addWidget(scroll, 1);
-
-    sheet->addWidget(SheetKit::divider());
-    sheet->addWidget(buildFooter());
+    setSections(buildHeader(), SheetKit::sheetBody(content), buildFooter());
     // The fields first, the header's close button last.
     QWidget::setTabOrder(m_save, m_close);
     applyAccent();
@@ -107,50 +87,15 @@ PositionHoldingEditorView::PositionHoldingEditorView(const Position &position, s
 
 PositionHoldingEditorView::~PositionHoldingEditorView() = default;
 
-namespace {
-
-// A full-width bar of the sheet (header, footer): a row with 20 pixels each side.
-QHBoxLayout *sheetBar(QWidget *bar, int height)
-{
-    bar->setFixedHeight(height);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(20, 0, 20, 0);
-    row->setSpacing(12);
-    return row;
-}
-
-} // namespace
-
 QWidget *PositionHoldingEditorView::buildHeader()
 {
-    auto *header = new QWidget;
-    QHBoxLayout *row = sheetBar(header, 66);
-
-    m_iconTile = new RoundedPanel(11, QColor());
-    m_iconTile->setFixedSize(38, 38);
-    auto *tile = new QHBoxLayout(m_iconTile);
-    tile->setContentsMargins(0, 0, 0, 0);
-    m_icon = new GlyphView(Glyph::pencilClipboard, 16, QColor(), 1.3);
-    tile->addWidget(m_icon, 0, Qt::AlignCenter);
-    row->addWidget(m_iconTile);
-
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(3);
-    titles->addStretch();
-    titles->addWidget(SheetKit::label(u"编辑持仓信息"_s, 16, QFont::Bold, Qt::white));
-    m_subtitle = SheetKit::label(QString(), 10, QFont::Normal, white(0.38));
-    titles->addWidget(m_subtitle);
-    titles->addStretch();
-    row->addLayout(titles);
-    row->addStretch();
-
-    m_close = new SheetButton(QString(), {{28, 28}, 8, white(0.055), Qt::white, SheetKit::font(10), std::nullopt,
-                                          Glyph::xmark, 10, 1.3});
-    m_close->setAccessibleName(u"关闭"_s);
-    m_close->setToolTip(u"关闭"_s);
+    const SheetKit::SheetHeader header = SheetKit::sheetHeader(Glyph::pencilClipboard, u"编辑持仓信息"_s);
+    m_iconTile = header.badge;
+    m_icon = header.glyph;
+    m_subtitle = header.subtitle;
+    m_close = header.close;
     connect(m_close, &QAbstractButton::clicked, this, &PositionHoldingEditorView::dismiss);
-    row->addWidget(m_close);
-    return header;
+    return header.bar;
 }
 
 namespace {
@@ -298,10 +243,10 @@ QWidget *PositionHoldingEditorView::buildAdjustmentSection()
 QWidget *PositionHoldingEditorView::buildFooter()
 {
     auto *footer = new QWidget;
-    QHBoxLayout *row = sheetBar(footer, 62);
+    QHBoxLayout *row = SheetKit::sheetBar(footer, 62, 12);
     row->addStretch();
     const QFont cancelFont = SheetKit::font(13, QFont::DemiBold);
-    const int cancelWidth = QFontMetrics(cancelFont).horizontalAdvance(u"取消"_s) + 16;
+    const int cancelWidth = SheetKit::buttonWidth(cancelFont, u"取消"_s, 8);
     m_cancel = new SheetButton(u"取消"_s, {{cancelWidth, 36}, 8, std::nullopt, white(0.55), cancelFont});
     connect(m_cancel, &QAbstractButton::clicked, this, &PositionHoldingEditorView::dismiss);
     row->addWidget(m_cancel);

@@ -1,16 +1,21 @@
 #include "Views/Editors/SheetKit.h"
 
+#include "Views/Kit/KitScrollArea.h"
+
 #include <QApplication>
 #include <QBoxLayout>
 #include <QKeyEvent>
-#include <QLinearGradient>
+#include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
-#include <QSignalBlocker>
+#include <QScrollArea>
 
 #include <cmath>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace SheetKit {
+
+// ---- Texts and fields ----
 
 QFont font(int pixels, QFont::Weight weight)
 {
@@ -20,34 +25,38 @@ QFont font(int pixels, QFont::Weight weight)
     return out;
 }
 
-QColor white(double opacity)
+QFont monospaced(QFont font)
 {
-    return QColor::fromRgbF(1, 1, 1, float(opacity));
+    font.setStyleHint(QFont::Monospace);
+    font.setFamilies({u"DejaVu Sans Mono"_s, u"monospace"_s});
+    return font;
 }
 
 QLabel *label(const QString &text, int pixels, QFont::Weight weight, const QColor &colour, QWidget *parent)
 {
     auto *out = new QLabel(text, parent);
     out->setFont(font(pixels, weight));
+    // Inside a button a label would take the button's text role otherwise.
+    out->setForegroundRole(QPalette::WindowText);
     QPalette palette = out->palette();
     palette.setColor(QPalette::WindowText, colour);
     out->setPalette(palette);
     return out;
 }
 
-QWidget *divider(QWidget *parent)
+QWidget *glyphLabel(EditorGlyphs::Glyph glyph, const QString &text, int pixels, QFont::Weight weight,
+                    const QColor &colour, QWidget *parent)
 {
-    auto *line = new RoundedPanel(0, white(0.07), std::nullopt, parent);
-    line->setFixedHeight(1);
-    return line;
-}
-
-void paintSheetBackground(QPainter &painter, const QRect &rect)
-{
-    QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
-    gradient.setColorAt(0, QColor::fromRgbF(0.075f, 0.08f, 0.12f));
-    gradient.setColorAt(1, QColor::fromRgbF(0.035f, 0.04f, 0.065f));
-    painter.fillRect(rect, gradient);
+    auto *box = new QWidget(parent);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addWidget(new GlyphView(glyph, pixels, colour, 1.2), 0, Qt::AlignVCenter);
+    QLabel *caption = label(text, pixels, weight, colour);
+    caption->setObjectName(u"text"_s);
+    row->addWidget(caption, 0, Qt::AlignVCenter);
+    box->setAccessibleName(text);
+    return box;
 }
 
 QLabel *fieldLabel(const QString &title, QWidget *parent)
@@ -64,10 +73,113 @@ QVBoxLayout *titledColumn(QWidget *owner, const QString &title, int spacing)
     return column;
 }
 
+QLineEdit *plainField(const QString &placeholder, int pixels, QFont::Weight weight, const QColor &colour, QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setPlaceholderText(placeholder);
+    field->setAccessibleName(placeholder);
+    field->setFrame(false);
+    field->setFont(font(pixels, weight));
+    field->setStyleSheet(u"QLineEdit { background: transparent; border: none; padding: 0px;"
+                         " selection-background-color: rgba(255, 255, 255, 60); }"_s);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Text, colour);
+    palette.setColor(QPalette::PlaceholderText, white(0.3));
+    field->setPalette(palette);
+    return field;
+}
+
+void showText(QLineEdit *field, const QString &text)
+{
+    if (field->text() == text)
+        return;
+    const int caret = field->cursorPosition();
+    field->setText(text);
+    field->setCursorPosition(std::min<int>(caret, int(text.size())));
+}
+
 int buttonWidth(const QFont &font, const QString &text, int padding, int glyphSize)
 {
     const int gap = glyphSize > 0 && !text.isEmpty() ? 5 : 0;
     return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + glyphSize + gap + 2 * padding;
+}
+
+QWidget *divider(QWidget *parent)
+{
+    auto *line = new RoundedPanel(0, white(0.07), std::nullopt, parent);
+    line->setFixedHeight(1);
+    return line;
+}
+
+// ---- The sheet ----
+
+QLinearGradient sheetGradient(const QRectF &rect)
+{
+    QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
+    gradient.setColorAt(0, QColor::fromRgbF(0.075f, 0.08f, 0.12f));
+    gradient.setColorAt(1, QColor::fromRgbF(0.035f, 0.04f, 0.065f));
+    return gradient;
+}
+
+void paintSheetBackground(QPainter &painter, const QRect &rect)
+{
+    painter.fillRect(rect, sheetGradient(rect));
+}
+
+QHBoxLayout *sheetBar(QWidget *bar, int height, int spacing)
+{
+    bar->setFixedHeight(height);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(20, 0, 20, 0);
+    row->setSpacing(spacing);
+    return row;
+}
+
+QScrollArea *sheetBody(QWidget *content)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setWidget(content);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    KitScrollArea::makeTransparent(scroll);
+    return scroll;
+}
+
+SheetButton *closeButton(double fillOpacity)
+{
+    auto *button = new SheetButton(QString(), {{28, 28}, 8, white(fillOpacity), Qt::white, font(10), std::nullopt,
+                                               EditorGlyphs::Glyph::xmark, 10, 1.3});
+    button->setAccessibleName(u"关闭"_s);
+    button->setToolTip(u"关闭"_s);
+    return button;
+}
+
+SheetHeader sheetHeader(EditorGlyphs::Glyph glyph, const QString &title, const QString &subtitle)
+{
+    SheetHeader header;
+    header.bar = new QWidget;
+    QHBoxLayout *row = sheetBar(header.bar, 66, 12);
+    header.badge = new RoundedPanel(11, QColor());
+    header.badge->setFixedSize(38, 38);
+    auto *tile = new QHBoxLayout(header.badge);
+    tile->setContentsMargins(0, 0, 0, 0);
+    header.glyph = new GlyphView(glyph, 16, QColor(), 1.3);
+    tile->addWidget(header.glyph, 0, Qt::AlignCenter);
+    row->addWidget(header.badge);
+
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(3);
+    titles->addStretch();
+    titles->addWidget(label(title, 16, QFont::Bold, Qt::white));
+    header.subtitle = label(subtitle, 10, QFont::Normal, white(0.38));
+    titles->addWidget(header.subtitle);
+    titles->addStretch();
+    row->addLayout(titles);
+    row->addStretch();
+
+    header.close = closeButton();
+    row->addWidget(header.close);
+    return header;
 }
 
 } // namespace SheetKit
@@ -85,12 +197,16 @@ EditorSheet::EditorSheet(const QString &title, QWidget *parent)
     setPalette(palette);
 }
 
-QVBoxLayout *EditorSheet::sheetColumn()
+void EditorSheet::setSections(QWidget *header, QWidget *body, QWidget *footer)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    return column;
+    column->addWidget(header);
+    column->addWidget(SheetKit::divider());
+    column->addWidget(body, 1);
+    column->addWidget(SheetKit::divider());
+    column->addWidget(footer);
 }
 
 void EditorSheet::dismiss()
@@ -116,230 +232,4 @@ void EditorSheet::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-// ---- RoundedPanel ----
-
-RoundedPanel::RoundedPanel(double radius, const QColor &fill, std::optional<QColor> outline, QWidget *parent)
-    : QWidget(parent)
-    , m_radius(radius)
-    , m_fill(fill)
-    , m_outline(outline)
-{
-}
-
-void RoundedPanel::setColours(const QColor &fill, std::optional<QColor> outline)
-{
-    if (fill == m_fill && outline == m_outline)
-        return;
-    m_fill = fill;
-    m_outline = outline;
-    update();
-}
-
-void RoundedPanel::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(m_outline ? QPen(*m_outline, 1) : QPen(Qt::NoPen));
-    painter.setBrush(m_fill);
-    if (m_radius > 0)
-        painter.drawRoundedRect(m_outline ? box : QRectF(rect()), m_radius, m_radius);
-    else
-        painter.drawRect(m_outline ? box : QRectF(rect()));
-}
-
-// ---- FittingLabel ----
-
-FittingLabel::FittingLabel(const QFont &font, double minimumScale, QWidget *parent)
-    : QLabel(parent)
-    , m_font(font)
-    , m_minimumScale(minimumScale)
-{
-    setFont(font);
-}
-
-void FittingLabel::setText(const QString &text)
-{
-    QLabel::setText(text);
-    fit();
-}
-
-QSize FittingLabel::minimumSizeHint() const
-{
-    // May be squeezed: the font shrinks instead.
-    return {0, QLabel::minimumSizeHint().height()};
-}
-
-void FittingLabel::resizeEvent(QResizeEvent *event)
-{
-    QLabel::resizeEvent(event);
-    fit();
-}
-
-void FittingLabel::fit()
-{
-    QFont fitted = m_font;
-    const int full = m_font.pixelSize();
-    const int smallest = int(std::ceil(full * m_minimumScale));
-    for (int pixels = full; pixels >= smallest; --pixels) {
-        fitted.setPixelSize(pixels);
-        if (QFontMetrics(fitted).horizontalAdvance(text()) <= width() || pixels == smallest)
-            break;
-    }
-    if (fitted != font())
-        setFont(fitted);
-}
-
-// ---- GlyphView ----
-
-GlyphView::GlyphView(EditorGlyphs::Glyph glyph, int size, const QColor &colour, double weight, QWidget *parent)
-    : QWidget(parent)
-    , m_glyph(glyph)
-    , m_size(size)
-    , m_colour(colour)
-    , m_weight(weight)
-{
-    setFixedSize(size, size);
-}
-
-void GlyphView::setColour(const QColor &colour)
-{
-    if (colour == m_colour)
-        return;
-    m_colour = colour;
-    update();
-}
-
-void GlyphView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    const QRectF box((width() - m_size) / 2.0, (height() - m_size) / 2.0, m_size, m_size);
-    EditorGlyphs::paint(painter, m_glyph, box, m_colour, m_weight);
-}
-
-// ---- SheetButton ----
-
-SheetButton::SheetButton(const QString &text, Look look, QWidget *parent)
-    : QAbstractButton(parent)
-    , m_look(std::move(look))
-{
-    setText(text);
-    setFixedSize(m_look.size);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-void SheetButton::setLook(Look look)
-{
-    m_look = std::move(look);
-    setFixedSize(m_look.size);
-    update();
-}
-
-void SheetButton::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled())
-        painter.setOpacity(0.45);
-    const QRectF box(rect());
-    const std::optional<QColor> fillColour = isChecked() && m_look.checkedFill ? m_look.checkedFill : m_look.fill;
-    if (fillColour || m_look.outline) {
-        QColor fill = fillColour.value_or(Qt::transparent);
-        if (isDown())
-            fill = fill.darker(115);
-        painter.setPen(m_look.outline ? QPen(*m_look.outline, 1) : QPen(Qt::NoPen));
-        painter.setBrush(fill);
-        const QRectF shape = m_look.outline ? box.adjusted(0.5, 0.5, -0.5, -0.5) : box;
-        painter.drawRoundedRect(shape, m_look.radius, m_look.radius);
-    }
-    if (hasFocus()) {
-        painter.setPen(QPen(SheetKit::white(0.5), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), m_look.radius, m_look.radius);
-    }
-
-    QColor foreground = isChecked() && m_look.checkedForeground ? *m_look.checkedForeground : m_look.foreground;
-    if (isDown() && !m_look.fill)
-        foreground.setAlphaF(std::min(1.0f, foreground.alphaF() + 0.25f));
-    painter.setFont(m_look.font);
-    const QFontMetricsF metrics(m_look.font);
-    const double gap = text().isEmpty() || !m_look.glyph ? 0 : 5;
-    const double glyphWidth = m_look.glyph ? m_look.glyphSize : 0;
-    const QString shown = metrics.elidedText(text(), Qt::ElideRight, std::max(0.0, box.width() - glyphWidth - gap));
-    const double textWidth = metrics.horizontalAdvance(shown);
-    double x = box.center().x() - (glyphWidth + gap + textWidth) / 2;
-    if (m_look.glyph) {
-        const QRectF glyphBox(x, box.center().y() - m_look.glyphSize / 2.0, m_look.glyphSize, m_look.glyphSize);
-        EditorGlyphs::paint(painter, *m_look.glyph, glyphBox, foreground, m_look.glyphWeight);
-        x += glyphWidth + gap;
-    }
-    if (!text().isEmpty()) {
-        painter.setPen(foreground);
-        painter.drawText(QRectF(x, box.top(), textWidth + 1, box.height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
-    }
-}
-
-// ---- SegmentedControl ----
-
-SegmentedControl::SegmentedControl(const QStringList &titles, int segmentWidth, QWidget *parent)
-    : QWidget(parent)
-    , m_segmentWidth(segmentWidth)
-    , m_tint(SheetKit::white(0.16))
-{
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *track = new RoundedPanel(7, SheetKit::white(0.055), SheetKit::white(0.07));
-    outer->addWidget(track);
-    auto *row = new QHBoxLayout(track);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->setSpacing(2);
-    for (qsizetype i = 0; i < titles.size(); ++i) {
-        auto *segment = new SheetButton(titles[i], look());
-        segment->setCheckable(true);
-        segment->setChecked(i == m_current);
-        // Toggled rather than clicked: a screen reader's toggle action comes this way too.
-        connect(segment, &QAbstractButton::toggled, this, [this, segment, i](bool on) {
-            if (on && int(i) != m_current) {
-                setCurrentIndex(int(i));
-                emit chosen(int(i));
-            } else if (!on && int(i) == m_current) {
-                // The chosen segment stays chosen.
-                const QSignalBlocker quiet(segment);
-                segment->setChecked(true);
-            }
-        });
-        row->addWidget(segment);
-        m_segments.push_back(segment);
-    }
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-SheetButton::Look SegmentedControl::look() const
-{
-    // Dark text on a light tint (the bright green), white on the others.
-    const double luminance = 0.2126 * m_tint.redF() + 0.7152 * m_tint.greenF() + 0.0722 * m_tint.blueF();
-    const QColor onTint = luminance > 0.6 ? QColor::fromRgbF(0, 0, 0, 0.84f) : QColor(Qt::white);
-    return {{m_segmentWidth, 22}, 5, std::nullopt, Qt::white, SheetKit::font(11, QFont::DemiBold), m_tint,
-            std::nullopt, 10, 1, std::nullopt, onTint};
-}
-
-void SegmentedControl::setCurrentIndex(int index)
-{
-    m_current = index;
-    for (size_t i = 0; i < m_segments.size(); ++i) {
-        const QSignalBlocker quiet(m_segments[i]);
-        m_segments[i]->setChecked(int(i) == index);
-    }
-}
-
-void SegmentedControl::setTint(const QColor &tint)
-{
-    if (tint == m_tint)
-        return;
-    m_tint = tint;
-    for (SheetButton *segment : m_segments)
-        segment->setLook(look());
 }

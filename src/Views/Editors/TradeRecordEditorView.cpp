@@ -58,12 +58,7 @@ TradeRecordEditorView::TradeRecordEditorView(QList<Position> positions, PriceCol
     , m_onSave(std::move(onSave))
     , m_onDelete(std::move(onDelete))
 {
-    QVBoxLayout *sheet = sheetColumn();
-    sheet->addWidget(buildHeader());
-    sheet->addWidget(SheetKit::divider());
-    sheet->addWidget(buildForm());
-    sheet->addWidget(SheetKit::divider());
-    sheet->addWidget(buildFooter());
+    setSections(buildHeader(), buildForm(), buildFooter());
     // The fields first, then the footer, the header's close button last.
     QWidget::setTabOrder(m_save, m_close);
     refresh();
@@ -83,10 +78,7 @@ QWidget *TradeRecordEditorView::buildHeader()
     titles->addWidget(SheetKit::label(u"本地保存"_s, 9, QFont::Medium, white(0.36)));
     row->addLayout(titles);
     row->addStretch();
-    m_close = new SheetButton(QString(), {{28, 28}, 8, white(0.06), Qt::white, SheetKit::font(10), std::nullopt,
-                                          Glyph::xmark, 10, 1.4});
-    m_close->setAccessibleName(u"关闭"_s);
-    m_close->setToolTip(u"关闭"_s);
+    m_close = SheetKit::closeButton(0.06);
     connect(m_close, &QAbstractButton::clicked, this, &TradeRecordEditorView::dismiss);
     row->addWidget(m_close);
     return header;

@@ -21,6 +21,8 @@ QFont pixelFont(int pixels, QFont::Weight weight);
 QFont monospacedPixelFont(int pixels, QFont::Weight weight);
 
 QColor white(double opacity);
+// The colour at this opacity.
+QColor withOpacity(QColor colour, double opacity);
 // The colour with its own opacity multiplied by `opacity`.
 QColor faded(QColor colour, double opacity);
 

@@ -1,6 +1,7 @@
 #include "Views/Sheets/SheetHost.h"
 
 #include "MainView/MainViewModel.h"
+#include "Views/Editors/SheetKit.h"
 #include "Views/Kit/KitPainting.h"
 
 #include <QGuiApplication>
@@ -97,10 +98,8 @@ void SheetDialog::paintEvent(QPaintEvent *)
     if (!m_backdrop)
         return;
     QPainter painter(this);
-    QLinearGradient fill(0, 0, width(), height());
-    fill.setColorAt(0, QColor::fromRgbF(0.075f, 0.08f, 0.12f));
-    fill.setColorAt(1, QColor::fromRgbF(0.035f, 0.04f, 0.065f));
-    KitPainting::paintRoundedBox(painter, QRectF(rect()), 12, fill, KitPainting::white(0.1));
+    KitPainting::paintRoundedBox(painter, QRectF(rect()), 12, SheetKit::sheetGradient(QRectF(rect())),
+                                 KitPainting::white(0.1));
 }
 
 SheetHost::SheetHost(MainViewModel &view, QWidget &window, SheetPages pages)

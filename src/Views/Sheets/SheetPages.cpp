@@ -6,6 +6,7 @@
 #include "Views/Debug/PetStorePage.h"
 #include "Views/Debug/ShareCardPage.h"
 #include "Views/Editors/PositionHoldingEditorView.h"
+#include "Views/Editors/PositionsEditorView.h"
 #include "Views/Editors/TradeRecordEditorView.h"
 #include "Views/Kit/KitPainting.h"
 #include "Views/Preferences/AlpacaSettingsPage.h"
@@ -39,8 +40,6 @@ QString subject(const SheetPageContext &context)
         if (const auto input = sheets.tradeRecordEditorInput(context.kind); input && input->record)
             return input->record->name;
         break;
-    case SheetKind::positionsEditor:
-        return QString::number(context.view.store().holdings().positions().size()) + u" 只持仓"_s;
     default:
         break;
     }
@@ -113,6 +112,14 @@ QWidget *priceAlertPage(const SheetPageContext &context, QWidget *parent)
     return page;
 }
 
+// The editor works on the store's holdings and the main view's search text; closing it clears the store's flag.
+QWidget *positionsEditorPage(const SheetPageContext &context, QWidget *parent)
+{
+    auto *page = new PositionsEditorView(context.view.sheets(), parent);
+    QObject::connect(page, &EditorSheet::dismissed, page, context.dismiss);
+    return page;
+}
+
 QWidget *tradeRecordPage(const SheetPageContext &context, QWidget *parent)
 {
     const std::optional<TradeRecordEditorInput> input = context.view.sheets().tradeRecordEditorInput(context.kind);
@@ -140,6 +147,7 @@ SheetPages SheetPages::defaults()
         pages[kind] = [](const SheetPageContext &context, QWidget *parent) { return new PlaceholderSheetPage(context, parent); };
     pages[SheetKind::petStore] = petStorePage;
     pages[SheetKind::shareCard] = shareCardPage;
+    pages[SheetKind::positionsEditor] = positionsEditorPage;
     pages[SheetKind::holdingEditor] = holdingEditorPage;
     pages[SheetKind::alpacaSettings] = storeSheetPage<AlpacaSettingsPage>;
     pages[SheetKind::indexSettings] = storeSheetPage<IndexSettingsView>;

@@ -5,6 +5,8 @@
 #include "Views/Editors/TradeNoteAndReasonsViews.h"
 #include "Views/Editors/TradeRecordEditorView.h"
 
+#include "Views/Editors/EditorTestSupport.h"
+
 #include "fakes/FakeClock.h"
 
 #include <QApplication>
@@ -22,18 +24,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace Keys = SettingsKeys;
 
 namespace {
-
-// Replaces a field's text the way a user does: select all, then type key by key.
-void retype(QLineEdit *field, const QString &text)
-{
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(field, &press);
-    }
-}
 
 void click(QWidget *widget)
 {

@@ -1,6 +1,7 @@
 #include "Views/Kit/CapsuleLabel.h"
 #include "Views/Kit/FittedLabel.h"
 #include "Views/Kit/IconButton.h"
+#include "Views/Kit/KitAccessibility.h"
 #include "Views/Kit/KitIcons.h"
 #include "Views/Kit/KitPainting.h"
 #include "Views/Kit/PillButton.h"
@@ -12,6 +13,8 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -220,4 +223,34 @@ TEST(RoundedCard, fillsInsideItsRoundedCornersOnly)
     const QImage image = WidgetPixels::rendered(card);
     EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
     EXPECT_EQ(QColor::fromRgba(image.pixel(50, 30)), QColor(10, 20, 30));
+}
+
+TEST(ScrollAreaAccessibility, aChildAskedForAsItsScrollBarHidesIsNoneInsteadOfAReadPastTheList)
+{
+    KitAccessibility::install();
+    QScrollArea area;
+    area.resize(200, 100);
+    auto *content = new QWidget;
+    content->setMinimumSize(100, 400);
+    area.setWidget(content);
+    area.setWidgetResizable(true);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&area);
+    ASSERT_NE(dynamic_cast<KitAccessibility::ScrollAreaInterface *>(accessible), nullptr);
+    ASSERT_TRUE(area.verticalScrollBar()->isVisible());
+    EXPECT_EQ(accessible->childCount(), 2) << "the viewport and the vertical bar";
+    QAccessibleInterface *bar = accessible->child(1);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(accessible->indexOfChild(bar), 1);
+    EXPECT_EQ(bar->parent(), accessible);
+
+    // A screen reader counted two children; the content then shrinks and the bar goes.
+    content->setMinimumSize(100, 20);
+    QApplication::processEvents();
+    ASSERT_FALSE(area.verticalScrollBar()->isVisible());
+    EXPECT_EQ(accessible->child(1), nullptr);
+    EXPECT_EQ(accessible->child(-1), nullptr);
+    EXPECT_EQ(accessible->childCount(), 1);
+    EXPECT_EQ(accessible->child(0)->object(), area.viewport());
 }

@@ -7,6 +7,7 @@
 #include "Views/Debug/ShareCardView.h"
 #include "Views/Editors/SheetKit.h"
 #include "Views/Editors/PositionHoldingEditorView.h"
+#include "Views/Editors/PositionsEditorView.h"
 #include "Views/Editors/TradeRecordEditorView.h"
 
 #include "MainView/MainViewTestSupport.h"
@@ -34,6 +35,8 @@ QAbstractButton *closeControl(QWidget *page)
     if (auto *share = qobject_cast<ShareCardPage *>(page))
         return share->closeButton();
     if (auto *editor = qobject_cast<PositionHoldingEditorView *>(page))
+        return editor->closeButton();
+    if (auto *editor = qobject_cast<PositionsEditorView *>(page))
         return editor->closeButton();
     if (auto *editor = qobject_cast<TradeRecordEditorView *>(page))
         return editor->closeButton();

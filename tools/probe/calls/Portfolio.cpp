@@ -275,8 +275,15 @@ Probe::Registrar registrar{
          return QJsonValue(Numbers::decimal(number(a, "value"_L1), int(number(a, "maxFractionDigits"_L1)),
                                             int(optionalNumber(a, "minFractionDigits"_L1).value_or(0))));
      }},
+    {u"Numbers.parseTyped"_s,
+     u"A typed number, the one rule of every editor field: ASCII commas removed, trimmed, read locale-free (\"-0\" is 0); null when refused"_s,
+     uR"({"text":" -1,234.5 "})"_s, [](const QJsonObject &a) { return optional(Numbers::parseTyped(string(a, "text"_L1))); }},
 
     // Records.
+    {u"Positions.storedSymbol"_s,
+     u"A code as a holding keeps it: trimmed, the market prefix lower-cased (sh, sz, hk, bj before a digit; us), the rest as typed"_s,
+     uR"({"symbol":" USAAPL "})"_s,
+     [](const QJsonObject &a) { return QJsonValue(Positions::storedSymbol(string(a, "symbol"_L1))); }},
     {u"Position.decode"_s, u"A stored holding, normalised (upper-case id, absent keys left out), or an error."_s,
      uR"({"record":{"id":"9f0c6c1e-3a57-4e1b-8d2a-4b3c2d1e0f9a","name":"贵州茅台","value":1500,"change":-1.2,"symbol":null}})"_s,
      [](const QJsonObject &a) { return QJsonValue(decoded(u"record"_s, [&] { return Position::decode(object(a, "record"_L1)).encode(); })); }},
