@@ -140,6 +140,13 @@ bool PetStore::replaceHeldPosition(Position position)
     m_holdings->setPositions(std::move(positions));
     if (codeChanged && m_holdings->priceAlerts().contains(position.id))
         m_holdings->removePriceAlert(position.id);
+    // Nor may the old security's price and chart stand for the new code (a
+    // closed market keeps the last price it had) until it is quoted.
+    if (codeChanged && m_market->positionMarkets().contains(position.id)) {
+        PositionMarkets markets = m_market->positionMarkets();
+        markets.remove(position.id);
+        m_market->setPositionMarkets(std::move(markets));
+    }
     return true;
 }
 

@@ -55,15 +55,27 @@ TEST_F(PositionEditsTest, aChangedCodeDropsTheAlertAndKeepsItsMarketPrefixLowerC
     EXPECT_EQ(store.holdings().positions()[0].symbol, u"sh600000"_s);
     EXPECT_TRUE(hasAlert(a)) << "the code did not change";
 
+    PositionMarkets quoted;
+    for (const Position &p : {a, b}) {
+        PositionMarketSnapshot snapshot;
+        snapshot.currentPrice = 10;
+        quoted.insert(p.id, snapshot);
+    }
+    store.market().setPositionMarkets(quoted);
+    store.updatePosition(renamed);
+    EXPECT_TRUE(store.market().positionMarkets().contains(a.id)) << "the same code keeps its quote";
+
     Position recoded = renamed;
     recoded.symbol = u"SZ000001"_s;
     store.updatePosition(recoded);
+    EXPECT_FALSE(store.market().positionMarkets().contains(a.id)) << "the old code's price is not the new one's";
+    EXPECT_TRUE(store.market().positionMarkets().contains(b.id));
     EXPECT_EQ(store.holdings().positions()[0].symbol, u"sz000001"_s);
     EXPECT_FALSE(hasAlert(a)) << "the alert watched the old code";
     EXPECT_TRUE(hasAlert(b));
     EXPECT_EQ(Positions::decode(*disk()->readData(Keys::positions)), store.holdings().positions());
     EXPECT_EQ(disk()->readData(Keys::priceAlerts), PriceAlertRules::encode(store.holdings().priceAlerts()));
-    EXPECT_EQ(settledEvents(), (QStringList{u"stock_update"_s, u"stock_update"_s}));
+    EXPECT_EQ(settledEvents(), (QStringList{u"stock_update"_s, u"stock_update"_s, u"stock_update"_s}));
 }
 
 TEST_F(PositionEditsTest, editsInPlaceFollowTheSameRulesWithoutAnEventOrAnImmediateSave)
