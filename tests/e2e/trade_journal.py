@@ -5,8 +5,9 @@ the dashboard's trade tab a trade is added through the editor's widgets as a
 user fills them (the date through the date field's popover by keyboard: the
 year typed, the month from its menu, the day with the arrow keys; sell,
 futures with preset and own reasons, name, code, prices, quantity, a note),
-then edited (price and quantity), and a seeded one is deleted through its
-confirmation. After a restart the journal is stored as expected and the table
+then edited (price and quantity); a seeded one is deleted through its
+confirmation, and the note of another is edited while its long numbers stay
+exact. After a restart the journal is stored as expected and the table
 lists it.
 
 Usage: trade_journal.py --app PATH --artifacts DIR (see tallypup_e2e.py).
@@ -40,9 +41,10 @@ def seeded(day, name, symbol, price, quantity, **extra):
     return record
 
 
-# One to delete; one that nothing touches, its numbers not round.
+# One to delete; one whose note alone is edited, its numbers not round.
 DOOMED = seeded(5, "中国平安", "sh601318", 45.6, 300)
 KEPT = seeded(2, "腾讯控股", "hk00700", 388.123456789, 0.0001, note="零股")
+KEPT_NOTE = "零股，留作观察"
 
 
 def local_day(record):
@@ -208,11 +210,26 @@ def main():
         check(wait_for(lambda: all(r.get("id") != DOOMED["id"] for r in stored()), 5) is not None,
               "the deleted trade leaves the journal")
 
+        # ---- Only the note of a trade with long numbers: the numbers stay exact ----
+        dialog = open_editor(r"日期 .*腾讯控股.*")
+        if check(dialog is not None, "编辑 opens the trade with long numbers"):
+            fields = {name: a11y.one("text", name, root=dialog) for name in ("买入价", "数量")}
+            check({name: a11y.text_of(node) for name, node in fields.items() if node is not None}
+                  == {"买入价": "388.123456789", "数量": "0.0001"}, "its numbers open whole, never rounded to 0")
+            note = a11y.one("text", "备注", root=dialog)
+            if note is not None:
+                a11y.reveal(note, dialog)
+                a11y.type_into(note, KEPT_NOTE)
+            close_with(dialog, EDIT_SHEET, "保存记录")
+        check(wait_for(lambda: any(r.get("note") == KEPT_NOTE for r in stored()), 5) is not None, "the new note is stored")
+
         # ---- After a restart ----
         check(session.quit() == 0, "the program ends cleanly")
         journal = {r.get("id"): r for r in stored()}
         check(set(journal) == {record.get("id"), KEPT["id"]}, f"the journal holds the edited and the kept trade: {journal}")
-        check(journal.get(KEPT["id"]) == KEPT, f"the untouched trade is stored exactly as it was: {journal.get(KEPT['id'])}")
+        # A save names the buy price beside the price; every number as it was.
+        check(journal.get(KEPT["id"]) == dict(KEPT, note=KEPT_NOTE, buyPrice=KEPT["price"]),
+              f"a trade whose note alone was edited keeps its numbers exactly: {journal.get(KEPT['id'])}")
         session.start()
         check(frame_is((*START, *COMPACT), 15), "the second run starts compact")
         wait_for(lambda: a11y.one("push button", LIVE_PET), 15)
