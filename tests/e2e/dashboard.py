@@ -16,8 +16,8 @@ import sys
 import time
 
 from tallypup_e2e import (COMPACT, SCREEN, SKIP, START, FakeServices, Session, accessibility_or_skip, arguments, check,
-                          finish, frame_is, key, minute_trend_route, pet_centre, pet_window, resize, run, screenshot,
-                          wait_for, window_property)
+                          finish, frame_is, keep_screenshot, key, minute_trend_route, pet_centre, pet_window, resize,
+                          run, screenshot, wait_for, window_property)
 
 EXPANDED = (980, 700)
 FULL_BUTTONS = ["添加股票", "晒收益", "自定义指数栏", "设置", "宠物商城", "美股延长时段行情设置（夜盘/盘前/盘后）", "调试",
@@ -124,9 +124,7 @@ def main():
                   and a11y.button(re.escape(f"免费使用：{ROBOT}"), root=shop) is not None
                   and a11y.one("dialog", "宠物商城") is not None,
                   "its card is now the one in use, the previous pet's is free again, and the shop stays open")
-            if window is not None:
-                shot = os.path.join(options.artifacts, "e2e-pet-shop.png")
-                check(screenshot(window, shot), f"screenshot saved to {shot}")
+            keep_screenshot(options.artifacts, "e2e-pet-shop.png", window)
             a11y.press(a11y.one("push button", "关闭", root=shop))
             check(wait_for(lambda: a11y.one("dialog", "宠物商城") is None, 5) is not None, "the shop closes")
 
@@ -174,9 +172,7 @@ def main():
         check(frame_is((*START, *COMPACT), 15), "the second run starts compact")
         check(wait_for(lambda: a11y.window_description().startswith(f"{SHOP_PET}，"), 15) is not None,
               f"{SHOP_PET} is still the desktop pet after a restart: {a11y.window_description()}")
-        if pet_window() is not None:
-            shot = os.path.join(options.artifacts, "e2e-shop-pet-after-restart.png")
-            check(screenshot(pet_window(), shot), f"screenshot saved to {shot}")
+        keep_screenshot(options.artifacts, "e2e-shop-pet-after-restart.png")
     finally:
         session.close()
     return finish()

@@ -286,6 +286,13 @@ def screenshot(window, path, margin=0):
     return os.path.exists(path)
 
 
+def keep_screenshot(artifacts, name, window=None):
+    """Saves what the screen shows of a window (the pet's when none is named) as artifacts/name."""
+    window = window or pet_window()
+    path = os.path.join(artifacts, name)
+    return check(window is not None and screenshot(window, path), f"screenshot saved to {path}")
+
+
 def keys(*names, delay=40):
     """Presses keys one after another (xdotool's names), into whatever has the keyboard."""
     run("xdotool", "key", "--delay", str(delay), *names)

@@ -14,15 +14,13 @@ Usage: trade_journal.py --app PATH --artifacts DIR (see tallypup_e2e.py).
 """
 
 import datetime
-import os
 import re
 import sys
 import time
 import uuid
 
 from tallypup_e2e import (COMPACT, SKIP, START, FakeServices, Session, accessibility_or_skip, arguments, check, finish,
-                          frame_is, ini_data, keys, open_dashboard, pet_window, run, screenshot, wait_for,
-                          window_titled)
+                          frame_is, ini_data, keep_screenshot, keys, open_dashboard, run, wait_for, window_titled)
 
 KEY = "tallypup.tradeRecords.v1"
 # Stored dates count seconds from 2001-01-01 UTC.
@@ -162,10 +160,7 @@ def main():
               "the note's counter reads 5/250")
         check(wait_for(lambda: a11y.one("label", r"参考盈亏 \+1\.34K CNY", root=dialog), 3) is not None,
               "the reference profit reads +1.34K CNY")
-        sheet = window_titled(NEW_SHEET)
-        if sheet is not None:
-            shot = os.path.join(options.artifacts, "e2e-trade-journal-editor.png")
-            check(screenshot(sheet, shot), f"screenshot saved to {shot}")
+        keep_screenshot(options.artifacts, "e2e-trade-journal-editor.png", window_titled(NEW_SHEET))
         close_with(dialog, NEW_SHEET, "保存记录")
 
         def added():
@@ -241,10 +236,8 @@ def main():
         check(rows[:1] == ["日期 2025-03-14，类型 卖出，种类 期货，名称 / 代码 沪铜主力 CU2505，入场理由 突破、缩量企稳，"
                            "出场理由 均线破位，买入价 72450，卖出价 73500，数量 3，参考盈亏 +3.15K CNY，备注 分两笔止盈"],
               "the edited trade reads every column")
-        if pet_window() is not None:
-            time.sleep(0.4)
-            shot = os.path.join(options.artifacts, "e2e-trade-journal.png")
-            check(screenshot(pet_window(), shot), f"screenshot saved to {shot}")
+        time.sleep(0.4)
+        keep_screenshot(options.artifacts, "e2e-trade-journal.png")
     finally:
         session.close()
     return finish()
