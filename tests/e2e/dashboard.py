@@ -3,8 +3,9 @@
 a window manager and its services on a local fake. A click on the pet opens
 the dashboard; its top bar, tabs and charts are read through the
 accessibility bus; every sheet its top bar opens shows and goes again (by its
-own close button or by Escape); the pin floats the window; a small window
-gets the small layout; "收起到宠物" brings the pet back.
+own close button or by Escape); a pet taken in the pet shop becomes the
+desktop pet at once and stays after a restart; the pin floats the window; a
+small window gets the small layout; "收起到宠物" brings the pet back.
 
 Usage: dashboard.py --app PATH --artifacts DIR (see tallypup_e2e.py).
 """
@@ -15,8 +16,8 @@ import sys
 import time
 
 from tallypup_e2e import (COMPACT, SCREEN, SKIP, START, FakeServices, Session, accessibility_or_skip, arguments, check,
-                          finish, frame_is, key, minute_trend_route, pet_centre, pet_window, resize, run, screenshot,
-                          wait_for, window_property)
+                          finish, frame_is, keep_screenshot, key, minute_trend_route, pet_centre, pet_window, resize,
+                          run, screenshot, wait_for, window_property)
 
 EXPANDED = (980, 700)
 FULL_BUTTONS = ["添加股票", "晒收益", "自定义指数栏", "设置", "宠物商城", "美股延长时段行情设置（夜盘/盘前/盘后）", "调试",
@@ -27,6 +28,9 @@ SHEETS = [("添加股票", "编辑持仓"), ("晒收益", "收益海报"), ("自
           ("美股延长时段行情设置（夜盘/盘前/盘后）", "美股延长时段行情设置")]
 PHASE = "(盘前交易|已开市|午间休市|盘后交易|隔夜交易|休市|未设置)"
 LAST_PRICES = {"sh600519": 1688.0, "sz300750": 190.5, "hk00700": 388.2}
+# The default pet, and the one taken in the shop.
+ROBOT = "行情机器人"
+SHOP_PET, SHOP_PET_ID = "铜板仔", "coinkid"
 
 
 def main():
@@ -101,6 +105,29 @@ def main():
             check(wait_for(lambda: a11y.one("dialog", re.escape(title)) is None, 5) is not None,
                   f"{how} closes the sheet {title}")
 
+        # ---- The pet shop chooses the desktop pet ----
+        a11y.press(a11y.one("push button", "宠物商城"))
+        shop = a11y.wait("dialog", "宠物商城", 5)
+        if check(shop is not None, "宠物商城 opens the shop again"):
+            in_use = a11y.button(re.escape(f"使用中：{ROBOT}"), root=shop)
+            check(in_use is not None and not a11y.has_state(in_use, "enabled"),
+                  f"the pet in use is marked and cannot be taken again: {ROBOT}")
+            take = a11y.button(re.escape(f"免费使用：{SHOP_PET}"), root=shop)
+            if check(take is not None, f"the shop offers {SHOP_PET}"):
+                a11y.reveal(take, shop)
+                a11y.click(take)
+            check(wait_for(lambda: a11y.window_description().startswith(f"{SHOP_PET}，"), 5) is not None,
+                  f"the desktop pet becomes {SHOP_PET}: {a11y.window_description()}")
+            check(wait_for(lambda: session.stored_value("tallypup.appearance.v1") == SHOP_PET_ID, 3) is not None,
+                  f"the choice is stored: {session.stored_value('tallypup.appearance.v1')}")
+            check(wait_for(lambda: a11y.button(re.escape(f"使用中：{SHOP_PET}"), root=shop), 3) is not None
+                  and a11y.button(re.escape(f"免费使用：{ROBOT}"), root=shop) is not None
+                  and a11y.one("dialog", "宠物商城") is not None,
+                  "its card is now the one in use, the previous pet's is free again, and the shop stays open")
+            keep_screenshot(options.artifacts, "e2e-pet-shop.png", window)
+            a11y.press(a11y.one("push button", "关闭", root=shop))
+            check(wait_for(lambda: a11y.one("dialog", "宠物商城") is None, 5) is not None, "the shop closes")
+
         # ---- Tabs ----
         trades = a11y.one("page tab", "交易记录")
         if check(trades is not None, "the trade-record tab is there"):
@@ -138,6 +165,14 @@ def main():
         if check(collapse is not None, "the dashboard offers 收起到宠物"):
             a11y.press(collapse)
         check(frame_is((*START, *COMPACT), 5), "collapsing returns the pet to its place")
+
+        # ---- The pet taken in the shop survives a restart ----
+        check(session.quit() == 0, "the program ends cleanly")
+        session.start()
+        check(frame_is((*START, *COMPACT), 15), "the second run starts compact")
+        check(wait_for(lambda: a11y.window_description().startswith(f"{SHOP_PET}，"), 15) is not None,
+              f"{SHOP_PET} is still the desktop pet after a restart: {a11y.window_description()}")
+        keep_screenshot(options.artifacts, "e2e-shop-pet-after-restart.png")
     finally:
         session.close()
     return finish()

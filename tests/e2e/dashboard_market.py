@@ -6,7 +6,9 @@ accessibility bus: the index cards, the position rows with their figures and
 session tags, the trade table's rows and buttons. From a position row the
 holding editor buys and sells through its adjustment fields and saves; the
 holding is found again after a restart. The price-alert editor opens from a
-row with a price and is cancelled.
+row with a price and is cancelled; opened again, a band set through a price
+box and the slider's arrow keys is saved, kept by the store across the
+restart, shown again by the editor, and deleted from it.
 
 Usage: dashboard_market.py --app PATH --artifacts DIR (see tallypup_e2e.py).
 """
@@ -19,10 +21,9 @@ import time
 import uuid
 
 from tallypup_e2e import (QUOTES, SKIP, FakeServices, Session, accessibility_or_skip, arguments, check, finish,
-                          frame_is, ini_data, key, minute_trend_route, pet_centre, pet_window, run, screenshot,
-                          wait_for, COMPACT, SCREEN, START)
+                          frame_is, ini_data, key, keys, minute_trend_route, open_dashboard, pet_window,
+                          screenshot, wait_for, COMPACT, START)
 
-EXPANDED = (980, 700)
 PHASE = "(盘前交易|已开市|午间休市|盘后交易|隔夜交易|休市|未设置)"
 LAST_PRICES = {"sh600519": 1688.0, "sz300750": 190.5, "hk00700": 388.2}
 # Every default index priced, as the quote service sends them.
@@ -63,6 +64,12 @@ def stored_moutai(session):
     return next((p for p in positions if p.get("symbol") == "sh600519"), None)
 
 
+def stored_alerts(session):
+    """The stored price-alert rules by holding id, each as the fields a rule is made of."""
+    rules = session.stored_json("tallypup.priceAlerts.v1") or []
+    return {r.get("positionID"): {k: r.get(k) for k in ("lowerPrice", "upperPrice", "isEnabled")} for r in rules}
+
+
 def main():
     options = arguments()
     a11y = accessibility_or_skip()
@@ -80,17 +87,7 @@ def main():
             raise RuntimeError("the pet window never showed")
         wait_for(lambda: a11y.one("push button", r"上涨宠物，总收益 \+\d+\.\d\d%"), 15)
 
-        expanded = ((SCREEN[0] - EXPANDED[0]) // 2, (SCREEN[1] - EXPANDED[1]) // 2, *EXPANDED)
-
-        def open_dashboard():
-            # A click that lands while the pet is still busy starting is tried once more.
-            for _ in range(2):
-                run("xdotool", "mousemove", *map(str, pet_centre()), "click", "1")
-                if frame_is(expanded, 5):
-                    return wait_for(lambda: a11y.one_showing("panel", "持仓看板"), 5)
-            return None
-
-        panel = open_dashboard()
+        panel = open_dashboard(a11y)
         check(panel is not None, "a click on the pet opens the dashboard")
 
         # ---- Summary, index cards, rows ----
@@ -201,12 +198,48 @@ def main():
                 a11y.press(a11y.button("取消", root=alert))
                 check(wait_for(lambda: a11y.one("dialog", "价格提醒") is None, 5) is not None, "取消 closes it")
 
+        # ---- A band set in the editor is kept by the store ----
+        def alert_editor(bell_name):
+            row = wait_for(lambda: a11y.one_showing("table row", r"贵州茅台 .*"), 5)
+            bell = wait_for(lambda: a11y.button(bell_name, root=row), 5) if row is not None else None
+            if not check(bell is not None, f"the row's bell reads {bell_name}"):
+                return None
+            a11y.press(bell)
+            return a11y.wait("dialog", "价格提醒", 5)
+
+        def band(dialog):
+            fields = [a11y.one("text", name, root=dialog) for name in ("跌到提醒", "涨到提醒")]
+            slider = a11y.one("slider", "价格监控区间", root=dialog)
+            return [a11y.text_of(node) if node is not None else None for node in fields] + \
+                [slider.description if slider is not None else None]
+
+        moutai_id = (stored_moutai(session) or {}).get("id")
+        alert = alert_editor("设置价格监控")
+        if check(alert is not None, "the bell opens the editor again"):
+            check(band(alert) == ["1637", "1739", "1637.000000 到 1739.000000"],
+                  f"a new band is ±3% of 1688 in whole steps: {band(alert)}")
+            a11y.type_into(a11y.one("text", "跌到提醒", root=alert), "1600")
+            # Back to the slider, on its upper thumb; five steps up.
+            keys("shift+Tab", *["Right"] * 5)
+            check(wait_for(lambda: band(alert) == ["1600", "1744", "1600.000000 到 1744.000000"], 3) is not None,
+                  f"the typed price and the slider's steps set the band: {band(alert)}")
+            check(a11y.one("label", r"-5\.21%", root=alert) is not None and a11y.one("label", r"\+3\.32%", root=alert)
+                  is not None, "each box reads its distance from the latest price")
+            a11y.press(a11y.button("保存监控", root=alert))
+            check(wait_for(lambda: a11y.one("dialog", "价格提醒") is None, 5) is not None, "保存监控 closes it")
+        wanted = {"lowerPrice": 1600, "upperPrice": 1744, "isEnabled": True}
+        check(wait_for(lambda: stored_alerts(session).get(moutai_id) == wanted, 5) is not None,
+              f"the band is stored for the holding: {stored_alerts(session)}")
+        check(wait_for(lambda: a11y.button("已开启价格监控", root=a11y.one_showing("table row", r"贵州茅台 .*")), 5)
+              is not None, "the row's bell shows the alert is on")
+
         # ---- After a restart the holding is still there ----
         check(session.quit() == 0, "the program ends cleanly")
+        check(stored_alerts(session).get(moutai_id) == wanted, "the band is in the settings file after quitting")
         session.start()
         check(frame_is((*START, *COMPACT), 15), "the second run starts compact")
         wait_for(lambda: a11y.one("push button", r"上涨宠物，总收益 \+\d+\.\d\d%"), 15)
-        check(open_dashboard() is not None, "the dashboard opens again")
+        check(open_dashboard(a11y) is not None, "the dashboard opens again")
         check(wait_for(lambda: a11y.one_showing("table row", r"贵州茅台 SH600519，最新价 1688，.*持仓金额 ¥25\.32万"), 10)
               is not None, "after a restart the row shows the stored holding")
         dialog = edit_moutai([])
@@ -216,6 +249,20 @@ def main():
             check(quantity is not None and a11y.text_of(quantity) == "150" and cost is not None
                   and a11y.text_of(cost) == "1550", "the editor opens with the stored quantity and cost")
             key("Escape")
+            wait_for(lambda: a11y.one("dialog", "调整持仓") is None, 5)
+
+        # ---- The band came back with the restart; the editor deletes it ----
+        alert = alert_editor("已开启价格监控")
+        if check(alert is not None, "the bell opens the editor on the stored band"):
+            check(band(alert) == ["1600", "1744", "1600.000000 到 1744.000000"], f"the stored band is shown: {band(alert)}")
+            remove = a11y.button("删除监控", root=alert)
+            if check(remove is not None, "a stored band can be deleted"):
+                a11y.press(remove)
+            check(wait_for(lambda: a11y.one("dialog", "价格提醒") is None, 5) is not None, "删除监控 closes it")
+        check(wait_for(lambda: moutai_id not in stored_alerts(session), 5) is not None,
+              f"the deleted band leaves the store: {stored_alerts(session)}")
+        check(wait_for(lambda: a11y.button("设置价格监控", root=a11y.one_showing("table row", r"贵州茅台 .*")), 5)
+              is not None, "the row's bell is plain again")
     finally:
         session.close()
     return finish()

@@ -10,7 +10,6 @@ Usage: pet_stage.py --app PATH-TO-tallypup-stageview --artifacts DIR (see tallyp
 """
 
 import os
-import re
 import sys
 import time
 

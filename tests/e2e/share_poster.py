@@ -19,7 +19,7 @@ import tempfile
 import time
 
 from tallypup_e2e import (COMPACT, SKIP, START, FakeServices, Session, accessibility_or_skip, arguments, check, finish,
-                          frame_is, pet_centre, pet_window, read_png, run, screenshot, wait_for, window_titled)
+                          frame_is, open_dashboard, pet_window, read_png, screenshot, wait_for, window_titled)
 
 SHEET_TITLE = "收益海报"
 FILE_NAME = re.compile(r"^豆丁伙伴-晒收益-\d{8}-\d{6}(-\d+)?\.png$")
@@ -98,8 +98,7 @@ def main():
               "the pet shows the live total return from the fake quotes")
 
         # ---- The dashboard's share button opens the real page ----
-        run("xdotool", "mousemove", *map(str, pet_centre()), "click", "1")
-        panel = a11y.wait("panel", "持仓看板", 5)
+        panel = open_dashboard(a11y)
         check(panel is not None, "a click on the pet opens the dashboard")
         dialog = open_sheet()
         check(a11y.one("label", "生成带宠物的收益海报，可隐藏金额和持仓", root=dialog) is not None,

@@ -326,6 +326,25 @@ def drag_file(drag_tool, path, target, steps=12):
         raise
 
 
+def keep_screenshot(artifacts, name, window=None):
+    """Saves what the screen shows of a window (the pet's when none is named) as artifacts/name."""
+    window = window or pet_window()
+    path = os.path.join(artifacts, name)
+    return check(window is not None and screenshot(window, path), f"screenshot saved to {path}")
+
+
+def keys(*names, delay=40):
+    """Presses keys one after another (xdotool's names), into whatever has the keyboard."""
+    run("xdotool", "key", "--delay", str(delay), *names)
+
+
+def scroll_wheel(point, steps):
+    """Turns the mouse wheel over a point: steps > 0 scrolls down, < 0 up."""
+    run("xdotool", "mousemove", str(point[0]), str(point[1]))
+    if steps:
+        run("xdotool", "click", "--repeat", str(abs(steps)), "--delay", "30", "5" if steps > 0 else "4")
+
+
 # ---- The accessibility bus ----
 
 class Accessibility:
@@ -465,7 +484,29 @@ class Accessibility:
         click_at(self.centre_of(node))
         time.sleep(0.15)
         run("xdotool", "key", "ctrl+a")
-        run("xdotool", "type", "--delay", "20", text)
+        if text.isascii():
+            run("xdotool", "type", "--delay", "20", text)
+            return
+        # xdotool lends a spare key to each character the keyboard lacks (Chinese); the program learns
+        # each new keyboard map a little late, so such text goes slowly and the map is let settle after.
+        run("xdotool", "type", "--delay", "150", text)
+        time.sleep(0.5)
+
+    def reveal(self, node, area, tries=20):
+        """Turns the wheel over `area` (a scrolling window or panel) until the node lies wholly
+        inside it, as a user scrolls to a field before clicking it; whether it does."""
+        def inside():
+            x, y, w, h = self.extents(node)
+            ax, ay, aw, ah = self.extents(area)
+            return ay <= y and y + h <= ay + ah and ax <= x and x + w <= ax + aw
+        for _ in range(tries):
+            if inside():
+                return True
+            ax, ay, aw, ah = self.extents(area)
+            below = self.extents(node)[1] > ay
+            scroll_wheel((ax + aw // 2, ay + ah // 2), 2 if below else -2)
+            time.sleep(0.1)
+        return inside()
 
     def extents(self, node):
         """Where a node is on the screen: (x, y, width, height)."""
@@ -761,6 +802,24 @@ def accessibility_or_skip(tools=("openbox", "xdotool", "xprop", "xwininfo", "imp
     # The registry must run before the program starts, or the program is never listed.
     pyatspi.Registry.getDesktop(0)
     return Accessibility(pyatspi, program)
+
+
+# The dashboard's frame when it opens: centred on the screen.
+EXPANDED = (980, 700)
+
+
+def open_dashboard(a11y, attempts=2):
+    """Clicks the pet on the desktop until the dashboard has opened (a click that lands while the pet
+    is still busy starting is tried again); the showing panel 持仓看板, or None."""
+    frame = ((SCREEN[0] - EXPANDED[0]) // 2, (SCREEN[1] - EXPANDED[1]) // 2, *EXPANDED)
+    for _ in range(attempts):
+        # Never a second click into a dashboard that opened slowly.
+        if pet_window() is None or a11y.one_showing("panel", "持仓看板") is not None:
+            break
+        run("xdotool", "mousemove", *map(str, pet_centre()), "click", "1")
+        if frame_is(frame, 5):
+            break
+    return wait_for(lambda: a11y.one_showing("panel", "持仓看板"), 5)
 
 
 def finish():

@@ -3,11 +3,13 @@
 #include "MainView/MainViewModel.h"
 #include "Views/Editors/SheetKit.h"
 #include "Views/Kit/KitPainting.h"
+#include "Views/Kit/KitScrollBars.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -47,15 +49,16 @@ void SheetDialog::setPage(QWidget *page, std::optional<QSize> fixedSize, bool wi
     page->installEventFilter(this);
     if (fixedSize)
         page->setFixedSize(*fixedSize);
-    auto *scroller = new QScrollArea(this);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setAttribute(Qt::WA_TranslucentBackground);
-    scroller->viewport()->setAutoFillBackground(false);
-    scroller->setWidgetResizable(!fixedSize);
-    scroller->setWidget(page);
+    m_scroller = new QScrollArea(this);
+    m_scroller->setFrameShape(QFrame::NoFrame);
+    m_scroller->setAttribute(Qt::WA_TranslucentBackground);
+    m_scroller->viewport()->setAutoFillBackground(false);
+    m_scroller->setWidgetResizable(!fixedSize);
+    KitScrollBars::applyDarkStyle(m_scroller);
+    m_scroller->setWidget(page);
     // setWidget() turns the page's background on; pages paint their own.
     page->setAutoFillBackground(false);
-    layout->addWidget(scroller);
+    layout->addWidget(m_scroller);
     place();
 }
 
@@ -68,6 +71,16 @@ void SheetDialog::place()
     QScreen *screen = m_window && m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry().adjusted(screenMargin, screenMargin, -screenMargin, -screenMargin)
                               : QRect(QPoint(), wanted);
+    // A page taller than the screen scrolls up and down: the sheet is widened by the scroll bar, so the
+    // bar never covers the page's edge nor brings a sideways bar with it.
+    m_scrolls = wanted.height() > area.height();
+    if (m_scrolls && m_scroller)
+        wanted.rwidth() += m_scroller->verticalScrollBar()->sizeHint().width();
+    if (m_scroller) {
+        // As wide as the page and its bar: nothing to scroll sideways.
+        m_scroller->setHorizontalScrollBarPolicy(wanted.width() <= area.width() ? Qt::ScrollBarAlwaysOff
+                                                                                : Qt::ScrollBarAsNeeded);
+    }
     const QSize size = wanted.boundedTo(area.size());
     QRect frame(QPoint(), size);
     frame.moveCenter(anchor.isValid() ? anchor.center() : area.center());
@@ -95,7 +108,8 @@ bool SheetDialog::eventFilter(QObject *watched, QEvent *event)
 
 void SheetDialog::paintEvent(QPaintEvent *)
 {
-    if (!m_backdrop)
+    // The scroll bar's strip beside a scrolling page is the sheet's too.
+    if (!m_backdrop && !m_scrolls)
         return;
     QPainter painter(this);
     KitPainting::paintRoundedBox(painter, QRectF(rect()), 12, SheetKit::sheetGradient(QRectF(rect())),

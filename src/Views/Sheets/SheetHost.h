@@ -8,10 +8,12 @@
 #include <QPointer>
 
 class MainViewModel;
+class QScrollArea;
 
 // One presented sheet: a frameless window-modal dialog over the main view's
 // window, centred on it and kept on its screen, holding the page in a
-// scroller (a page larger than the screen scrolls instead of spilling). When
+// scroller (a page larger than the screen scrolls instead of spilling; a page
+// too tall only for it scrolls up and down, its bar beside the page). When
 // the page's content changes size (a longer line, more rows) the sheet is
 // fitted to it again. Escape, or the page's own controls, dismiss it.
 class SheetDialog final : public QDialog {
@@ -34,7 +36,10 @@ private:
     SheetKind m_kind;
     QWidget *m_window;
     QWidget *m_page = nullptr;
+    QScrollArea *m_scroller = nullptr;
     bool m_backdrop = false;
+    // The page is taller than the screen's room.
+    bool m_scrolls = false;
     bool m_refitQueued = false;
 };
 

@@ -258,6 +258,29 @@ TEST_F(SheetHostTest, aSheetFollowsItsPageWhenThePageGrows)
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->height() > before; }, 1000));
     if (roomy) {
         EXPECT_FALSE(scroller->verticalScrollBar()->isVisible());
-        EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
     }
+}
+
+TEST_F(SheetHostTest, aPageTallerThanTheScreenScrollsUpAndDownWithItsBarBesideIt)
+{
+    SheetPages pages = SheetPages::defaults();
+    pages[SheetKind::newTradeRecord] = [](const SheetPageContext &, QWidget *parent) {
+        auto *page = new QWidget(parent);
+        page->setFixedSize(460, 3000);
+        return page;
+    };
+    SheetHost tall{view, window, pages};
+    view.sheets().setShowingTradeRecordEditor(true);
+    SheetDialog *dialog = tall.dialog(SheetKind::newTradeRecord);
+    ASSERT_NE(dialog, nullptr);
+    auto *scroller = dialog->findChild<QScrollArea *>();
+    ASSERT_NE(scroller, nullptr);
+
+    EXPECT_TRUE(window.screen()->availableGeometry().contains(dialog->geometry()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scroller->verticalScrollBar()->isVisible(); }, 1000));
+    // The whole width of the page shows: no sideways bar, the up-and-down one beside the page.
+    EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
+    EXPECT_GE(scroller->viewport()->width(), 460);
+    EXPECT_EQ(dialog->width(), 460 + scroller->verticalScrollBar()->sizeHint().width());
 }
