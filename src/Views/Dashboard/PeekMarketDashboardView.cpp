@@ -15,7 +15,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPaintEvent>
 
 using namespace Qt::Literals::StringLiterals;
 namespace Peek = PeekDashboard;

@@ -3,8 +3,8 @@
 #include "Views/Kit/KitPainting.h"
 #include "Views/Debug/DebugAccessibility.h"
 #include "Views/Debug/DebugSymbols.h"
+#include "Views/Kit/KeyboardFocus.h"
 
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -101,6 +101,7 @@ ButtonLook chip(const QColor &fill, const QColor &outline, const QColor &text, b
 
 DebugButton::DebugButton(const QString &title, QWidget *parent)
     : QAbstractButton(parent)
+    , m_keyboardFocus(new KeyboardFocus(this))
 {
     DebugAccessibility::install();
     setText(title);
@@ -161,19 +162,6 @@ void DebugButton::leaveEvent(QEvent *event)
     update();
 }
 
-void DebugButton::focusInEvent(QFocusEvent *event)
-{
-    QAbstractButton::focusInEvent(event);
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    update();
-}
-
-void DebugButton::focusOutEvent(QFocusEvent *event)
-{
-    QAbstractButton::focusOutEvent(event);
-    m_keyboardFocus = false;
-    update();
-}
 
 void DebugButton::paintEvent(QPaintEvent *)
 {
@@ -188,7 +176,7 @@ void DebugButton::paintEvent(QPaintEvent *)
     else if (isEnabled() && underMouse())
         fill = fill.alpha() > 0 ? DebugPainting::withOpacity(fill.lighter(118), std::min(1.0, fill.alphaF() * 1.15)) : white(0.05);
     DebugPainting::paintCard(painter, rect(), m_look.radius, fill, m_look.outline);
-    if (hasFocus() && m_keyboardFocus) {
+    if (m_keyboardFocus->isShown()) {
         painter.setPen(QPen(white(0.7), 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), m_look.radius, m_look.radius);
@@ -319,6 +307,7 @@ void DebugSlider::showValue(double value, const QString &valueText)
 DebugSwitch::DebugSwitch(const QString &accessibleName, ControlSize size, QWidget *parent)
     : QCheckBox(parent)
     , m_size(size)
+    , m_keyboardFocus(new KeyboardFocus(this))
 {
     setAccessibleName(accessibleName);
     setFocusPolicy(Qt::TabFocus);
@@ -366,23 +355,10 @@ void DebugSwitch::paintEvent(QPaintEvent *)
     const double left = isChecked() ? shape.right() - inset - knob : shape.left() + inset;
     painter.setBrush(QColor(246, 247, 250));
     painter.drawEllipse(QRectF(left, shape.top() + inset, knob, knob));
-    if (hasFocus() && m_keyboardFocus) {
+    if (m_keyboardFocus->isShown()) {
         painter.setPen(QPen(white(0.7), 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(shape.adjusted(-1.5, -1.5, 1.5, 1.5), radius + 1.5, radius + 1.5);
     }
 }
 
-void DebugSwitch::focusInEvent(QFocusEvent *event)
-{
-    QCheckBox::focusInEvent(event);
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    update();
-}
-
-void DebugSwitch::focusOutEvent(QFocusEvent *event)
-{
-    QCheckBox::focusOutEvent(event);
-    m_keyboardFocus = false;
-    update();
-}

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QSlider>
 
+class KeyboardFocus;
+
 // The painted controls of the debug window and the pet shop: buttons in a few
 // looks (plain, bordered, filled, tab and chip), labels with a symbol, and a
 // slider tinted with the mood colour. Sizes are the design's points taken as
@@ -61,8 +63,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
     // A checkable button shows what its view-model says, never just the click.
     void nextCheckState() override { }
 
@@ -71,8 +71,7 @@ private:
 
     ButtonLook m_look;
     QString m_symbol;
-    // Only focus that came from the keyboard is ringed.
-    bool m_keyboardFocus = false;
+    KeyboardFocus *m_keyboardFocus;
 };
 
 class QHBoxLayout;
@@ -142,14 +141,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool hitButton(const QPoint &position) const override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     ControlSize m_size;
     QColor m_tint = Qt::white;
-    // Only focus that came from the keyboard is ringed.
-    bool m_keyboardFocus = false;
+    KeyboardFocus *m_keyboardFocus;
 };
 
 namespace DebugPainting {
