@@ -59,16 +59,9 @@ protected:
 } // namespace
 
 PetCellButton::PetCellButton(const PetAppearance &pet, QWidget *parent)
-    : QAbstractButton(parent)
-    , m_pet(pet)
+    : PetTileButton(pet, parent)
 {
-    DebugAccessibility::install();
-    DebugAccessibility::setMarked(this, false, true);
-    setText(pet.name());
     setAccessibleDescription(pet.tagline());
-    setToolTip(pet.tagline());
-    setFocusPolicy(Qt::TabFocus);
-    setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -76,9 +69,8 @@ void PetCellButton::setAppearanceState(bool selected, const QColor &accent, Pric
 {
     if (selected == isChecked() && accent == m_accent && style == m_style)
         return;
-    DebugAccessibility::setMarked(this, selected, true);
+    setSelectedPet(selected, style);
     m_accent = accent;
-    m_style = style;
     update();
 }
 
@@ -106,7 +98,7 @@ void PetCellButton::paintEvent(QPaintEvent *)
     }
 
     const QRectF frame((width() - thumbnailSide) / 2.0, cellPadding, thumbnailSide, thumbnailSide);
-    const QImage picture = PetThumbnail::image(m_pet, QSize(thumbnailSide, thumbnailSide), devicePixelRatioF(), m_style);
+    const QImage picture = PetThumbnail::image(pet(), QSize(thumbnailSide, thumbnailSide), devicePixelRatioF(), m_style);
     if (!picture.isNull()) {
         const QSizeF size = picture.deviceIndependentSize();
         painter.save();
