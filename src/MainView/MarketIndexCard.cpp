@@ -1,6 +1,7 @@
 #include "MainView/MarketIndexCard.h"
 
 #include "MainView/DashboardFrame.h"
+#include "MainView/Palette.h"
 
 #include <cmath>
 
@@ -42,8 +43,8 @@ Look look(const MarketIndexSnapshot &index, const MarketColorPalette &palette)
     out.level = levelText(index.price);
     out.change = changeText(index);
     out.color = palette.color(finite(index.changePercent));
-    out.fill = DashboardFrame::faded(out.color, fillOpacity);
-    out.outline = DashboardFrame::faded(out.color, outlineOpacity);
+    out.fill = Palette::faded(out.color, fillOpacity);
+    out.outline = Palette::faded(out.color, outlineOpacity);
     out.accessibleName = out.name + u"，"_s + out.level + u"，"_s + out.change;
     return out;
 }

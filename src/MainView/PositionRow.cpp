@@ -1,14 +1,15 @@
 #include "MainView/PositionRow.h"
 
 #include "MainView/DashboardFrame.h"
+#include "MainView/Palette.h"
 #include "Market/MarketSessionResolver.h"
 #include "Store/PetStore.h"
 
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
-using DashboardFrame::faded;
-using DashboardFrame::white;
+using Palette::faded;
+using Palette::white;
 
 namespace PositionRow {
 
@@ -104,7 +105,7 @@ ActionButton editButton()
 ActionButton priceAlertButton(bool hasPrice, bool alertEnabled)
 {
     ActionButton b;
-    const QColor orange = DashboardFrame::systemOrange();
+    const QColor orange = Palette::systemOrange();
     if (alertEnabled) {
         b.symbol = u"bell.fill"_s;
         b.symbolColor = orange;

@@ -2,21 +2,13 @@
 
 #include "Foundation/Endpoints.h"
 #include "Foundation/UnicodeText.h"
+#include "MainView/Palette.h"
 #include "Market/MarketSessionResolver.h"
 
 using namespace Qt::Literals::StringLiterals;
+using Palette::faded;
 
 namespace SessionTag {
-
-namespace {
-
-QColor faded(QColor colour, float share)
-{
-    colour.setAlphaF(colour.alphaF() * share);
-    return colour;
-}
-
-} // namespace
 
 Look look(const MarketSessionBadge &badge, bool compact)
 {

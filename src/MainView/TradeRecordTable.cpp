@@ -1,12 +1,13 @@
 #include "MainView/TradeRecordTable.h"
 
 #include "MainView/DashboardFrame.h"
+#include "MainView/Palette.h"
 #include "Models/MarketCurrency.h"
 
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
-using DashboardFrame::white;
+using Palette::white;
 
 namespace TradeRecordTable {
 
@@ -60,7 +61,7 @@ TradeRecordCategory tradeCategory(const TradeRecord &record)
 
 QColor tradeCategoryColor(TradeRecordCategory category)
 {
-    return category == TradeRecordCategory::spot ? DashboardFrame::tradeActionGreen() : DashboardFrame::systemOrange();
+    return category == TradeRecordCategory::spot ? Palette::tradeActionGreen() : Palette::systemOrange();
 }
 
 QString tradeReasonText(const std::optional<QStringList> &reasons)

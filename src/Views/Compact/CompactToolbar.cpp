@@ -1,5 +1,6 @@
 #include "Views/Compact/CompactToolbar.h"
 
+#include "Views/Kit/KitPainting.h"
 #include "Views/Shell/WindowFrameAnimation.h"
 
 #include <QGraphicsOpacityEffect>
@@ -8,16 +9,12 @@
 #include <QVariantAnimation>
 
 using namespace Qt::Literals::StringLiterals;
+using KitPainting::white;
 
 namespace {
 
 constexpr int slideDistance = 24;
 constexpr int fadeMilliseconds = 140;
-
-QColor white(double opacity)
-{
-    return QColor::fromRgbF(1, 1, 1, float(opacity));
-}
 
 } // namespace
 

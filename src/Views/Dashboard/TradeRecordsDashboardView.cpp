@@ -2,6 +2,7 @@
 
 #include "MainView/DashboardFrame.h"
 #include "MainView/MainViewModel.h"
+#include "MainView/Palette.h"
 #include "Store/PetStore.h"
 #include "Views/Dashboard/DashboardAccessibility.h"
 #include "Views/Dashboard/DashboardEmptyState.h"
@@ -162,7 +163,7 @@ TradeRecordsDashboardView::TradeRecordsDashboardView(MainViewModel &view, QWidge
     style.height = 30;
     style.horizontalPadding = 13;
     style.fontPixels = 10;
-    const QColor green = DashboardFrame::tradeActionGreen();
+    const QColor green = Palette::tradeActionGreen();
     style.fillTop = style.fillBottom = KitPainting::faded(green, 0.24);
     style.outline = KitPainting::faded(green, 0.48);
     m_new->setStyle(style);

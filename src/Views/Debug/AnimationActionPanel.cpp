@@ -1,5 +1,6 @@
 #include "Views/Debug/AnimationActionPanel.h"
 
+#include "MainView/Palette.h"
 #include "Views/Kit/KitPainting.h"
 #include "Views/Debug/DebugAccessibility.h"
 #include "Views/Debug/DebugControls.h"
@@ -185,5 +186,5 @@ void AnimationActionPanel::refresh()
 void AnimationActionPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    DebugPainting::paintCard(painter, rect(), 10, DebugPainting::black(0.16), white(0.07));
+    DebugPainting::paintCard(painter, rect(), 10, Palette::black(0.16), white(0.07));
 }

@@ -2,6 +2,7 @@
 
 #include "MainView/DebugPanel.h"
 #include "MainView/MainViewModel.h"
+#include "MainView/Palette.h"
 #include "Store/PetStore.h"
 #include "Views/Kit/KitPainting.h"
 #include "Views/Debug/DebugAccessibility.h"
@@ -354,6 +355,6 @@ void ControlPanelView::refresh()
 void ControlPanelView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), DebugPainting::black(0.18));
+    painter.fillRect(rect(), Palette::black(0.18));
     painter.fillRect(QRect(0, 0, width(), 1), white(0.07));
 }

@@ -25,11 +25,6 @@ QString rgba(const QColor &c)
 
 namespace DebugPainting {
 
-QColor black(double opacity)
-{
-    return QColor::fromRgbF(0, 0, 0, float(opacity));
-}
-
 void paintCard(QPainter &painter, const QRectF &rect, double radius, const QColor &fill, const QColor &outline)
 {
     painter.save();

@@ -151,9 +151,8 @@ private:
 namespace DebugPainting {
 // The debug window's scroll bars: a brighter handle, a thin horizontal bar.
 inline constexpr KitScrollArea::Bars scrollBars{8, 2, 4, 0, 70 / 255.0, 24};
-// White (or black), or the colour, at an opacity.
+// White, or the colour, at an opacity.
 using KitPainting::white;
-QColor black(double opacity);
 using KitPainting::withOpacity;
 // A rounded card: fill, then the outline stroked over it.
 void paintCard(QPainter &painter, const QRectF &rect, double radius, const QColor &fill, const QColor &outline);

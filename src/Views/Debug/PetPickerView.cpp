@@ -1,5 +1,6 @@
 #include "Views/Debug/PetPickerView.h"
 
+#include "MainView/Palette.h"
 #include "MainView/ViewSettings.h"
 #include "Store/PetStore.h"
 #include "Views/Kit/KitPainting.h"
@@ -291,5 +292,5 @@ void PetPickerView::showEvent(QShowEvent *event)
 void PetPickerView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), DebugPainting::black(0.12));
+    painter.fillRect(rect(), Palette::black(0.12));
 }

@@ -1,6 +1,7 @@
 #include "Views/Editors/TradeNoteAndReasonsViews.h"
 
 #include "MainView/Editors/TradeNoteAndReasons.h"
+#include "MainView/Palette.h"
 #include "Views/Editors/FlowLayout.h"
 
 #include <QBoxLayout>
@@ -20,7 +21,7 @@ constexpr int kChipPadding = 9;
 // The futures box's inner width: the sheet's column less the box's padding.
 constexpr int kWidestChip = 400;
 
-const QColor kLimitOrange = QColor::fromRgbF(1.0f, 0.62f, 0.04f, 0.9f);
+const QColor kLimitOrange = Palette::systemOrange(0.9);
 
 } // namespace
 

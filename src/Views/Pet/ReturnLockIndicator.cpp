@@ -1,5 +1,7 @@
 #include "Views/Pet/ReturnLockIndicator.h"
 
+#include "MainView/Palette.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -31,7 +33,7 @@ void paint(QPainter &painter, ReturnSource source, const QRectF &box, const QCol
 
 QColor tint(ReturnSource source)
 {
-    return source == ReturnSource::locked ? QColor::fromRgbF(1.0f, 0.62f, 0.04f) : QColor::fromRgbF(1, 1, 1, 0.78f);
+    return source == ReturnSource::locked ? Palette::systemOrange() : Palette::white(0.78);
 }
 
 } // namespace ReturnLockMark

@@ -20,22 +20,6 @@ QString css(const QColor &colour)
 
 } // namespace
 
-QColor white(double opacity)
-{
-    return QColor::fromRgbF(1, 1, 1, float(opacity));
-}
-
-QColor withAlpha(QColor colour, double opacity)
-{
-    colour.setAlphaF(float(opacity));
-    return colour;
-}
-
-QColor orange(double opacity)
-{
-    return QColor::fromRgbF(1.0f, 0.62f, 0.04f, float(opacity));
-}
-
 void paintSheetBackground(QPainter &painter, const QRect &rect)
 {
     QLinearGradient background(rect.topLeft(), rect.bottomRight());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MainView/Palette.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -16,11 +18,8 @@ class QWidget;
 // one pixel here).
 namespace PreferenceStyle {
 
-QColor white(double opacity);
-// A colour at another opacity.
-QColor withAlpha(QColor colour, double opacity);
-// The platform's standard orange: warnings, the alert sheet's accent.
-QColor orange(double opacity = 1);
+using Palette::white;
+using Palette::withOpacity;
 // The sheets' background: a dark diagonal gradient.
 void paintSheetBackground(QPainter &painter, const QRect &rect);
 QFont font(int pixels, QFont::Weight weight = QFont::Normal);

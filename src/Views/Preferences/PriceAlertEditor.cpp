@@ -1,5 +1,6 @@
 #include "Views/Preferences/PriceAlertEditor.h"
 
+#include "MainView/Palette.h"
 #include "Views/Preferences/PreferenceControls.h"
 #include "Views/Preferences/PreferenceStyle.h"
 #include "Views/Preferences/PreferencesAccessibility.h"
@@ -13,12 +14,12 @@
 
 using namespace Qt::Literals::StringLiterals;
 using PreferenceStyle::white;
-using PreferenceStyle::withAlpha;
+using PreferenceStyle::withOpacity;
 namespace Model = PriceAlertEditorModel;
 
 namespace {
 
-const QColor orange = PreferenceStyle::orange();
+const QColor orange = Palette::systemOrange();
 
 // The bell on an orange tile.
 class BellTile final : public QWidget {
@@ -34,7 +35,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(orange, 0.13));
+        painter.setBrush(withOpacity(orange, 0.13));
         painter.drawRoundedRect(QRectF(rect()), 11, 11);
         PreferenceGlyphs::paint(painter, PreferenceGlyphs::Glyph::bellBadge, QRectF(10, 10, 18, 18), orange);
     }
@@ -66,10 +67,10 @@ public:
         m_field->setPlaceholderText(u"输入价格"_s);
         m_field->setAccessibleName(title);
         m_field->setFixedHeight(30);
-        PreferenceStyle::styleLineEdit(m_field, QColor::fromRgbF(0, 0, 0, 0.2f), withAlpha(colour, 0.26), 7, 8,
+        PreferenceStyle::styleLineEdit(m_field, QColor::fromRgbF(0, 0, 0, 0.2f), withOpacity(colour, 0.26), 7, 8,
                                        PreferenceStyle::figureFont(17, QFont::Bold), colour);
         input->addWidget(m_field, 1);
-        input->addWidget(new PreferenceGlyphView(PreferenceGlyphs::Glyph::pencil, 11, withAlpha(colour, 0.7)));
+        input->addWidget(new PreferenceGlyphView(PreferenceGlyphs::Glyph::pencil, 11, withOpacity(colour, 0.7)));
         column->addLayout(input);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
         // Each readable keystroke is taken at once; leaving the field writes the taken price back.
@@ -94,8 +95,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(withAlpha(m_colour, 0.18), 1));
-        painter.setBrush(withAlpha(m_colour, 0.08));
+        painter.setPen(QPen(withOpacity(m_colour, 0.18), 1));
+        painter.setBrush(withOpacity(m_colour, 0.08));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     }
 
@@ -222,7 +223,7 @@ QWidget *PriceAlertEditor::makeFooter()
     plain.font = PreferenceStyle::font(10, QFont::DemiBold);
     if (m_draft.hasExistingRule()) {
         FlatButton::Look destructive = plain;
-        destructive.text = withAlpha(QColor(Qt::red), 0.86);
+        destructive.text = withOpacity(QColor(Qt::red), 0.86);
         auto *remove = new FlatButton(u"删除监控"_s, destructive);
         remove->setAccessibleName(u"删除监控"_s);
         connect(remove, &QAbstractButton::clicked, this, [this] {
