@@ -187,7 +187,7 @@ SheetHeader sheetHeader(EditorGlyphs::Glyph glyph, const QString &title, const Q
 // ---- EditorSheet ----
 
 EditorSheet::EditorSheet(const QString &title, QWidget *parent)
-    : QWidget(parent)
+    : SheetPage(parent)
 {
     setWindowTitle(title);
     setAccessibleName(title);
@@ -216,20 +216,11 @@ void EditorSheet::dismiss()
     m_dismissed = true;
     aboutToDismiss();
     close();
-    emit dismissed();
+    emit dismissRequested();
 }
 
 void EditorSheet::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     SheetKit::paintSheetBackground(painter, rect());
-}
-
-void EditorSheet::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        dismiss();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }

@@ -3,6 +3,7 @@
 #include "Views/Editors/EditorGlyphs.h"
 #include "Views/Editors/SheetControls.h"
 #include "Views/Kit/KitPainting.h"
+#include "Views/Sheets/SheetPage.h"
 
 #include <QColor>
 #include <QFont>
@@ -78,21 +79,18 @@ SheetHeader sheetHeader(EditorGlyphs::Glyph glyph, const QString &title, const Q
 } // namespace SheetKit
 
 // An editor sheet: white texts on the dark gradient, Escape to close, and one
-// way out, dismiss(), which closes it once and says so. Its sections stand
-// edge to edge: a header, the body, a footer, divided by lines.
-class EditorSheet : public QWidget {
+// way out, dismiss(), which closes it once and asks to be dismissed. Its
+// sections stand edge to edge: a header, the body, a footer, divided by lines.
+class EditorSheet : public SheetPage {
     Q_OBJECT
 public:
     // `title`: the window title and the name screen readers give the sheet.
     explicit EditorSheet(const QString &title, QWidget *parent = nullptr);
 
-    // Closes without saving (also the path of a save or delete, after its callback).
-    void dismiss();
+    // Closes without saving (also the path of a save or delete, after its
+    // callback); once only, so nothing is saved twice.
+    void dismiss() override;
     bool isDismissed() const { return m_dismissed; }
-
-signals:
-    // The sheet closed, saved or not.
-    void dismissed();
 
 protected:
     // Lays the sheet out: the header, a divider, the body taking the height
@@ -101,7 +99,6 @@ protected:
     // Runs once, just before the sheet closes.
     virtual void aboutToDismiss() { }
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     bool m_dismissed = false;

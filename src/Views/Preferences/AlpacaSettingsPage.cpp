@@ -98,7 +98,7 @@ AlpacaSettingsPage::AlpacaSettingsPage(PetStore &store, QWidget *parent)
     resize(460, minimumHeight());
 
     MarketFeed &market = store.market();
-    connect(close, &QAbstractButton::clicked, this, &AlpacaSettingsPage::dismissRequested);
+    connect(close, &QAbstractButton::clicked, this, &SheetPage::dismiss);
     connect(save, &QAbstractButton::clicked, this, [this] { m_store.market().saveAlpacaCredentials(); });
     connect(clear, &QAbstractButton::clicked, this, [this] { m_store.market().clearAlpacaCredentials(); });
     connect(m_key, &QLineEdit::textEdited, &market, &MarketFeed::setAlpacaAPIKey);

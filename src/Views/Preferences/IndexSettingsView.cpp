@@ -200,7 +200,7 @@ IndexSettingsView::IndexSettingsView(PetStore &store, QWidget *parent)
     root->addWidget(scroll, 1);
 
     connect(reset, &QAbstractButton::clicked, this, [this] { m_store.market().resetWatchIndices(); });
-    connect(close, &QAbstractButton::clicked, this, &IndexSettingsView::dismissRequested);
+    connect(close, &QAbstractButton::clicked, this, &SheetPage::dismiss);
     connect(m_searchField, &QLineEdit::textChanged, m_search, &IndexSearch::runSearch);
     MarketFeed &market = store.market();
     for (auto signal : {&MarketFeed::watchIndicesChanged, &MarketFeed::stockSearchResultsChanged,

@@ -229,7 +229,7 @@ QWidget *PriceAlertEditor::makeFooter()
         connect(remove, &QAbstractButton::clicked, this, [this] {
             if (m_onDelete)
                 m_onDelete();
-            emit dismissRequested();
+            dismiss();
         });
         row->addWidget(remove);
     }
@@ -238,7 +238,7 @@ QWidget *PriceAlertEditor::makeFooter()
     cancelLook.text = white(0.52);
     auto *cancel = new FlatButton(u"取消"_s, cancelLook);
     cancel->setAccessibleName(u"取消"_s);
-    connect(cancel, &QAbstractButton::clicked, this, &PriceAlertEditor::dismissRequested);
+    connect(cancel, &QAbstractButton::clicked, this, &SheetPage::dismiss);
     row->addWidget(cancel);
     FlatButton::Look saveLook;
     saveLook.font = PreferenceStyle::font(10, QFont::Bold);
@@ -253,7 +253,7 @@ QWidget *PriceAlertEditor::makeFooter()
             return;
         if (m_onSave)
             m_onSave(m_draft.band().lower, m_draft.band().upper, m_draft.isEnabled());
-        emit dismissRequested();
+        dismiss();
     });
     row->addWidget(m_save);
     return footer;
