@@ -2,7 +2,7 @@
 
 #include "Views/Kit/KitPainting.h"
 #include "Views/Debug/DebugAccessibility.h"
-#include "Views/Debug/DebugSymbols.h"
+#include "Views/Kit/KitIcons.h"
 #include "Views/Kit/KeyboardFocus.h"
 
 #include <QHBoxLayout>
@@ -184,7 +184,7 @@ void DebugButton::paintEvent(QPaintEvent *)
     double left = (width() - textWidth - symbolWidth) / 2.0;
     if (!m_symbol.isEmpty()) {
         const double side = m_look.symbolPixels;
-        DebugSymbols::paint(painter, m_symbol, QRectF(left, (height() - side) / 2.0, side, side), m_look.text);
+        KitIcons::paint(painter, m_symbol, QRectF(left, (height() - side) / 2.0, side, side), m_look.text);
         left += symbolWidth;
     }
     painter.setFont(font);
@@ -259,7 +259,7 @@ void SymbolLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double symbol = font().pixelSize() + 2;
-    DebugSymbols::paint(painter, m_symbol, QRectF(0, (height() - symbol) / 2.0, symbol, symbol), m_symbolColour);
+    KitIcons::paint(painter, m_symbol, QRectF(0, (height() - symbol) / 2.0, symbol, symbol), m_symbolColour);
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(QRectF(symbol + symbolGap, 0, width() - symbol - symbolGap, height()), Qt::AlignLeft | Qt::AlignVCenter,

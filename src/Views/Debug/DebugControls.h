@@ -52,7 +52,7 @@ public:
 
     void setLook(const ButtonLook &look);
     const ButtonLook &look() const { return m_look; }
-    // A symbol name of DebugSymbols, shown before the title; empty for none.
+    // A symbol of KitIcons, shown before the title; empty for none.
     void setSymbol(const QString &name);
     QString symbol() const { return m_symbol; }
 

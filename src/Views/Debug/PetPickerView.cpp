@@ -6,7 +6,7 @@
 #include "Views/Kit/KitPainting.h"
 #include "Views/Debug/DebugAccessibility.h"
 #include "Views/Debug/DebugControls.h"
-#include "Views/Debug/DebugSymbols.h"
+#include "Views/Kit/KitIcons.h"
 #include "Views/Debug/PetThumbnail.h"
 
 #include <QGridLayout>
@@ -50,7 +50,7 @@ protected:
         constexpr double symbol = 22;
         constexpr double spacing = 7;
         const double top = (height() - symbol - spacing - metrics.height()) / 2;
-        DebugSymbols::paint(painter, u"square.grid.2x2", QRectF((width() - symbol) / 2, top, symbol, symbol), white(0.28));
+        KitIcons::paint(painter, u"square.grid.2x2"_s, QRectF((width() - symbol) / 2, top, symbol, symbol), white(0.28));
         painter.setFont(font());
         painter.setPen(white(0.42));
         painter.drawText(QRectF(0, top + symbol + spacing, width(), metrics.height()), Qt::AlignCenter, text());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/Editors/EditorGlyphs.h"
+#include "Views/Kit/KitIcons.h"
 #include "Views/Editors/SheetControls.h"
 #include "Views/Kit/KitPainting.h"
 #include "Views/Sheets/SheetPage.h"
@@ -35,7 +35,7 @@ using KitPainting::withOpacity;
 QLabel *label(const QString &text, int pixels, QFont::Weight weight, const QColor &colour, QWidget *parent = nullptr);
 // A glyph before a one-line text, 4 pixels apart, in one colour; the text
 // label is named "text" (findChild) for whoever changes it.
-QWidget *glyphLabel(EditorGlyphs::Glyph glyph, const QString &text, int pixels, QFont::Weight weight,
+QWidget *glyphLabel(const QString &glyph, const QString &text, int pixels, QFont::Weight weight,
                     const QColor &colour, QWidget *parent = nullptr);
 // A field's title: 9-pixel semibold text, white at 38 %.
 QLabel *fieldLabel(const QString &title, QWidget *parent = nullptr);
@@ -70,11 +70,11 @@ SheetButton *closeButton(double fillOpacity = 0.055);
 struct SheetHeader {
     QWidget *bar;
     RoundedPanel *badge;
-    GlyphView *glyph;
+    SymbolView *glyph;
     QLabel *subtitle;
     SheetButton *close;
 };
-SheetHeader sheetHeader(EditorGlyphs::Glyph glyph, const QString &title, const QString &subtitle = {});
+SheetHeader sheetHeader(const QString &glyph, const QString &title, const QString &subtitle = {});
 
 } // namespace SheetKit
 

@@ -161,7 +161,7 @@ ReasonSelector::ReasonSelector(const QString &title, TradeRecordEditorModel &mod
     });
     inputRow->addWidget(m_input, 1);
     m_add = new SheetButton(QString(), {{28, 26}, 7, white(0.055), white(0.72), SheetKit::font(9, QFont::Bold),
-                                        std::nullopt, EditorGlyphs::Glyph::plus, 9, 1.6, white(0.07)});
+                                        std::nullopt, u"plus"_s, 9, 1.6, white(0.07)});
     m_add->setAccessibleName(title + u" 添加"_s);
     m_add->setToolTip(u"添加"_s);
     connect(m_add, &QAbstractButton::clicked, this, [this] {

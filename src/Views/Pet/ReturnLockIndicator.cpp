@@ -1,9 +1,9 @@
 #include "Views/Pet/ReturnLockIndicator.h"
 
 #include "MainView/Palette.h"
+#include "Views/Kit/KitIcons.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -21,14 +21,8 @@ namespace ReturnLockMark {
 
 void paint(QPainter &painter, ReturnSource source, const QRectF &box, const QColor &colour)
 {
-    const auto glyph = ReturnSources::glyph(source);
-    if (!glyph)
-        return;
-    const double side = std::min(box.width(), box.height());
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(PetDrawing::glyphPath(*glyph, PetDrawing::GlyphWeight::bold, side).translated(box.center()), colour);
-    painter.restore();
+    if (const auto glyph = ReturnSources::glyph(source))
+        KitIcons::paint(painter, QString::fromLatin1(PetDrawing::glyphName(*glyph)), box, colour);
 }
 
 QColor tint(ReturnSource source)

@@ -2,6 +2,7 @@
 #include "Views/Preferences/PreferenceCards.h"
 #include "Views/Preferences/PreferenceControls.h"
 #include "Views/Preferences/PreferencePages.h"
+#include "Views/Kit/SymbolView.h"
 #include "Views/Preferences/PreferenceStyle.h"
 
 #include <QComboBox>
@@ -15,7 +16,6 @@ using namespace Qt::Literals::StringLiterals;
 using Palette::systemOrange;
 using PreferenceStyle::white;
 using PreferenceStyle::withOpacity;
-using Glyph = PreferenceGlyphs::Glyph;
 
 namespace {
 
@@ -29,7 +29,7 @@ FlatButton::Look chipLook(bool selected, const QColor &gain)
     look.radius = 8;
     look.paddingX = 12;
     look.height = 30;
-    look.glyph = selected ? Glyph::checkCircle : Glyph::circle;
+    look.glyph = selected ? u"checkmark.circle.fill"_s : u"circle"_s;
     look.glyphSide = 10;
     return look;
 }
@@ -109,7 +109,7 @@ NewsSettingsPage::NewsSettingsPage(PreferencesModel &model, QWidget *parent)
     auto *warningRow = new QHBoxLayout(m_jin10Warning);
     warningRow->setContentsMargins(0, 0, 0, 0);
     warningRow->setSpacing(4);
-    warningRow->addWidget(new PreferenceGlyphView(Glyph::warning, 11, systemOrange(0.9)));
+    warningRow->addWidget(PreferenceStyle::symbol(u"exclamationmark.triangle.fill"_s, 11, systemOrange(0.9)));
     warningRow->addWidget(PreferenceStyle::label(u"请先在上方新闻源中启用金十数据"_s, 10, QFont::Medium, systemOrange(0.9)));
     warningRow->addStretch();
     broadcast->add(makeBlock(u"资讯播报范围"_s, {m_broadcastScope, m_broadcastScopeDetail, m_jin10Warning}));
@@ -156,7 +156,7 @@ QWidget *NewsSettingsPage::makeOutputRow()
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(8);
-    m_outputGlyph = new PreferenceGlyphView(Glyph::speaker, 13, systemOrange());
+    m_outputGlyph = PreferenceStyle::symbol(u"speaker.wave.2"_s, 13, systemOrange());
     row->addWidget(m_outputGlyph);
     m_outputStatus = PreferenceStyle::label(QString(), 10, QFont::Medium, white(0.58));
     m_outputStatus->setAccessibleDescription(u"声音输出"_s);
@@ -196,7 +196,7 @@ void NewsSettingsPage::refresh()
     m_headphonesOnly->toggle()->setCheckedQuietly(page.headphonesOnly);
     for (ToggleRow *row : {m_liveBroadcast, m_broadcastReturns, m_headphonesOnly})
         row->toggle()->setTint(gain);
-    m_outputGlyph->setGlyph(page.isHeadphoneOutput ? Glyph::headphones : Glyph::speaker);
+    m_outputGlyph->setSymbol(page.isHeadphoneOutput ? u"headphones"_s : u"speaker.wave.2"_s);
     m_outputGlyph->setColour(page.broadcastBlocked ? systemOrange() : gain);
     m_outputStatus->setText(page.outputStatusText);
     FlatButton::Look look = m_preview->look();

@@ -18,7 +18,7 @@ SectionCard::SectionCard(const QString &title, const QString &symbolName, QWidge
     outer->setSpacing(14);
     auto *heading = new QHBoxLayout;
     heading->setSpacing(6);
-    heading->addWidget(new PreferenceGlyphView(PreferenceGlyphs::fromSymbolName(symbolName), 14, white(0.86)));
+    heading->addWidget(PreferenceStyle::symbol(symbolName, 14, white(0.86)));
     heading->addWidget(PreferenceStyle::label(title, 13, QFont::DemiBold, white(0.86)));
     heading->addStretch();
     outer->addLayout(heading);

@@ -20,6 +20,13 @@ QString css(const QColor &colour)
 
 } // namespace
 
+SymbolView *symbol(const QString &name, int side, const QColor &colour)
+{
+    auto *view = new SymbolView(name, side - 2, colour);
+    view->setFixedSize(side, side);
+    return view;
+}
+
 void paintSheetBackground(QPainter &painter, const QRect &rect)
 {
     QLinearGradient background(rect.topLeft(), rect.bottomRight());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MainView/Palette.h"
+#include "Views/Kit/SymbolView.h"
 
 #include <QColor>
 #include <QFont>
@@ -28,6 +29,9 @@ QFont figureFont(int pixels, QFont::Weight weight = QFont::Bold);
 
 // A dark palette for a window or sheet, whatever the desktop's own scheme.
 void applyDarkPalette(QWidget *widget);
+
+// A KitIcons symbol as a widget `side` pixels square, a pixel of room around the drawing.
+SymbolView *symbol(const QString &name, int side, const QColor &colour);
 
 // A text; `wraps` lets it take as many lines as it needs instead of being cut.
 QLabel *label(const QString &text, int pixels, QFont::Weight weight, const QColor &colour, bool wraps = false,

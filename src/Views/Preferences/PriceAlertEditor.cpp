@@ -1,6 +1,7 @@
 #include "Views/Preferences/PriceAlertEditor.h"
 
 #include "MainView/Palette.h"
+#include "Views/Kit/KitIcons.h"
 #include "Views/Preferences/PreferenceControls.h"
 #include "Views/Preferences/PreferenceStyle.h"
 #include "Views/Preferences/PreferencesAccessibility.h"
@@ -37,7 +38,7 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(withOpacity(orange, 0.13));
         painter.drawRoundedRect(QRectF(rect()), 11, 11);
-        PreferenceGlyphs::paint(painter, PreferenceGlyphs::Glyph::bellBadge, QRectF(10, 10, 18, 18), orange);
+        KitIcons::paint(painter, u"bell.badge.fill"_s, QRectF(10, 10, 18, 18), orange);
     }
 };
 
@@ -70,7 +71,7 @@ public:
         PreferenceStyle::styleLineEdit(m_field, QColor::fromRgbF(0, 0, 0, 0.2f), withOpacity(colour, 0.26), 7, 8,
                                        PreferenceStyle::figureFont(17, QFont::Bold), colour);
         input->addWidget(m_field, 1);
-        input->addWidget(new PreferenceGlyphView(PreferenceGlyphs::Glyph::pencil, 11, withOpacity(colour, 0.7)));
+        input->addWidget(PreferenceStyle::symbol(u"pencil.line"_s, 11, withOpacity(colour, 0.7)));
         column->addLayout(input);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
         // Each readable keystroke is taken at once; leaving the field writes the taken price back.
@@ -160,14 +161,14 @@ PriceAlertEditor::PriceAlertEditor(const Position &position, double currentPrice
     auto *warning = new QHBoxLayout(m_warning);
     warning->setContentsMargins(0, 0, 0, 0);
     warning->setSpacing(4);
-    warning->addWidget(new PreferenceGlyphView(PreferenceGlyphs::Glyph::warning, 11, orange));
+    warning->addWidget(PreferenceStyle::symbol(u"exclamationmark.triangle.fill"_s, 11, orange));
     warning->addWidget(PreferenceStyle::label(u"提醒价格必须大于 0，且跌到价格必须低于涨到价格"_s, 9, QFont::Medium, orange, true), 1);
     middle->addWidget(m_warning);
 
     FlatButton::Look resetLook;
     resetLook.font = PreferenceStyle::font(9, QFont::DemiBold);
     resetLook.text = white(0.55);
-    resetLook.glyph = PreferenceGlyphs::Glyph::scope;
+    resetLook.glyph = u"scope"_s;
     resetLook.glyphSide = 10;
     auto *reset = new FlatButton(u"以当前价重设 ±3% 区间"_s, resetLook);
     reset->setAccessibleName(u"以当前价重设 ±3% 区间"_s);
