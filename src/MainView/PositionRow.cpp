@@ -13,15 +13,6 @@ using Palette::white;
 
 namespace PositionRow {
 
-namespace {
-
-std::optional<double> finite(std::optional<double> value)
-{
-    return value && std::isfinite(*value) ? value : std::nullopt;
-}
-
-} // namespace
-
 Metrics full(double nameWidth, double chartWidth)
 {
     Metrics m;
@@ -154,9 +145,9 @@ Row row(const PetStore &store, const Position &position, const MarketColorPalett
     const PositionMarkets &markets = store.market().positionMarkets();
     const auto snapshot = markets.constFind(position.id);
     const bool hasSnapshot = snapshot != markets.cend();
-    r.price = hasSnapshot ? finite(snapshot->currentPrice) : std::nullopt;
-    r.changeValue = hasSnapshot ? finite(snapshot->changePercent) : std::nullopt;
-    const std::optional<double> dayChange = finite(store.displayableTodayChange(position));
+    r.price = hasSnapshot ? MarketFormatting::finite(snapshot->currentPrice) : std::nullopt;
+    r.changeValue = hasSnapshot ? MarketFormatting::finite(snapshot->changePercent) : std::nullopt;
+    const std::optional<double> dayChange = MarketFormatting::finite(store.displayableTodayChange(position));
     const QColor rowColour = palette.color(dayChange);
 
     r.priceText = priceText(r.price);

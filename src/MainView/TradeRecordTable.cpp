@@ -11,15 +11,6 @@ using Palette::white;
 
 namespace TradeRecordTable {
 
-namespace {
-
-std::optional<double> finite(std::optional<double> value)
-{
-    return value && std::isfinite(*value) ? value : std::nullopt;
-}
-
-} // namespace
-
 QList<Column> columns()
 {
     return {
@@ -84,7 +75,7 @@ QColor tradeReasonColor(const std::optional<QStringList> &reasons)
 
 QString optionalPrice(std::optional<double> value)
 {
-    value = finite(value);
+    value = MarketFormatting::finite(value);
     return value ? MarketFormatting::price(*value) : MarketFormatting::missing.toString();
 }
 
@@ -98,7 +89,7 @@ QString quantity(double value)
 
 QString optionalProfit(std::optional<double> value, const QString &symbol)
 {
-    value = finite(value);
+    value = MarketFormatting::finite(value);
     if (!value)
         return MarketFormatting::missing.toString();
     return MarketCurrencyFormat::formatSigned(MarketCurrencyFormat::forSymbol(symbol), *value);
@@ -106,7 +97,7 @@ QString optionalProfit(std::optional<double> value, const QString &symbol)
 
 QColor profitColor(std::optional<double> value, const MarketColorPalette &palette)
 {
-    value = finite(value);
+    value = MarketFormatting::finite(value);
     if (!value)
         return white(0.32);
     return *value >= 0 ? palette.gain : palette.loss;

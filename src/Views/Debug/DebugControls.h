@@ -154,6 +154,11 @@ inline constexpr KitScrollArea::Bars scrollBars{8, 2, 4, 0, 70 / 255.0, 24};
 // White, or the colour, at an opacity.
 using KitPainting::white;
 using KitPainting::withOpacity;
+// The dark ground of the debug window's sheets (the pet shop, the share page).
+inline QColor sheetBackground()
+{
+    return QColor::fromRgbF(0.045f, 0.05f, 0.075f);
+}
 // A rounded card: fill, then the outline stroked over it.
 void paintCard(QPainter &painter, const QRectF &rect, double radius, const QColor &fill, const QColor &outline);
 } // namespace DebugPainting

@@ -169,5 +169,5 @@ void PetStorePage::resizeEvent(QResizeEvent *event)
 void PetStorePage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgbF(0.045f, 0.05f, 0.075f));
+    painter.fillRect(rect(), DebugPainting::sheetBackground());
 }

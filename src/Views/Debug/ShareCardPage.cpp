@@ -166,9 +166,8 @@ void ShareCardPage::showEvent(QShowEvent *event)
     refreshPreview();
 }
 
-
 void ShareCardPage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgbF(0.045f, 0.05f, 0.075f));
+    painter.fillRect(rect(), DebugPainting::sheetBackground());
 }
