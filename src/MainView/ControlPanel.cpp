@@ -1,6 +1,7 @@
 #include "MainView/ControlPanel.h"
 
 #include "MainView/MainViewModel.h"
+#include "MainView/Palette.h"
 #include "Store/PetStore.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -54,7 +55,7 @@ QString simulateAlertTitle()
 
 TileLook tileLook(bool selected, const QColor &accent)
 {
-    auto white = [](double opacity) { return QColor::fromRgbF(1, 1, 1, float(opacity)); };
+    using Palette::white;
     if (selected)
         return {white(0.12), accent, 1.5, QFont::DemiBold, Qt::white};
     return {white(0.045), white(0.07), 1, QFont::Normal, white(0.46)};

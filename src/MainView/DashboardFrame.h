@@ -81,14 +81,7 @@ TabButtonStyle tabStyle(bool selected);
 
 QColor panelTopLeading();
 QColor panelBottomTrailing();
-// The dashboard's green accent: the selected tab's tint.
-QColor tradeActionGreen();
-// The platform's standard orange: switched-on alerts, futures, warnings.
-QColor systemOrange();
 // What the dark dashboard gives text without a colour of its own.
 QColor defaultTextColor();
-// White at an opacity; a colour with its own opacity multiplied by one.
-QColor white(double opacity);
-QColor faded(QColor colour, double opacity);
 
 } // namespace DashboardFrame

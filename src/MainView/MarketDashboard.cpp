@@ -1,6 +1,7 @@
 #include "MainView/MarketDashboard.h"
 
 #include "MainView/DashboardFrame.h"
+#include "MainView/Palette.h"
 #include "Market/MarketSessionResolver.h"
 #include "Market/USExtendedSession.h"
 #include "Store/PetStore.h"
@@ -9,7 +10,7 @@
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
-using DashboardFrame::white;
+using Palette::white;
 
 namespace MarketDashboard {
 
@@ -79,7 +80,7 @@ StatusLine statusLine(const std::optional<QString> &marketError, bool hasExtende
     if (marketError) {
         out.kind = StatusLine::Kind::error;
         out.text = *marketError;
-        out.color = DashboardFrame::faded(DashboardFrame::systemOrange(), 0.85);
+        out.color = Palette::faded(Palette::systemOrange(), 0.85);
         return out;
     }
     if (hasExtendedSessionUSPosition) {
@@ -92,7 +93,7 @@ StatusLine statusLine(const std::optional<QString> &marketError, bool hasExtende
         } else {
             out.symbol = u"exclamationmark.triangle.fill"_s;
             out.action = u"去配置 ↗"_s;
-            out.color = DashboardFrame::faded(DashboardFrame::systemOrange(), 0.9);
+            out.color = Palette::faded(Palette::systemOrange(), 0.9);
             out.tooltip = u"配置 Alpaca 后，夜盘/盘前/盘后可直接拉取开盘至今的完整分时，不依赖 App 是否一直开着"_s;
         }
         return out;

@@ -1,6 +1,7 @@
 #include "MainView/MarketIndexCard.h"
 
 #include "MainView/DashboardFrame.h"
+#include "MainView/Palette.h"
 
 #include <cmath>
 
@@ -8,21 +9,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace MarketIndexCard {
 
-namespace {
-
-std::optional<double> finite(std::optional<double> value)
-{
-    return value && std::isfinite(*value) ? value : std::nullopt;
-}
-
-} // namespace
-
 QString changeText(const MarketIndexSnapshot &index)
 {
-    const auto percent = finite(index.changePercent);
+    const auto percent = MarketFormatting::finite(index.changePercent);
     if (!percent)
         return MarketFormatting::missing.toString();
-    const auto change = finite(index.change);
+    const auto change = MarketFormatting::finite(index.change);
     if (!change)
         return MarketFormatting::percent(*percent);
     return MarketFormatting::signedNumber(*change) + u"  "_s + MarketFormatting::percent(*percent);
@@ -41,9 +33,9 @@ Look look(const MarketIndexSnapshot &index, const MarketColorPalette &palette)
     out.name = index.name;
     out.level = levelText(index.price);
     out.change = changeText(index);
-    out.color = palette.color(finite(index.changePercent));
-    out.fill = DashboardFrame::faded(out.color, fillOpacity);
-    out.outline = DashboardFrame::faded(out.color, outlineOpacity);
+    out.color = palette.color(MarketFormatting::finite(index.changePercent));
+    out.fill = Palette::faded(out.color, fillOpacity);
+    out.outline = Palette::faded(out.color, outlineOpacity);
     out.accessibleName = out.name + u"，"_s + out.level + u"，"_s + out.change;
     return out;
 }

@@ -1,25 +1,17 @@
 #include "MainView/PositionRow.h"
 
 #include "MainView/DashboardFrame.h"
+#include "MainView/Palette.h"
 #include "Market/MarketSessionResolver.h"
 #include "Store/PetStore.h"
 
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
-using DashboardFrame::faded;
-using DashboardFrame::white;
+using Palette::faded;
+using Palette::white;
 
 namespace PositionRow {
-
-namespace {
-
-std::optional<double> finite(std::optional<double> value)
-{
-    return value && std::isfinite(*value) ? value : std::nullopt;
-}
-
-} // namespace
 
 Metrics full(double nameWidth, double chartWidth)
 {
@@ -104,7 +96,7 @@ ActionButton editButton()
 ActionButton priceAlertButton(bool hasPrice, bool alertEnabled)
 {
     ActionButton b;
-    const QColor orange = DashboardFrame::systemOrange();
+    const QColor orange = Palette::systemOrange();
     if (alertEnabled) {
         b.symbol = u"bell.fill"_s;
         b.symbolColor = orange;
@@ -153,9 +145,9 @@ Row row(const PetStore &store, const Position &position, const MarketColorPalett
     const PositionMarkets &markets = store.market().positionMarkets();
     const auto snapshot = markets.constFind(position.id);
     const bool hasSnapshot = snapshot != markets.cend();
-    r.price = hasSnapshot ? finite(snapshot->currentPrice) : std::nullopt;
-    r.changeValue = hasSnapshot ? finite(snapshot->changePercent) : std::nullopt;
-    const std::optional<double> dayChange = finite(store.displayableTodayChange(position));
+    r.price = hasSnapshot ? MarketFormatting::finite(snapshot->currentPrice) : std::nullopt;
+    r.changeValue = hasSnapshot ? MarketFormatting::finite(snapshot->changePercent) : std::nullopt;
+    const std::optional<double> dayChange = MarketFormatting::finite(store.displayableTodayChange(position));
     const QColor rowColour = palette.color(dayChange);
 
     r.priceText = priceText(r.price);

@@ -1,23 +1,15 @@
 #include "MainView/TradeRecordTable.h"
 
 #include "MainView/DashboardFrame.h"
+#include "MainView/Palette.h"
 #include "Models/MarketCurrency.h"
 
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
-using DashboardFrame::white;
+using Palette::white;
 
 namespace TradeRecordTable {
-
-namespace {
-
-std::optional<double> finite(std::optional<double> value)
-{
-    return value && std::isfinite(*value) ? value : std::nullopt;
-}
-
-} // namespace
 
 QList<Column> columns()
 {
@@ -60,7 +52,7 @@ TradeRecordCategory tradeCategory(const TradeRecord &record)
 
 QColor tradeCategoryColor(TradeRecordCategory category)
 {
-    return category == TradeRecordCategory::spot ? DashboardFrame::tradeActionGreen() : DashboardFrame::systemOrange();
+    return category == TradeRecordCategory::spot ? Palette::tradeActionGreen() : Palette::systemOrange();
 }
 
 QString tradeReasonText(const std::optional<QStringList> &reasons)
@@ -83,7 +75,7 @@ QColor tradeReasonColor(const std::optional<QStringList> &reasons)
 
 QString optionalPrice(std::optional<double> value)
 {
-    value = finite(value);
+    value = MarketFormatting::finite(value);
     return value ? MarketFormatting::price(*value) : MarketFormatting::missing.toString();
 }
 
@@ -97,7 +89,7 @@ QString quantity(double value)
 
 QString optionalProfit(std::optional<double> value, const QString &symbol)
 {
-    value = finite(value);
+    value = MarketFormatting::finite(value);
     if (!value)
         return MarketFormatting::missing.toString();
     return MarketCurrencyFormat::formatSigned(MarketCurrencyFormat::forSymbol(symbol), *value);
@@ -105,7 +97,7 @@ QString optionalProfit(std::optional<double> value, const QString &symbol)
 
 QColor profitColor(std::optional<double> value, const MarketColorPalette &palette)
 {
-    value = finite(value);
+    value = MarketFormatting::finite(value);
     if (!value)
         return white(0.32);
     return *value >= 0 ? palette.gain : palette.loss;

@@ -1,7 +1,8 @@
 #include "News/LiveBroadcast.h"
 
+#include "Foundation/UnicodeText.h"
+
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -12,25 +13,10 @@ namespace LiveBroadcast {
 
 namespace {
 
-// The first `count` user-perceived characters (an emoji or a letter with its
-// accents counts once and is never split).
-QString leftCharacters(const QString &text, qsizetype count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (qsizetype taken = 0; taken < count; ++taken) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            return text;
-        end = next;
-    }
-    return text.left(end);
-}
-
 QString spokenTitle(const QString &title)
 {
     static const QRegularExpression lineBreak(u"\r\n|[\r\n\u2028\u2029]"_s);
-    return leftCharacters(QString(title).replace(lineBreak, u" "_s).trimmed(), kSpokenTitleLength);
+    return UnicodeText::leadingCharacters(QString(title).replace(lineBreak, u" "_s).trimmed(), kSpokenTitleLength);
 }
 
 double finiteOrZero(double value)

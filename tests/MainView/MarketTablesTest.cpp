@@ -1,6 +1,7 @@
 #include "MainView/DashboardFrame.h"
 #include "MainView/MarketDashboard.h"
 #include "MainView/MarketIndexCard.h"
+#include "MainView/Palette.h"
 #include "MainView/PeekDashboard.h"
 #include "MainView/PositionRow.h"
 
@@ -125,7 +126,7 @@ TEST(MarketDashboard, updateTextStatusLineAndSummary)
     const auto error = MarketDashboard::statusLine(u"行情连接失败，正在展示上次数据"_s, true, false, u"未配置"_s);
     EXPECT_EQ(error.kind, Kind::error);
     EXPECT_EQ(error.text, u"行情连接失败，正在展示上次数据"_s);
-    EXPECT_EQ(error.color.rgb(), DashboardFrame::systemOrange().rgb());
+    EXPECT_EQ(error.color.rgb(), Palette::systemOrange().rgb());
     const auto missing = MarketDashboard::statusLine(std::nullopt, true, false, u"未配置 Alpaca"_s);
     EXPECT_EQ(missing.kind, Kind::brokerageHint);
     EXPECT_EQ(missing.symbol, u"exclamationmark.triangle.fill"_s);
@@ -136,7 +137,7 @@ TEST(MarketDashboard, updateTextStatusLineAndSummary)
     EXPECT_EQ(configured.symbol, u"checkmark.seal.fill"_s);
     EXPECT_TRUE(configured.action.isEmpty());
     EXPECT_EQ(configured.text, u"Alpaca 已连接"_s);
-    EXPECT_EQ(configured.color, DashboardFrame::white(0.36));
+    EXPECT_EQ(configured.color, Palette::white(0.36));
     EXPECT_EQ(configured.tooltip, u"已配置 Alpaca，延长时段会拉取开盘至今的完整分时"_s);
     const auto plain = MarketDashboard::statusLine(std::nullopt, false, true, u"Alpaca 已连接"_s);
     EXPECT_EQ(plain.kind, Kind::plain);
@@ -215,7 +216,7 @@ TEST(PositionRow, actionButtonsInBothSizes)
         EXPECT_EQ(b.accessibleName, c.name);
         EXPECT_EQ(b.enabled, c.hasPrice);
         EXPECT_DOUBLE_EQ(b.opacity, c.opacity);
-        EXPECT_EQ(b.symbolColor.rgb(), c.alertOn ? DashboardFrame::systemOrange().rgb() : QColor(Qt::white).rgb());
+        EXPECT_EQ(b.symbolColor.rgb(), c.alertOn ? Palette::systemOrange().rgb() : QColor(Qt::white).rgb());
     }
     EXPECT_FALSE(PositionRow::hasPrice(0.0));
     EXPECT_FALSE(PositionRow::hasPrice(notANumber));

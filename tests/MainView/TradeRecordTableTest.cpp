@@ -1,4 +1,5 @@
 #include "MainView/DashboardFrame.h"
+#include "MainView/Palette.h"
 #include "MainView/TradeRecordTable.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +33,8 @@ TEST(TradeRecordTable, cellFormatters)
     EXPECT_EQ(Table::tradeReasonText(QStringList{}), u"-"_s);
     EXPECT_EQ(Table::tradeReasonText(QStringList{u"   "_s, u"\n"_s}), u"-"_s);
     EXPECT_EQ(Table::tradeReasonText(QStringList{u" 突破 "_s, u""_s, u"回踩"_s}), u"突破、回踩"_s);
-    EXPECT_EQ(Table::tradeReasonColor(QStringList{u" "_s}), DashboardFrame::white(0.28));
-    EXPECT_EQ(Table::tradeReasonColor(QStringList{u"突破"_s}), DashboardFrame::white(0.64));
+    EXPECT_EQ(Table::tradeReasonColor(QStringList{u" "_s}), Palette::white(0.28));
+    EXPECT_EQ(Table::tradeReasonColor(QStringList{u"突破"_s}), Palette::white(0.64));
 
     const std::pair<double, QString> quantities[] = {
         {100, u"100"_s}, {12.5, u"12.50"_s}, {0.004, u"0.00"_s}, {-3, u"-3"_s},
@@ -48,7 +49,7 @@ TEST(TradeRecordTable, cellFormatters)
     EXPECT_EQ(Table::optionalProfit(1500, u" USAAPL"_s), u"+1.5K USD"_s);
     EXPECT_EQ(Table::optionalProfit(-250, u"hk00700"_s), u"-250 HKD"_s);
     EXPECT_EQ(Table::optionalProfit(0, u""_s), u"0 CNY"_s);
-    EXPECT_EQ(Table::profitColor(std::nullopt, palette), DashboardFrame::white(0.32));
+    EXPECT_EQ(Table::profitColor(std::nullopt, palette), Palette::white(0.32));
     EXPECT_EQ(Table::profitColor(0.0, palette), palette.gain);
     EXPECT_EQ(Table::profitColor(-0.01, palette), palette.loss);
 
@@ -57,10 +58,10 @@ TEST(TradeRecordTable, cellFormatters)
     TradeRecord futures = record(TradeRecordType::buy, 1, 1);
     futures.category = TradeRecordCategory::futures;
     EXPECT_EQ(Table::tradeCategory(futures), TradeRecordCategory::futures);
-    EXPECT_EQ(Table::tradeCategoryColor(TradeRecordCategory::futures), DashboardFrame::systemOrange());
+    EXPECT_EQ(Table::tradeCategoryColor(TradeRecordCategory::futures), Palette::systemOrange());
     futures.category.reset();
     EXPECT_EQ(Table::tradeCategory(futures), TradeRecordCategory::spot);
-    EXPECT_EQ(Table::tradeCategoryColor(TradeRecordCategory::spot), DashboardFrame::tradeActionGreen());
+    EXPECT_EQ(Table::tradeCategoryColor(TradeRecordCategory::spot), Palette::tradeActionGreen());
 }
 
 TEST(TradeRecordTable, aRowWorksOutItsPricesAndProfitOnce)
@@ -79,9 +80,9 @@ TEST(TradeRecordTable, aRowWorksOutItsPricesAndProfitOnce)
     EXPECT_EQ(r.buyPrice.text, u"--"_s);
     EXPECT_EQ(r.sellPrice.text, u"1700"_s);
     EXPECT_EQ(r.profit.text, u"--"_s);
-    EXPECT_EQ(r.profit.color, DashboardFrame::white(0.32));
+    EXPECT_EQ(r.profit.color, Palette::white(0.32));
     EXPECT_EQ(r.note.text, u"-"_s);
-    EXPECT_EQ(r.note.color, DashboardFrame::white(0.28));
+    EXPECT_EQ(r.note.color, Palette::white(0.28));
 
     sell.buyPrice = 1650;
     sell.symbol.clear();

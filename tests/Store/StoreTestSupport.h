@@ -7,6 +7,7 @@
 #include "fakes/FakeClock.h"
 #include "fakes/FakeNotificationService.h"
 #include "fakes/RecordingSpeech.h"
+#include "support/TestPositions.h"
 
 #include <QMap>
 #include <QSettings>
@@ -124,4 +125,4 @@ private:
 // Every field the store restores at start, as text, keyed by the settings key it comes from.
 QMap<QString, QString> restoredState(const PetStore &store);
 
-Position holding(const QString &name, std::optional<QString> symbol, double value = 1000, double change = 1);
+using TestPositions::holding;

@@ -58,7 +58,7 @@ int showTradeEditor(QApplication &app, const QString &recordJson, const QString 
         };
     TradeRecordEditorView editor(positions, style, record, [](const TradeRecord &saved) { print(saved.encode()); },
                                  onDelete);
-    QObject::connect(&editor, &TradeRecordEditorView::dismissed, &app, &QApplication::quit);
+    QObject::connect(&editor, &TradeRecordEditorView::dismissRequested, &app, &QApplication::quit);
     editor.show();
     return app.exec();
 }
@@ -71,7 +71,7 @@ int showPositionsEditor(QApplication &app)
     MainViewSheets sheets(store);
     sheets.openPositionEditor();
     PositionsEditorView editor(sheets);
-    QObject::connect(&editor, &PositionsEditorView::dismissed, &app, &QApplication::quit);
+    QObject::connect(&editor, &PositionsEditorView::dismissRequested, &app, &QApplication::quit);
     editor.show();
     const int status = app.exec();
     store.save();
@@ -143,7 +143,7 @@ int main(int argc, char **argv)
 
     PositionHoldingEditorView editor(position, price, *currency, *rate, std::nullopt, *style,
                                      [](const Position &saved) { print(saved.encode()); });
-    QObject::connect(&editor, &PositionHoldingEditorView::dismissed, &app, &QApplication::quit);
+    QObject::connect(&editor, &PositionHoldingEditorView::dismissRequested, &app, &QApplication::quit);
     editor.show();
     return app.exec();
 }

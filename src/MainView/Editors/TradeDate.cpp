@@ -1,6 +1,6 @@
 #include "MainView/Editors/TradeDate.h"
 
-#include <QTextBoundaryFinder>
+#include "Foundation/UnicodeText.h"
 
 #include <algorithm>
 
@@ -103,16 +103,13 @@ YearInput readYearInput(const QString &text)
     // digits, other scripts' digits, fractions.
     QString cleaned;
     int kept = 0;
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (kept < 4 && graphemes.toNextBoundary() != -1) {
-        const qsizetype end = graphemes.position();
-        const QStringView character = QStringView(text).sliced(start, end - start);
+    for (const QString &character : UnicodeText::characters(text)) {
+        if (kept == 4)
+            break;
         if (QChar::isNumber(character.toUcs4().value(0))) {
             cleaned += character;
             ++kept;
         }
-        start = end;
     }
     if (cleaned != text)
         return {cleaned, std::nullopt};

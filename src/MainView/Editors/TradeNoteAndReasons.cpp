@@ -1,6 +1,6 @@
 #include "MainView/Editors/TradeNoteAndReasons.h"
 
-#include <QTextBoundaryFinder>
+#include "Foundation/UnicodeText.h"
 
 namespace TradeReasons {
 
@@ -76,44 +76,22 @@ QStringList cleanedReasons(const QStringList &reasons)
 
 namespace TradeNote {
 
-qsizetype characterCount(const QString &text)
-{
-    qsizetype count = 0;
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    while (graphemes.toNextBoundary() != -1)
-        ++count;
-    return count;
-}
-
-QString firstCharacters(const QString &text, qsizetype count)
-{
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (qsizetype i = 0; i < count; ++i) {
-        const qsizetype next = graphemes.toNextBoundary();
-        if (next == -1)
-            return text;
-        end = next;
-    }
-    return text.first(end);
-}
-
 QString withinLimit(const QString &text)
 {
     // Cheap exit: no text of noteLimit UTF-16 units can hold more characters.
     if (text.size() <= noteLimit)
         return text;
-    return firstCharacters(text, noteLimit);
+    return UnicodeText::leadingCharacters(text, noteLimit);
 }
 
 QString counterText(const QString &text)
 {
-    return QString::number(characterCount(text)) + u'/' + QString::number(noteLimit);
+    return QString::number(UnicodeText::characterCount(text)) + u'/' + QString::number(noteLimit);
 }
 
 bool counterAtLimit(const QString &text)
 {
-    return characterCount(text) >= noteLimit;
+    return UnicodeText::characterCount(text) >= noteLimit;
 }
 
 bool showsPlaceholder(const QString &note, bool focused)

@@ -36,8 +36,6 @@ namespace TradeNote {
 
 inline constexpr int noteLimit = 250;
 
-qsizetype characterCount(const QString &text);
-QString firstCharacters(const QString &text, qsizetype count);
 // The note as an edit may leave it: cut to noteLimit characters.
 QString withinLimit(const QString &text);
 // "37/250".

@@ -3,6 +3,7 @@
 #include "Foundation/Numbers.h"
 #include "MainView/Editors/NumberInput.h"
 #include "MainView/Editors/TradeNoteAndReasons.h"
+#include "MainView/TradeRecordTable.h"
 #include "Models/MarketCurrency.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -211,9 +212,7 @@ QColor TradeRecordEditorModel::sideColor() const
 
 QColor TradeRecordEditorModel::categoryColor() const
 {
-    // Fixed colours: the category is not a gain or a loss.
-    return category == TradeRecordCategory::spot ? QColor::fromRgbF(0.2f, 1.0f, 0.56f)
-                                                 : QColor::fromRgbF(1.0f, 0.62f, 0.04f);
+    return TradeRecordTable::tradeCategoryColor(category);
 }
 
 QString TradeRecordEditorModel::profitText() const

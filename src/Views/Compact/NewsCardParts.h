@@ -1,7 +1,6 @@
 #pragma once
 
 #include "MainView/NewsCard.h"
-#include "Views/Compact/CompactGlyphs.h"
 
 #include <QAbstractButton>
 #include <QWidget>
@@ -13,7 +12,7 @@
 class CardGlyphButton final : public QAbstractButton {
     Q_OBJECT
 public:
-    CardGlyphButton(CompactGlyphs::Glyph glyph, int glyphPixels, int side, double opacity, const QString &help,
+    CardGlyphButton(const QString &symbol, int glyphPixels, int side, double opacity, const QString &help,
                     QWidget *parent = nullptr);
     QSize sizeHint() const override;
 
@@ -21,7 +20,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    CompactGlyphs::Glyph m_glyph;
+    QString m_symbol;
     int m_glyphPixels;
     int m_side;
     double m_opacity;

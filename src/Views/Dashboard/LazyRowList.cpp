@@ -1,6 +1,6 @@
 #include "Views/Dashboard/LazyRowList.h"
 
-#include "Views/Kit/KitScrollBars.h"
+#include "Views/Kit/KitScrollArea.h"
 
 #include <QPainter>
 #include <QPaintEvent>
@@ -54,7 +54,7 @@ LazyRowList::LazyRowList(Make make, Fill fill, QWidget *parent)
     // setWidget() turns the content's background on; the panel shows through instead.
     m_content->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(24);
-    KitScrollBars::applyDarkStyle(this);
+    KitScrollArea::styleBars(this);
 }
 
 void LazyRowList::setRowStyle(const Style &style)

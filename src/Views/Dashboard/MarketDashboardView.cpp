@@ -4,10 +4,8 @@
 #include "MainView/MainViewModel.h"
 #include "MainView/MarketDashboard.h"
 #include "Store/PetStore.h"
-#include "Views/Dashboard/DeferredRefresh.h"
 #include "Views/Dashboard/MarketIndexCardView.h"
 #include "Views/Dashboard/MarketSummaryParts.h"
-#include "Views/Dashboard/PlaceBackground.h"
 #include "Views/Dashboard/PositionTableView.h"
 #include "Views/Kit/FittedLabel.h"
 #include "Views/Kit/IconButton.h"
@@ -15,20 +13,14 @@
 #include "Views/Pet/ReturnLockIndicator.h"
 
 #include <QHBoxLayout>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 namespace Market = MarketDashboard;
 
 MarketDashboardView::MarketDashboardView(MainViewModel &view, QWidget *parent)
-    : QWidget(parent)
-    , m_view(view)
+    : DashboardPlace(view, u"marketDashboard"_s, u"持仓行情"_s, parent)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setObjectName(u"marketDashboard"_s);
-    setAccessibleName(u"持仓行情"_s);
 
     // ---- Summary strip ----
     m_summary = new QWidget(this);
@@ -87,32 +79,25 @@ MarketDashboardView::MarketDashboardView(MainViewModel &view, QWidget *parent)
     m_table->openSheetsOf(sheets);
 
     // ---- What each announcement of the store touches ----
-    m_refresher = new DeferredRefresh(this, [this](int parts) { apply(parts); });
-    auto mark = [this](int parts) { return [this, parts] { m_refresher->mark(parts); }; };
     const Holdings &holdings = store.holdings();
     const MarketFeed &market = store.market();
-    connect(&holdings, &Holdings::positionsChanged, this, mark(summaryPart | statusPart | rowsPart));
-    connect(&holdings, &Holdings::priceAlertsChanged, this, mark(rowsPart));
+    connect(&holdings, &Holdings::positionsChanged, this, marking(summaryPart | statusPart | rowsPart));
+    connect(&holdings, &Holdings::priceAlertsChanged, this, marking(rowsPart));
     // A new quote also moves the clock on: the session tags and the brokerage hint look again.
-    connect(&market, &MarketFeed::positionMarketsChanged, this, mark(summaryPart | statusPart | rowsPart));
-    connect(&market, &MarketFeed::currencyRatesChanged, this, mark(summaryPart | rowsPart));
-    connect(&market, &MarketFeed::marketIndicesChanged, this, mark(indicesPart));
+    connect(&market, &MarketFeed::positionMarketsChanged, this, marking(summaryPart | statusPart | rowsPart));
+    connect(&market, &MarketFeed::currencyRatesChanged, this, marking(summaryPart | rowsPart));
+    connect(&market, &MarketFeed::marketIndicesChanged, this, marking(indicesPart));
     for (auto signal : {&MarketFeed::marketErrorChanged, &MarketFeed::marketUpdatedAtChanged,
                         &MarketFeed::isLoadingMarketChanged, &MarketFeed::alpacaStatusChanged,
                         &MarketFeed::alpacaKeysInUseChanged})
-        connect(&market, signal, this, mark(statusPart));
-    connect(&store.preferences(), &Preferences::priceColorStyleChanged, this, mark(allParts));
-    connect(&store.preferences(), &Preferences::includeUSInReturnChanged, this, mark(summaryPart));
-    connect(&view, &MainViewModel::petChanged, this, mark(summaryPart));
+        connect(&market, signal, this, marking(statusPart));
+    connect(&store.preferences(), &Preferences::priceColorStyleChanged, this, marking(allParts));
+    connect(&store.preferences(), &Preferences::includeUSInReturnChanged, this, marking(summaryPart));
+    connect(&view, &MainViewModel::petChanged, this, marking(summaryPart));
 
     m_status->hide();
     m_hint->hide();
     apply(allParts);
-}
-
-void MarketDashboardView::flushRefresh()
-{
-    m_refresher->flush();
 }
 
 void MarketDashboardView::apply(int parts)
@@ -150,12 +135,6 @@ void MarketDashboardView::apply(int parts)
     }
 }
 
-void MarketDashboardView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    relayout();
-}
-
 void MarketDashboardView::relayout()
 {
     const int w = width();
@@ -169,11 +148,5 @@ void MarketDashboardView::relayout()
     m_table->setTableLayout(metrics, widths.tableWidth, metrics.horizontalPadding);
     m_table->setGeometry(0, tableTop, w, std::max(0, height() - tableTop));
     // The rows are built for the new width.
-    m_refresher->mark(rowsPart);
-}
-
-void MarketDashboardView::paintEvent(QPaintEvent *event)
-{
-    QPainter painter(this);
-    PlaceBackground::paint(painter, rect(), event->region(), QColor::fromRgbF(0, 0, 0, 0.12f));
+    mark(rowsPart);
 }

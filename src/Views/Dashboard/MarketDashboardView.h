@@ -1,11 +1,9 @@
 #pragma once
 
+#include "Views/Dashboard/DashboardPlace.h"
 #include "Views/Dashboard/MarketSummaryParts.h"
 
-#include <QWidget>
-
 class BrokerageHintButton;
-class DeferredRefresh;
 class FittedLabel;
 class IconButton;
 class MainViewModel;
@@ -19,7 +17,7 @@ class ReturnLockIndicator;
 // index cards and the position table. Driven by the store: each refresh
 // updates only the parts whose data it changed, and each cell repaints only
 // when its text or colour did. Works only while shown.
-class MarketDashboardView final : public QWidget {
+class MarketDashboardView final : public DashboardPlace {
     Q_OBJECT
 public:
     enum Part { summaryPart = 1, statusPart = 2, indicesPart = 4, rowsPart = 8, allParts = 15 };
@@ -36,19 +34,11 @@ public:
     MarketIndexStrip *indexStrip() const { return m_indices; }
     PositionTableView *table() const { return m_table; }
     MarketEmptyState *emptyState() const { return m_empty; }
-    // Applies what the store announced at once (tests; normally the next turn of the event loop).
-    void flushRefresh();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void apply(int parts);
-    void relayout();
+    void apply(int parts) override;
+    void relayout() override;
 
-    MainViewModel &m_view;
-    DeferredRefresh *m_refresher;
     QWidget *m_summary;
     SummaryFigures m_figures;
     FittedLabel *m_status;

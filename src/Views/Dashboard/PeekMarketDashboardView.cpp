@@ -5,10 +5,8 @@
 #include "MainView/MarketDashboard.h"
 #include "MainView/PeekDashboard.h"
 #include "Store/PetStore.h"
-#include "Views/Dashboard/DeferredRefresh.h"
 #include "Views/Dashboard/IntradaySessionPickerView.h"
 #include "Views/Dashboard/MarketSummaryParts.h"
-#include "Views/Dashboard/PlaceBackground.h"
 #include "Views/Dashboard/PositionTableView.h"
 #include "Views/Kit/FittedLabel.h"
 #include "Views/Kit/KitPainting.h"
@@ -17,18 +15,13 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPaintEvent>
 
 using namespace Qt::Literals::StringLiterals;
 namespace Peek = PeekDashboard;
 
 PeekMarketDashboardView::PeekMarketDashboardView(MainViewModel &view, QWidget *parent)
-    : QWidget(parent)
-    , m_view(view)
+    : DashboardPlace(view, u"peekMarketDashboard"_s, u"持仓设置"_s, parent)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setObjectName(u"peekMarketDashboard"_s);
-    setAccessibleName(u"持仓设置"_s);
 
     m_summary = new QWidget(this);
     m_summary->setAttribute(Qt::WA_TranslucentBackground);
@@ -69,22 +62,15 @@ PeekMarketDashboardView::PeekMarketDashboardView(MainViewModel &view, QWidget *p
     connect(m_emptyButton, &QAbstractButton::clicked, this, [&sheets] { sheets.openPositionEditor(); });
     m_table->openSheetsOf(sheets);
 
-    m_refresher = new DeferredRefresh(this, [this](int parts) { apply(parts); });
-    auto mark = [this](int parts) { return [this, parts] { m_refresher->mark(parts); }; };
     PetStore &store = view.store();
-    connect(&store.holdings(), &Holdings::positionsChanged, this, mark(allParts));
-    connect(&store.holdings(), &Holdings::priceAlertsChanged, this, mark(rowsPart));
-    connect(&store.market(), &MarketFeed::positionMarketsChanged, this, mark(allParts));
-    connect(&store.market(), &MarketFeed::currencyRatesChanged, this, mark(allParts));
-    connect(&store.preferences(), &Preferences::priceColorStyleChanged, this, mark(allParts));
-    connect(&store.preferences(), &Preferences::includeUSInReturnChanged, this, mark(summaryPart));
-    connect(&view, &MainViewModel::petChanged, this, mark(summaryPart));
+    connect(&store.holdings(), &Holdings::positionsChanged, this, marking(allParts));
+    connect(&store.holdings(), &Holdings::priceAlertsChanged, this, marking(rowsPart));
+    connect(&store.market(), &MarketFeed::positionMarketsChanged, this, marking(allParts));
+    connect(&store.market(), &MarketFeed::currencyRatesChanged, this, marking(allParts));
+    connect(&store.preferences(), &Preferences::priceColorStyleChanged, this, marking(allParts));
+    connect(&store.preferences(), &Preferences::includeUSInReturnChanged, this, marking(summaryPart));
+    connect(&view, &MainViewModel::petChanged, this, marking(summaryPart));
     apply(allParts);
-}
-
-void PeekMarketDashboardView::flushRefresh()
-{
-    m_refresher->flush();
 }
 
 void PeekMarketDashboardView::apply(int parts)
@@ -109,12 +95,6 @@ void PeekMarketDashboardView::apply(int parts)
     }
 }
 
-void PeekMarketDashboardView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    relayout();
-}
-
 void PeekMarketDashboardView::relayout()
 {
     const int w = width();
@@ -124,13 +104,11 @@ void PeekMarketDashboardView::relayout()
     m_table->setTableLayout(metrics, layout.tableWidth, layout.horizontalPadding);
     const int top = int(Peek::summaryHeight);
     m_table->setGeometry(0, top, w, std::max(0, height() - top));
-    m_refresher->mark(rowsPart);
+    mark(rowsPart);
 }
 
-void PeekMarketDashboardView::paintEvent(QPaintEvent *event)
+void PeekMarketDashboardView::paintOver(QPainter &painter, const QRegion &region)
 {
-    QPainter painter(this);
-    PlaceBackground::paint(painter, rect(), event->region(), QColor::fromRgbF(0, 0, 0, 0.12f));
-    for (const QRect &patch : event->region().intersected(m_summary->geometry()))
+    for (const QRect &patch : region.intersected(m_summary->geometry()))
         painter.fillRect(patch, QColor::fromRgbF(0, 0, 0, 0.08f));
 }

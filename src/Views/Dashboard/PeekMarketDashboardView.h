@@ -1,10 +1,8 @@
 #pragma once
 
+#include "Views/Dashboard/DashboardPlace.h"
 #include "Views/Dashboard/MarketSummaryParts.h"
 
-#include <QWidget>
-
-class DeferredRefresh;
 class FittedLabel;
 class IntradaySessionPickerView;
 class MainViewModel;
@@ -17,7 +15,7 @@ class ReturnLockIndicator;
 // narrower columns, scrolling sideways with a visible scroll bar; the
 // extended-session picker sits beside "分时" while a US holding is held.
 // Driven by the store like the market tab, and only while shown.
-class PeekMarketDashboardView final : public QWidget {
+class PeekMarketDashboardView final : public DashboardPlace {
     Q_OBJECT
 public:
     enum Part { summaryPart = 1, rowsPart = 2, allParts = 3 };
@@ -30,18 +28,12 @@ public:
     IntradaySessionPickerView *sessionPicker() const { return m_picker; }
     PositionTableView *table() const { return m_table; }
     PillButton *emptyButton() const { return m_emptyButton; }
-    void flushRefresh();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void apply(int parts);
-    void relayout();
+    void apply(int parts) override;
+    void relayout() override;
+    void paintOver(QPainter &painter, const QRegion &region) override;
 
-    MainViewModel &m_view;
-    DeferredRefresh *m_refresher;
     QWidget *m_summary;
     SummaryFigures m_figures;
     IntradaySessionPickerView *m_picker;

@@ -1,6 +1,6 @@
 #include "Views/Dashboard/SidewaysScroller.h"
 
-#include "Views/Kit/KitScrollBars.h"
+#include "Views/Kit/KitScrollArea.h"
 
 #include <QEvent>
 
@@ -22,7 +22,7 @@ SidewaysScroller::SidewaysScroller(bool showsScrollBar, QWidget *parent)
     m_sheet->setAutoFillBackground(false);
     // The scroll bar coming or going changes the height left for the rows.
     viewport()->installEventFilter(this);
-    KitScrollBars::applyDarkStyle(this);
+    KitScrollArea::styleBars(this);
 }
 
 void SidewaysScroller::setTableWidth(double width)

@@ -2,12 +2,11 @@
 
 #include "MainView/DashboardFrame.h"
 #include "MainView/MainViewModel.h"
+#include "MainView/Palette.h"
 #include "Store/PetStore.h"
 #include "Views/Dashboard/DashboardAccessibility.h"
 #include "Views/Dashboard/DashboardEmptyState.h"
-#include "Views/Dashboard/DeferredRefresh.h"
 #include "Views/Dashboard/LazyRowList.h"
-#include "Views/Dashboard/PlaceBackground.h"
 #include "Views/Dashboard/SidewaysScroller.h"
 #include "Views/Kit/FittedLabel.h"
 #include "Views/Kit/KitIcons.h"
@@ -156,19 +155,15 @@ void TradeRecordRowView::paintEvent(QPaintEvent *)
 }
 
 TradeRecordsDashboardView::TradeRecordsDashboardView(MainViewModel &view, QWidget *parent)
-    : QWidget(parent)
-    , m_view(view)
+    : DashboardPlace(view, u"tradeRecordsDashboard"_s, u"交易记录"_s, parent)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setObjectName(u"tradeRecordsDashboard"_s);
-    setAccessibleName(u"交易记录"_s);
 
     m_new = new PillButton(u"plus"_s, Table::newRecordTitle(), this);
     PillButton::Style style;
     style.height = 30;
     style.horizontalPadding = 13;
     style.fontPixels = 10;
-    const QColor green = DashboardFrame::tradeActionGreen();
+    const QColor green = Palette::tradeActionGreen();
     style.fillTop = style.fillBottom = KitPainting::faded(green, 0.24);
     style.outline = KitPainting::faded(green, 0.48);
     m_new->setStyle(style);
@@ -215,12 +210,10 @@ TradeRecordsDashboardView::TradeRecordsDashboardView(MainViewModel &view, QWidge
     m_empty->setObjectName(u"tradeRecordsEmptyState"_s);
 
     connect(m_new, &QAbstractButton::clicked, this, [&sheets] { sheets.setShowingTradeRecordEditor(true); });
-    m_refresher = new DeferredRefresh(this, [this](int parts) { apply(parts); });
-    auto mark = [this](int parts) { return [this, parts] { m_refresher->mark(parts); }; };
-    connect(&view.store().holdings(), &Holdings::tradeRecordsChanged, this, mark(rowsPart));
-    connect(&view.store().preferences(), &Preferences::priceColorStyleChanged, this, mark(rowsPart | moodPart));
+    connect(&view.store().holdings(), &Holdings::tradeRecordsChanged, this, marking(rowsPart));
+    connect(&view.store().preferences(), &Preferences::priceColorStyleChanged, this, marking(rowsPart | moodPart));
     // Only the empty state's symbol follows the pet's mood.
-    connect(&view, &MainViewModel::petChanged, this, mark(moodPart));
+    connect(&view, &MainViewModel::petChanged, this, marking(moodPart));
     apply(rowsPart | moodPart);
 }
 
@@ -246,11 +239,6 @@ QList<TradeRecordRowView *> TradeRecordsDashboardView::rowViews() const
     return out;
 }
 
-void TradeRecordsDashboardView::flushRefresh()
-{
-    m_refresher->flush();
-}
-
 void TradeRecordsDashboardView::apply(int parts)
 {
     if (parts & moodPart)
@@ -270,12 +258,6 @@ void TradeRecordsDashboardView::apply(int parts)
     const bool empty = records.isEmpty();
     m_list->setVisible(!empty);
     m_empty->setVisible(empty);
-}
-
-void TradeRecordsDashboardView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    relayout();
 }
 
 void TradeRecordsDashboardView::relayout()
@@ -305,10 +287,8 @@ void TradeRecordsDashboardView::layOutSheet()
     m_list->refill();
 }
 
-void TradeRecordsDashboardView::paintEvent(QPaintEvent *event)
+void TradeRecordsDashboardView::paintOver(QPainter &painter, const QRegion &)
 {
-    QPainter painter(this);
-    PlaceBackground::paint(painter, rect(), event->region(), QColor::fromRgbF(0, 0, 0, 0.12f));
     const int bar = int(Table::actionBarHeight);
     painter.fillRect(QRect(0, 0, width(), bar), QColor::fromRgbF(0, 0, 0, 0.08f));
     painter.fillRect(QRect(0, bar, width(), 1), white(0.045));

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "MainView/TradeRecordTable.h"
+#include "Views/Dashboard/DashboardPlace.h"
 
 #include <QHash>
 #include <QWidget>
 
 class DashboardEmptyState;
-class DeferredRefresh;
 class FittedLabel;
 class LazyRowList;
 class MainViewModel;
@@ -41,7 +41,7 @@ private:
 // "添加交易记录", the column titles, and the journal newest first (rows
 // built as they come into view, kept by record id), or the empty state. The
 // table scrolls sideways when the window is narrower than its columns.
-class TradeRecordsDashboardView final : public QWidget {
+class TradeRecordsDashboardView final : public DashboardPlace {
     Q_OBJECT
 public:
     enum Part { rowsPart = 1, moodPart = 2 };
@@ -56,19 +56,13 @@ public:
     SidewaysScroller *scroller() const { return m_scroller; }
     // The narrowest the columns fit, the note column at its smallest.
     static double minimumTableWidth();
-    void flushRefresh();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void apply(int parts);
-    void relayout();
+    void apply(int parts) override;
+    void relayout() override;
+    void paintOver(QPainter &painter, const QRegion &region) override;
     void layOutSheet();
 
-    MainViewModel &m_view;
-    DeferredRefresh *m_refresher;
     PillButton *m_new;
     SidewaysScroller *m_scroller;
     QWidget *m_sheet;

@@ -1,9 +1,10 @@
 #include "Views/Debug/AnimationActionPanel.h"
 
+#include "MainView/Palette.h"
 #include "Views/Kit/KitPainting.h"
 #include "Views/Debug/DebugAccessibility.h"
 #include "Views/Debug/DebugControls.h"
-#include "Views/Debug/DebugSymbols.h"
+#include "Views/Kit/KitIcons.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -61,7 +62,7 @@ void RoleSummaryCell::paintEvent(QPaintEvent *)
     DebugPainting::paintCard(painter, rect(), 7, white(0.04), Qt::transparent);
     const double symbol = summaryPixels;
     double x = summaryPadding;
-    DebugSymbols::paint(painter, m_symbol, QRectF(x, (height() - symbol) / 2, symbol, symbol), m_moodColour);
+    KitIcons::paint(painter, m_symbol, QRectF(x, (height() - symbol) / 2, symbol, symbol), m_moodColour);
     x += symbol + summarySpacing;
     painter.setFont(font());
     painter.setPen(white(0.42));
@@ -185,5 +186,5 @@ void AnimationActionPanel::refresh()
 void AnimationActionPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    DebugPainting::paintCard(painter, rect(), 10, DebugPainting::black(0.16), white(0.07));
+    DebugPainting::paintCard(painter, rect(), 10, Palette::black(0.16), white(0.07));
 }

@@ -2,6 +2,7 @@
 
 #include "MainView/DebugPanel.h"
 #include "MainView/MainViewModel.h"
+#include "MainView/Palette.h"
 #include "Store/PetStore.h"
 #include "Views/Kit/KitPainting.h"
 #include "Views/Debug/DebugAccessibility.h"
@@ -112,15 +113,8 @@ QLabel *notice(const QString &text, QWidget *parent)
 // ---- AppearanceTileButton ----
 
 AppearanceTileButton::AppearanceTileButton(const PetAppearance &pet, QWidget *parent)
-    : QAbstractButton(parent)
-    , m_pet(pet)
+    : PetTileButton(pet, parent)
 {
-    DebugAccessibility::install();
-    DebugAccessibility::setMarked(this, false, true);
-    setText(pet.name());
-    setToolTip(pet.tagline());
-    setFocusPolicy(Qt::TabFocus);
-    setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
 }
 
@@ -136,9 +130,8 @@ void AppearanceTileButton::setTile(const ControlPanel::Tile &tile, PriceColorSty
                          tile.look.boxOutline != m_look.boxOutline || style != m_style;
     if (!changed)
         return;
-    DebugAccessibility::setMarked(this, tile.selected, true);
+    setSelectedPet(tile.selected, style);
     m_look = tile.look;
-    m_style = style;
     update();
 }
 
@@ -158,7 +151,7 @@ void AppearanceTileButton::paintEvent(QPaintEvent *)
     }
 
     const QRectF picture = QRectF(0, 0, width(), boxHeight).adjusted(3, 3, -3, -3);
-    const QImage thumbnail = PetThumbnail::image(m_pet, picture.size().toSize(), devicePixelRatioF(), m_style);
+    const QImage thumbnail = PetThumbnail::image(pet(), picture.size().toSize(), devicePixelRatioF(), m_style);
     if (!thumbnail.isNull()) {
         const QSizeF size = thumbnail.deviceIndependentSize();
         painter.drawImage(QRectF(picture.center() - QPointF(size.width() / 2, size.height() / 2), size), thumbnail);
@@ -362,6 +355,6 @@ void ControlPanelView::refresh()
 void ControlPanelView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), DebugPainting::black(0.18));
+    painter.fillRect(rect(), Palette::black(0.18));
     painter.fillRect(QRect(0, 0, width(), 1), white(0.07));
 }

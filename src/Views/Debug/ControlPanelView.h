@@ -2,8 +2,8 @@
 
 #include "MainView/ControlPanel.h"
 #include "Models/PriceColorStyle.h"
+#include "Views/Debug/PetTileButton.h"
 
-#include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
 
@@ -19,7 +19,7 @@ class QVBoxLayout;
 
 // One pet of the appearance strip: its picture in a small box and its name,
 // lit and outlined in the accent colour while it is the chosen pet.
-class AppearanceTileButton final : public QAbstractButton {
+class AppearanceTileButton final : public PetTileButton {
     Q_OBJECT
 public:
     static constexpr int tileWidth = 54;
@@ -27,22 +27,16 @@ public:
 
     explicit AppearanceTileButton(const PetAppearance &pet, QWidget *parent = nullptr);
 
-    const PetAppearance &pet() const { return m_pet; }
     void setTile(const ControlPanel::Tile &tile, PriceColorStyle style);
     const ControlPanel::TileLook &look() const { return m_look; }
-    bool isSelectedPet() const { return isChecked(); }
 
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    // A click chooses the pet; the mark follows the choice, not the click.
-    void nextCheckState() override { }
 
 private:
-    PetAppearance m_pet;
     ControlPanel::TileLook m_look;
-    PriceColorStyle m_style = PriceColorStyle::redUpGreenDown;
 };
 
 // The pet's everyday settings in one column: the appearance strip (the

@@ -2,9 +2,9 @@
 
 #include "Views/Kit/KitPainting.h"
 #include "Views/Debug/DebugAccessibility.h"
-#include "Views/Debug/DebugSymbols.h"
+#include "Views/Kit/KitIcons.h"
+#include "Views/Kit/KeyboardFocus.h"
 
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -24,11 +24,6 @@ QString rgba(const QColor &c)
 } // namespace
 
 namespace DebugPainting {
-
-QColor black(double opacity)
-{
-    return QColor::fromRgbF(0, 0, 0, float(opacity));
-}
 
 void paintCard(QPainter &painter, const QRectF &rect, double radius, const QColor &fill, const QColor &outline)
 {
@@ -101,6 +96,7 @@ ButtonLook chip(const QColor &fill, const QColor &outline, const QColor &text, b
 
 DebugButton::DebugButton(const QString &title, QWidget *parent)
     : QAbstractButton(parent)
+    , m_keyboardFocus(new KeyboardFocus(this))
 {
     DebugAccessibility::install();
     setText(title);
@@ -161,19 +157,6 @@ void DebugButton::leaveEvent(QEvent *event)
     update();
 }
 
-void DebugButton::focusInEvent(QFocusEvent *event)
-{
-    QAbstractButton::focusInEvent(event);
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    update();
-}
-
-void DebugButton::focusOutEvent(QFocusEvent *event)
-{
-    QAbstractButton::focusOutEvent(event);
-    m_keyboardFocus = false;
-    update();
-}
 
 void DebugButton::paintEvent(QPaintEvent *)
 {
@@ -188,7 +171,7 @@ void DebugButton::paintEvent(QPaintEvent *)
     else if (isEnabled() && underMouse())
         fill = fill.alpha() > 0 ? DebugPainting::withOpacity(fill.lighter(118), std::min(1.0, fill.alphaF() * 1.15)) : white(0.05);
     DebugPainting::paintCard(painter, rect(), m_look.radius, fill, m_look.outline);
-    if (hasFocus() && m_keyboardFocus) {
+    if (m_keyboardFocus->isShown()) {
         painter.setPen(QPen(white(0.7), 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), m_look.radius, m_look.radius);
@@ -201,7 +184,7 @@ void DebugButton::paintEvent(QPaintEvent *)
     double left = (width() - textWidth - symbolWidth) / 2.0;
     if (!m_symbol.isEmpty()) {
         const double side = m_look.symbolPixels;
-        DebugSymbols::paint(painter, m_symbol, QRectF(left, (height() - side) / 2.0, side, side), m_look.text);
+        KitIcons::paint(painter, m_symbol, QRectF(left, (height() - side) / 2.0, side, side), m_look.text);
         left += symbolWidth;
     }
     painter.setFont(font);
@@ -276,7 +259,7 @@ void SymbolLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double symbol = font().pixelSize() + 2;
-    DebugSymbols::paint(painter, m_symbol, QRectF(0, (height() - symbol) / 2.0, symbol, symbol), m_symbolColour);
+    KitIcons::paint(painter, m_symbol, QRectF(0, (height() - symbol) / 2.0, symbol, symbol), m_symbolColour);
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(QRectF(symbol + symbolGap, 0, width() - symbol - symbolGap, height()), Qt::AlignLeft | Qt::AlignVCenter,
@@ -319,6 +302,7 @@ void DebugSlider::showValue(double value, const QString &valueText)
 DebugSwitch::DebugSwitch(const QString &accessibleName, ControlSize size, QWidget *parent)
     : QCheckBox(parent)
     , m_size(size)
+    , m_keyboardFocus(new KeyboardFocus(this))
 {
     setAccessibleName(accessibleName);
     setFocusPolicy(Qt::TabFocus);
@@ -366,23 +350,10 @@ void DebugSwitch::paintEvent(QPaintEvent *)
     const double left = isChecked() ? shape.right() - inset - knob : shape.left() + inset;
     painter.setBrush(QColor(246, 247, 250));
     painter.drawEllipse(QRectF(left, shape.top() + inset, knob, knob));
-    if (hasFocus() && m_keyboardFocus) {
+    if (m_keyboardFocus->isShown()) {
         painter.setPen(QPen(white(0.7), 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(shape.adjusted(-1.5, -1.5, 1.5, 1.5), radius + 1.5, radius + 1.5);
     }
 }
 
-void DebugSwitch::focusInEvent(QFocusEvent *event)
-{
-    QCheckBox::focusInEvent(event);
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    update();
-}
-
-void DebugSwitch::focusOutEvent(QFocusEvent *event)
-{
-    QCheckBox::focusOutEvent(event);
-    m_keyboardFocus = false;
-    update();
-}

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QSlider>
 
+class KeyboardFocus;
+
 // The painted controls of the debug window and the pet shop: buttons in a few
 // looks (plain, bordered, filled, tab and chip), labels with a symbol, and a
 // slider tinted with the mood colour. Sizes are the design's points taken as
@@ -50,7 +52,7 @@ public:
 
     void setLook(const ButtonLook &look);
     const ButtonLook &look() const { return m_look; }
-    // A symbol name of DebugSymbols, shown before the title; empty for none.
+    // A symbol of KitIcons, shown before the title; empty for none.
     void setSymbol(const QString &name);
     QString symbol() const { return m_symbol; }
 
@@ -61,8 +63,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
     // A checkable button shows what its view-model says, never just the click.
     void nextCheckState() override { }
 
@@ -71,8 +71,7 @@ private:
 
     ButtonLook m_look;
     QString m_symbol;
-    // Only focus that came from the keyboard is ringed.
-    bool m_keyboardFocus = false;
+    KeyboardFocus *m_keyboardFocus;
 };
 
 class QHBoxLayout;
@@ -142,23 +141,24 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool hitButton(const QPoint &position) const override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     ControlSize m_size;
     QColor m_tint = Qt::white;
-    // Only focus that came from the keyboard is ringed.
-    bool m_keyboardFocus = false;
+    KeyboardFocus *m_keyboardFocus;
 };
 
 namespace DebugPainting {
 // The debug window's scroll bars: a brighter handle, a thin horizontal bar.
 inline constexpr KitScrollArea::Bars scrollBars{8, 2, 4, 0, 70 / 255.0, 24};
-// White (or black), or the colour, at an opacity.
+// White, or the colour, at an opacity.
 using KitPainting::white;
-QColor black(double opacity);
 using KitPainting::withOpacity;
+// The dark ground of the debug window's sheets (the pet shop, the share page).
+inline QColor sheetBackground()
+{
+    return QColor::fromRgbF(0.045f, 0.05f, 0.075f);
+}
 // A rounded card: fill, then the outline stroked over it.
 void paintCard(QPainter &painter, const QRectF &rect, double radius, const QColor &fill, const QColor &outline);
 } // namespace DebugPainting

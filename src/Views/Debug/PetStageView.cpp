@@ -2,6 +2,7 @@
 
 #include "MainView/DebugPanel.h"
 #include "MainView/MainViewModel.h"
+#include "MainView/Palette.h"
 #include "Pet/PetDebugState.h"
 #include "Store/PetStore.h"
 #include "Views/Dashboard/SparklineViews.h"
@@ -144,7 +145,7 @@ PetStageView::PetStageView(MainViewModel &model, QWidget *parent)
     , m_pet(new AnimatedTallypupView(m_petArea))
     , m_status(makeLabel(QString(), 12, QFont::Normal, white(0.58), this))
     , m_return(makeLabel(QString(), 28, QFont::Bold, Qt::white, this))
-    , m_lockBadge(new RoundedPanel(8.5, DebugPainting::withOpacity(DebugPanel::orange(), 0.14), std::nullopt, this))
+    , m_lockBadge(new RoundedPanel(8.5, DebugPainting::withOpacity(Palette::systemOrange(), 0.14), std::nullopt, this))
     , m_share(new DebugButton(PetStage::shareButtonTitle(), this))
     , m_hint(makeLabel(PetStage::hint(), 9, QFont::Normal, white(0.24), this))
     , m_popover(new PositionsPopoverView(this))
@@ -164,8 +165,8 @@ PetStageView::PetStageView(MainViewModel &model, QWidget *parent)
     auto *badgeLayout = new QHBoxLayout(m_lockBadge);
     badgeLayout->setContentsMargins(7, 3, 7, 3);
     auto *badgeText = new SymbolLabel(u"pin.fill"_s, PetStage::lockBadgeText(), 8, QFont::DemiBold, m_lockBadge);
-    badgeText->setSymbolColour(DebugPanel::orange());
-    setLabelColour(badgeText, DebugPanel::orange());
+    badgeText->setSymbolColour(Palette::systemOrange());
+    setLabelColour(badgeText, Palette::systemOrange());
     badgeLayout->addWidget(badgeText);
     m_lockBadge->setAccessibleName(PetStage::lockBadgeText());
 

@@ -82,7 +82,7 @@ void PetShopCardView::paintEvent(QPaintEvent *)
 }
 
 PetStorePage::PetStorePage(MainViewModel &model, QWidget *parent)
-    : QWidget(parent)
+    : SheetPage(parent)
     , m_model(model)
 {
     setObjectName(u"petStore"_s);
@@ -98,7 +98,7 @@ PetStorePage::PetStorePage(MainViewModel &model, QWidget *parent)
 
     QHBoxLayout *header = makeSheetTitleRow(PetShop::title(), PetShop::subtitle(), &m_close, this);
     header->setContentsMargins(20, 20, 20, 20);
-    connect(m_close, &QAbstractButton::clicked, this, &PetStorePage::closeRequested);
+    connect(m_close, &QAbstractButton::clicked, this, &SheetPage::dismiss);
     layout->addLayout(header);
 
     m_shelf = new QScrollArea(this);
@@ -166,17 +166,8 @@ void PetStorePage::resizeEvent(QResizeEvent *event)
     updatePreviewsOnScreen();
 }
 
-void PetStorePage::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        emit closeRequested();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 void PetStorePage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgbF(0.045f, 0.05f, 0.075f));
+    painter.fillRect(rect(), DebugPainting::sheetBackground());
 }

@@ -54,7 +54,7 @@ ButtonLook actionLook(ButtonLook look)
 } // namespace
 
 ShareCardPage::ShareCardPage(ShareCardPageModel &model, QWidget *parent)
-    : QWidget(parent)
+    : SheetPage(parent)
     , m_model(model)
     , m_preview(new ShareCardView(this))
     , m_amount(new DebugSwitch(ShareCardPageModel::amountSwitchTitle(), ControlSize::small, this))
@@ -77,7 +77,7 @@ ShareCardPage::ShareCardPage(ShareCardPageModel &model, QWidget *parent)
     layout->setSpacing(13);
 
     QHBoxLayout *header = makeSheetTitleRow(ShareCardPageModel::title(), ShareCardPageModel::subtitle(), &m_close, this);
-    connect(m_close, &QAbstractButton::clicked, this, &ShareCardPage::closePage);
+    connect(m_close, &QAbstractButton::clicked, this, &ShareCardPage::dismiss);
     layout->addLayout(header);
 
     m_preview->setAccessibleName(u"收益海报预览"_s);
@@ -154,10 +154,10 @@ void ShareCardPage::refreshPreview()
         m_preview->setCard(m_model.shareCardContent());
 }
 
-void ShareCardPage::closePage()
+void ShareCardPage::dismiss()
 {
     m_model.closeShareCard();
-    emit closeRequested();
+    SheetPage::dismiss();
 }
 
 void ShareCardPage::showEvent(QShowEvent *event)
@@ -166,17 +166,8 @@ void ShareCardPage::showEvent(QShowEvent *event)
     refreshPreview();
 }
 
-void ShareCardPage::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        closePage();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 void ShareCardPage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgbF(0.045f, 0.05f, 0.075f));
+    painter.fillRect(rect(), DebugPainting::sheetBackground());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MainView/ShareCardPage.h"
+#include "Views/Sheets/SheetPage.h"
 
 #include <QWidget>
 
@@ -23,9 +24,9 @@ public:
 // Downloads folder and show the saved file in its folder, and the line that
 // reports the last action. Its state is the main view's, through the model
 // (MainViewSheets); the page draws the poster for the model's actions. The
-// close button and Escape close the page in that state and emit
-// closeRequested. The sheet host builds one with its model per opening.
-class ShareCardPage final : public QWidget {
+// close button and Escape close the page in that state and ask to dismiss
+// it. The sheet host builds one with its model per opening.
+class ShareCardPage final : public SheetPage {
     Q_OBJECT
 public:
     static constexpr int pageWidth = 356;
@@ -42,19 +43,16 @@ public:
     QLabel *feedbackLabel() const { return m_feedback; }
 
     QSize sizeHint() const override;
-
-signals:
-    void closeRequested();
+    // Closes the page in the main view's state, then asks to be dismissed.
+    void dismiss() override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     void refreshState();
     void refreshPreview();
-    void closePage();
 
     ShareCardPageModel &m_model;
     ShareCardView *m_preview;

@@ -2,7 +2,7 @@
 
 #include "Pet/TallypupMascot.h"
 #include "Views/Debug/DebugControls.h"
-#include "Views/Debug/DebugSymbols.h"
+#include "Views/Kit/KitIcons.h"
 #include "Views/Editors/SheetKit.h"
 
 #include <QFontMetricsF>
@@ -236,7 +236,7 @@ void paint(QPainter &painter, const ShareCard &card)
         drawText(painter, QRectF(content.left() + labelWidth + 8, content.top(), content.width() - labelWidth - 8 + 1, content.height()),
                  card.profitText(), 13, QFont::Bold, accent, Qt::AlignLeft | Qt::AlignVCenter);
     } else {
-        DebugSymbols::paint(painter, u"eye.slash.fill", QRectF(content.left(), content.center().y() - eyeSide / 2, eyeSide, eyeSide),
+        KitIcons::paint(painter, u"eye.slash.fill"_s, QRectF(content.left(), content.center().y() - eyeSide / 2, eyeSide, eyeSide),
                             white(0.38));
         drawText(painter, QRectF(content.left() + eyeSide + 4, content.top(), content.width() - eyeSide - 4 + 1, content.height()),
                  SharePoster::hiddenAmountNotice(), 13, QFont::Medium, white(0.38), Qt::AlignLeft | Qt::AlignVCenter);

@@ -15,7 +15,6 @@
 using namespace Qt::Literals::StringLiterals;
 using SheetKit::white;
 using SheetKit::withOpacity;
-using Glyph = EditorGlyphs::Glyph;
 using MissingHoldings = ScreenshotImport::MissingHoldings;
 
 namespace {
@@ -123,7 +122,7 @@ ImportedPositionsPreview::ImportedPositionsPreview(PetStore &store, QWidget *par
 
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(SheetKit::glyphLabel(Glyph::textViewfinder, u"识别预览"_s, 10, QFont::DemiBold, Qt::white));
+    header->addWidget(SheetKit::glyphLabel(u"text.viewfinder"_s, u"识别预览"_s, 10, QFont::DemiBold, Qt::white));
     QFont rounded = SheetKit::font(8, QFont::Bold);
     m_count = new QLabel;
     m_count->setFont(rounded);
@@ -134,7 +133,7 @@ ImportedPositionsPreview::ImportedPositionsPreview(PetStore &store, QWidget *par
     m_message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     header->addWidget(m_message, 1);
     m_discard = new SheetButton(QString(), {{18, 18}, 9, std::nullopt, white(0.28), SheetKit::font(9), std::nullopt,
-                                            Glyph::xmarkCircleFill, 14, 1.0});
+                                            u"xmark.circle.fill"_s, 14, 1.0});
     m_discard->setToolTip(u"取消本次导入"_s);
     m_discard->setAccessibleName(u"取消本次导入"_s);
     header->addWidget(m_discard);
@@ -170,7 +169,7 @@ ImportedPositionsPreview::ImportedPositionsPreview(PetStore &store, QWidget *par
 
     auto *footer = new QHBoxLayout;
     footer->setSpacing(8);
-    m_missingCodes = SheetKit::glyphLabel(Glyph::exclamationTriangleFill, QString(), 9, QFont::DemiBold, kOrange);
+    m_missingCodes = SheetKit::glyphLabel(u"exclamationmark.triangle.fill"_s, QString(), 9, QFont::DemiBold, kOrange);
     footer->addWidget(m_missingCodes);
     footer->addStretch();
     m_apply = new SheetButton(QString(), {});

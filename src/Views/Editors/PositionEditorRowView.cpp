@@ -44,7 +44,7 @@ PositionEditorRowView::PositionEditorRowView(PetStore &store, const Position &po
     m_change->setFixedWidth(changeWidth);
     row->addWidget(m_change);
     m_delete = new SheetButton(QString(), {{deleteWidth, 28}, 7, white(0.04), white(0.28), SheetKit::font(10),
-                                           std::nullopt, EditorGlyphs::Glyph::trash, 11, 1.0});
+                                           std::nullopt, u"trash"_s, 11, 1.0});
     m_delete->setToolTip(u"删除持仓"_s);
     m_delete->setAccessibleName(u"删除持仓"_s);
     row->addWidget(m_delete);

@@ -11,7 +11,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 using SheetKit::white;
-using Glyph = EditorGlyphs::Glyph;
 
 // ---- HoldingMetricBox ----
 
@@ -89,7 +88,7 @@ PositionHoldingEditorView::~PositionHoldingEditorView() = default;
 
 QWidget *PositionHoldingEditorView::buildHeader()
 {
-    const SheetKit::SheetHeader header = SheetKit::sheetHeader(Glyph::pencilClipboard, u"编辑持仓信息"_s);
+    const SheetKit::SheetHeader header = SheetKit::sheetHeader(u"pencil.and.list.clipboard"_s, u"编辑持仓信息"_s);
     m_iconTile = header.badge;
     m_icon = header.glyph;
     m_subtitle = header.subtitle;
@@ -123,7 +122,7 @@ QHBoxLayout *sideBySide(std::initializer_list<QWidget *> widgets)
 SheetButton::Look saveLook(const QColor &gain)
 {
     return {{116, 36}, 11, gain, QColor::fromRgbF(0, 0, 0, 0.82f), SheetKit::font(12, QFont::Bold), std::nullopt,
-            Glyph::checkmark, 11, 1.5};
+            u"checkmark"_s, 11, 1.5};
 }
 
 } // namespace
@@ -179,7 +178,7 @@ QWidget *PositionHoldingEditorView::buildMarketSection()
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(8);
-    m_rateGlyph = new GlyphView(Glyph::arrowLeftRight, 10, QColor(), 1.3);
+    m_rateGlyph = new SymbolView(u"arrow.left.arrow.right"_s, 10, QColor(), 1.3);
     row->addWidget(m_rateGlyph);
     m_rate = SheetKit::label(QString(), 10, QFont::Medium, white(0.58));
     row->addWidget(m_rate);
@@ -201,7 +200,7 @@ QWidget *PositionHoldingEditorView::buildAdjustmentSection()
     segments->setContentsMargins(2, 2, 2, 2);
     segments->setSpacing(2);
     for (HoldingAdjustmentKind kind : Enum::allCases<HoldingAdjustmentKind>()) {
-        const Glyph glyph = kind == HoldingAdjustmentKind::add ? Glyph::plus : Glyph::minus;
+        const QString glyph = kind == HoldingAdjustmentKind::add ? u"plus"_s : u"minus"_s;
         auto *segment = new SheetButton(Enum::label(kind), {{0, 24}, 6, std::nullopt, white(0.86),
                                                             SheetKit::font(11, QFont::DemiBold), white(0.16), glyph,
                                                             9, 1.3});
@@ -226,7 +225,7 @@ QWidget *PositionHoldingEditorView::buildAdjustmentSection()
     auto *row = new QHBoxLayout(m_previewBox);
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(8);
-    m_previewGlyph = new GlyphView(Glyph::function, 10, QColor(), 1.5);
+    m_previewGlyph = new SymbolView(u"function"_s, 10, QColor(), 1.5);
     row->addWidget(m_previewGlyph);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);

@@ -93,7 +93,7 @@ private:
     SaveAction m_onSave;
 
     RoundedPanel *m_iconTile = nullptr;
-    GlyphView *m_icon = nullptr;
+    SymbolView *m_icon = nullptr;
     QLabel *m_subtitle = nullptr;
     SheetButton *m_close = nullptr;
     QLineEdit *m_name = nullptr;
@@ -106,7 +106,7 @@ private:
     HoldingMetricBox *m_latestPrice = nullptr;
     HoldingMetricBox *m_nativeValue = nullptr;
     HoldingMetricBox *m_cnyValue = nullptr;
-    GlyphView *m_rateGlyph = nullptr;
+    SymbolView *m_rateGlyph = nullptr;
     QLabel *m_rate = nullptr;
     QLabel *m_rateUpdated = nullptr;
     SheetButton *m_add = nullptr;
@@ -115,7 +115,7 @@ private:
     QLineEdit *m_adjustmentPrice = nullptr;
     QLabel *m_adjustmentPriceTitle = nullptr;
     RoundedPanel *m_previewBox = nullptr;
-    GlyphView *m_previewGlyph = nullptr;
+    SymbolView *m_previewGlyph = nullptr;
     QLabel *m_preview = nullptr;
     SheetButton *m_cancel = nullptr;
     SheetButton *m_save = nullptr;

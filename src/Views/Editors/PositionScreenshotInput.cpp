@@ -18,7 +18,6 @@
 using namespace Qt::Literals::StringLiterals;
 using SheetKit::white;
 using SheetKit::withOpacity;
-using Glyph = EditorGlyphs::Glyph;
 
 namespace {
 
@@ -100,7 +99,7 @@ void ScreenshotThumbnail::paintEvent(QPaintEvent *)
         painter.setPen(Qt::NoPen);
         painter.setBrush(withOpacity(m_accent, m_look.placeholderFill));
         painter.drawPath(clip);
-        EditorGlyphs::paint(painter, Glyph::photoBadgePlus, QRectF(square.center() - QPointF(10, 10), QSizeF(20, 20)),
+        KitIcons::paint(painter, u"photo.badge.plus"_s, QRectF(square.center() - QPointF(10, 10), QSizeF(20, 20)),
                             m_accent, 1.5);
     }
     painter.setPen(QPen(withOpacity(m_accent, m_look.thumbnailOutline), 1));
@@ -154,8 +153,8 @@ PositionScreenshotInput::PositionScreenshotInput(PetStore &store, QWidget *paren
     texts->addWidget(SheetKit::label(u"一次识别多只股票、备用市值和涨跌幅"_s, 10, QFont::Medium, white(0.46)));
     auto *hints = new QHBoxLayout;
     hints->setSpacing(10);
-    hints->addWidget(SheetKit::glyphLabel(Glyph::arrowDownToLine, u"点击选择或拖入"_s, 8, QFont::Medium, white(0.3)));
-    hints->addWidget(SheetKit::glyphLabel(Glyph::lockFill, u"仅在本机识别"_s, 8, QFont::Medium, white(0.3)));
+    hints->addWidget(SheetKit::glyphLabel(u"arrow.down.to.line"_s, u"点击选择或拖入"_s, 8, QFont::Medium, white(0.3)));
+    hints->addWidget(SheetKit::glyphLabel(u"lock.fill"_s, u"仅在本机识别"_s, 8, QFont::Medium, white(0.3)));
     hints->addStretch();
     texts->addLayout(hints);
     row->addLayout(texts, 1);
@@ -189,7 +188,7 @@ PositionScreenshotInput::PositionScreenshotInput(PetStore &store, QWidget *paren
     m_message = SheetKit::label(QString(), 8, QFont::Normal, white(0.42));
     m_message->setTextFormat(Qt::PlainText);
     line->addWidget(m_message, 1);
-    m_hint = SheetKit::glyphLabel(Glyph::checkmarkCircleFill, ScreenshotIntake::hint(), 8, QFont::Medium, white(0.3));
+    m_hint = SheetKit::glyphLabel(u"checkmark.circle.fill"_s, ScreenshotIntake::hint(), 8, QFont::Medium, white(0.3));
     line->addWidget(m_hint);
     line->addStretch();
     m_example = new SheetButton(u"查看免登录示例"_s, {});
@@ -249,7 +248,7 @@ void PositionScreenshotInput::refresh()
     const int pillWidth = SheetKit::buttonWidth(pillFont, m_look.pillText, 11, 9);
     m_pill->setText(m_look.pillText);
     m_pill->setLook({{pillWidth, 30}, 8, withOpacity(m_accent, 0.11), m_accent, pillFont, std::nullopt,
-                     Glyph::arrowUpCircleFill, 9, 1.0});
+                     u"arrow.up.circle.fill"_s, 9, 1.0});
     m_pill->setVisible(!m_look.isBusy);
     m_busy->setVisible(m_look.isBusy);
     m_choose->setAccessibleName(m_look.title);
@@ -262,7 +261,7 @@ void PositionScreenshotInput::refresh()
 
     const QFont exampleFont = SheetKit::font(9, QFont::DemiBold);
     m_example->setLook({{SheetKit::buttonWidth(exampleFont, m_example->text(), 2, 9), 24}, 6,
-                        std::nullopt, m_accent, exampleFont, std::nullopt, Glyph::sparkles, 9, 1.0});
+                        std::nullopt, m_accent, exampleFont, std::nullopt, u"sparkles"_s, 9, 1.0});
     update();
 }
 

@@ -22,7 +22,6 @@
 using namespace Qt::Literals::StringLiterals;
 using SheetKit::white;
 using SheetKit::withOpacity;
-using Glyph = EditorGlyphs::Glyph;
 using Accessory = PositionsEditor::SearchFieldAccessory;
 
 namespace {
@@ -96,7 +95,7 @@ PositionsEditorView::~PositionsEditorView()
 QWidget *PositionsEditorView::buildHeader()
 {
     const SheetKit::SheetHeader header = SheetKit::sheetHeader(
-        Glyph::chartUptrend, u"管理持仓"_s, u"搜索股票或 ETF 并补充数量、成本和原币备用市值；美股 USD、港股 HKD、A股 CNY"_s);
+        u"chart.line.uptrend.xyaxis"_s, u"管理持仓"_s, u"搜索股票或 ETF 并补充数量、成本和原币备用市值；美股 USD、港股 HKD、A股 CNY"_s);
     m_badge = header.badge;
     m_badgeGlyph = header.glyph;
     m_close = header.close;
@@ -116,7 +115,7 @@ QWidget *PositionsEditorView::buildSearchBlock()
     auto *row = new QHBoxLayout(m_searchRow);
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(9);
-    m_searchGlyph = new GlyphView(Glyph::magnifyingGlass, 12, white(0.36), 1.4);
+    m_searchGlyph = new SymbolView(u"magnifyingglass"_s, 12, white(0.36), 1.4);
     row->addWidget(m_searchGlyph);
     m_searchField = SheetKit::plainField(u"搜索股票或 ETF，例如：纳指 / 513100 / ndq"_s, 12, QFont::Normal, Qt::white);
     m_searchField->setAccessibleName(u"搜索股票或 ETF"_s);
@@ -125,7 +124,7 @@ QWidget *PositionsEditorView::buildSearchBlock()
     m_searchSpinner = new BusySpinner(12);
     row->addWidget(m_searchSpinner);
     m_clear = new SheetButton(QString(), {{16, 16}, 8, std::nullopt, white(0.28), SheetKit::font(9), std::nullopt,
-                                          Glyph::xmarkCircleFill, 13, 1.0});
+                                          u"xmark.circle.fill"_s, 13, 1.0});
     m_clear->setAccessibleName(u"清空搜索"_s);
     m_clear->setFocusPolicy(Qt::NoFocus);
     connect(m_clear, &QAbstractButton::clicked, this, &PositionsEditorView::clearStockSearchQuery);
@@ -158,7 +157,7 @@ QWidget *PositionsEditorView::buildPositionsHeader()
     row->addStretch();
     const QFont addFont = SheetKit::font(9, QFont::Medium);
     m_add = new SheetButton(u"手动添加"_s, {{SheetKit::buttonWidth(addFont, u"手动添加"_s, 4, 9), 22}, 6, std::nullopt,
-                                            white(0.46), addFont, std::nullopt, Glyph::plus, 9, 1.3});
+                                            white(0.46), addFont, std::nullopt, u"plus"_s, 9, 1.3});
     m_add->setToolTip(u"搜索不到时手动填写"_s);
     m_add->setAccessibleName(u"手动添加"_s);
     connect(m_add, &QAbstractButton::clicked, this, [this] { m_store.addManualPosition(); });
@@ -206,7 +205,7 @@ QWidget *PositionsEditorView::buildPositionsList()
     auto *empty = new QVBoxLayout(m_emptyState);
     empty->setSpacing(6);
     empty->addStretch();
-    empty->addWidget(new GlyphView(Glyph::magnifyingGlass, 20, white(0.2), 1.2), 0, Qt::AlignHCenter);
+    empty->addWidget(new SymbolView(u"magnifyingglass"_s, 20, white(0.2), 1.2), 0, Qt::AlignHCenter);
     QLabel *hint = SheetKit::label(u"从上方搜索并添加第一只股票"_s, 10, QFont::Normal, white(0.34));
     empty->addWidget(hint, 0, Qt::AlignHCenter);
     empty->addStretch();
@@ -221,7 +220,7 @@ QWidget *PositionsEditorView::buildFooter()
 {
     auto *footer = new QWidget;
     QHBoxLayout *row = SheetKit::sheetBar(footer, 58, 8);
-    row->addWidget(SheetKit::glyphLabel(Glyph::lock, u"搜索结果来自公开行情服务，数据仅保存在本机"_s, 9, QFont::Normal,
+    row->addWidget(SheetKit::glyphLabel(u"lock"_s, u"搜索结果来自公开行情服务，数据仅保存在本机"_s, 9, QFont::Normal,
                                         white(0.28)));
     row->addStretch();
     m_save = new SheetButton(u"保存并刷新"_s, {});
@@ -422,7 +421,7 @@ void PositionsEditorView::applyAccent()
 
     const QFont saveFont = SheetKit::font(10, QFont::DemiBold);
     m_save->setLook({{SheetKit::buttonWidth(saveFont, m_save->text(), 15, 10), 32}, 9,
-                     withOpacity(m_accent, 0.88), Qt::white, saveFont, std::nullopt, Glyph::arrowClockwise, 10, 1.3});
+                     withOpacity(m_accent, 0.88), Qt::white, saveFont, std::nullopt, u"arrow.clockwise"_s, 10, 1.3});
     if (auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(m_save->graphicsEffect()))
         shadow->setColor(withOpacity(m_accent, 0.2));
 }

@@ -100,10 +100,10 @@ private:
     QHash<QUuid, PositionEditorRowView *> m_rows;
 
     RoundedPanel *m_badge = nullptr;
-    GlyphView *m_badgeGlyph = nullptr;
+    SymbolView *m_badgeGlyph = nullptr;
     SheetButton *m_close = nullptr;
     RoundedPanel *m_searchRow = nullptr;
-    GlyphView *m_searchGlyph = nullptr;
+    SymbolView *m_searchGlyph = nullptr;
     QLineEdit *m_searchField = nullptr;
     BusySpinner *m_searchSpinner = nullptr;
     SheetButton *m_clear = nullptr;

@@ -84,41 +84,6 @@ void FittingLabel::fit()
         setFont(fitted);
 }
 
-// ---- GlyphView ----
-
-GlyphView::GlyphView(EditorGlyphs::Glyph glyph, int size, const QColor &colour, double weight, QWidget *parent)
-    : QWidget(parent)
-    , m_glyph(glyph)
-    , m_size(size)
-    , m_colour(colour)
-    , m_weight(weight)
-{
-    setFixedSize(size, size);
-}
-
-void GlyphView::setColour(const QColor &colour)
-{
-    if (colour == m_colour)
-        return;
-    m_colour = colour;
-    update();
-}
-
-void GlyphView::setGlyph(EditorGlyphs::Glyph glyph)
-{
-    if (glyph == m_glyph)
-        return;
-    m_glyph = glyph;
-    update();
-}
-
-void GlyphView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    const QRectF box((width() - m_size) / 2.0, (height() - m_size) / 2.0, m_size, m_size);
-    EditorGlyphs::paint(painter, m_glyph, box, m_colour, m_weight);
-}
-
 // ---- SheetButton ----
 
 SheetButton::SheetButton(const QString &text, Look look, QWidget *parent)
@@ -175,7 +140,7 @@ void SheetButton::paintEvent(QPaintEvent *)
     double x = box.center().x() - (glyphWidth + gap + textWidth) / 2;
     if (m_look.glyph) {
         const QRectF glyphBox(x, box.center().y() - m_look.glyphSize / 2.0, m_look.glyphSize, m_look.glyphSize);
-        EditorGlyphs::paint(painter, *m_look.glyph, glyphBox, foreground, m_look.glyphWeight);
+        KitIcons::paint(painter, *m_look.glyph, glyphBox, foreground, m_look.glyphWeight);
         x += glyphWidth + gap;
     }
     if (!text().isEmpty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Views/Editors/EditorGlyphs.h"
+#include "Views/Kit/KitIcons.h"
+#include "Views/Kit/SymbolView.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -47,24 +48,6 @@ private:
     double m_minimumScale;
 };
 
-// A glyph alone, centred in its box, in one colour.
-class GlyphView final : public QWidget {
-    Q_OBJECT
-public:
-    GlyphView(EditorGlyphs::Glyph glyph, int size, const QColor &colour, double weight = 1, QWidget *parent = nullptr);
-    void setColour(const QColor &colour);
-    void setGlyph(EditorGlyphs::Glyph glyph);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    EditorGlyphs::Glyph m_glyph;
-    int m_size;
-    QColor m_colour;
-    double m_weight;
-};
-
 // A button drawn as given: an optional rounded fill and outline, an optional
 // glyph and a text, centred; a text too long for it ends in "…". Disabled,
 // the whole button is drawn at 45 % opacity; while pressed a little darker;
@@ -81,7 +64,7 @@ public:
         QFont font;
         // Drawn behind a checked button (a segment that is chosen).
         std::optional<QColor> checkedFill;
-        std::optional<EditorGlyphs::Glyph> glyph;
+        std::optional<QString> glyph;
         int glyphSize = 10;
         double glyphWeight = 1;
         // A 1-pixel line along the fill's shape.

@@ -44,14 +44,14 @@ QLabel *label(const QString &text, int pixels, QFont::Weight weight, const QColo
     return out;
 }
 
-QWidget *glyphLabel(EditorGlyphs::Glyph glyph, const QString &text, int pixels, QFont::Weight weight,
+QWidget *glyphLabel(const QString &glyph, const QString &text, int pixels, QFont::Weight weight,
                     const QColor &colour, QWidget *parent)
 {
     auto *box = new QWidget(parent);
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    row->addWidget(new GlyphView(glyph, pixels, colour, 1.2), 0, Qt::AlignVCenter);
+    row->addWidget(new SymbolView(glyph, pixels, colour, 1.2), 0, Qt::AlignVCenter);
     QLabel *caption = label(text, pixels, weight, colour);
     caption->setObjectName(u"text"_s);
     row->addWidget(caption, 0, Qt::AlignVCenter);
@@ -148,13 +148,13 @@ QScrollArea *sheetBody(QWidget *content)
 SheetButton *closeButton(double fillOpacity)
 {
     auto *button = new SheetButton(QString(), {{28, 28}, 8, white(fillOpacity), Qt::white, font(10), std::nullopt,
-                                               EditorGlyphs::Glyph::xmark, 10, 1.3});
+                                               u"xmark"_s, 10, 1.3});
     button->setAccessibleName(u"关闭"_s);
     button->setToolTip(u"关闭"_s);
     return button;
 }
 
-SheetHeader sheetHeader(EditorGlyphs::Glyph glyph, const QString &title, const QString &subtitle)
+SheetHeader sheetHeader(const QString &glyph, const QString &title, const QString &subtitle)
 {
     SheetHeader header;
     header.bar = new QWidget;
@@ -163,7 +163,7 @@ SheetHeader sheetHeader(EditorGlyphs::Glyph glyph, const QString &title, const Q
     header.badge->setFixedSize(38, 38);
     auto *tile = new QHBoxLayout(header.badge);
     tile->setContentsMargins(0, 0, 0, 0);
-    header.glyph = new GlyphView(glyph, 16, QColor(), 1.3);
+    header.glyph = new SymbolView(glyph, 16, QColor(), 1.3);
     tile->addWidget(header.glyph, 0, Qt::AlignCenter);
     row->addWidget(header.badge);
 
@@ -187,7 +187,7 @@ SheetHeader sheetHeader(EditorGlyphs::Glyph glyph, const QString &title, const Q
 // ---- EditorSheet ----
 
 EditorSheet::EditorSheet(const QString &title, QWidget *parent)
-    : QWidget(parent)
+    : SheetPage(parent)
 {
     setWindowTitle(title);
     setAccessibleName(title);
@@ -216,20 +216,11 @@ void EditorSheet::dismiss()
     m_dismissed = true;
     aboutToDismiss();
     close();
-    emit dismissed();
+    emit dismissRequested();
 }
 
 void EditorSheet::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     SheetKit::paintSheetBackground(painter, rect());
-}
-
-void EditorSheet::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        dismiss();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }

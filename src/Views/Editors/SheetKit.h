@@ -1,8 +1,9 @@
 #pragma once
 
-#include "Views/Editors/EditorGlyphs.h"
+#include "Views/Kit/KitIcons.h"
 #include "Views/Editors/SheetControls.h"
 #include "Views/Kit/KitPainting.h"
+#include "Views/Sheets/SheetPage.h"
 
 #include <QColor>
 #include <QFont>
@@ -34,7 +35,7 @@ using KitPainting::withOpacity;
 QLabel *label(const QString &text, int pixels, QFont::Weight weight, const QColor &colour, QWidget *parent = nullptr);
 // A glyph before a one-line text, 4 pixels apart, in one colour; the text
 // label is named "text" (findChild) for whoever changes it.
-QWidget *glyphLabel(EditorGlyphs::Glyph glyph, const QString &text, int pixels, QFont::Weight weight,
+QWidget *glyphLabel(const QString &glyph, const QString &text, int pixels, QFont::Weight weight,
                     const QColor &colour, QWidget *parent = nullptr);
 // A field's title: 9-pixel semibold text, white at 38 %.
 QLabel *fieldLabel(const QString &title, QWidget *parent = nullptr);
@@ -69,30 +70,27 @@ SheetButton *closeButton(double fillOpacity = 0.055);
 struct SheetHeader {
     QWidget *bar;
     RoundedPanel *badge;
-    GlyphView *glyph;
+    SymbolView *glyph;
     QLabel *subtitle;
     SheetButton *close;
 };
-SheetHeader sheetHeader(EditorGlyphs::Glyph glyph, const QString &title, const QString &subtitle = {});
+SheetHeader sheetHeader(const QString &glyph, const QString &title, const QString &subtitle = {});
 
 } // namespace SheetKit
 
 // An editor sheet: white texts on the dark gradient, Escape to close, and one
-// way out, dismiss(), which closes it once and says so. Its sections stand
-// edge to edge: a header, the body, a footer, divided by lines.
-class EditorSheet : public QWidget {
+// way out, dismiss(), which closes it once and asks to be dismissed. Its
+// sections stand edge to edge: a header, the body, a footer, divided by lines.
+class EditorSheet : public SheetPage {
     Q_OBJECT
 public:
     // `title`: the window title and the name screen readers give the sheet.
     explicit EditorSheet(const QString &title, QWidget *parent = nullptr);
 
-    // Closes without saving (also the path of a save or delete, after its callback).
-    void dismiss();
+    // Closes without saving (also the path of a save or delete, after its
+    // callback); once only, so nothing is saved twice.
+    void dismiss() override;
     bool isDismissed() const { return m_dismissed; }
-
-signals:
-    // The sheet closed, saved or not.
-    void dismissed();
 
 protected:
     // Lays the sheet out: the header, a divider, the body taking the height
@@ -101,7 +99,6 @@ protected:
     // Runs once, just before the sheet closes.
     virtual void aboutToDismiss() { }
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     bool m_dismissed = false;

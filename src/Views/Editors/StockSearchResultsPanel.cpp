@@ -13,7 +13,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 using SheetKit::white;
-using Glyph = EditorGlyphs::Glyph;
 using Content = StockSearchPanel::Content;
 
 namespace {
@@ -76,7 +75,7 @@ void StockSearchResultRow::paintEvent(QPaintEvent *)
     const double addWidth = QFontMetricsF(addFont).horizontalAdvance(addText);
     const double addRight = width() - 10;
     const QRectF glyphBox(addRight - addWidth - 13, (height() - 9) / 2.0, 9, 9);
-    EditorGlyphs::paint(painter, m_alreadyAdded ? Glyph::checkmark : Glyph::plus, glyphBox, addColour, 1.3);
+    KitIcons::paint(painter, m_alreadyAdded ? u"checkmark"_s : u"plus"_s, glyphBox, addColour, 1.3);
     painter.setPen(addColour);
     painter.setFont(addFont);
     painter.drawText(QRectF(addRight - addWidth, 0, addWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, addText);
@@ -114,7 +113,7 @@ StockSearchResultsPanel::StockSearchResultsPanel(PetStore &store, const Debounce
     auto *line = new QHBoxLayout(m_status);
     line->setContentsMargins(12, 12, 12, 12);
     line->setSpacing(8);
-    m_statusGlyph = new GlyphView(Glyph::magnifyingGlass, 11, white(0.38), 1.3);
+    m_statusGlyph = new SymbolView(u"magnifyingglass"_s, 11, white(0.38), 1.3);
     line->addWidget(m_statusGlyph);
     m_spinner = new BusySpinner(12);
     m_spinner->setColour(white(0.6));
@@ -193,7 +192,7 @@ void StockSearchResultsPanel::refresh()
     }
     m_statusText->setPalette(palette);
     m_statusText->setAccessibleName(m_statusText->text());
-    m_statusGlyph->setGlyph(m_content == Content::error ? Glyph::exclamationCircle : Glyph::magnifyingGlass);
+    m_statusGlyph->setSymbol(m_content == Content::error ? u"exclamationmark.circle"_s : u"magnifyingglass"_s);
     if (listing)
         rebuildRows();
     updateGeometry();

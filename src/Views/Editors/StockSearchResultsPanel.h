@@ -8,7 +8,7 @@
 
 class BusySpinner;
 class DebouncedStockSearch;
-class GlyphView;
+class SymbolView;
 class PetStore;
 class QLabel;
 class QScrollArea;
@@ -70,7 +70,7 @@ private:
     QColor m_accent;
     StockSearchPanel::Content m_content = StockSearchPanel::Content::noMatch;
     QWidget *m_status = nullptr;
-    GlyphView *m_statusGlyph = nullptr;
+    SymbolView *m_statusGlyph = nullptr;
     BusySpinner *m_spinner = nullptr;
     QLabel *m_statusText = nullptr;
     QScrollArea *m_list = nullptr;

@@ -17,7 +17,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 using SheetKit::white;
-using Glyph = EditorGlyphs::Glyph;
 
 namespace {
 
@@ -63,7 +62,7 @@ void ChevronButton::paintEvent(QPaintEvent *)
     double x = m_look.padding;
     const double middle = height() / 2.0;
     if (m_look.glyph) {
-        EditorGlyphs::paint(painter, *m_look.glyph, QRectF(x, middle - 5, 10, 10), m_look.glyphColour, 1.3);
+        KitIcons::paint(painter, *m_look.glyph, QRectF(x, middle - 5, 10, 10), m_look.glyphColour, 1.3);
         x += 10 + m_look.spacing;
     }
     painter.setFont(m_look.font);
@@ -72,7 +71,7 @@ void ChevronButton::paintEvent(QPaintEvent *)
     painter.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
     x += textWidth + m_look.spacing;
     const double size = m_look.chevronSize;
-    EditorGlyphs::paint(painter, Glyph::chevronDown, QRectF(x, middle - size / 2, size, size), m_look.chevronColour, 1.6);
+    KitIcons::paint(painter, u"chevron.down"_s, QRectF(x, middle - size / 2, size, size), m_look.chevronColour, 1.6);
 }
 
 // ---- MonthCalendarView ----
@@ -95,7 +94,7 @@ MonthCalendarView::MonthCalendarView(TradeRecordEditorModel &model, QWidget *par
     m_title = SheetKit::label(QString(), 13, QFont::Bold, white(0.9));
     header->addWidget(m_title);
     header->addStretch();
-    const auto headerButton = [this](Glyph glyph, int size, const QString &name, const std::function<void()> &edit) {
+    const auto headerButton = [this](const QString &glyph, int size, const QString &name, const std::function<void()> &edit) {
         auto *button = new SheetButton(QString(), {{14, 14}, 7, std::nullopt, white(0.56), SheetKit::font(8), std::nullopt,
                                                    glyph, size, 1.6});
         button->setAccessibleName(name);
@@ -103,12 +102,12 @@ MonthCalendarView::MonthCalendarView(TradeRecordEditorModel &model, QWidget *par
         connect(button, &QAbstractButton::clicked, this, [this, edit] { change(edit); });
         return button;
     };
-    m_previous = headerButton(Glyph::chevronLeft, 8, u"上个月"_s, [this] { m_model.shiftDateMonth(-1); });
-    m_today = headerButton(Glyph::dot, 7, u"今天"_s, [this] {
+    m_previous = headerButton(u"chevron.left"_s, 8, u"上个月"_s, [this] { m_model.shiftDateMonth(-1); });
+    m_today = headerButton(u"circle.fill"_s, 7, u"今天"_s, [this] {
         m_model.selectCalendarDate(TradeDate::localDay(Clock::current().now(), m_model.zone()));
     });
-    m_next = headerButton(Glyph::chevronRight, 8, u"下个月"_s, [this] { m_model.shiftDateMonth(1); });
-    m_today->setLook({{14, 14}, 7, std::nullopt, white(0.52), SheetKit::font(8), std::nullopt, Glyph::dot, 7, 1});
+    m_next = headerButton(u"chevron.right"_s, 8, u"下个月"_s, [this] { m_model.shiftDateMonth(1); });
+    m_today->setLook({{14, 14}, 7, std::nullopt, white(0.52), SheetKit::font(8), std::nullopt, u"circle.fill"_s, 7, 1});
     header->addWidget(m_previous);
     header->addWidget(m_today);
     header->addWidget(m_next);
@@ -368,7 +367,7 @@ TradeDateField::TradeDateField(TradeRecordEditorModel &model, QWidget *parent)
     , m_model(model)
 {
     QVBoxLayout *column = SheetKit::titledColumn(this, u"日期"_s);
-    m_button = new ChevronButton({{132, 32}, 8, white(0.055), white(0.08), Glyph::calendar, white(0.45),
+    m_button = new ChevronButton({{132, 32}, 8, white(0.055), white(0.08), u"calendar"_s, white(0.45),
                                   monospaced(11, QFont::DemiBold), white(0.88), 82, 8, white(0.34), 10, 7});
     connect(m_button, &QAbstractButton::clicked, this, &TradeDateField::togglePopover);
     column->addWidget(m_button);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MainView/Editors/TradeRecordEditor.h"
-#include "Views/Editors/EditorGlyphs.h"
+#include "Views/Kit/KitIcons.h"
 
 #include <QAbstractButton>
 #include <QWidget>
@@ -25,7 +25,7 @@ public:
         double radius = 7;
         QColor fill;
         QColor outline;
-        std::optional<EditorGlyphs::Glyph> glyph;
+        std::optional<QString> glyph;
         QColor glyphColour;
         QFont font;
         QColor textColour;

@@ -1,6 +1,7 @@
 #include "Views/Editors/TradeNoteAndReasonsViews.h"
 
 #include "MainView/Editors/TradeNoteAndReasons.h"
+#include "MainView/Palette.h"
 #include "Views/Editors/FlowLayout.h"
 
 #include <QBoxLayout>
@@ -20,7 +21,7 @@ constexpr int kChipPadding = 9;
 // The futures box's inner width: the sheet's column less the box's padding.
 constexpr int kWidestChip = 400;
 
-const QColor kLimitOrange = QColor::fromRgbF(1.0f, 0.62f, 0.04f, 0.9f);
+const QColor kLimitOrange = Palette::systemOrange(0.9);
 
 } // namespace
 
@@ -160,7 +161,7 @@ ReasonSelector::ReasonSelector(const QString &title, TradeRecordEditorModel &mod
     });
     inputRow->addWidget(m_input, 1);
     m_add = new SheetButton(QString(), {{28, 26}, 7, white(0.055), white(0.72), SheetKit::font(9, QFont::Bold),
-                                        std::nullopt, EditorGlyphs::Glyph::plus, 9, 1.6, white(0.07)});
+                                        std::nullopt, u"plus"_s, 9, 1.6, white(0.07)});
     m_add->setAccessibleName(title + u" 添加"_s);
     m_add->setToolTip(u"添加"_s);
     connect(m_add, &QAbstractButton::clicked, this, [this] {

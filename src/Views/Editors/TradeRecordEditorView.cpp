@@ -15,7 +15,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 using SheetKit::white;
-using Glyph = EditorGlyphs::Glyph;
 
 namespace {
 
@@ -45,7 +44,7 @@ SheetButton::Look saveLook(const QColor &fill)
 {
     const QFont font = SheetKit::font(10, QFont::Bold);
     return {{SheetKit::buttonWidth(font, u"保存记录"_s, 18, 10), 32}, 9, fill, Qt::white, font, std::nullopt,
-            Glyph::checkmark, 10, 1.5};
+            u"checkmark"_s, 10, 1.5};
 }
 
 } // namespace
@@ -115,7 +114,7 @@ QWidget *TradeRecordEditorView::buildFillMenu()
 {
     const QFont font = SheetKit::font(10, QFont::DemiBold);
     m_fillButton = new SheetButton(u"从持仓填入"_s, {{0, 30}, 8, white(0.055), white(0.64), font, std::nullopt,
-                                                   Glyph::listBullet, 10, 1.4, white(0.08)});
+                                                   u"list.bullet"_s, 10, 1.4, white(0.08)});
     m_fillButton->setMinimumWidth(0);
     m_fillButton->setMaximumWidth(QWIDGETSIZE_MAX);
     m_fillButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -217,7 +216,7 @@ QWidget *TradeRecordEditorView::buildFooter()
     if (m_model.showsDeleteAction(bool(m_onDelete))) {
         const QFont font = SheetKit::font(10, QFont::DemiBold);
         m_delete = new SheetButton(u"删除记录"_s, {{SheetKit::buttonWidth(font, u"删除记录"_s, 12, 10), 32}, 9,
-                                                 standardRed(0.1), standardRed(0.82), font, std::nullopt, Glyph::trash,
+                                                 standardRed(0.1), standardRed(0.82), font, std::nullopt, u"trash"_s,
                                                  10, 1.3, standardRed(0.28)});
         connect(m_delete, &QAbstractButton::clicked, this, &TradeRecordEditorView::requestDelete);
         row->addWidget(m_delete);

@@ -131,16 +131,35 @@ QHash<QString, QAccessible::Role> &roleTable()
     return table;
 }
 
+QAccessibleInterface *kitButton(QWidget *widget)
+{
+    return new ButtonInterface(static_cast<QAbstractButton *>(widget), QAccessible::Button);
+}
+
+QAccessibleInterface *scrollArea(QWidget *widget)
+{
+    return new ScrollAreaInterface(static_cast<QAbstractScrollArea *>(widget));
+}
+
+QHash<QString, InterfaceMaker> &interfaceTable()
+{
+    static QHash<QString, InterfaceMaker> table{
+        {u"PillButton"_s, kitButton},
+        {u"IconButton"_s, kitButton},
+        // Only these two: text edits and item views are scroll areas with interfaces of their own.
+        {u"QScrollArea"_s, scrollArea},
+        {u"QAbstractScrollArea"_s, scrollArea},
+    };
+    return table;
+}
+
 QAccessibleInterface *create(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);
-    if (className == "PillButton"_L1 || className == "IconButton"_L1)
-        return new ButtonInterface(static_cast<QAbstractButton *>(widget), QAccessible::Button);
-    // Only these two: text edits and item views are scroll areas with interfaces of their own.
-    if (className == "QScrollArea"_L1 || className == "QAbstractScrollArea"_L1)
-        return new ScrollAreaInterface(static_cast<QAbstractScrollArea *>(widget));
+    if (const auto maker = interfaceTable().constFind(className); maker != interfaceTable().cend())
+        return (*maker)(widget);
     const auto role = roleTable().constFind(className);
     return role == roleTable().cend() ? nullptr : new QAccessibleWidget(widget, *role);
 }
@@ -160,6 +179,12 @@ void addRoles(const QHash<QString, QAccessible::Role> &roles)
 {
     install();
     roleTable().insert(roles);
+}
+
+void addInterfaces(const QHash<QString, InterfaceMaker> &makers)
+{
+    install();
+    interfaceTable().insert(makers);
 }
 
 } // namespace KitAccessibility

@@ -11,14 +11,18 @@ class QAbstractScrollArea;
 // pill as a page tab, a picker pill as a radio button) with a press action
 // and their checked state; fitted labels and capsules as static text; every
 // scroll area with children read safely.
-// install() is called by every kit widget's constructor; once is enough.
-// Other folders name the roles of their own painted widgets with addRoles().
+// This is the program's one accessibility factory: install() is called by
+// every kit widget's constructor (once is enough), and every window's folder
+// tells it about its own painted widgets with addRoles() and addInterfaces().
 namespace KitAccessibility {
 
 void install();
 // Widgets of these classes (by class name) get a plain accessible interface
 // with that role; their accessible name and description tell the rest.
 void addRoles(const QHash<QString, QAccessible::Role> &roles);
+// Widgets of these classes (by class name) get the interface the function makes.
+using InterfaceMaker = QAccessibleInterface *(*)(QWidget *widget);
+void addInterfaces(const QHash<QString, InterfaceMaker> &makers);
 
 // A button's accessible side: press action, checked and selected state, and
 // the tooltip as name when it has no name of its own.

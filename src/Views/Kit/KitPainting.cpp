@@ -28,23 +28,6 @@ QFont monospacedPixelFont(int pixels, QFont::Weight weight)
     return font;
 }
 
-QColor white(double opacity)
-{
-    return QColor::fromRgbF(1, 1, 1, float(std::clamp(opacity, 0.0, 1.0)));
-}
-
-QColor withOpacity(QColor colour, double opacity)
-{
-    colour.setAlphaF(float(std::clamp(opacity, 0.0, 1.0)));
-    return colour;
-}
-
-QColor faded(QColor colour, double opacity)
-{
-    colour.setAlphaF(float(std::clamp(colour.alphaF() * opacity, 0.0, 1.0)));
-    return colour;
-}
-
 void paintSoftShadow(QPainter &painter, const QRectF &shape, double radius, int blur, QPointF offset, double opacity)
 {
     if (blur <= 0)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QString>
+
+class QAbstractScrollArea;
 class QScrollArea;
 
-// The see-through scroll areas of every window: no frame, the content resized
-// to the area, what lies behind showing through, thin light scroll bars
-// without arrows. Screen readers read them through the kit's bounded
-// interface.
+// The scroll areas of every window: thin light scroll bars without arrows or
+// a track on a dark panel. Screen readers read the areas through the kit's
+// bounded interface.
 namespace KitScrollArea {
 
 struct Bars {
@@ -17,8 +19,23 @@ struct Bars {
     int horizontalMargin = 2;
     double handleOpacity = 40 / 255.0;
     int minimumHandleLength = 24;
+    // Under the pointer; below 0: as handleOpacity.
+    double hoverOpacity = -1;
 };
 
+// The dashboard's lists: a little brighter, and brighter still under the pointer.
+inline constexpr Bars panelBars{8, 2, 8, 2, 56 / 255.0, 24, 90 / 255.0};
+
+// The style sheet of such bars.
+QString barStyleSheet(const Bars &bars);
+
+// See-through: no frame, the content resized to the area, what lies behind
+// showing through, and the bars. The style reaches the content's own
+// background too.
 void makeTransparent(QScrollArea *area, const Bars &bars = {});
+
+// The bars only, set on the bars themselves, so the area's content keeps
+// the plain style (and its cheaper painting).
+void styleBars(QAbstractScrollArea *area, const Bars &bars = panelBars);
 
 } // namespace KitScrollArea

@@ -1,3 +1,4 @@
+#include "Foundation/UnicodeText.h"
 #include "MainView/Editors/TradeNoteAndReasons.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ TEST(TradeNote, theLimitCountsUserPerceivedCharacters)
     // A family emoji (seven code points, eleven UTF-16 units) and a letter with two combining marks.
     const QString family = u"👨‍👩‍👧‍👦"_s;
     const QString marked = u"e\u0301\u0323"_s;
-    EXPECT_EQ(TradeNote::characterCount(family + marked + u"记"_s), 3);
+    EXPECT_EQ(UnicodeText::characterCount(QString(family + marked + u"记"_s)), 3);
 
     QString note;
     for (int i = 0; i < 250; ++i)

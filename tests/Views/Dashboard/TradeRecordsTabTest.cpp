@@ -1,4 +1,5 @@
 #include "Views/Dashboard/DashboardEmptyState.h"
+#include "MainView/Palette.h"
 #include "Views/Dashboard/DashboardTabStrip.h"
 #include "Views/Dashboard/LazyRowList.h"
 #include "Views/Dashboard/TradeRecordsDashboardView.h"
@@ -65,7 +66,7 @@ TEST_F(TradeRecordsTabTest, theJournalNewestFirstWithEveryTextNamedForScreenRead
     EXPECT_EQ(row->text(QAccessible::Name), u"日期 2026-03-09，类型 卖出，种类 现货，名称 / 代码 贵州茅台 SH600519，入场理由 -，"
                                              u"出场理由 止盈，买入价 1650，卖出价 1700，数量 100，参考盈亏 +5K CNY，"
                                              u"备注 分批卖出，留三成底仓"_s);
-    EXPECT_EQ(rows[0]->row().category.color, DashboardFrame::systemOrange());
+    EXPECT_EQ(rows[0]->row().category.color, Palette::systemOrange());
     EXPECT_EQ(rows[1]->row().type.color, view.lossColor());
     QStringList titles;
     for (FittedLabel *title : tab.headerTitles())

@@ -108,7 +108,7 @@ TEST_F(ShareCardPageTest, saveWritesThePngAndThenOffersToShowItAgain)
 
 TEST_F(ShareCardPageTest, theCloseButtonAndEscapeCloseThePage)
 {
-    QSignalSpy closing(&page, &ShareCardPage::closeRequested);
+    QSignalSpy closing(&page, &ShareCardPage::dismissRequested);
     page.closeButton()->click();
     EXPECT_FALSE(model.showingShareCard());
     model.openShareCard();

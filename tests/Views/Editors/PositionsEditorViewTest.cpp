@@ -8,6 +8,7 @@
 #include "Views/Editors/PositionEditorRowView.h"
 #include "Views/Editors/PositionScreenshotInput.h"
 #include "Views/Editors/PositionsEditorView.h"
+#include "support/TestPositions.h"
 #include "Views/Editors/SheetKit.h"
 #include "Views/Editors/StockSearchResultsPanel.h"
 
@@ -38,15 +39,7 @@ namespace {
 
 const QString kSearch = u"/s3/"_s;
 
-Position holding(const QString &name, std::optional<QString> symbol, double value = 1000, double change = 1)
-{
-    Position position;
-    position.name = name;
-    position.symbol = std::move(symbol);
-    position.value = value;
-    position.change = change;
-    return position;
-}
+using TestPositions::holding;
 
 // A search answer with these hits (market, code, name).
 QByteArray hits(const QList<std::tuple<QString, QString, QString>> &entries)

@@ -68,7 +68,7 @@ protected:
         editor = std::make_unique<TradeRecordEditorView>(
             std::move(positions), PriceColorStyle::redUpGreenDown, std::move(record),
             [this](const TradeRecord &record) { saved.append(record); }, onDelete);
-        dismissed = std::make_unique<QSignalSpy>(editor.get(), &TradeRecordEditorView::dismissed);
+        dismissed = std::make_unique<QSignalSpy>(editor.get(), &TradeRecordEditorView::dismissRequested);
         editor->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
     }

@@ -1,6 +1,7 @@
 #include "Views/Kit/CapsuleLabel.h"
 #include "Views/Kit/FittedLabel.h"
 #include "Views/Kit/IconButton.h"
+#include "Views/Kit/KeyboardFocus.h"
 #include "Views/Kit/KitAccessibility.h"
 #include "Views/Kit/KitIcons.h"
 #include "Views/Kit/KitPainting.h"
@@ -253,4 +254,27 @@ TEST(ScrollAreaAccessibility, aChildAskedForAsItsScrollBarHidesIsNoneInsteadOfAR
     EXPECT_EQ(accessible->child(-1), nullptr);
     EXPECT_EQ(accessible->childCount(), 1);
     EXPECT_EQ(accessible->child(0)->object(), area.viewport());
+}
+
+TEST(KeyboardFocus, onlyFocusTheKeyboardMovedIsShown)
+{
+    QWidget window;
+    auto *first = new QWidget(&window);
+    auto *second = new QWidget(&window);
+    for (QWidget *widget : {first, second})
+        widget->setFocusPolicy(Qt::StrongFocus);
+    const KeyboardFocus ring(second);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    second->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(ring.isShown()) << "a click";
+    first->setFocus(Qt::TabFocusReason);
+    second->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(ring.isShown());
+    first->setFocus(Qt::BacktabFocusReason);
+    EXPECT_FALSE(ring.isShown()) << "the focus moved on";
+    second->setFocus(Qt::BacktabFocusReason);
+    EXPECT_TRUE(ring.isShown());
 }

@@ -93,6 +93,8 @@ TEST_F(SheetHostTest, everyTriggerPresentsItsPageOverTheWindowAndItsCloseButtonD
         EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
         EXPECT_EQ(dialog->parentWidget(), &window);
         EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog)->text(QAccessible::Name), Enum::label(kind));
+        // Every page asks to be dismissed through the one signal the host connects.
+        EXPECT_NE(qobject_cast<SheetPage *>(dialog->page()), nullptr);
         QAbstractButton *close = closeControl(dialog->page());
         ASSERT_NE(close, nullptr);
         // Centred on the window when the screen has room for that.

@@ -1,11 +1,16 @@
-#include "Views/Preferences/SheetPage.h"
+#include "Views/Sheets/SheetPage.h"
 
 #include <QKeyEvent>
+
+void SheetPage::dismiss()
+{
+    emit dismissRequested();
+}
 
 void SheetPage::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
-        emit dismissRequested();
+        dismiss();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -1,20 +1,18 @@
-#include "Views/Debug/DebugSymbols.h"
-
-#include "Pet/Drawing/Glyphs.h"
-#include "Views/Compact/CompactGlyphs.h"
-#include "Views/Kit/KitIcons.h"
+// The figures: the debug window's action symbols, each a few strokes and
+// fills in a unit square, turned into one outline once and filled.
+#include "Views/Kit/DrawnIcons/DrawnIcons.h"
 
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 
 #include <cmath>
-#include <functional>
 #include <numbers>
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace DebugSymbols {
+namespace DrawnIcons {
 
 namespace {
 
@@ -133,10 +131,6 @@ const QHash<QString, Builder> &builders()
         {u"arrow.right"_s, [](Shape &s) { arrow(s, {-0.38, 0}, {0.38, 0}); }},
         {u"arrow.up.right"_s, [](Shape &s) { arrow(s, {-0.3, 0.3}, {0.3, -0.3}); }},
         {u"arrow.down.right"_s, [](Shape &s) { arrow(s, {-0.3, -0.3}, {0.3, 0.3}); }},
-        {u"arrow.down.to.line"_s, [](Shape &s) {
-             arrow(s, {0, -0.4}, {0, 0.22});
-             polyline(s.strokes, {{-0.34, 0.42}, {0.34, 0.42}});
-         }},
         {u"zzz"_s, [](Shape &s) {
              zed(s.strokes, {-0.42, 0.08}, 0.3);
              zed(s.strokes, {-0.02, -0.14}, 0.22);
@@ -153,13 +147,6 @@ const QHash<QString, Builder> &builders()
         {u"bolt.fill"_s, [](Shape &s) {
              s.fills.addPolygon(QPolygonF{{0.1, -0.46}, {-0.28, 0.06}, {-0.02, 0.06}, {-0.1, 0.46}, {0.28, -0.08},
                                           {0.02, -0.08}, {0.1, -0.46}});
-         }},
-        {u"scope"_s, [](Shape &s) {
-             s.strokes.addEllipse(QPointF(0, 0), 0.32, 0.32);
-             for (const auto &[a, b] : {std::pair{QPointF(0, -0.46), QPointF(0, -0.18)}, {QPointF(0, 0.18), QPointF(0, 0.46)},
-                                        {QPointF(-0.46, 0), QPointF(-0.18, 0)}, {QPointF(0.18, 0), QPointF(0.46, 0)}})
-                 polyline(s.strokes, {a, b});
-             s.fills.addEllipse(QPointF(0, 0), 0.06, 0.06);
          }},
         {u"bandage"_s, [](Shape &s) {
              QPainterPath strip;
@@ -185,14 +172,6 @@ const QHash<QString, Builder> &builders()
              polyline(s.strokes, {{-0.46, 0.02}, {-0.24, 0.02}, {-0.14, -0.2}, {-0.02, 0.32}, {0.1, -0.38}, {0.2, 0.12},
                                   {0.28, 0.02}, {0.46, 0.02}});
          }},
-        {u"pin"_s, [](Shape &s) {
-             s.strokes.addEllipse(QPointF(0, -0.2), 0.2, 0.2);
-             polyline(s.strokes, {{0, 0.0}, {0, 0.44}});
-         }},
-        {u"pin.fill"_s, [](Shape &s) {
-             s.fills.addEllipse(QPointF(0, -0.2), 0.22, 0.22);
-             polyline(s.strokes, {{0, 0.0}, {0, 0.44}});
-         }},
         {u"star"_s, [](Shape &s) {
              s.strokes.addPolygon(starPolygon(0.46, 0.2));
              s.lineWidth = 0.08;
@@ -208,16 +187,6 @@ const QHash<QString, Builder> &builders()
              polyline(s.strokes, {{-0.4, 0.08}, {-0.16, 0.08}});
              polyline(s.strokes, {{-0.36, 0.26}, {-0.12, 0.26}});
          }},
-        {u"xmark.circle.fill"_s, [](Shape &s) {
-             s.fills.addEllipse(QPointF(0, 0), 0.48, 0.48);
-             QPainterPath cross;
-             polyline(cross, {{-0.17, -0.17}, {0.17, 0.17}});
-             polyline(cross, {{0.17, -0.17}, {-0.17, 0.17}});
-             QPainterPathStroker stroker;
-             stroker.setWidth(0.1);
-             stroker.setCapStyle(Qt::RoundCap);
-             s.cut = stroker.createStroke(cross);
-         }},
         {u"square.grid.2x2"_s, [](Shape &s) {
              for (double x : {-0.42, 0.06})
                  for (double y : {-0.42, 0.06})
@@ -228,26 +197,11 @@ const QHash<QString, Builder> &builders()
     return all;
 }
 
-void paintPadlock(QPainter &painter, PetDrawing::Glyph glyph, const QRectF &box, const QColor &colour)
+// The symbol as one filled outline in the unit square.
+QPainterPath unitOutline(const Builder &build)
 {
-    const double side = std::min(box.width(), box.height());
-    QPainterPath path = PetDrawing::glyphPath(glyph, PetDrawing::GlyphWeight::bold, side);
-    path.translate(box.center());
-    painter.fillPath(path, colour);
-}
-
-// The symbol as one filled outline in the unit square, built once.
-const QPainterPath *unitPath(QStringView name)
-{
-    static QHash<QString, QPainterPath> built;
-    const QString key = name.toString();
-    if (const auto it = built.constFind(key); it != built.cend())
-        return &*it;
-    const auto builder = builders().constFind(key);
-    if (builder == builders().cend())
-        return nullptr;
     Shape shape;
-    (*builder)(shape);
+    build(shape);
     QPainterPathStroker stroker;
     stroker.setWidth(shape.lineWidth);
     stroker.setCapStyle(Qt::RoundCap);
@@ -256,38 +210,27 @@ const QPainterPath *unitPath(QStringView name)
     QPainterPath fills = shape.fills;
     if (!shape.cut.isEmpty())
         fills = fills.subtracted(shape.cut);
-    const QPainterPath outline = stroker.createStroke(shape.strokes).united(fills);
-    return &*built.insert(key, outline);
+    return stroker.createStroke(shape.strokes).united(fills);
 }
 
 } // namespace
 
-bool has(QStringView name)
+const QHash<QString, Draw> &figureIcons()
 {
-    return builders().contains(name.toString()) || name == u"ladybug.fill" || name == u"lock.fill" ||
-           name == u"lock.open.fill" || KitIcons::has(name.toString());
+    static const QHash<QString, Draw> all = [] {
+        QHash<QString, Draw> out;
+        for (auto it = builders().cbegin(); it != builders().cend(); ++it) {
+            out.insert(it.key(), [outline = unitOutline(it.value())](QPainter &p, const QRectF &box) {
+                const double side = std::min(box.width(), box.height());
+                QTransform toBox;
+                toBox.translate(box.center().x(), box.center().y());
+                toBox.scale(side, side);
+                p.fillPath(toBox.map(outline), Qt::white);
+            });
+        }
+        return out;
+    }();
+    return all;
 }
 
-void paint(QPainter &painter, QStringView name, const QRectF &box, const QColor &colour)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (name == u"ladybug.fill") {
-        CompactGlyphs::paint(painter, CompactGlyphs::Glyph::ladybug, box, colour);
-    } else if (name == u"lock.fill") {
-        paintPadlock(painter, PetDrawing::Glyph::lockFill, box, colour);
-    } else if (name == u"lock.open.fill") {
-        paintPadlock(painter, PetDrawing::Glyph::lockOpenFill, box, colour);
-    } else if (const QPainterPath *unit = unitPath(name)) {
-        const double side = std::min(box.width(), box.height());
-        QTransform toBox;
-        toBox.translate(box.center().x(), box.center().y());
-        toBox.scale(side, side);
-        painter.fillPath(toBox.map(*unit), colour);
-    } else {
-        KitIcons::paint(painter, name.toString(), box, colour);
-    }
-    painter.restore();
-}
-
-} // namespace DebugSymbols
+} // namespace DrawnIcons
