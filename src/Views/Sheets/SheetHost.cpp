@@ -3,7 +3,7 @@
 #include "MainView/MainViewModel.h"
 #include "Views/Editors/SheetKit.h"
 #include "Views/Kit/KitPainting.h"
-#include "Views/Kit/KitScrollBars.h"
+#include "Views/Kit/KitScrollArea.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -54,7 +54,7 @@ void SheetDialog::setPage(QWidget *page, std::optional<QSize> fixedSize, bool wi
     m_scroller->setAttribute(Qt::WA_TranslucentBackground);
     m_scroller->viewport()->setAutoFillBackground(false);
     m_scroller->setWidgetResizable(!fixedSize);
-    KitScrollBars::applyDarkStyle(m_scroller);
+    KitScrollArea::styleBars(m_scroller);
     m_scroller->setWidget(page);
     // setWidget() turns the page's background on; pages paint their own.
     page->setAutoFillBackground(false);
