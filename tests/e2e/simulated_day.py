@@ -148,7 +148,11 @@ class Dashboard:
         return wait_for(lambda: self.a11y.button("收起到宠物"), 10) is not None
 
     def says(self, text):
-        return bool(self.a11y.named(rf".*{re.escape(text)}.*"))
+        """Whether the dashboard shows this text: in a name, or in the storage notice's description."""
+        if self.a11y.named(rf".*{re.escape(text)}.*"):
+            return True
+        notice = self.a11y.one("label", "存储状态")
+        return notice is not None and self.a11y.has_state(notice, "showing") and text in (notice.description or "")
 
     def close(self):
         button = self.a11y.button("收起到宠物")
@@ -351,7 +355,8 @@ def main():
             cpu = cpu_seconds(app.pid) - cpu_start
             real = time.monotonic() - real_start
             report["cpu"] = {"seconds": round(cpu, 1), "realSeconds": round(real, 1),
-                             "shareOfOneCore": round(cpu / real, 3)}
+                             "shareOfOneCore": round(cpu / real, 3),
+                             "secondsPerSimulatedHour": round(cpu / (plan.minutes / 60), 2)}
         events["quit"] = time.monotonic()
         check(session.quit() == 0, "the program ends cleanly when the session ends")
         time.sleep(0.5)
@@ -363,8 +368,9 @@ def main():
             first, last = memory[0][1], memory[-1][1]
             growth = {kind: round((last[kind] - first[kind]) / first[kind] * 100, 1) for kind in first}
             report["memoryGrowthPercent"] = growth
-            # PSS also moves with other programs mapping the same libraries; the program's own share is checked.
-            for kind in ("rss", "private"):
+            # PSS also moves with other programs mapping the same libraries; the program's own share is
+            # checked, on a plain run (a fault run opens the dashboard half-way).
+            for kind in (("rss", "private") if not plan.faults else ()):
                 check(growth[kind] <= options.memory_goal,
                       f"{kind} memory at the end is within +{options.memory_goal:g} % of 10 minutes in: "
                       f"{first[kind]} KiB -> {last[kind]} KiB ({growth[kind]:+.1f} %)")
@@ -454,8 +460,22 @@ def main():
         false = [(m, v) for m, v in numbers if abs(v) > RETURN_LIMIT]
         check(not false, f"the pet never shows a return the quotes cannot give: {false[:5]}")
         first_number = numbers[0][0] if numbers else 0
+        # A cut-short quote answer is taken for what it prices: while a market is live, a holding it leaves
+        # out shows no price (the refresh rule) until an answer prices it again.
+        excused, cut_at = [], None
+        for arrived, service, mode, _ in requests:
+            if service == "quotes":
+                if mode == "garbage:cut" and cut_at is None:
+                    cut_at = clock.minutes(arrived)
+                elif mode is None and cut_at is not None:
+                    excused.append((cut_at, clock.minutes(arrived) + 0.5))
+                    cut_at = None
+        if cut_at is not None:
+            excused.append((cut_at, float("inf")))
         blanks = [m for m, v in samples if v == "--" and m > first_number]
-        check(not blanks, f"once it has data the pet keeps showing it: blank at minutes {blanks[:5]}")
+        unexcused = [m for m in blanks if not any(a <= m <= b for a, b in excused)]
+        report["blankAfterCutShortAnswer"] = len(blanks) - len(unexcused)
+        check(not unexcused, f"once it has data the pet keeps showing it: blank at minutes {unexcused[:5]}")
         for a, b, mode in plan.faults:
             if mode == "500":
                 during = {v for m, v in numbers if a + 1 <= m < b}
@@ -479,6 +499,15 @@ def main():
         if plan.read_only:
             check(seen_storage_failure, "the dashboard says the settings cannot be written while the folder is gone")
             check(storage_failure_cleared, "the notice goes once everything is written")
+            back = events.get("writable", 0)
+            written = [t for t in writes.times(SETTINGS_FILE) if back <= t]
+            check(bool(written) and clock.minutes(written[0]) - clock.minutes(back) <= 2,
+                  "what waited in memory is written within two minutes of the folders' return")
+        served = defaultdict(int)
+        for _, _, mode, _ in requests:
+            if mode:
+                served[mode] += 1
+        report["faultsServed"] = dict(served)
         if plan.faults:
             print(("ok      " if seen_market_failure else "note    ")
                   + f"the market failure {'shows' if seen_market_failure else 'does not show yet'} in the dashboard")
@@ -518,7 +547,8 @@ def print_report(report):
     print(f"\n---- {report['hours']:g} simulated hours from {report['start']} at {report['speed']:g}x ----")
     if "cpu" in report:
         cpu = report["cpu"]
-        print(f"CPU: {cpu['seconds']} s in {cpu['realSeconds']} s real = {cpu['shareOfOneCore'] * 100:.1f} % of one core")
+        print(f"CPU: {cpu['seconds']} s in {cpu['realSeconds']} s real = {cpu['shareOfOneCore'] * 100:.1f} % of one core "
+              f"({cpu['secondsPerSimulatedHour']} s per simulated hour)")
     for mark in report.get("memory", []):
         print(f"memory at minute {mark['minute']:>6}: RSS {mark['rss']:>7} KiB  PSS {mark['pss']:>7} KiB  "
               f"private {mark['private']:>7} KiB")
@@ -532,6 +562,8 @@ def print_report(report):
     print(f"shortest gaps: {report['cadence']}")
     print(f"file writes: {report['fileWrites']}")
     print(f"notifications: news {report['newsNotifications']}, alerts {report['alertNotifications']}")
+    if report.get("faultsServed"):
+        print(f"faults served: {report['faultsServed']}")
 
 
 if __name__ == "__main__":

@@ -351,28 +351,36 @@ BLOCK_PAGE = ("<html><head><meta charset=\"gbk\"><title>访问受限</title></he
 NUMBER = re.compile(rb"\d+(?:\.\d+)?")
 
 
-def garbage(reply, variant):
-    """A spoilt copy of a good answer: cut short, random bytes, or every number made not-a-number, zero,
-    negative or infinite. None of them may be read as a price."""
+def garbage(reply, variant, numbers=True):
+    """A spoilt copy of a good answer: cut short, random bytes, or (with `numbers`) every number made
+    not-a-number, zero, negative or infinite. None of them may be read as a price. News keeps its numbers:
+    spoilt ids and times still make a readable item, which is no garbage to its reader."""
     body = reply.body
     spoilers = [
-        lambda: body[:len(body) // 2],
-        lambda: bytes(random.Random(variant).randrange(256) for _ in range(max(len(body), 64))),
-        lambda: NUMBER.sub(b"nan", body),
-        lambda: NUMBER.sub(b"0", body),
-        lambda: NUMBER.sub(lambda m: b"-" + m.group(0), body),
-        lambda: NUMBER.sub(b"1e999", body),
+        ("cut", lambda: body[:len(body) // 2]),
+        ("random", lambda: bytes(random.Random(variant).randrange(256) for _ in range(max(len(body), 64)))),
+        ("nan", lambda: NUMBER.sub(b"nan", body)),
+        ("zero", lambda: NUMBER.sub(b"0", body)),
+        ("negative", lambda: NUMBER.sub(lambda m: b"-" + m.group(0), body)),
+        ("infinite", lambda: NUMBER.sub(b"1e999", body)),
     ]
-    return Reply(200, spoilers[variant % len(spoilers)](), reply.content_type)
+    kind, spoil = spoilers[variant % (len(spoilers) if numbers else 2)]
+    return kind, Reply(200, spoil(), reply.content_type)
 
 
-def fault_reply(mode, good, variant):
+def fault_reply(mode, good, variant, numbers=True):
+    """(what was sent, the reply): the mode, or "garbage:<kind>" for garbage."""
+    if mode == "garbage":
+        kind, reply = garbage(good, variant, numbers)
+        return f"garbage:{kind}", reply
+    return mode, _fault_reply(mode, good)
+
+
+def _fault_reply(mode, good):
     if mode == "500":
         return Reply(500, "<html><body>Internal Server Error</body></html>", "text/html")
     if mode == "429":
         return Reply(429, "Too Many Requests", headers=[("Retry-After", "120")])
-    if mode == "garbage":
-        return garbage(good, variant)
     if mode == "block":
         return Reply(200, BLOCK_PAGE.encode("gbk"), "text/html; charset=GBK")
     return Reply(good.status, good.body, good.content_type, delay=STALL_SECONDS)
@@ -383,7 +391,8 @@ def fault_reply(mode, good, variant):
 class SimulatedServices:
     """The routes for tallypup_e2e.FakeServices, answering from the simulated market and news at the
     program's time. `faults` is a list of (start minute, end minute, mode) in simulated minutes from the
-    start. `requests` keeps (time.monotonic(), service, fault mode or None, target) of each request."""
+    start. `requests` keeps (time.monotonic(), service, what was sent instead of the answer or None,
+    target) of each request; garbage is "garbage:<kind>" (cut, random, nan, zero, negative, infinite)."""
 
     def __init__(self, clock, faults=()):
         self.clock = clock
@@ -409,14 +418,16 @@ class SimulatedServices:
         service, good = self.service_answer(target, now)
         mode = self.fault_at(self.clock.minutes(arrived)) if good is not None else None
         with self._lock:
-            self.requests.append((arrived, service, mode, target))
             self._variant += 1
             variant = self._variant
+        reply = good or Reply(404)
+        if mode:
+            mode, reply = fault_reply(mode, good, variant, not service.startswith("news:"))
+        with self._lock:
+            self.requests.append((arrived, service, mode, target))
             if good is None:
                 self.unknown.append(target)
-        if good is None:
-            return Reply(404)
-        return fault_reply(mode, good, variant) if mode else good
+        return reply
 
     def received(self):
         with self._lock:

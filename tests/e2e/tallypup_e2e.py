@@ -534,7 +534,8 @@ def cpu_seconds(pid):
 class FileWrites:
     """When each file in the watched folders was written, from inotify: a file moved into place or linked
     in whole (a safe save), or closed after being changed in place. Opening a file for writing without
-    changing it is no write. Folders must exist; events are (time.monotonic(), folder, name, mask)."""
+    changing it is no write. Folders must exist; events are (time.monotonic(), folder, name, mask), the
+    time taken from the file's modification time where it can be (this thread may read an event late)."""
 
     _MODIFY, _CLOSE_WRITE, _MOVED_TO, _CREATE = 0x2, 0x8, 0x80, 0x100
 
@@ -570,13 +571,21 @@ class FileWrites:
             except BlockingIOError:
                 continue
             now = time.monotonic()
+            wall_to_monotonic = time.time() - now
             offset = 0
             while offset + 16 <= len(data):
                 handle, mask, _, length = struct.unpack_from("iIII", data, offset)
                 name = data[offset + 16:offset + 16 + length].rstrip(b"\0").decode(errors="replace")
                 offset += 16 + length
+                folder = self._folders.get(handle)
+                at = now
+                if mask & (self._MOVED_TO | self._CREATE | self._CLOSE_WRITE):
+                    try:
+                        at = min(now, os.stat(os.path.join(folder, name)).st_mtime - wall_to_monotonic)
+                    except OSError:
+                        pass
                 with self._lock:
-                    self.events.append((now, self._folders.get(handle), name, mask))
+                    self.events.append((at, folder, name, mask))
 
     def times(self, name):
         """When the file of this name was written, in order."""
