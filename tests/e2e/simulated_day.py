@@ -194,6 +194,11 @@ def cadence_findings(requests, clock, run_plan, sleep_window):
         # After a fault the failure back-off resets; the first answers after one may come early.
         return not any(start - 1 <= minute < end + 15 for start, end, _ in run_plan.faults)
 
+    def near_a_change(a, b):
+        # The program's clock starts a moment after the test's, so its phases change some seconds later.
+        return len({phase_label(a + timedelta(seconds=d)) for d in (-60, 0, 60)}
+                   | {phase_label(b + timedelta(seconds=d)) for d in (-60, 0, 60)}) > 1
+
     series = defaultdict(list)
     for arrived, service, _, target in requests:
         at = clock.at(arrived)
@@ -208,7 +213,7 @@ def cadence_findings(requests, clock, run_plan, sleep_window):
     findings = {}
     for service, times in series.items():
         for a, b in zip(times, times[1:]):
-            if phase_label(a) != phase_label(b) or (sleep_window and sleep_window[0] <= b <= sleep_window[1] + timedelta(minutes=2)):
+            if near_a_change(a, b) or (sleep_window and sleep_window[0] <= b <= sleep_window[1] + timedelta(minutes=2)):
                 continue
             least = least_gap(service, a)
             if least is None:
@@ -370,7 +375,7 @@ def main():
             report["memoryGrowthPercent"] = growth
             # PSS also moves with other programs mapping the same libraries; the program's own share is
             # checked, on a plain run (a fault run opens the dashboard half-way).
-            for kind in (("rss", "private") if not plan.faults else ()):
+            for kind in (("rss", "anonymous") if not plan.faults else ()):
                 check(growth[kind] <= options.memory_goal,
                       f"{kind} memory at the end is within +{options.memory_goal:g} % of 10 minutes in: "
                       f"{first[kind]} KiB -> {last[kind]} KiB ({growth[kind]:+.1f} %)")
@@ -551,7 +556,7 @@ def print_report(report):
               f"({cpu['secondsPerSimulatedHour']} s per simulated hour)")
     for mark in report.get("memory", []):
         print(f"memory at minute {mark['minute']:>6}: RSS {mark['rss']:>7} KiB  PSS {mark['pss']:>7} KiB  "
-              f"private {mark['private']:>7} KiB")
+              f"anonymous {mark['anonymous']:>7} KiB")
     if "memoryGrowthPercent" in report:
         print(f"growth from 10 minutes to the end: {report['memoryGrowthPercent']}")
     services = sorted({s for counts in report["requestsByPhase"].values() for s in counts})

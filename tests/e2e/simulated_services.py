@@ -76,8 +76,9 @@ class Security:
         return round(self.base * (1 + self.swing * math.sin(2 * math.pi * hours / self.period_hours + self.phase)), 2)
 
     def band(self):
-        """The lowest and highest price this security is ever quoted at."""
-        return self.base * (1 - self.swing) - 0.01, self.base * (1 + self.swing) + 0.01
+        """The lowest and highest price this security is ever quoted at (the brokerage's bid and ask
+        are 5 cents either side)."""
+        return self.base * (1 - self.swing) - 0.06, self.base * (1 + self.swing) + 0.06
 
     def change(self, at):
         price = self.price(at)

@@ -510,17 +510,15 @@ class FakeLogind:
 # ---- What a process costs ----
 
 def memory_kib(pid):
-    """{"rss", "pss", "private"} of a process in KiB, from /proc/<pid>/smaps_rollup. PSS shares each library
-    page among the processes that map it, so it moves when other programs start or end; "private" (the
-    process's own pages) does not."""
-    values = {"private": 0}
+    """{"rss", "pss", "anonymous"} of a process in KiB, from /proc/<pid>/smaps_rollup. PSS shares each library
+    page among the processes that map it (and a page only this process maps counts as private), so both move
+    when other programs start or end; RSS and the anonymous pages (heap and stacks) are the process's own."""
+    values = {}
     with open(f"/proc/{pid}/smaps_rollup") as handle:
         for line in handle:
             parts = line.split()
-            if parts and parts[0] in ("Rss:", "Pss:"):
+            if parts and parts[0] in ("Rss:", "Pss:", "Anonymous:"):
                 values[parts[0][:-1].lower()] = int(parts[1])
-            elif parts and parts[0] in ("Private_Clean:", "Private_Dirty:"):
-                values["private"] += int(parts[1])
     return values
 
 
