@@ -17,15 +17,10 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from tallypup_e2e import check, finish  # noqa: E402  (the end-to-end tests' checks and verdict)
+
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
-failures = []
-
-
-def check(condition, what):
-    print(("ok      " if condition else "FAILED  ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-    return condition
 
 
 def png_size(path):
@@ -106,8 +101,7 @@ def main():
         (check_desktop_entry if options.check == "desktop-entry" else check_metainfo)(share, options)
     finally:
         shutil.rmtree(prefix, ignore_errors=True)
-    print(f"{len(failures)} check(s) failed" if failures else "all checks passed")
-    return 1 if failures else 0
+    return finish()
 
 
 if __name__ == "__main__":
