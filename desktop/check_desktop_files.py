@@ -5,6 +5,7 @@ installed), or the AppStream metainfo with appstreamcli (and the entry it launch
 every check passed, 1 when one failed, 77 when the validator is missing.
 
 Usage: check_desktop_files.py --build DIR --app-id ID --wm-class CLASS --check desktop-entry|metainfo
+                             --icon-sizes N…
 """
 
 import argparse
@@ -19,8 +20,6 @@ import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from tallypup_e2e import check, finish  # noqa: E402  (the end-to-end tests' checks and verdict)
-
-ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
 
 
 def png_size(path):
@@ -56,7 +55,7 @@ def check_desktop_entry(share, options):
         check(entry.get(key) and entry.get(key + "[zh_CN]"), f"{key} in Chinese with an English fallback")
 
     icons = os.path.join(share, "icons", "hicolor")
-    for size in ICON_SIZES:
+    for size in options.icon_sizes:
         path = os.path.join(icons, f"{size}x{size}", "apps", options.app_id + ".png")
         check(os.path.isfile(path) and png_size(path) == (size, size), f"a {size} px PNG icon")
     svg = os.path.join(icons, "scalable", "apps", options.app_id + ".svg")
@@ -88,6 +87,7 @@ def main():
     parser.add_argument("--app-id", required=True)
     parser.add_argument("--wm-class", required=True)
     parser.add_argument("--check", choices=("desktop-entry", "metainfo"), required=True)
+    parser.add_argument("--icon-sizes", type=int, nargs="+", required=True)
     options = parser.parse_args()
     tool = "desktop-file-validate" if options.check == "desktop-entry" else "appstreamcli"
     if shutil.which(tool) is None:

@@ -47,8 +47,11 @@ RETURN_LIMIT = 2.6
 POSITION_IDS = {"sh600519": "6E1F8A52-0C3B-4D8E-9A41-3F2B7C5D1E01", "sz300750": "6E1F8A52-0C3B-4D8E-9A41-3F2B7C5D1E02",
                 "hk00700": "6E1F8A52-0C3B-4D8E-9A41-3F2B7C5D1E03", "usAAPL": "6E1F8A52-0C3B-4D8E-9A41-3F2B7C5D1E04"}
 QUANTITIES = {"sh600519": (100, 1500.0), "sz300750": (300, 200.0), "hk00700": (200, 350.0), "usAAPL": (50, 150.0)}
-ALERT_UPPER = round(SECURITIES["sh600519"].base * 1.004, 2)
-ALERT_LOWER = round(SECURITIES["sh600519"].base * 0.9, 2)
+# The US holding's band: crossed upwards ten minutes into the short runs and every five hours in a whole day, while
+# its market is live; a false price of zero, say, would cross the lower side.
+ALERT_SYMBOL = "usAAPL"
+ALERT_UPPER = round(SECURITIES[ALERT_SYMBOL].base * 1.004, 2)
+ALERT_LOWER = round(SECURITIES[ALERT_SYMBOL].base * 0.9, 2)
 USER_DATA = {
     "tallypup.positions.v1": [
         {"id": POSITION_IDS[s.symbol], "name": s.name, "value": round(s.base * QUANTITIES[s.symbol][0], 2), "change": 0,
@@ -62,7 +65,7 @@ USER_DATA = {
         {"id": "0B1C2D3E-4F50-4617-8293-A4B5C6D7E801", "date": 794714340, "type": "buy", "category": "spot",
          "name": "贵州茅台", "symbol": "sh600519", "price": 1500, "quantity": 100, "amount": 150000, "note": "分批建仓"},
     ],
-    "tallypup.priceAlerts.v1": [{"positionID": POSITION_IDS["sh600519"], "lowerPrice": ALERT_LOWER,
+    "tallypup.priceAlerts.v1": [{"positionID": POSITION_IDS[ALERT_SYMBOL], "lowerPrice": ALERT_LOWER,
                                  "upperPrice": ALERT_UPPER, "isEnabled": True}],
     "tallypup.watchIndices.v1": [{"symbol": s.symbol, "name": s.name} for s in INDICES],
     "tallypup.news.providers.v1": ["eastMoney", "clsTelegraph", "jin10Flash", "sinaFinance"],
@@ -494,11 +497,16 @@ def main():
         report["alertNotifications"] = len(alerts)
         if alerts:
             # Checked once the program posts alerts: each one a true crossing of the band's upper side.
+            security = SECURITIES[ALERT_SYMBOL]
             for alert in alerts:
                 at = clock.at(alert["at"])
-                prices = [SECURITIES["sh600519"].price(at + timedelta(minutes=d)) for d in (-3, 0, 3)]
-                check(alert["summary"] == "贵州茅台 · 价格监控" and max(prices) >= ALERT_UPPER,
+                prices = [security.price(at + timedelta(minutes=d)) for d in (-3, 0, 3)]
+                check(alert["summary"] == f"{security.name} · 价格监控" and max(prices) >= ALERT_UPPER,
                       f"the alert at {at:%H:%M} follows a crossing: {alert['summary']} {alert['body']}")
+            crossings = sum(1 for minute in range(int(plan.minutes))
+                            if security.price(clock.start + timedelta(minutes=minute)) < ALERT_UPPER
+                            <= security.price(clock.start + timedelta(minutes=minute + 1)))
+            check(len(alerts) <= crossings, f"no more alerts than crossings: {len(alerts)} for {crossings}")
         else:
             print("note    no price-alert notification was posted (the build evaluates no alerts yet)")
         if plan.read_only:

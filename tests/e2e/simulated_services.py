@@ -86,11 +86,11 @@ class Security:
 
 
 HOLDINGS = [
-    # Rises through its base at 23:50 UTC on 2026-03-13, ten minutes before the US after-hours close.
-    Security("sh600519", "贵州茅台", 1688.00, phase=2.7227),
+    Security("sh600519", "贵州茅台", 1688.00, phase=0.3),
     Security("sz300750", "宁德时代", 190.50, phase=2.1),
     Security("hk00700", "腾讯控股", 388.20, phase=4.0),
-    Security("usAAPL", "苹果", 190.25, phase=5.2),
+    # Rises through its base at 23:21 UTC on 2026-03-13 (US after-hours), and every five hours before and after.
+    Security("usAAPL", "苹果", 190.25, phase=3.3301),
 ]
 INDICES = [
     Security("sh000001", "上证指数", 3365.98, swing=0.01, phase=1.0),

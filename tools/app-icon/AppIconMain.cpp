@@ -1,9 +1,9 @@
-// Writes the program's icon (Pet/AppIcon) as hicolor PNGs of every size the
-// desktop asks for and one scalable SVG, at build time.
+// Writes the program's icon (Pet/AppIcon) as hicolor PNGs and one scalable
+// SVG, at build time.
 //
-//   tallypup-app-icon <output folder> <icon name>
+//   tallypup-app-icon <output folder> <icon name> <size>…
 //
-// writes <folder>/hicolor/<n>x<n>/apps/<name>.png and
+// writes <folder>/hicolor/<n>x<n>/apps/<name>.png for each size and
 // <folder>/hicolor/scalable/apps/<name>.svg.
 #include "Pet/AppIcon.h"
 
@@ -18,8 +18,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-constexpr int kSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
 
 bool writePng(const QString &folder, const QString &name, int size)
 {
@@ -55,13 +53,21 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList arguments = QGuiApplication::arguments();
-    if (arguments.size() != 3) {
-        std::fprintf(stderr, "usage: tallypup-app-icon <output folder> <icon name>\n");
+    QList<int> sizes;
+    bool readable = arguments.size() >= 4;
+    for (const QString &text : arguments.mid(3)) {
+        bool ok = false;
+        const int size = text.toInt(&ok);
+        readable &= ok && size >= 1 && size <= 4096;
+        sizes.append(size);
+    }
+    if (!readable) {
+        std::fprintf(stderr, "usage: tallypup-app-icon <output folder> <icon name> <size>...\n");
         return 2;
     }
     const QString &folder = arguments.at(1);
     const QString &name = arguments.at(2);
-    for (int size : kSizes) {
+    for (int size : sizes) {
         if (!writePng(folder, name, size)) {
             std::fprintf(stderr, "cannot write the %d px icon under %s\n", size, qPrintable(folder));
             return 1;
