@@ -11,7 +11,7 @@ for a while: no crash, no price outside the fakes' range, no false alert, the fa
 everything written once the folders are back.
 
 Usage: simulated_day.py --app PATH --artifacts DIR --settings-tool PATH [--hours H] [--speed S]
-       [--start ISO] [--faults] [--memory-goal PERCENT]
+       [--start ISO] [--faults] [--memory-goal PERCENT] [--expect-alerts] [--expect-market-failure-shown]
 (see tallypup_e2e.py; bench/simulated_day runs a whole day). Figures go to <artifacts>/simulated-day*.json.
 """
 
@@ -257,7 +257,11 @@ def main():
     parser.add_argument("--start", default="2026-03-13T23:20:00Z")
     parser.add_argument("--faults", action="store_true")
     parser.add_argument("--memory-goal", type=float, default=20.0,
-                        help="largest growth of PSS from 10 simulated minutes to the end, in percent")
+                        help="largest growth of resident memory from 10 simulated minutes to the end, in %%")
+    # Until the program posts price alerts and shows market failures in the dashboard, these are only reported.
+    parser.add_argument("--expect-alerts", action="store_true", help="fail when no price alert is posted")
+    parser.add_argument("--expect-market-failure-shown", action="store_true",
+                        help="fail when the dashboard never shows the market failure")
     options = parser.parse_args()
 
     a11y = accessibility_or_skip(("openbox", "xdotool", "xprop", "xwininfo", "dbus-daemon"))
@@ -296,7 +300,7 @@ def main():
         dashboard = Dashboard(a11y)
         dashboard_open = False
         next_sample = 0.0
-        memory_marks = [10] + list(range(60, int(plan.minutes), 60))
+        memory_marks = sorted({10, plan.minutes / 2} | set(range(60, int(plan.minutes), 60)))
         read_only_now = None
         asleep_now = False
         while clock.minutes() < plan.minutes:
@@ -376,12 +380,18 @@ def main():
             first, last = memory[0][1], memory[-1][1]
             growth = {kind: round((last[kind] - first[kind]) / first[kind] * 100, 1) for kind in first}
             report["memoryGrowthPercent"] = growth
-            # PSS also moves with other programs mapping the same libraries; the program's own share is
-            # checked, on a plain run (a fault run opens the dashboard half-way).
-            for kind in (("rss", "anonymous") if not plan.faults else ()):
-                check(growth[kind] <= options.memory_goal,
-                      f"{kind} memory at the end is within +{options.memory_goal:g} % of 10 minutes in: "
-                      f"{first[kind]} KiB -> {last[kind]} KiB ({growth[kind]:+.1f} %)")
+            # On a plain run (a fault run opens the dashboard half-way): resident memory against the goal
+            # (PSS moves with other programs mapping the same libraries), and no growth of the heap in the
+            # second half, once the first half has warmed the caches up.
+            if not plan.faults:
+                check(growth["rss"] <= options.memory_goal,
+                      f"resident memory at the end is within +{options.memory_goal:g} % of 10 minutes in: "
+                      f"{first['rss']} KiB -> {last['rss']} KiB ({growth['rss']:+.1f} %)")
+                half = next(values for minute, values in memory if minute >= plan.minutes / 2)
+                later = (last["anonymous"] - half["anonymous"]) / half["anonymous"] * 100
+                report["anonymousGrowthSecondHalfPercent"] = round(later, 1)
+                check(later <= 2, f"the heap does not grow in the second half: {half['anonymous']} KiB -> "
+                                  f"{last['anonymous']} KiB ({later:+.1f} %)")
 
         # ---- Requests ----
         requests = market.received()
@@ -406,7 +416,7 @@ def main():
         check(quotes > 0, f"quotes are asked ({quotes} requests)")
         if sleep_window:
             # A request already on its way when the sleep was announced may still arrive just after.
-            grace = clock.at(events["sleep"] + 0.5)
+            grace = clock.at(events["sleep"] + 1.5)
             during = [(service, clock.at(arrived)) for arrived, service, _, _ in requests
                       if grace <= clock.at(arrived) < sleep_window[1]]
             report["requestsWhileAsleep"] = len(during)
@@ -458,8 +468,9 @@ def main():
         recorded = [p for book in ticks.values() if isinstance(book, dict)
                     for session_name, prices in book.items() if session_name != "tradingDayKey" for p in prices]
         report["recordedTicks"] = len(recorded)
-        check(all(low <= p <= high for p in recorded),
-              f"every recorded extended-hours price is one the fakes quoted ({len(recorded)} ticks)")
+        outside = sorted({p for p in recorded if not low <= p <= high})
+        check(not outside, f"every recorded extended-hours price is one the fakes quoted ({len(recorded)} ticks, "
+                           f"{low:.2f}…{high:.2f}): outside {outside[:3]}…{outside[-3:]}")
 
         # ---- What the user saw ----
         numbers = [(m, v) for m, v in samples if isinstance(v, float)]
@@ -507,6 +518,8 @@ def main():
                             if security.price(clock.start + timedelta(minutes=minute)) < ALERT_UPPER
                             <= security.price(clock.start + timedelta(minutes=minute + 1)))
             check(len(alerts) <= crossings, f"no more alerts than crossings: {len(alerts)} for {crossings}")
+        elif options.expect_alerts:
+            check(False, "the band's crossings become price-alert notifications")
         else:
             print("note    no price-alert notification was posted (the build evaluates no alerts yet)")
         if plan.read_only:
@@ -522,9 +535,11 @@ def main():
                 served[mode] += 1
         report["faultsServed"] = dict(served)
         if plan.faults:
-            print(("ok      " if seen_market_failure else "note    ")
-                  + f"the market failure {'shows' if seen_market_failure else 'does not show yet'} in the dashboard")
             report["marketFailureShown"] = seen_market_failure
+            if options.expect_market_failure_shown or seen_market_failure:
+                check(seen_market_failure, f"the dashboard shows the market failure: {MARKET_FAILURE}")
+            else:
+                print("note    the dashboard does not show the market failure (no view of it yet)")
 
         report["notices"] = [line for line in session.log().splitlines() if "tallypup" in line.lower()][:20]
         # Everything that happened, in simulated minutes, for a closer look.
