@@ -116,13 +116,28 @@ def seed(session, settings_tool):
         json.dump({"apiKey": "PKSIMULATED0001", "apiSecret": "simulated-secret"}, handle)
 
 
-def pet_return(a11y):
-    """The return the pet's button says (a number), "--" when it has none yet, None when it cannot be read."""
-    node = a11y.one("push button", r"(上涨|下跌)宠物，.*")
-    if node is None:
-        return None
-    match = re.search(r"([+-]?\d+\.\d+)%", node.name)
-    return float(match.group(1)) if match else "--"
+class PetReturn:
+    """The return the pet's button says: a number, "--" while it has none, None when the button cannot be read.
+    The button is looked up once and then only asked for its name: walking the whole tree each time held this
+    process for long enough to delay the fakes' answers, which the speed-up turns into simulated seconds."""
+
+    def __init__(self, a11y):
+        self.a11y = a11y
+        self.node = None
+
+    def __call__(self):
+        name = None
+        try:
+            name = self.node.name if self.node is not None else None
+        except Exception:
+            self.node = None
+        if not name or "宠物" not in name:
+            self.node = self.a11y.one("push button", r"(上涨|下跌)宠物，.*")
+            name = self.node.name if self.node is not None else None
+        if name is None:
+            return None
+        match = re.search(r"([+-]?\d+\.\d+)%", name)
+        return float(match.group(1)) if match else "--"
 
 
 def set_writable(folders, writable):
@@ -141,28 +156,38 @@ def set_writable(folders, writable):
 
 
 class Dashboard:
-    """The expanded window, opened by a click on the pet and closed with its own button."""
+    """The expanded window, opened by a click on the pet and closed with its own button. Its storage notice is
+    looked up once and then only read (walking the tree holds this process, and so the fakes, up)."""
 
-    def __init__(self, a11y):
+    def __init__(self, a11y, pet):
         self.a11y = a11y
+        self.pet = pet
+        self.notice = None
 
     def open(self):
         run("xdotool", "mousemove", *map(str, pet_centre()), "click", "1")
-        return wait_for(lambda: self.a11y.button("收起到宠物"), 10) is not None
+        opened = wait_for(lambda: self.a11y.button("收起到宠物"), 10) is not None
+        self.notice = self.a11y.one("label", "存储状态") if opened else None
+        return opened
+
+    def storage_notice(self):
+        """What the storage notice says while it shows, else ""."""
+        try:
+            shows = self.notice is not None and self.a11y.has_state(self.notice, "showing")
+            return (self.notice.description or "") if shows else ""
+        except Exception:
+            return ""
 
     def says(self, text):
-        """Whether the dashboard shows this text: in a name, or in the storage notice's description."""
-        if self.a11y.named(rf".*{re.escape(text)}.*"):
-            return True
-        notice = self.a11y.one("label", "存储状态")
-        return notice is not None and self.a11y.has_state(notice, "showing") and text in (notice.description or "")
+        """Whether anything in the window is named with this text (a walk over the whole tree)."""
+        return bool(self.a11y.named(rf".*{re.escape(text)}.*"))
 
     def close(self):
         button = self.a11y.button("收起到宠物")
         if button is not None:
             self.a11y.press(button)
         run("xdotool", "mousemove", "10", "10")
-        return wait_for(lambda: pet_return(self.a11y) is not None, 10) is not None
+        return wait_for(lambda: self.pet() is not None, 10) is not None
 
 
 # ---- What the run leaves to look at ----
@@ -297,7 +322,8 @@ def main():
         check(wait_for(pet_window, 20) is not None, "the pet window shows")
         real_start = time.monotonic()
         cpu_start = cpu_seconds(app.pid)
-        dashboard = Dashboard(a11y)
+        pet = PetReturn(a11y)
+        dashboard = Dashboard(a11y, pet)
         dashboard_open = False
         next_sample = 0.0
         memory_marks = sorted({10, plan.minutes / 2} | set(range(60, int(plan.minutes), 60)))
@@ -341,10 +367,13 @@ def main():
                     events["writable"] = time.monotonic()
                 read_only_now = window
             if dashboard_open:
-                seen_storage_failure |= read_only_now is not None and dashboard.says(STORAGE_FAILURE)
-                seen_market_failure |= dashboard.says(MARKET_FAILURE)
+                notice = dashboard.storage_notice()
+                seen_storage_failure |= read_only_now is not None and STORAGE_FAILURE in notice
+                if time.monotonic() >= next_sample:
+                    seen_market_failure |= dashboard.says(MARKET_FAILURE)
+                    next_sample = time.monotonic() + 2.0
                 if read_only_now is None and "writable" in events:
-                    if not dashboard.says(STORAGE_FAILURE):
+                    if STORAGE_FAILURE not in notice:
                         storage_failure_cleared = True
                         check(dashboard.close(), "the dashboard goes back to the pet")
                         dashboard_open = False
@@ -352,7 +381,7 @@ def main():
                         dashboard.close()
                         dashboard_open = False
             elif time.monotonic() >= next_sample:
-                value = pet_return(a11y)
+                value = pet()
                 if value is not None:
                     samples.append((round(minute, 1), value))
                 next_sample = time.monotonic() + 2.0
