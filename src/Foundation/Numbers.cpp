@@ -57,11 +57,20 @@ std::optional<double> parseDouble(QStringView text)
     return parseDouble(std::string_view(ascii));
 }
 
-std::optional<double> parseTypedPositive(QStringView text)
+std::optional<double> parseTyped(QStringView text)
 {
     QString plain = text.toString();
     plain.remove(u',');
     const auto value = parseDouble(QStringView(plain).trimmed());
+    // "-0" is plain zero, never shown back with its sign.
+    if (value && *value == 0)
+        return 0.0;
+    return value;
+}
+
+std::optional<double> parseTypedPositive(QStringView text)
+{
+    const auto value = parseTyped(text);
     if (!value || *value <= 0)
         return std::nullopt;
     return value;
@@ -91,6 +100,14 @@ QString shortest(double value)
 {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, int(result.ptr - buffer));
+}
+
+QString shortestPlain(double value)
+{
+    // Without a precision, the fixed format is still the shortest round trip.
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     return QString::fromLatin1(buffer, int(result.ptr - buffer));
 }
 

@@ -26,8 +26,10 @@ std::optional<double> parseDouble(QStringView text);
 
 // A number the user typed into an editor field: every ASCII comma removed
 // (thousands separators), white space and line breaks around it trimmed, then
-// read by parseDouble. Only a value above zero counts; anything else is none.
-// The one rule for every typed amount, price and quantity.
+// read by parseDouble ("-0" gives 0). The one rule for every typed number;
+// a field may then refuse values outside its range.
+std::optional<double> parseTyped(QStringView text);
+// parseTyped, counting only a value above zero: every typed amount, price and quantity.
 std::optional<double> parseTypedPositive(QStringView text);
 
 // As parseDouble, but the text must be a whole number that fits in 53 bits.
@@ -36,6 +38,9 @@ std::optional<qint64> parseInteger(QStringView text);
 
 // Shortest text that reads back as the same double ("0.1", "1e+20").
 QString shortest(double value);
+// The same in plain decimal notation, never an exponent: 1e20 gives a 1 and
+// twenty zeros, 0.00004 gives "0.00004". Non-finite values give "nan", "inf".
+QString shortestPlain(double value);
 
 // Decimal text with at most maxFractionDigits fraction digits (at least
 // minFractionDigits), no grouping, '.' as decimal point. The value is first

@@ -1,5 +1,6 @@
 #include "Foundation/Paths.h"
 
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace Paths {
@@ -29,6 +30,14 @@ QString dataDirectory()
 QString cacheDirectory()
 {
     return under(QStandardPaths::GenericCacheLocation);
+}
+
+std::optional<QString> downloadsDirectory()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return std::nullopt;
+    return folder;
 }
 
 } // namespace Paths

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Where Tallypup keeps its files, following the XDG base directories (and
 // their environment overrides, which the tests use).
 namespace Paths {
@@ -10,5 +12,8 @@ QString configDirectory();   // $XDG_CONFIG_HOME/tallypup
 QString settingsFile();      // configDirectory()/tallypup.conf
 QString dataDirectory();     // $XDG_DATA_HOME/tallypup: credentials, recovery copies, imported pets
 QString cacheDirectory();    // $XDG_CACHE_HOME/tallypup
+// The user's downloads folder (XDG_DOWNLOAD_DIR of user-dirs.dirs, else
+// ~/Downloads); none when that folder does not exist.
+std::optional<QString> downloadsDirectory();
 
 } // namespace Paths

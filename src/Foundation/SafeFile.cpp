@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 namespace SafeFile {
 
@@ -36,6 +37,32 @@ bool write(const QString &path, const QByteArray &bytes, const Options &options,
     if (!file.commit())
         return fail(file.errorString());
     return true;
+}
+
+NewFileResult writeNew(const QString &path, const QByteArray &bytes, QString *error)
+{
+    auto fail = [error](const QString &message) {
+        if (error)
+            *error = message;
+        return NewFileResult::failed;
+    };
+    if (QFileInfo::exists(path))
+        return NewFileResult::exists;
+    const QFileInfo target(path);
+    QTemporaryFile file(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!file.open())
+        return fail(file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return fail(file.errorString());
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // QFile's rename refuses an existing target (without a window on Linux).
+    if (!file.rename(path)) {
+        if (QFileInfo::exists(path))
+            return NewFileResult::exists;
+        return fail(file.errorString());
+    }
+    file.setAutoRemove(false);
+    return NewFileResult::written;
 }
 
 } // namespace SafeFile

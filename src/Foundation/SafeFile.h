@@ -20,6 +20,14 @@ struct Options {
 // True when the file was replaced. error (if given) says why not.
 bool write(const QString &path, const QByteArray &bytes, const Options &options = {}, QString *error = nullptr);
 
+// Writes a file that must not replace anything: the bytes go to a temporary
+// file beside it, which is then renamed to `path` only if no file of that
+// name exists (checked by the rename itself, so a file that appears meanwhile
+// is never overwritten). A reader never sees a torn file. The new file is
+// readable by everyone, writable by its owner.
+enum class NewFileResult { written, exists, failed };
+NewFileResult writeNew(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
 // Owner-only permissions, for secrets.
 inline constexpr QFileDevice::Permissions kOwnerReadWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 inline constexpr QFileDevice::Permissions kOwnerOnlyDirectory =

@@ -1,5 +1,6 @@
 #include "MainView/AlpacaSettingsSheet.h"
 
+#include "MainView/Palette.h"
 #include "Market/Brokerage/AlpacaCredentials.h"
 
 #include <QDir>
@@ -20,7 +21,7 @@ QColor statusColor(const QString &status)
     // The platform's standard green and orange.
     if (AlpacaCredentials::outcome(status) == AlpacaCredentials::StatusOutcome::working)
         return QColor::fromRgbF(0.19f, 0.82f, 0.35f, 0.8f);
-    return QColor::fromRgbF(1.0f, 0.62f, 0.04f, 0.85f);
+    return Palette::systemOrange(0.85);
 }
 
 bool hasUnsavedKeys(const QString &typedKey, const QString &typedSecret, const AlpacaKeyPair &inUse)

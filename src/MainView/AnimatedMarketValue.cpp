@@ -1,5 +1,7 @@
 #include "MainView/AnimatedMarketValue.h"
 
+#include "MainView/MarketFormatting.h"
+
 #include <cmath>
 
 namespace {
@@ -11,11 +13,6 @@ QColor blend(const QColor &from, const QColor &to, double share)
                             mix(from.alphaF(), to.alphaF()));
 }
 
-// A number that is not finite counts as no number: it never pulses.
-std::optional<double> usable(std::optional<double> value)
-{
-    return value && std::isfinite(*value) ? value : std::nullopt;
-}
 
 } // namespace
 
@@ -69,7 +66,7 @@ AnimatedMarketValue::AnimatedMarketValue(QObject *parent)
 void AnimatedMarketValue::appear(std::optional<double> value, const QColor &baseColor)
 {
     m_value = value;
-    m_previousValue = usable(value);
+    m_previousValue = MarketFormatting::finite(value);
     m_pulseColor = baseColor;
 }
 
@@ -93,8 +90,8 @@ void AnimatedMarketValue::update(const QString &text, std::optional<double> valu
 
 void AnimatedMarketValue::updatePulse(std::optional<double> oldValue, std::optional<double> newValue, const Style &style)
 {
-    newValue = usable(newValue);
-    oldValue = usable(oldValue);
+    newValue = MarketFormatting::finite(newValue);
+    oldValue = MarketFormatting::finite(oldValue);
     if (!newValue) {
         // A running pulse is left to end on its own.
         m_previousValue.reset();

@@ -47,6 +47,8 @@ public:
         bool pulsesByDeltaDirection = true;
         // The text may shrink to this share of its size before it is cut.
         double minimumScale = 0.74;
+
+        bool operator==(const Style &other) const = default;
     };
 
     // The four cells the tables place, with the gain and loss colours as pulse colours.

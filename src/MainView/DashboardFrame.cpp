@@ -1,23 +1,11 @@
 #include "MainView/DashboardFrame.h"
 
+#include "MainView/Palette.h"
+
 using namespace Qt::Literals::StringLiterals;
+using Palette::white;
 
 namespace DashboardFrame {
-
-namespace {
-
-QColor white(float opacity)
-{
-    return QColor::fromRgbF(1, 1, 1, opacity);
-}
-
-QColor withAlpha(QColor colour, float opacity)
-{
-    colour.setAlphaF(opacity);
-    return colour;
-}
-
-} // namespace
 
 bool usesPeekLayout(QSizeF size)
 {
@@ -81,7 +69,7 @@ QList<TopBarButton> topBarButtons(bool peek, bool pinned)
 TabButtonStyle tabStyle(bool selected)
 {
     if (selected)
-        return {Qt::white, withAlpha(tradeActionGreen(), 0.22f), withAlpha(tradeActionGreen(), 0.42f)};
+        return {Qt::white, Palette::withOpacity(Palette::tradeActionGreen(), 0.22f), Palette::withOpacity(Palette::tradeActionGreen(), 0.42f)};
     return {white(0.46f), white(0.045f), white(0.055f)};
 }
 
@@ -95,9 +83,9 @@ QColor panelBottomTrailing()
     return QColor::fromRgbF(0.045f, 0.05f, 0.07f);
 }
 
-QColor tradeActionGreen()
+QColor defaultTextColor()
 {
-    return QColor::fromRgbF(0.20f, 1.0f, 0.56f);
+    return white(0.9);
 }
 
 } // namespace DashboardFrame

@@ -81,7 +81,7 @@ TabButtonStyle tabStyle(bool selected);
 
 QColor panelTopLeading();
 QColor panelBottomTrailing();
-// The dashboard's green accent: the selected tab's tint.
-QColor tradeActionGreen();
+// What the dark dashboard gives text without a colour of its own.
+QColor defaultTextColor();
 
 } // namespace DashboardFrame

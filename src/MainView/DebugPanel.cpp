@@ -3,6 +3,7 @@
 #include "Foundation/Numbers.h"
 #include "MainView/MainViewModel.h"
 #include "MainView/MarketFormatting.h"
+#include "MainView/Palette.h"
 #include "Pet/PetDebugState.h"
 #include "Store/PetStore.h"
 
@@ -108,11 +109,6 @@ QColor secondaryTextColor()
     return QColor::fromRgbF(1, 1, 1, 0.55f);
 }
 
-QColor orange()
-{
-    return QColor::fromRgbF(1.0f, 0.62f, 0.04f);
-}
-
 QColor gray()
 {
     return QColor::fromRgbF(0.56f, 0.56f, 0.58f);
@@ -120,7 +116,7 @@ QColor gray()
 
 QColor speedValueColor(double speed)
 {
-    return speed != 1.0 ? orange() : secondaryTextColor();
+    return speed != 1.0 ? Palette::systemOrange() : secondaryTextColor();
 }
 
 QColor scaleValueColor(double scale, const QColor &moodColor)
@@ -131,7 +127,7 @@ QColor scaleValueColor(double scale, const QColor &moodColor)
 LockButton lockButton(bool overrideEnabled, double overrideValue, const QColor &moodColor)
 {
     if (overrideEnabled)
-        return {u"已锁定 "_s + MarketFormatting::percent(overrideValue) + u" · 点击更新为当前值"_s, u"pin.fill"_s, orange()};
+        return {u"已锁定 "_s + MarketFormatting::percent(overrideValue) + u" · 点击更新为当前值"_s, u"pin.fill"_s, Palette::systemOrange()};
     return {u"锁定当前收益率（覆盖真实数据）"_s, u"pin"_s, moodColor};
 }
 

@@ -51,7 +51,6 @@ QString mockReturnFieldText(double percent);
 std::optional<double> parseMockReturnField(QStringView text);
 
 QColor secondaryTextColor();
-QColor orange();
 QColor gray();
 // Orange off the default speed, else secondary.
 QColor speedValueColor(double speed);

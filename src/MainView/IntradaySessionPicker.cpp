@@ -1,17 +1,11 @@
 #include "MainView/IntradaySessionPicker.h"
 
+#include "MainView/Palette.h"
+
 using namespace Qt::Literals::StringLiterals;
+using Palette::white;
 
 namespace IntradaySessionPicker {
-
-namespace {
-
-QColor white(float opacity)
-{
-    return QColor::fromRgbF(1, 1, 1, opacity);
-}
-
-} // namespace
 
 QString clockText(int minutes)
 {

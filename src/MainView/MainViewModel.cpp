@@ -278,7 +278,10 @@ QString MainViewModel::compactHelpText()
 QString MainViewModel::windowAccessibleDescription() const
 {
     QString description = selectedAppearance().name() + u"，"_s + compactAccessibilityLabel();
-    if (const auto preview = m_debugState.previewAction())
+    // The run of a price alert is news in itself, not just motion.
+    if (m_store.news().isPriceAlertAnimating())
+        description += u"，价格提醒："_s + PetAnimationActions::label(PetAnimationAction::run);
+    else if (const auto preview = m_debugState.previewAction())
         description += u"，预览动作："_s + PetAnimationActions::label(*preview);
     return description;
 }

@@ -127,7 +127,8 @@ public:
     // "上涨宠物，总收益 +1.25%".
     QString compactAccessibilityLabel() const;
     static QString compactHelpText();
-    // The pet's name with its mood and return, for the pet window.
+    // The pet's name with its mood and return, for the pet window; while a price
+    // alert runs, that; else a previewed action.
     QString windowAccessibleDescription() const;
 
     // ---- Compact extras ----

@@ -206,17 +206,15 @@ std::optional<PriceAlertInput> MainViewSheets::priceAlertInput() const
     if (!m_priceAlertEditingPosition)
         return std::nullopt;
     const Position &item = *m_priceAlertEditingPosition;
-    const PriceAlerts &rules = m_store.holdings().priceAlerts();
-    const auto rule = rules.constFind(item.id);
     PetStore *store = &m_store;
     const QUuid id = item.id;
     return PriceAlertInput{
         item,
         livePrice(m_store, item.id).value_or(0),
-        rule == rules.cend() ? std::nullopt : std::optional<PriceAlertRule>(*rule),
+        m_store.priceAlert(item.id),
         m_store.preferences().priceColorStyle(),
-        {},
-        [store, id] { store->holdings().removePriceAlert(id); },
+        [store, id](double lower, double upper, bool enabled) { store->setPriceAlert(id, lower, upper, enabled); },
+        [store, id] { store->removePriceAlert(id); },
     };
 }
 

@@ -66,7 +66,7 @@ struct PriceAlertInput {
     double currentPrice = 0;
     std::optional<PriceAlertRule> existingRule;
     PriceColorStyle colorStyle = PriceColorStyle::redUpGreenDown;
-    // (lower, upper, enabled). Empty until the store can set a rule.
+    // (lower, upper, enabled).
     std::function<void(double, double, bool)> onSave;
     std::function<void()> onDelete;
 };

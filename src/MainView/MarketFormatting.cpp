@@ -7,6 +7,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace MarketFormatting {
 
+std::optional<double> finite(std::optional<double> value)
+{
+    return value && std::isfinite(*value) ? value : std::nullopt;
+}
+
 QString price(double value)
 {
     if (!std::isfinite(value))

@@ -27,6 +27,10 @@ QString percent(std::optional<double> value);
 // yuan ("¥9999", "¥-250000": negative amounts are never scaled).
 QString currency(double value);
 
+// The value when it is there and finite; none otherwise: a value that is not
+// a number is shown, coloured and animated as no value.
+std::optional<double> finite(std::optional<double> value);
+
 // The text shown for a value that is missing or not a finite number.
 inline constexpr QStringView missing = u"--";
 

@@ -1,6 +1,7 @@
 #include "MainView/PriceAlertEditorModel.h"
 
 #include "Foundation/Numbers.h"
+#include "News/PriceAlerting.h"
 
 #include <algorithm>
 
@@ -63,11 +64,8 @@ bool canSave(double currentPrice, Band band)
 
 QString formattedPrice(double value)
 {
-    if (value >= 1000)
-        return QString::asprintf("%.1f", value);
-    if (value >= 10)
-        return QString::asprintf("%.2f", value);
-    return QString::asprintf("%.3f", value);
+    // The editor shows prices as the alert will say them.
+    return PriceAlerting::formattedAlertPrice(value);
 }
 
 QString positionLine(const Position &position)

@@ -1,23 +1,14 @@
 #include "MainView/SessionTag.h"
 
 #include "Foundation/Endpoints.h"
+#include "Foundation/UnicodeText.h"
+#include "MainView/Palette.h"
 #include "Market/MarketSessionResolver.h"
 
-#include <QTextBoundaryFinder>
-
 using namespace Qt::Literals::StringLiterals;
+using Palette::faded;
 
 namespace SessionTag {
-
-namespace {
-
-QColor faded(QColor colour, float share)
-{
-    colour.setAlphaF(colour.alphaF() * share);
-    return colour;
-}
-
-} // namespace
 
 Look look(const MarketSessionBadge &badge, bool compact)
 {
@@ -44,49 +35,15 @@ namespace StockCommunityLink {
 
 namespace {
 
-// Offsets where user-perceived characters begin, and the end.
-QList<qsizetype> graphemeBoundaries(const QString &text)
-{
-    QList<qsizetype> out;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    out.append(0);
-    for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary())
-        out.append(at);
-    return out;
-}
-
 // Whole characters only: "US" followed by a combining mark is not "US".
 bool beginsWith(const QString &text, const QList<qsizetype> &boundaries, QStringView prefix)
 {
     return text.startsWith(prefix) && boundaries.contains(prefix.size());
 }
 
-bool isAlphanumeric(const QString &text)
-{
-    for (const char32_t scalar : text.toUcs4()) {
-        switch (QChar::category(scalar)) {
-        case QChar::Letter_Uppercase:
-        case QChar::Letter_Lowercase:
-        case QChar::Letter_Titlecase:
-        case QChar::Letter_Modifier:
-        case QChar::Letter_Other:
-        case QChar::Mark_NonSpacing:
-        case QChar::Mark_SpacingCombining:
-        case QChar::Mark_Enclosing:
-        case QChar::Number_DecimalDigit:
-        case QChar::Number_Letter:
-        case QChar::Number_Other:
-            break;
-        default:
-            return false;
-        }
-    }
-    return true;
-}
-
 std::optional<QString> codeOf(const QString &upper)
 {
-    const QList<qsizetype> boundaries = graphemeBoundaries(upper);
+    const QList<qsizetype> boundaries = UnicodeText::characterBoundaries(upper);
     const qsizetype characters = boundaries.size() - 1;
     if (characters > 2 && beginsWith(upper, boundaries, u"US"))
         return upper.mid(2);
@@ -96,7 +53,7 @@ std::optional<QString> codeOf(const QString &upper)
         if (beginsWith(upper, boundaries, prefix))
             return upper;
     }
-    if (isAlphanumeric(upper))
+    if (UnicodeText::isLettersMarksAndNumbers(upper))
         return upper;
     return std::nullopt;
 }

@@ -73,11 +73,13 @@ namespace MiniBars {
 
 std::array<int, barCount> values(double seed)
 {
-    // Just under where |t| × 13 + 198 would no longer fit a signed 64-bit number.
-    constexpr double limit = 7e17;
-    const double scaled = std::trunc(seed * 17);
-    const qint64 t = std::isfinite(scaled) && std::fabs(scaled) <= limit ? qint64(scaled) : 0;
-    const qint64 base = (t < 0 ? -t : t) * 13;
+    // Only |t| mod 17 matters, and (13|t|) mod 17 = (13 (|t| mod 17)) mod 17,
+    // so no product can overflow. A double too large for 64 bits is held at
+    // the largest 64-bit value instead of an undefined conversion.
+    const double magnitude = std::isfinite(seed) ? std::fabs(std::trunc(seed * 17)) : 0;
+    constexpr double twoTo63 = 9223372036854775808.0;
+    const qint64 whole = magnitude >= twoTo63 ? std::numeric_limits<qint64>::max() : qint64(magnitude);
+    const qint64 base = 13 * (whole % 17);
     std::array<int, barCount> heights{};
     for (int i = 0; i < barCount; ++i)
         heights[size_t(i)] = int((base + 7 * i + i * i) % 17) + 5;

@@ -67,7 +67,9 @@ inline constexpr double spacing = 2;
 inline constexpr double opacity = 0.72;
 inline constexpr double cornerRadius = 1;
 
-// A seed that is not finite, or too large for the arithmetic, gives the pattern of 0.
+// Bar i is ((b + 7i + i²) mod 17) + 5 with b = 13 × |seed × 17 cut toward
+// zero|. A seed that is not finite counts as 0; one whose whole part is
+// beyond 64 bits is held at the largest 64-bit value.
 std::array<int, barCount> values(double seed);
 
 } // namespace MiniBars

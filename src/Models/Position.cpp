@@ -62,5 +62,17 @@ QList<Position> fromList(std::span<const Listed> list)
     return out;
 }
 
+QString storedSymbol(const QString &symbol)
+{
+    QString out = symbol.trimmed();
+    if (out.size() < 3)
+        return out;
+    const QString prefix = out.left(2).toLower();
+    const bool numbered = prefix == u"sh"_s || prefix == u"sz"_s || prefix == u"hk"_s || prefix == u"bj"_s;
+    if ((numbered && out[2] >= u'0' && out[2] <= u'9') || prefix == u"us"_s)
+        out.replace(0, 2, prefix);
+    return out;
+}
+
 } // namespace Positions
 

@@ -47,6 +47,11 @@ struct Listed {
 };
 // The listed holdings, each with a fresh id.
 QList<Position> fromList(std::span<const Listed> list);
+
+// A code as a holding keeps it: trimmed, its market prefix lower-cased
+// ("SH600519" → "sh600519", "USAAPL" → "usAAPL"; "sh", "sz", "hk" and "bj"
+// only before a digit), the rest as typed.
+QString storedSymbol(const QString &symbol);
 } // namespace Positions
 
 enum class TrendSource { api, recorded, none };

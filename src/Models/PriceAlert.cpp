@@ -80,4 +80,16 @@ PriceAlerts decode(const QByteArray &json)
     return rules;
 }
 
+Readable decodeReadable(const QByteArray &json)
+{
+    Readable readable;
+    for (const QJsonValue &element : Json::parseArray(json)) {
+        if (const auto rule = Json::attempt([&] { return PriceAlertRule::decode(element); }))
+            readable.rules.insert(rule->positionID, *rule);
+        else
+            ++readable.unreadable;
+    }
+    return readable;
+}
+
 } // namespace PriceAlertRules

@@ -50,4 +50,12 @@ namespace PriceAlertRules {
 QByteArray encode(const PriceAlerts &rules);
 // One undecodable rule fails the whole array.
 PriceAlerts decode(const QByteArray &json);
+
+// What can be read of a stored array: every rule that decodes, and how many
+// did not. Throws Json::DecodeError only when the value is no JSON array.
+struct Readable {
+    PriceAlerts rules;
+    int unreadable = 0;
+};
+Readable decodeReadable(const QByteArray &json);
 } // namespace PriceAlertRules

@@ -1,8 +1,8 @@
 #include "News/NewsText.h"
 
 #include "Foundation/Endpoints.h"
+#include "Foundation/UnicodeText.h"
 
-#include <QTextBoundaryFinder>
 #include <QTimeZone>
 
 #include <cmath>
@@ -82,26 +82,6 @@ int digits(QStringView text, qsizetype from, qsizetype count)
         value = value * 10 + d;
     }
     return value;
-}
-
-bool keepsInFingerprint(char32_t codePoint)
-{
-    switch (QChar::category(codePoint)) {
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Lowercase:
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other:
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-    case QChar::Number_DecimalDigit:
-    case QChar::Number_Letter:
-    case QChar::Number_Other:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -188,25 +168,6 @@ QDateTime parsedNewsDate(const std::optional<QString> &text)
     return saneInstant(QDateTime(date, time, Qt::OffsetFromUTC, kBeijingOffsetSeconds));
 }
 
-QString leadingGraphemes(QStringView text, qsizetype count)
-{
-    if (count <= 0)
-        return {};
-    if (text.size() <= count)
-        return text.toString();
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
-    qsizetype taken = 0;
-    qsizetype end = 0;
-    while (taken < count) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            return text.toString();
-        end = next;
-        ++taken;
-    }
-    return text.first(end).toString();
-}
-
 QString newsTitleFingerprint(QStringView title)
 {
     const QString lowered = title.toString().toLower();
@@ -220,12 +181,12 @@ QString newsTitleFingerprint(QStringView title)
             codePoint = QChar::surrogateToUcs4(view[i], view[i + 1]);
             width = 2;
         }
-        if (keepsInFingerprint(codePoint))
+        if (UnicodeText::isLetterMarkOrNumber(codePoint))
             kept += view.mid(i, width);
         i += width;
     }
     const QString &base = kept.isEmpty() ? lowered : kept;
-    return u"title-"_s + leadingGraphemes(base, kFingerprintLength);
+    return u"title-"_s + UnicodeText::leadingCharacters(base, kFingerprintLength);
 }
 
 std::optional<QUrl> webLink(const QString &text)

@@ -44,9 +44,6 @@ QDateTime parsedNewsDate(const std::optional<QString> &text);
 QString newsTitleFingerprint(QStringView title);
 inline constexpr qsizetype kFingerprintLength = 180;
 
-// The first `count` user-perceived characters (grapheme clusters) of text.
-QString leadingGraphemes(QStringView text, qsizetype count);
-
 // An absolute http or https URL with a host, from feed text; none otherwise
 // (javascript:, file:, relative, malformed).
 std::optional<QUrl> webLink(const QString &text);

@@ -105,6 +105,9 @@ QCoro::Task<bool> DesktopNotifications::deliver(SystemNotification notification)
     QVariantMap hints;
     // The installed desktop entry: the server takes the icon and the user's settings for us from it.
     hints.insert(u"desktop-entry"_s, QString(AppIdentity::desktopId));
+    // The program's own name for it ("stock-news-…", "price-alert-…"), for
+    // whoever watches the bus; the server's number says nothing of the kind.
+    hints.insert(u"x-tallypup-identifier"_s, notification.identifier);
     if (!notification.category.isEmpty())
         hints.insert(u"category"_s, notification.category);
     hints.insert(u"urgency"_s, QVariant::fromValue<uchar>(notification.urgency == NotificationUrgency::low ? 0 : 1));

@@ -22,8 +22,8 @@
 // with the notification's user info. The server's number of each
 // notification still on screen is kept, so a newer notification with the
 // same replacement key replaces the older one. Hints: desktop-entry,
-// category, urgency (0 low, 1 normal), and the freedesktop default sound
-// name when the server plays sounds. Without a server a post fails at once
+// category, urgency (0 low, 1 normal), x-tallypup-identifier (the store's
+// identifier), and the freedesktop default sound name when the server plays sounds. Without a server a post fails at once
 // and reports false.
 class DesktopNotifications final : public NotificationService {
     Q_OBJECT

@@ -73,14 +73,21 @@ void Holdings::restorePriceAlerts()
     const auto data = m_settings.readData(Keys::priceAlerts);
     if (!data)
         return;
-    const auto rules = Json::attempt(lcStore(), u"price alerts", [&] { return PriceAlertRules::decode(*data); });
-    if (!rules)
+    // One unreadable rule costs only itself, and the stored array is kept
+    // (with a copy aside) until the user changes a rule.
+    const auto readable =
+        Json::attempt(lcStore(), u"price alerts", [&] { return PriceAlertRules::decodeReadable(*data); });
+    if (!readable || readable->unreadable > 0) {
+        m_priceAlertWritesHeld = true;
+        m_storage.noteUnreadable(Keys::priceAlerts, readable ? u"部分价格提醒"_s : u"价格提醒"_s, u"修改价格提醒"_s);
+    }
+    if (!readable)
         return;
     QSet<QUuid> held;
     for (const Position &position : std::as_const(m_positions))
         held.insert(position.id);
     PriceAlerts kept;
-    for (auto it = rules->cbegin(); it != rules->cend(); ++it) {
+    for (auto it = readable->rules.cbegin(); it != readable->rules.cend(); ++it) {
         if (held.contains(it.key()))
             kept.insert(it.key(), it.value());
     }
@@ -180,14 +187,28 @@ void Holdings::setTradeRecords(QList<TradeRecord> value)
     persistTradeRecords();
 }
 
-void Holdings::addTradeRecord(const TradeRecord &record)
+namespace {
+
+const QString kUnencodableTradeRecords = u"交易记录里有无效的数字，这次没能保存；已保存的记录保持不变。"_s;
+
+} // namespace
+
+bool Holdings::addTradeRecord(const TradeRecord &record)
 {
+    try {
+        (void)record.encode();
+    } catch (const Json::EncodeError &error) {
+        qCDebug(lcStore).noquote() << u"trade record refused, it cannot be stored:" << error.what();
+        m_storage.setProblem(StoreStorage::Problem::tradeRecordsEncoding, kUnencodableTradeRecords);
+        return false;
+    }
     setTradeRecords(TradeRecordStore::upserting(record, m_tradeRecords));
+    return true;
 }
 
-void Holdings::updateTradeRecord(const TradeRecord &record)
+bool Holdings::updateTradeRecord(const TradeRecord &record)
 {
-    addTradeRecord(record);
+    return addTradeRecord(record);
 }
 
 void Holdings::deleteTradeRecord(const TradeRecord &record)
@@ -197,8 +218,7 @@ void Holdings::deleteTradeRecord(const TradeRecord &record)
 
 void Holdings::persistTradeRecords()
 {
-    m_storage.writeEncoded(Keys::tradeRecords, StoreStorage::Problem::tradeRecordsEncoding,
-                           u"交易记录里有无效的数字，这次没能保存；已保存的记录保持不变。"_s,
+    m_storage.writeEncoded(Keys::tradeRecords, StoreStorage::Problem::tradeRecordsEncoding, kUnencodableTradeRecords,
                            [this] { return TradeRecordStore::encode(m_tradeRecords); });
 }
 
@@ -221,14 +241,21 @@ void Holdings::removePriceAlert(const QUuid &positionID)
 {
     PriceAlerts alerts = m_priceAlerts;
     alerts.remove(positionID);
-    setPriceAlerts(std::move(alerts));
+    editPriceAlerts(std::move(alerts));
+}
+
+void Holdings::editPriceAlerts(PriceAlerts rules)
+{
+    m_priceAlertWritesHeld = false;
+    setPriceAlerts(std::move(rules));
     persistPriceAlerts();
 }
 
 void Holdings::persistPriceAlerts()
 {
-    // The rules belong to holdings that could not be read; keep them stored.
-    if (m_positionWritesHeld)
+    // The rules belong to holdings that could not be read, or some rules
+    // could not be read themselves; keep them stored.
+    if (m_positionWritesHeld || m_priceAlertWritesHeld)
         return;
     m_storage.writeEncoded(Keys::priceAlerts, StoreStorage::Problem::priceAlertsEncoding,
                            u"价格提醒里有无效的数字，这次没能保存；已保存的提醒保持不变。"_s,

@@ -58,13 +58,20 @@ public:
     // Drops a pending delayed save and writes the holdings now.
     void savePositionsNow();
 
-    void addTradeRecord(const TradeRecord &record);
-    void updateTradeRecord(const TradeRecord &record);
+    // Puts the record in place of the one with its id, or adds it. A record
+    // that cannot be stored (a number that is not finite and sane) is
+    // refused and reported, so it never stops later writes of the journal;
+    // false then.
+    bool addTradeRecord(const TradeRecord &record);
+    bool updateTradeRecord(const TradeRecord &record);
     void deleteTradeRecord(const TradeRecord &record);
     void persistTradeRecords();
 
     void prunePriceAlertsToCurrentPositions();
     void removePriceAlert(const QUuid &positionID);
+    // The user's own change of the rules: stored at once, also over rules
+    // that could not be read at start (their copy is kept aside).
+    void editPriceAlerts(PriceAlerts rules);
     void persistPriceAlerts();
 
 signals:
@@ -89,4 +96,7 @@ private:
     // The stored holdings could not be read: neither they nor the alerts
     // tied to them are overwritten until the user edits the holdings.
     bool m_positionWritesHeld = false;
+    // Some stored rules could not be read: the stored array is left as it is
+    // until the user changes a rule.
+    bool m_priceAlertWritesHeld = false;
 };

@@ -66,22 +66,9 @@ void NewsAndAlerts::restoreBookkeeping()
     m_hasEstablishedNewsBaseline = settings.readBool(Keys::newsBaselineEstablished).value_or(false);
     m_lastSavedNewsHoldingsOnly = m_preferences.newsHoldingsOnly();
     m_lastSavedNewsProviders = m_preferences.newsProviders();
+    m_lastSavedNewsPushInterval = m_preferences.newsPushIntervalMinutes();
     m_broadcastedNews =
         NewsBookkeeping::OrderedIDs(settings.readStringList(Keys::broadcastedNews).value_or(QStringList()));
-}
-
-// ---- Price alerts and broadcast metrics ----
-// The market refresh's two calls into the price-alert and broadcast work.
-// Until that work lands they do nothing: no rule is evaluated and no peak kept.
-
-void NewsAndAlerts::evaluatePriceAlerts(const PositionMarkets &snapshots)
-{
-    Q_UNUSED(snapshots);
-}
-
-void NewsAndAlerts::observeBroadcastMetrics(const QDateTime &at)
-{
-    Q_UNUSED(at);
 }
 
 // ---- Audio route and notifications ----

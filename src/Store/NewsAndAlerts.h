@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Foundation/Cancellation.h"
+#include "Foundation/Clock.h"
 #include "Foundation/Http.h"
 #include "Foundation/SettingsKeys.h"
 #include "Models/News.h"
 #include "Models/Position.h"
 #include "News/HoldingNews.h"
+#include "News/LiveBroadcast.h"
 #include "News/NewsBookkeeping.h"
 #include "Store/Published.h"
 #include "Store/Services/AudioOutput.h"
@@ -22,6 +24,7 @@
 #include <QCoroTask>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -78,7 +81,9 @@ public:
     QCoro::Task<> refreshNews();
     // The preferences were saved: a changed holdings filter or source list
     // makes the next refresh a silent baseline, and new sources start empty.
-    void noteSavedNewsSelection();
+    // True when the sources, the filter or the interval changed since the
+    // last save: the loop then needs to start over.
+    bool noteSavedNewsSelection();
     // The news the user has not hidden, in order.
     QList<StockNews> visibleNews() const;
     // The three largest holdings by stored value (the share poster).
@@ -109,15 +114,52 @@ public:
     const QStringList &notifiedNewsOrder() const { return m_notifiedNews.order(); }
     const QSet<QString> &broadcastedNewsIDs() const { return m_broadcastedNews.set(); }
 
-    // ---- Delivery of new items (NewsDeliveryPlaceholders.cpp) ----
-    // Posts one notification for new items and marks them notified once posted.
+    // ---- Delivery of new items (NewsAndAlertsDelivery.cpp) ----
+    // Posts one notification for new items; they count as notified once the
+    // desktop showed it. With a chosen interval, at most one news
+    // notification is posted per interval: items found sooner stay fresh and
+    // go with the next refresh after it.
     void sendNewsNotification(const QList<StockNews> &items);
-    // Speaks the pending flash items of the latest refresh when the broadcast is on.
-    void broadcastLatestNewsIfNeeded();
+    // The desktop showed the news notification of these items.
+    void newsNotificationShown(const QList<StockNews> &items);
+    // Starts (or starts over) the pet's 3-second alert animation.
+    void triggerPriceAlertAnimation();
+    static constexpr std::chrono::seconds kPriceAlertAnimation{3};
 
-    // ---- Price alerts and the broadcast's metrics (filled in by the alerts work) ----
-    void evaluatePriceAlerts(const PositionMarkets &snapshots);
+    // ---- Speech and the spoken broadcast (NewsAndAlertsBroadcast.cpp) ----
+    // The day's figures the returns sentences speak of.
+    struct DayFigures {
+        double totalReturn = 0;
+        double estimatedDayProfit = 0;
+    };
+    void setDayFiguresSource(std::function<DayFigures()> source) { m_dayFigures = std::move(source); }
+    // Speaks text in Mandarin at the broadcast's pace. Refused (false, and
+    // whatever is being said stops) while only headphones may play and the
+    // output is not headphones; refused while speaking unless interrupting.
+    // ended (only for speech that started) tells whether it was heard to its end.
+    bool playSpeech(const QString &text, bool interruptingCurrent = true, SpeechOutput::Ended ended = {});
+    // Speaks the pending flash items of the latest refresh, oldest first, in
+    // one utterance, when the broadcast is on. They count as spoken once the
+    // utterance was heard to its end; cut off, they stay pending.
+    void broadcastLatestNewsIfNeeded();
+    QList<StockNews> broadcastEligibleNews(const QList<StockNews> &items) const;
+    QList<StockNews> pendingBroadcastNews(const QList<StockNews> &items) const;
+    // force speaks while the broadcast is off and marks nothing; the
+    // headphones rule applies either way.
+    void speakLiveBroadcast(bool force = false, const QList<StockNews> &items = {});
+    QString liveBroadcastMessage(const QList<StockNews> &items) const;
+    // The first eligible flash item of the latest refresh, or the message
+    // without news; spoken now, marked nothing.
+    void previewLiveBroadcast();
+    // Records every flash item of the latest refresh as spoken (switching the
+    // broadcast on or changing its scope reads out only what comes next).
+    void markLatestJin10NewsAsBroadcasted();
+    // A market refresh succeeded at `at`: the day's peaks rise, or start
+    // over on a new local day.
     void observeBroadcastMetrics(const QDateTime &at);
+    double observedProfitDrawdown() const;
+    double observedReturnDrawdown() const;
+    const LiveBroadcast::DayPeaks &broadcastDayPeaks() const { return m_dayPeaks; }
 
     // ---- Audio route and notifications ----
     void applyAudioOutputRoute(const AudioOutputRoute &route);
@@ -160,7 +202,16 @@ private:
     int m_holdingNewsCursor = 0;
     bool m_lastSavedNewsHoldingsOnly = false;
     std::set<NewsProvider> m_lastSavedNewsProviders{NewsProvider::eastMoney};
-    std::optional<QDate> m_broadcastObservationDay;
-    std::optional<double> m_observedReturnPeak;
-    std::optional<double> m_observedProfitPeak;
+    int m_lastSavedNewsPushInterval = 0;
+    // When the news notification now on its way, and the last one the
+    // desktop showed, were sent.
+    std::optional<QDateTime> m_newsNotificationSentAt;
+    std::optional<QDateTime> m_lastNewsNotificationAt;
+    std::unique_ptr<Clock::Timer> m_priceAlertAnimationTask;
+    std::function<DayFigures()> m_dayFigures;
+    LiveBroadcast::DayPeaks m_dayPeaks;
+    // The flash ids the utterance now being spoken will mark, and which
+    // utterance of the broadcast is the latest.
+    QSet<QString> m_speakingBroadcastIDs;
+    quint64 m_broadcastUtterance = 0;
 };

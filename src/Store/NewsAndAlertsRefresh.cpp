@@ -70,17 +70,19 @@ void NewsAndAlerts::cancelRefreshInFlight()
     }
 }
 
-void NewsAndAlerts::noteSavedNewsSelection()
+bool NewsAndAlerts::noteSavedNewsSelection()
 {
     const bool holdingsOnlyChanged = m_preferences.newsHoldingsOnly() != m_lastSavedNewsHoldingsOnly;
     const bool providersChanged = m_preferences.newsProviders() != m_lastSavedNewsProviders;
+    const bool intervalChanged = m_preferences.newsPushIntervalMinutes() != m_lastSavedNewsPushInterval;
     m_lastSavedNewsHoldingsOnly = m_preferences.newsHoldingsOnly();
     m_lastSavedNewsProviders = m_preferences.newsProviders();
-    if (!holdingsOnlyChanged && !providersChanged)
-        return;
-    // The first refresh of the new selection is a silent baseline.
-    m_hasEstablishedNewsBaseline = false;
-    m_storage.settings().setBool(Keys::newsBaselineEstablished, false);
+    m_lastSavedNewsPushInterval = m_preferences.newsPushIntervalMinutes();
+    if (holdingsOnlyChanged || providersChanged) {
+        // The first refresh of the new selection is a silent baseline.
+        m_hasEstablishedNewsBaseline = false;
+        m_storage.settings().setBool(Keys::newsBaselineEstablished, false);
+    }
     if (providersChanged) {
         setNewsItems({});
         if (!m_preferences.newsProviders().contains(NewsProvider::jin10Flash)) {
@@ -88,6 +90,7 @@ void NewsAndAlerts::noteSavedNewsSelection()
             m_hasEstablishedJin10BroadcastBaseline = false;
         }
     }
+    return holdingsOnlyChanged || providersChanged || intervalChanged;
 }
 
 // ---- Refresh ----

@@ -10,7 +10,6 @@ using AnonymousUsageAnalytics::EventName;
 
 PetStore::PetStore(Settings &settings, PetStoreServices services, QObject *parent)
     : QObject(parent)
-    , m_speaker(services.speaker.get())
     , m_storage(std::make_unique<StoreStorage>(settings))
     , m_preferences(std::make_unique<Preferences>(*m_storage))
     , m_holdings(std::make_unique<Holdings>(*m_storage))
@@ -35,8 +34,9 @@ PetStore::PetStore(Settings &settings, PetStoreServices services, QObject *paren
     connect(m_news.get(), &NewsAndAlerts::newsNotificationRequested, m_notifications.get(),
             &SystemNotifications::sendNewsNotification);
     connect(m_notifications.get(), &SystemNotifications::newsNotificationShown, m_news.get(),
-            &NewsAndAlerts::markNewsAsNotified);
-    connect(m_market.get(), &MarketFeed::positionSnapshotsReady, m_news.get(), &NewsAndAlerts::evaluatePriceAlerts);
+            &NewsAndAlerts::newsNotificationShown);
+    connect(m_market.get(), &MarketFeed::positionSnapshotsReady, this, &PetStore::evaluatePriceAlerts);
+    m_news->setDayFiguresSource([this] { return NewsAndAlerts::DayFigures{totalReturn(), estimatedDayProfit()}; });
     connect(m_market.get(), &MarketFeed::marketRefreshed, m_news.get(), &NewsAndAlerts::observeBroadcastMetrics);
     connect(m_session.get(), &AppSession::systemWillSleep, m_market.get(), &MarketFeed::stopMarketPolling);
     connect(m_session.get(), &AppSession::systemDidWake, m_market.get(), &MarketFeed::resumeMarketPollingAfterWake);
@@ -103,32 +103,61 @@ void PetStore::addManualPosition()
 void PetStore::removePosition(const QUuid &id)
 {
     QList<Position> positions = m_holdings->positions();
-    positions.removeIf([&](const Position &position) { return position.id == id; });
+    const qsizetype removed = positions.removeIf([&](const Position &position) { return position.id == id; });
     m_holdings->setPositions(std::move(positions));
     m_holdings->removePriceAlert(id);
     save();
-    AnonymousUsageAnalytics::report(EventName::stockRemoved, {}, std::nullopt, m_storage->settings());
+    if (removed > 0)
+        AnonymousUsageAnalytics::report(EventName::stockRemoved, {}, std::nullopt, m_storage->settings());
 }
 
 void PetStore::updatePosition(const Position &position)
 {
-    const QList<Position> &held = m_holdings->positions();
-    const auto it = std::find_if(held.cbegin(), held.cend(), [&](const Position &p) { return p.id == position.id; });
-    if (it == held.cend())
+    if (!replaceHeldPosition(position))
         return;
-    QList<Position> positions = held;
-    positions[it - held.cbegin()] = position;
-    m_holdings->setPositions(std::move(positions));
     save();
     AnonymousUsageAnalytics::report(EventName::stockUpdated, {}, std::nullopt, m_storage->settings());
     m_market->startMarketRefresh(false);
+}
+
+void PetStore::editPosition(const Position &position)
+{
+    replaceHeldPosition(position);
+}
+
+bool PetStore::replaceHeldPosition(Position position)
+{
+    const QList<Position> &held = m_holdings->positions();
+    const auto it = std::find_if(held.cbegin(), held.cend(), [&](const Position &p) { return p.id == position.id; });
+    if (it == held.cend())
+        return false;
+    if (position.symbol)
+        position.symbol = Positions::storedSymbol(*position.symbol);
+    // An alert's band was set against the old code's price.
+    const bool codeChanged = Positions::storedSymbol(it->symbol.value_or(QString())) != position.symbol.value_or(QString());
+    QList<Position> positions = held;
+    positions[it - held.cbegin()] = position;
+    m_holdings->setPositions(std::move(positions));
+    if (codeChanged && m_holdings->priceAlerts().contains(position.id))
+        m_holdings->removePriceAlert(position.id);
+    // Nor may the old security's price and chart stand for the new code (a
+    // closed market keeps the last price it had) until it is quoted.
+    if (codeChanged && m_market->positionMarkets().contains(position.id)) {
+        PositionMarkets markets = m_market->positionMarkets();
+        markets.remove(position.id);
+        m_market->setPositionMarkets(std::move(markets));
+    }
+    return true;
 }
 
 // ---- Preferences ----
 
 void PetStore::savePreferences()
 {
-    m_news->noteSavedNewsSelection();
+    const bool newsSelectionChanged = m_news->noteSavedNewsSelection();
     m_preferences->save();
-    m_news->restartNewsPolling();
+    // Only a new selection or interval starts the loop over: any other
+    // setting would otherwise bring a refresh (and maybe a notification) at once.
+    if (newsSelectionChanged)
+        m_news->restartNewsPolling();
 }

@@ -7,6 +7,7 @@
 #include "Models/WatchIndex.h"
 #include "Store/AppSession.h"
 #include "Store/Holdings.h"
+#include "Store/Import/ScreenshotImport.h"
 #include "Store/MarketFeed.h"
 #include "Store/NewsAndAlerts.h"
 #include "Store/Preferences.h"
@@ -83,8 +84,16 @@ public:
     void save();
     void addStock(const StockSearchResult &result);
     void addManualPosition();
+    // Reports "stock_remove" only when a holding was removed.
     void removePosition(const QUuid &id);
+    // Replaces the held position with the same id (nothing when none has it),
+    // saves at once, reports "stock_update" and refreshes without trends. A
+    // code is stored trimmed with its market prefix lower-cased; a holding
+    // whose code changes loses its price alert, which watched the old code.
     void updatePosition(const Position &position);
+    // The same replacement, for edits made field by field in place (the
+    // positions editor's rows): the delayed save follows; no event, no refresh.
+    void editPosition(const Position &position);
 
     // ---- Screenshot import (its state is in holdings()) ----
     // Each of the five starts a new import generation: whatever an earlier
@@ -92,13 +101,18 @@ public:
     // nothing, and its busy flag is lowered.
     // Reads the image and fills the review rows with what was recognised,
     // reporting the status line and usage events. The task may be dropped.
-    QCoro::Task<> importPositionScreenshot(QImage image);
+    // True when it ran to its end as the current import, so the review rows
+    // are its own; false when a newer generation took over meanwhile.
+    QCoro::Task<bool> importPositionScreenshot(QImage image);
     // Fills the review rows with three fictitious ETFs.
     void loadPositionImportExample();
     // Replaces the holdings by the reviewed rows, keeping the US holdings
     // (ScreenshotImport::applyPreservingUS), saves at once and refreshes the
     // market; nothing changes while a row has no code (the status names it).
-    void applyImportedPositionsPreservingUS();
+    // Other holdings that no row stands for stay too, unless the user
+    // confirmed their removal (ScreenshotImport::missingFromRows lists them).
+    void applyImportedPositionsPreservingUS(
+        ScreenshotImport::MissingHoldings missing = ScreenshotImport::MissingHoldings::keep);
     void discardImportedPositions();
     // Looks up a code for every row without one, taking a hit only when its
     // name clearly and alone matches, and never over a code typed meanwhile.
@@ -126,6 +140,8 @@ public:
     // Speaks the broadcast once, whether or not it is switched on.
     void previewLiveBroadcast();
     QString broadcastOutputStatusText() const;
+    // An amount as the broadcast says it, without its sign: "356元", "2.50万元".
+    static QString spokenMoney(double amount);
 
     // ---- Displayed return ----
     PositionAccountingContext positionAccountingContext() const;
@@ -161,6 +177,7 @@ public:
                                 SystemNotifications::Completion completion = {});
     // One notification for fresh news (newest first); the items count as
     // notified once the desktop showed it (notifications().newsNotificationShown).
+    // Held back, items staying fresh, within the chosen interval of the last one.
     void sendNewsNotification(const QList<StockNews> &items);
     // Announces a return (the total return when none is given) by speech and
     // notification, for trying both out. Does nothing while notifications are off.
@@ -171,9 +188,26 @@ public:
     // ended (only for speech that started) tells whether it was heard to its end.
     bool playSpeech(const QString &text, bool interruptingCurrent = true, SpeechOutput::Ended ended = {});
 
+    // ---- Price alerts (PetStorePriceAlerts.cpp; the rules live in holdings()) ----
+    std::optional<PriceAlertRule> priceAlert(const QUuid &positionID) const;
+    // Stores a fresh, armed band for a held position from two prices in
+    // either order (at least 0.0001 each), reports "price_alert_save".
+    // Nothing happens for a position not held or a price that is not a
+    // sane number.
+    void setPriceAlert(const QUuid &positionID, double lowerPrice, double upperPrice, bool isEnabled);
+    void removePriceAlert(const QUuid &positionID);
+    // After a successful market refresh, before its snapshots are published:
+    // each band the price has just left notifies, speaks (with the broadcast
+    // on) and starts the pet's alert animation; changed rules are stored once.
+    void evaluatePriceAlerts(const PositionMarkets &snapshots);
+    void sendPriceAlertNotification(const Position &position, double currentPrice, const PriceAlertRule &rule,
+                                    PriceAlertBoundary boundary);
+    static QString formattedAlertPrice(double price);
+
 private:
-    // The news part owns the speaker; the store speaks through it.
-    SpeechOutput *m_speaker;
+    // updatePosition and editPosition: false when no holding has the id.
+    bool replaceHeldPosition(Position position);
+
     // Ends the running import generation and starts a new one; its token is
     // cancelled when the next one begins or the store goes.
     CancellationToken beginImportGeneration();

@@ -3,15 +3,6 @@
 #include "Store/NotificationContent.h"
 #include "Store/PetStore.h"
 
-using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-// Mandarin, a little slower than the voice's normal pace.
-constexpr double kSpeechRate = 0.48;
-
-} // namespace
-
 void PetStore::sendSystemNotification(const QString &identifier, const QString &title, const QString &body,
                                       const QString &threadIdentifier, const QVariantMap &userInfo,
                                       SystemNotifications::Completion completion)
@@ -22,7 +13,7 @@ void PetStore::sendSystemNotification(const QString &identifier, const QString &
 
 void PetStore::sendNewsNotification(const QList<StockNews> &items)
 {
-    m_notifications->sendNewsNotification(items);
+    m_news->sendNewsNotification(items);
 }
 
 void PetStore::testAlert(std::optional<double> returnRate)
@@ -36,14 +27,5 @@ void PetStore::testAlert(std::optional<double> returnRate)
 
 bool PetStore::playSpeech(const QString &text, bool interruptingCurrent, SpeechOutput::Ended ended)
 {
-    if (!m_speaker)
-        return false;
-    if (m_preferences->broadcastHeadphonesOnly() && !m_news->isBroadcastHeadphoneOutput()) {
-        m_speaker->stopImmediately();
-        return false;
-    }
-    if (m_speaker->isSpeaking() && !interruptingCurrent)
-        return false;
-    m_speaker->speak(text, u"zh-CN"_s, kSpeechRate, std::move(ended));
-    return true;
+    return m_news->playSpeech(text, interruptingCurrent, std::move(ended));
 }

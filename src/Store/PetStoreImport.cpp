@@ -53,7 +53,7 @@ CancellationToken PetStore::beginImportGeneration()
     return m_importGeneration.token();
 }
 
-QCoro::Task<> PetStore::importPositionScreenshot(QImage image)
+QCoro::Task<bool> PetStore::importPositionScreenshot(QImage image)
 {
     Settings &settings = m_storage->settings();
     AnonymousUsageAnalytics::report(EventName::ocrImportStarted, {}, std::nullopt, settings);
@@ -69,7 +69,7 @@ QCoro::Task<> PetStore::importPositionScreenshot(QImage image)
         recognition = co_await m_screenshotRecognizer->recognizePositions(std::move(image), generation);
     // A newer import, the example, an apply or a discard took over (or the store is gone).
     if (generation.isCancelled())
-        co_return;
+        co_return false;
 
     if (recognition.cancelled && !recognition.error)
         recognition.error = u"recognition was cut off"_s;
@@ -86,6 +86,7 @@ QCoro::Task<> PetStore::importPositionScreenshot(QImage image)
                                                               : Import::recognizedMessage(rows.size()));
     }
     m_holdings->setIsRecognizingScreenshot(false);
+    co_return true;
 }
 
 void PetStore::loadPositionImportExample()
@@ -96,7 +97,7 @@ void PetStore::loadPositionImportExample()
     m_holdings->setScreenshotImportMessage(Import::exampleMessage());
 }
 
-void PetStore::applyImportedPositionsPreservingUS()
+void PetStore::applyImportedPositionsPreservingUS(Import::MissingHoldings missingHoldings)
 {
     const QList<Position> rows = m_holdings->importedPositions();
     if (rows.isEmpty())
@@ -108,10 +109,10 @@ void PetStore::applyImportedPositionsPreservingUS()
     }
     // A resolution still running must not write into rows that are applied.
     beginImportGeneration();
-    const Import::Applied applied = Import::applyPreservingUS(rows, m_holdings->positions());
+    const Import::Applied applied = Import::applyPreservingUS(rows, m_holdings->positions(), missingHoldings);
     m_holdings->setPositions(applied.positions);
     m_holdings->setImportedPositions({});
-    m_holdings->setScreenshotImportMessage(Import::appliedMessage(applied.keptUSCount));
+    m_holdings->setScreenshotImportMessage(Import::appliedMessage(applied.keptUSCount, applied.keptMissingCount));
     save();
     AnonymousUsageAnalytics::report(EventName::ocrImportApplied, {{u"count"_s, int(rows.size())}}, std::nullopt,
                                     m_storage->settings());

@@ -2,6 +2,7 @@
 // broadcast switch and scope, the preview and the output line.
 #include "Store/PetStore.h"
 
+#include "News/LiveBroadcast.h"
 #include "Store/NewsSettings.h"
 
 void PetStore::toggleNewsProvider(NewsProvider provider)
@@ -18,6 +19,8 @@ void PetStore::setBroadcastNewsScope(BroadcastNewsScope scope)
     if (scope == m_preferences->broadcastNewsScope())
         return;
     m_preferences->assignBroadcastNewsScope(scope);
+    // Flash items already received are not read out under the new scope.
+    m_news->markLatestJin10NewsAsBroadcasted();
     savePreferences();
 }
 
@@ -25,6 +28,9 @@ void PetStore::setLiveBroadcastEnabled(bool enabled)
 {
     if (enabled == m_preferences->liveBroadcastEnabled())
         return;
+    // Switched on, only what arrives from now on is read out.
+    if (enabled)
+        m_news->markLatestJin10NewsAsBroadcasted();
     // Switching off stops speech through the news part's own observer.
     m_preferences->assignLiveBroadcastEnabled(enabled);
     savePreferences();
@@ -32,8 +38,7 @@ void PetStore::setLiveBroadcastEnabled(bool enabled)
 
 void PetStore::previewLiveBroadcast()
 {
-    // Nothing speaks until the spoken broadcast is built; the button is there
-    // so the page is complete.
+    m_news->previewLiveBroadcast();
 }
 
 QString PetStore::broadcastOutputStatusText() const
@@ -41,4 +46,9 @@ QString PetStore::broadcastOutputStatusText() const
     return NewsSettings::broadcastOutputStatusText(m_news->broadcastOutputName(),
                                                    m_preferences->broadcastHeadphonesOnly(),
                                                    m_news->isBroadcastHeadphoneOutput());
+}
+
+QString PetStore::spokenMoney(double amount)
+{
+    return LiveBroadcast::spokenMoney(amount);
 }

@@ -85,6 +85,18 @@ TEST(Numbers, shortestRoundTrips)
     EXPECT_EQ(Numbers::parseDouble(Numbers::shortest(1.0 / 3.0)), 1.0 / 3.0);
 }
 
+TEST(Numbers, shortestPlainRoundTripsWithoutAnExponent)
+{
+    const std::pair<double, const char *> cases[] = {
+        {100, "100"}, {0.1, "0.1"}, {1.23456, "1.23456"}, {0.00004, "0.00004"},
+        {1e20, "100000000000000000000"}, {1e15, "1000000000000000"}, {123456.789, "123456.789"},
+    };
+    for (const auto &[value, text] : cases)
+        EXPECT_EQ(Numbers::shortestPlain(value).toStdString(), text);
+    for (const double value : {1.0 / 3.0, 2.675, 1e-7, 1e-300, 9.87654321e14})
+        EXPECT_EQ(Numbers::parseDouble(Numbers::shortestPlain(value)), value) << value;
+}
+
 TEST(Numbers, typedNumbersCountOnlyWhenFiniteAndAboveZero)
 {
     const std::pair<const char *, std::optional<double>> cases[] = {
@@ -112,4 +124,26 @@ TEST(Numbers, typedNumbersCountOnlyWhenFiniteAndAboveZero)
     };
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(Numbers::parseTypedPositive(QString::fromUtf8(text)), expected) << text;
+}
+
+TEST(NumbersTypedText, signedFieldsReadByTheSameRule)
+{
+    const std::pair<const char *, std::optional<double>> cases[] = {
+        {"-1.55", -1.55},
+        {" -1,234.5 ", -1234.5},
+        {"0", 0.0},
+        {"-0", 0.0},
+        {"+2", 2.0},
+        {"-", std::nullopt},
+        {"1,2a", std::nullopt},
+        {"-inf", std::nullopt},
+        {"-1e999", std::nullopt},
+    };
+    for (const auto &[text, expected] : cases) {
+        const auto read = Numbers::parseTyped(QString::fromUtf8(text));
+        EXPECT_EQ(read, expected) << text;
+        if (read && *read == 0) {
+            EXPECT_FALSE(std::signbit(*read)) << text << " reads as a zero without a sign";
+        }
+    }
 }

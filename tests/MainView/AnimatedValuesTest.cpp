@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
@@ -182,7 +183,19 @@ TEST(MiniBars, theSeedsWholePartTimes17ChoosesThePattern)
     };
     for (const auto &[seed, heights] : cases)
         EXPECT_EQ(MiniBars::values(seed), heights) << seed;
-    // Seeds the arithmetic cannot take still draw.
-    for (double seed : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300})
+    // A seed that is not a number, or infinite, draws the bars of 0.
+    for (double seed : {std::nan(""), HUGE_VAL, -HUGE_VAL})
         EXPECT_EQ(MiniBars::values(seed), MiniBars::values(0)) << seed;
+    // Beyond 64 bits the seed is held at the largest 64-bit value: (2^63 - 1) mod 17 = 8, so b mod 17 = 13 × 8 mod 17.
+    Heights held{};
+    for (int i = 0; i < MiniBars::barCount; ++i)
+        held[size_t(i)] = int((13 * 8 % 17 + 7 * i + i * i) % 17) + 5;
+    for (double huge : {1e300, -1e30, std::numeric_limits<double>::max()})
+        EXPECT_EQ(MiniBars::values(huge), held) << huge;
+    // Inside 64 bits, where 13 × |t| itself would overflow, the rule still holds:
+    // t = 1700000000000000256, and t mod 17 = 1.
+    EXPECT_EQ(MiniBars::values(1e17 + 16), (Heights{18, 9, 19, 14, 11, 10, 11, 14, 19, 9, 18, 12}));
+    for (double seed : {0.0, 0.37, -4.2, 123456.789, 1e15})
+        for (int height : MiniBars::values(seed))
+            EXPECT_TRUE(height >= 5 && height <= 21) << seed;
 }

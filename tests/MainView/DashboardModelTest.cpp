@@ -1,6 +1,7 @@
 #include "MainView/DashboardFrame.h"
 #include "MainView/MainViewModel.h"
 
+#include "MainView/Palette.h"
 #include "MainViewTestSupport.h"
 
 #include <QSignalSpy>
@@ -42,7 +43,7 @@ TEST(DashboardFrame, tabsTheirTitlesIconsAndLooks)
     EXPECT_EQ(DashboardFrame::tabIcon(DashboardTab::trades), u"doc.text.fill"_s);
     const TabButtonStyle selected = DashboardFrame::tabStyle(true);
     EXPECT_EQ(selected.text, QColor(Qt::white));
-    EXPECT_EQ(selected.fill.rgb(), DashboardFrame::tradeActionGreen().rgb());
+    EXPECT_EQ(selected.fill.rgb(), Palette::tradeActionGreen().rgb());
     EXPECT_NEAR(selected.fill.alphaF(), 0.22, 0.002);
     EXPECT_NEAR(selected.outline.alphaF(), 0.42, 0.002);
     const TabButtonStyle plain = DashboardFrame::tabStyle(false);

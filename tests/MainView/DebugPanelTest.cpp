@@ -1,6 +1,7 @@
 #include "MainView/DebugPanel.h"
 #include "MainView/MainViewModel.h"
 
+#include "MainView/Palette.h"
 #include "MainViewTestSupport.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -85,7 +86,7 @@ TEST(DebugPanelTexts, valueTextsAndColoursCompareExactlyWithOne)
     EXPECT_EQ(DebugPanel::valueText(1.0), u"×1.00"_s);
     EXPECT_EQ(DebugPanel::valueText(1.5), u"×1.50"_s);
     EXPECT_EQ(DebugPanel::speedValueColor(1.0), DebugPanel::secondaryTextColor());
-    EXPECT_EQ(DebugPanel::speedValueColor(1.5), DebugPanel::orange());
+    EXPECT_EQ(DebugPanel::speedValueColor(1.5), Palette::systemOrange());
     EXPECT_EQ(DebugPanel::scaleValueColor(1.0, mood), DebugPanel::secondaryTextColor());
     EXPECT_EQ(DebugPanel::scaleValueColor(1.25, mood), mood);
 }
@@ -100,7 +101,7 @@ TEST(DebugPanelTexts, theLockButtonOffersAnUpdateWhileLocked)
     const DebugPanel::LockButton locked = DebugPanel::lockButton(true, 3.2, mood);
     EXPECT_EQ(locked.title, u"已锁定 +3.20% · 点击更新为当前值"_s);
     EXPECT_EQ(locked.symbol, u"pin.fill"_s);
-    EXPECT_EQ(locked.tint, DebugPanel::orange());
+    EXPECT_EQ(locked.tint, Palette::systemOrange());
     EXPECT_EQ(DebugPanel::restoreTitle(true), u"解除锁定，恢复真实收益率"_s);
     EXPECT_EQ(DebugPanel::restoreTitle(false), u"恢复真实收益率"_s);
 }
@@ -175,7 +176,7 @@ TEST_F(DebugPanelTest, theScaleBelongsToTheChosenPetTheSpeedToAll)
     EXPECT_EQ(debugState.settings(pet(u"robot"_s)).scale, 1.0);
     panel.applySpeedPreset(1.5);
     EXPECT_EQ(PetAnimTuning::speedMultiplier(), 1.5);
-    EXPECT_EQ(panel.speedValueColor(), DebugPanel::orange());
+    EXPECT_EQ(panel.speedValueColor(), Palette::systemOrange());
     panel.applySpeedPreset(1.0);
 }
 

@@ -260,4 +260,9 @@ TEST_F(MainViewModelTest, accessibleTextsNameTheMoodLabelAndReturn)
     EXPECT_EQ(mainCopy.compactAccessibilityLabel(), u"下跌宠物，总收益 -1.25%"_s);
     EXPECT_EQ(mainCopy.windowAccessibleDescription(),
               PetAppearance::robot().name() + u"，下跌宠物，总收益 -1.25%"_s);
+    // A price alert's run is said, over any previewed action.
+    debugState.setPreviewAction(PetAnimationAction::waving);
+    store.news().triggerPriceAlertAnimation();
+    EXPECT_EQ(mainCopy.windowAccessibleDescription(),
+              PetAppearance::robot().name() + u"，下跌宠物，总收益 -1.25%，价格提醒：奔跑"_s);
 }

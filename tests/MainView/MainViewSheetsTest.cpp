@@ -121,7 +121,7 @@ TEST_F(MainViewSheetsTest, theHoldingEditorEditsTheHeldCopyAndSavesThroughTheSto
     EXPECT_EQ(store.holdings().positions(), before);
 }
 
-TEST_F(MainViewSheetsTest, thePriceAlertEditorGetsZeroWithoutAPriceAndDeletesThroughTheStore)
+TEST_F(MainViewSheetsTest, thePriceAlertEditorGetsZeroWithoutAPriceAndSavesAndDeletesThroughTheStore)
 {
     const Position held = store.holdings().positions().first();
     sheets.setPriceAlertEditingPosition(held);
@@ -131,8 +131,9 @@ TEST_F(MainViewSheetsTest, thePriceAlertEditorGetsZeroWithoutAPriceAndDeletesThr
     EXPECT_EQ(input->existingRule, std::nullopt);
 
     quote(held, 1, 50);
-    const PriceAlertRule rule = PriceAlertRule::make(held.id, 40, 60, true);
-    store.holdings().setPriceAlerts({{held.id, rule}});
+    input->onSave(60, 40, false);
+    const PriceAlertRule rule = PriceAlertRule::make(held.id, 40, 60, false);
+    EXPECT_EQ(store.holdings().priceAlerts(), (PriceAlerts{{held.id, rule}}));
     input = sheets.priceAlertInput();
     EXPECT_EQ(input->currentPrice, 50);
     EXPECT_EQ(input->existingRule, rule);

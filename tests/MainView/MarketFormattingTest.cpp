@@ -52,6 +52,14 @@ TEST(MarketFormatting, yuanAmountsScaleTo10kAnd100mOnlyWhenPositive)
         EXPECT_EQ(MarketFormatting::currency(value), text) << value;
 }
 
+TEST(MarketFormatting, onlyAFiniteValueCountsAsAValue)
+{
+    EXPECT_EQ(MarketFormatting::finite(-0.5), -0.5);
+    EXPECT_EQ(MarketFormatting::finite(std::nullopt), std::nullopt);
+    EXPECT_EQ(MarketFormatting::finite(std::numeric_limits<double>::quiet_NaN()), std::nullopt);
+    EXPECT_EQ(MarketFormatting::finite(-std::numeric_limits<double>::infinity()), std::nullopt);
+}
+
 TEST(MarketColorPalette, zeroCountsAsARiseAndNotANumberAsAFall)
 {
     const MarketColorPalette palette{Qt::red, Qt::green, Qt::gray};

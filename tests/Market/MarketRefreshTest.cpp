@@ -3,6 +3,7 @@
 #include "Market/IntradayTickStore.h"
 
 #include "MarketClockTimes.h"
+#include "support/TestPositions.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,6 @@ using namespace Qt::Literals::StringLiterals;
 using MarketClockTimes::newYork;
 
 namespace {
-
-Position holding(const QString &symbol)
-{
-    Position position;
-    position.name = symbol;
-    position.symbol = symbol;
-    return position;
-}
 
 PositionMarketSnapshot priced(double price, QList<double> trend = {}, TrendSource source = TrendSource::none)
 {
@@ -71,10 +64,10 @@ TEST(MarketPollingCadence, passesEveryThreeSecondsAskForTrendsEveryThirtyAtMost)
 
 TEST(MarketRefresh, requestSymbolsAreIndicesThenHoldingsEachOnce)
 {
-    Position noSymbol = holding(u""_s);
+    Position noSymbol = TestPositions::coded(u""_s);
     noSymbol.symbol.reset();
-    const QList<Position> positions{holding(u"usAAPL"_s), holding(u""_s), noSymbol, holding(u"sh000001"_s),
-                                    holding(u"usAAPL"_s)};
+    const QList<Position> positions{TestPositions::coded(u"usAAPL"_s), TestPositions::coded(u""_s), noSymbol, TestPositions::coded(u"sh000001"_s),
+                                    TestPositions::coded(u"usAAPL"_s)};
     const QList<WatchIndex> indices{{u"sh000001"_s, u"上证指数"_s}, {u"hkHSI"_s, u"恒生指数"_s}};
     EXPECT_EQ(MarketRefresh::requestSymbols(indices, positions), (QStringList{u"sh000001"_s, u"hkHSI"_s, u"usAAPL"_s}));
 
@@ -143,7 +136,7 @@ TEST(MarketRefresh, priceFollowsThePhaseAndChangeAlwaysFollowsTheQuote)
         {"closed without either", u"sh600519"_s, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
     };
     for (const auto &c : cases) {
-        const Position position = holding(c.symbol);
+        const Position position = TestPositions::coded(c.symbol);
         QuoteMap quotes;
         if (c.quote)
             quotes.insert(c.symbol, *c.quote);
@@ -161,7 +154,7 @@ TEST(MarketRefresh, priceFollowsThePhaseAndChangeAlwaysFollowsTheQuote)
 
 TEST(MarketRefresh, trendIsFetchedElseKeptElseRecordedElseNone)
 {
-    const Position position = holding(u"usAAPL"_s);
+    const Position position = TestPositions::coded(u"usAAPL"_s);
     const QuoteMap quotes{{u"usAAPL"_s, QuoteValue{190, 1, 0.5}}};
     const MinuteTrend twoValues{{189, 190}, {u"05:00"_s, u"05:01"_s}};
     const MinuteTrend oneValue{{190}, {u"05:01"_s}};
@@ -210,8 +203,8 @@ TEST(MarketRefresh, trendIsFetchedElseKeptElseRecordedElseNone)
 
 TEST(MarketRefresh, ticksAreRecordedOnlyForQuotedSymbolsInAnExtendedSession)
 {
-    const Position us = holding(u"usAAPL"_s);
-    const Position mainland = holding(u"sh600519"_s);
+    const Position us = TestPositions::coded(u"usAAPL"_s);
+    const Position mainland = TestPositions::coded(u"sh600519"_s);
     const QuoteMap quotes{{u"usAAPL"_s, QuoteValue{190, 1, 0.5}}, {u"sh600519"_s, QuoteValue{1700, 1, 0.1}}};
     IntradayBooks books;
     MarketRefresh::SnapshotPass pass = MarketRefresh::positionSnapshots({us, mainland}, {quotes, {}, {}, kPreMarket}, books);
@@ -234,7 +227,7 @@ TEST(MarketRefresh, ticksAreRecordedOnlyForQuotedSymbolsInAnExtendedSession)
 
     // Shanghai's and Hong Kong's own pre-market and after-hours are no US session: their prices would be kept
     // under a New York day and charted against New York hours.
-    const Position hongKong = holding(u"hk00700"_s);
+    const Position hongKong = TestPositions::coded(u"hk00700"_s);
     const QuoteMap asia{{u"sh600519"_s, QuoteValue{1700, 1, 0.1}}, {u"hk00700"_s, QuoteValue{388, 1, 0.3}}};
     for (const char *at : {"2026-03-10 09:20", "2026-03-10 15:10", "2026-03-10 17:00"}) {
         IntradayBooks asian;
@@ -248,8 +241,8 @@ TEST(MarketRefresh, ticksAreRecordedOnlyForQuotedSymbolsInAnExtendedSession)
 TEST(MarketRefresh, aFailureKeepsWhatIsShownAndCompletesOnlyWhatIsMissing)
 {
     const QList<WatchIndex> indices{{u"sh000001"_s, u"上证指数"_s}};
-    const Position held = holding(u"sh600519"_s);
-    const Position added = holding(u"usAAPL"_s);
+    const Position held = TestPositions::coded(u"sh600519"_s);
+    const Position added = TestPositions::coded(u"usAAPL"_s);
 
     const MarketRefresh::FailureOutcome first = MarketRefresh::failure(0, false, indices, {}, {held}, {});
     EXPECT_EQ(first.consecutiveFailures, 1);
@@ -278,7 +271,7 @@ TEST(MarketRefresh, aFailureKeepsWhatIsShownAndCompletesOnlyWhatIsMissing)
 
 TEST(MarketRefresh, recordedLabelsFollowNewYorkAcrossTheClockChange)
 {
-    const Position position = holding(u"usAAPL"_s);
+    const Position position = TestPositions::coded(u"usAAPL"_s);
     const struct {
         const char *what;
         QDateTime first, second;

@@ -6,6 +6,7 @@
 #include "fakes/FakeHttpService.h"
 #include "support/WireAssertions.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPositions.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,6 @@ using namespace Qt::Literals::StringLiterals;
 using namespace CurrencyRateService;
 
 namespace {
-Position holdingOf(const QString &symbol)
-{
-    Position p;
-    p.name = symbol;
-    p.symbol = symbol;
-    return p;
-}
 
 const QDateTime kNow = QDateTime::fromString(u"2026-03-09T07:00:00Z"_s, Qt::ISODate);
 
@@ -35,10 +29,10 @@ FetchRate scripted(QMap<PositionCurrency, std::optional<double>> answers, QList<
 TEST(CurrencyRates, onlyForeignCurrenciesAreRequired)
 {
     Position noSymbol;
-    EXPECT_TRUE(requiredCurrencies({holdingOf(u"sh600519"_s), holdingOf(u"sz300750"_s), holdingOf(u"bj430047"_s), noSymbol}).empty());
-    EXPECT_EQ(requiredCurrencies({holdingOf(u"HK00700"_s), holdingOf(u"usAAPL"_s), holdingOf(u"usMSFT"_s)}),
+    EXPECT_TRUE(requiredCurrencies({TestPositions::coded(u"sh600519"_s), TestPositions::coded(u"sz300750"_s), TestPositions::coded(u"bj430047"_s), noSymbol}).empty());
+    EXPECT_EQ(requiredCurrencies({TestPositions::coded(u"HK00700"_s), TestPositions::coded(u"usAAPL"_s), TestPositions::coded(u"usMSFT"_s)}),
               (std::set{PositionCurrency::usd, PositionCurrency::hkd}));
-    EXPECT_TRUE(requiredCurrencies({holdingOf(u" usAAPL"_s)}).empty());
+    EXPECT_TRUE(requiredCurrencies({TestPositions::coded(u" usAAPL"_s)}).empty());
 }
 
 TEST(CurrencyRates, staleOrIncompleteRatesAreRefreshed)

@@ -93,3 +93,23 @@ TEST(PositionMarketSnapshot, isLiveOnlyWithATrendSource)
     EXPECT_FALSE(Enum::fromRawValue<TrendSource>(u"API").has_value());
 }
 
+
+TEST(Position, storedCodesKeepTheirMarketPrefixLowerCase)
+{
+    const std::pair<const char16_t *, const char16_t *> cases[] = {
+        {u" SH600519 ", u"sh600519"},
+        {u"Sz000001", u"sz000001"},
+        {u"HK00700", u"hk00700"},
+        {u"BJ830799", u"bj830799"},
+        {u"USAAPL", u"usAAPL"},
+        {u"usBRK.B", u"usBRK.B"},
+        {u"SHOP", u"SHOP"},     // no digit after "SH": not a market prefix
+        {u"hkHSI", u"hkHSI"},
+        {u"US", u"US"},
+        {u"", u""},
+        {u"  ", u""},
+    };
+    for (const auto &[typed, stored] : cases)
+        EXPECT_EQ(Positions::storedSymbol(QString::fromUtf16(typed)), QString::fromUtf16(stored))
+            << QString::fromUtf16(typed).toStdString();
+}

@@ -98,6 +98,18 @@ TEST(NewsMerge, topPositionsAreTheThreeLargestByStoredValue)
     EXPECT_EQ(NewsMerge::topPositions(held.mid(0, 2)).size(), 2);
 }
 
+TEST(NewsMerge, topPositionsSortAValueThatIsNotANumberLastAndKeepTheFirstOfEqualValues)
+{
+    const QList<Position> all{position(u"a"_s, {}, 10), position(u"b"_s, {}, std::nan("")), position(u"c"_s, {}, 300),
+                              position(u"d"_s, {}, 10), position(u"e"_s, {}, 50)};
+    QStringList names;
+    for (const Position &p : NewsMerge::topPositions(all))
+        names.append(p.name);
+    EXPECT_EQ(names, (QStringList{u"c"_s, u"e"_s, u"a"_s}));
+    EXPECT_EQ(NewsMerge::topPositions(all.mid(0, 2)).size(), 2);
+    EXPECT_TRUE(NewsMerge::topPositions({}).isEmpty());
+}
+
 TEST(HoldingNews, keywordsAndQueriesComeFromNamesAndSymbolDigits)
 {
     const QList<Position> held{

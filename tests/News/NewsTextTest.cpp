@@ -146,11 +146,3 @@ TEST(NewsText, eastMoneyLinksStayOnEastMoneyOrFallBackToItsPages)
         EXPECT_EQ(url->toString(QUrl::FullyEncoded), c.out) << c.link.value_or(u"(none)"_s).toStdString();
     }
 }
-
-TEST(NewsText, clippingCountsUserPerceivedCharacters)
-{
-    const QString family = u"👨\u200d👩\u200d👧"_s; // one character, eight code units
-    EXPECT_EQ(NewsText::leadingGraphemes(QString(family + u"ab"_s), 2), QString(family + u"a"_s));
-    EXPECT_EQ(NewsText::leadingGraphemes(u"ab"_s, 5), u"ab"_s);
-    EXPECT_EQ(NewsText::leadingGraphemes(u"ab"_s, 0), u""_s);
-}

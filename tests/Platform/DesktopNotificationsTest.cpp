@@ -76,6 +76,7 @@ TEST_F(DesktopNotificationsTest, postsWhatTheServerNeedsAndReplacesTheSameKindOn
     // The installed desktop entry's name and its icon.
     EXPECT_EQ(news.hints.value(u"desktop-entry"_s).toString(), u"app.tallypup.Tallypup"_s);
     EXPECT_EQ(news.appIcon, u"app.tallypup.Tallypup"_s);
+    EXPECT_EQ(news.hints.value(u"x-tallypup-identifier"_s).toString(), u"stock-news-jin10-1"_s);
     EXPECT_EQ(news.hints.value(u"category"_s).toString(), u"x-tallypup.stock-news"_s);
     EXPECT_EQ(news.hints.value(u"urgency"_s).typeId(), QMetaType::UChar);
     EXPECT_EQ(news.hints.value(u"urgency"_s).value<uchar>(), 0);

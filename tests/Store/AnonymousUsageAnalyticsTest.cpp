@@ -161,14 +161,15 @@ TEST_F(AnalyticsTest, holdingEditsReportTheirEventsOnlyWhenSomethingChanged)
     store.addStock(StockSearchResult{u"us"_s, u"aapl"_s, u"苹果"_s, u"GP"_s});
     store.updatePosition(holding(u"不在持仓"_s, u"sh600000"_s));
     store.removePosition(QUuid::createUuid());
-    ASSERT_TRUE(waitForEvents(1));
+    ASSERT_TRUE(QTest::qWaitFor([] { return AnonymousUsageAnalytics::eventsInFlight() == 0; }, 5000));
+    EXPECT_EQ(collector.count(kEvents), 0) << "nothing was added, updated or removed";
     store.addManualPosition();
     store.updatePosition(store.holdings().positions().first());
-    ASSERT_TRUE(waitForEvents(3));
+    ASSERT_TRUE(waitForEvents(2));
 
     QStringList events;
     for (qsizetype i = 0; i < collector.count(kEvents); ++i)
         events.append(body(i)[u"event"_s].toString() + u'/' + body(i)[u"properties"_s].toObject()[u"source"_s].toString());
     events.sort();
-    EXPECT_EQ(events, (QStringList{u"stock_add/manual"_s, u"stock_remove/"_s, u"stock_update/"_s}));
+    EXPECT_EQ(events, (QStringList{u"stock_add/manual"_s, u"stock_update/"_s}));
 }

@@ -24,6 +24,8 @@ struct Entry {
     QString id;
     QString title;
     QDateTime at;
+    // Jin10 marks some flashes important.
+    bool important = false;
 };
 
 inline QString beijing(const QDateTime &at)
@@ -42,6 +44,7 @@ inline QByteArray jin10(const QList<Entry> &entries)
     for (const Entry &e : entries)
         data.append(QJsonObject{{QStringLiteral("id"), e.id},
                                 {QStringLiteral("time"), beijing(e.at)},
+                                {QStringLiteral("important"), e.important ? 1 : 0},
                                 {QStringLiteral("data"), QJsonObject{{QStringLiteral("content"), e.title}}}});
     return json({{QStringLiteral("data"), data}});
 }

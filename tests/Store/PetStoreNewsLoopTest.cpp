@@ -132,3 +132,82 @@ TEST_F(NewsLoopTest, switchingSourcesSavesAndRestartsButTheLastOneStays)
     settle();
     EXPECT_EQ(newsIds(), (QStringList{u"sina-2"_s, u"cls-1"_s}));
 }
+
+TEST_F(NewsLoopTest, onlyANewSelectionOrIntervalStartsTheLoopOver)
+{
+    PetStore &store = startNews({NewsProvider::clsTelegraph}, [](Settings &s) { s.setInteger(Keys::newsPushInterval, 5); });
+    service.on(kCls, Reply::text(NewsBodies::cls({{u"1"_s, u"电报"_s, minute(1)}})));
+    store.news().startNewsPolling();
+    m_clock.advance(0ms);
+    settle();
+    ASSERT_EQ(service.count(kCls), 1);
+
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        bool startsOver;
+    } changes[] = {
+        {"a colour style", [&] { store.preferences().setPriceColorStyle(PriceColorStyle::greenUpRedDown); }, false},
+        {"the returns sentences", [&] { store.preferences().setBroadcastReturnsEnabled(true); }, false},
+        {"nothing at all", [] {}, false},
+        {"the interval", [&] { store.preferences().setNewsPushIntervalMinutes(10); }, true},
+        {"holdings only", [&] { store.preferences().setNewsHoldingsOnly(true); }, true},
+    };
+    for (const auto &c : changes) {
+        const int before = service.count(kCls);
+        c.change();
+        store.savePreferences();
+        m_clock.advance(0ms);
+        settle();
+        EXPECT_EQ(service.count(kCls), before + (c.startsOver ? 1 : 0)) << c.what;
+        EXPECT_TRUE(store.news().isNewsPolling()) << c.what;
+    }
+}
+
+TEST_F(NewsLoopTest, withAnIntervalAtMostOneNewsNotificationIsPostedPerInterval)
+{
+    RecordingServices recording;
+    FakeNotificationService *desktop = recording.desktop;
+    PetStore &store = startNews({NewsProvider::clsTelegraph},
+                                [](Settings &s) {
+                                    s.setInteger(Keys::newsPushInterval, 5);
+                                    s.setBool(Keys::newsBaselineEstablished, true);
+                                },
+                                std::move(recording.services));
+    auto serve = [&](const QList<Entry> &entries) { service.on(kCls, Reply::text(NewsBodies::cls(entries))); };
+    serve({{u"1"_s, u"第一条"_s, minute(1)}});
+    refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.news().isNewsNotified(store.news().newsItems().first()); }, 1000));
+    ASSERT_EQ(desktop->posts.size(), 1);
+
+    // The card's refresh button a minute later finds a new story: it waits, still fresh.
+    m_clock.advance(1min);
+    serve({{u"1"_s, u"第一条"_s, minute(1)}, {u"2"_s, u"第二条"_s, minute(2)}});
+    refresh();
+    QTest::qWait(20);
+    EXPECT_EQ(desktop->posts.size(), 1);
+    EXPECT_FALSE(store.news().isNewsNotified(store.news().newsItems().first()));
+
+    // Five minutes after the last one it goes out.
+    m_clock.advance(4min);
+    refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop->posts.size() == 2; }, 1000));
+    EXPECT_EQ(desktop->posts[1].body, u"第二条"_s);
+
+    // A post the desktop refused does not count as the last one.
+    desktop->accepts = false;
+    m_clock.advance(5min);
+    serve({{u"3"_s, u"第三条"_s, minute(3)}});
+    refresh();
+    QTest::qWait(20);
+    desktop->accepts = true;
+    m_clock.advance(1min);
+    refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop->posts.size() == 4; }, 1000));
+
+    // Without an interval, every refresh may post.
+    store.preferences().setNewsPushIntervalMinutes(0);
+    serve({{u"4"_s, u"第四条"_s, minute(4)}});
+    refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop->posts.size() == 5; }, 1000));
+}

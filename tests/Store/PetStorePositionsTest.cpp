@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
@@ -170,6 +171,28 @@ TEST_F(StoreTest, theJournalIsWrittenNewestFirstOnEveryChange)
     store.holdings().deleteTradeRecord(older);
     EXPECT_EQ(store.holdings().tradeRecords(), QList<TradeRecord>{newer});
     EXPECT_EQ(disk()->readData(Keys::tradeRecords), TradeRecordStore::encode({newer}));
+}
+
+TEST_F(StoreTest, aTradeRecordThatCannotBeStoredIsRefusedAndTheJournalStillSaves)
+{
+    PetStore &store = start();
+    const TradeRecord kept = trade(u"留下"_s, 1'700'000'000);
+    ASSERT_TRUE(store.holdings().addTradeRecord(kept));
+    for (const double amount : {std::numeric_limits<double>::infinity(), 1e20}) {
+        TradeRecord broken = trade(u"坏的"_s, 1'750'000'000);
+        broken.amount = amount;
+        EXPECT_FALSE(store.holdings().addTradeRecord(broken)) << amount;
+        EXPECT_FALSE(store.holdings().updateTradeRecord(broken)) << amount;
+        EXPECT_EQ(store.holdings().tradeRecords(), QList<TradeRecord>{kept});
+        ASSERT_TRUE(store.storage().storageError());
+        EXPECT_TRUE(store.storage().storageError()->contains(u"交易记录"_s));
+    }
+
+    // The next change is written, and the journal on disk reads back whole.
+    const TradeRecord next = trade(u"下一笔"_s, 1'760'000'000);
+    ASSERT_TRUE(store.holdings().addTradeRecord(next));
+    EXPECT_FALSE(store.storage().storageError());
+    EXPECT_EQ(TradeRecordStore::load(*disk(), Keys::tradeRecords), (QList<TradeRecord>{next, kept}));
 }
 
 TEST_F(StoreTest, holdingsThatCannotBeEncodedKeepTheStoredOnesAndSayWhy)

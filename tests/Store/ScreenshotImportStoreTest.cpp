@@ -1,10 +1,8 @@
-#include "MarketStoreSupport.h"
+#include "UsageEventsSupport.h"
 
-#include "Store/AnonymousUsageAnalytics.h"
 #include "Store/Import/ScreenshotImport.h"
+#include "fakes/FakeScreenshotRecognizer.h"
 #include "support/WireAssertions.h"
-
-#include <QJsonDocument>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
@@ -13,29 +11,6 @@ namespace Keys = SettingsKeys;
 namespace {
 
 const QString kSearch = u"/s3/"_s;
-const QString kEvents = u"/api/tallypup/events"_s;
-
-// Reads whatever it was told to, after a delay on the test's clock.
-class FakeRecognizer final : public ScreenshotTextRecognizer {
-public:
-    struct Answer {
-        ScreenshotRecognition result;
-        std::chrono::milliseconds delay{0};
-    };
-    std::deque<Answer> answers;
-    QList<QImage> images;
-
-    QCoro::Task<ScreenshotRecognition> recognizePositions(QImage image, CancellationToken) override
-    {
-        images.append(image);
-        Answer answer = answers.empty() ? Answer{ScreenshotRecognition::failed(u"nothing scripted"_s)} : answers.front();
-        if (!answers.empty())
-            answers.pop_front();
-        if (answer.delay > 0ms)
-            co_await sleepFor(answer.delay);
-        co_return answer.result;
-    }
-};
 
 Position recognised(const QString &name, double value, double change)
 {
@@ -76,24 +51,11 @@ QStringList namesOf(const QList<Position> &positions)
     return out;
 }
 
-class ScreenshotImportTest : public MarketStoreTest {
+class ScreenshotImportTest : public UsageEventsStoreTest {
 protected:
-    void SetUp() override
-    {
-        MarketStoreTest::SetUp();
-        Endpoints::setOverrides({{u"*"_s, service.baseUrl()},
-                                 {QString(Endpoints::Service::Analytics), collector.baseUrl()}});
-        collector.on(kEvents, Reply::json("{}"));
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(QTest::qWaitFor([] { return AnonymousUsageAnalytics::eventsInFlight() == 0; }, 5000));
-        MarketStoreTest::TearDown();
-    }
-
     PetStore &startImporting(QList<Position> held = {})
     {
-        auto owned = std::make_unique<FakeRecognizer>();
+        auto owned = std::make_unique<FakeScreenshotRecognizer>();
         recognizer = owned.get();
         PetStoreServices services;
         services.screenshotRecognizer = std::move(owned);
@@ -101,23 +63,9 @@ protected:
         return store;
     }
 
-    // The events sent so far, as "name count" (count when the event has one).
-    QStringList events(int atLeast)
-    {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return collector.count(kEvents) >= atLeast; }, 5000));
-        QStringList out;
-        for (const auto &request : collector.requests(kEvents)) {
-            const QJsonObject body = QJsonDocument::fromJson(request.body).object();
-            const QJsonValue count = body.value(u"properties"_s).toObject().value(u"count"_s);
-            out.append(body[u"event"_s].toString() + (count.isUndefined() ? QString() : u' ' + QString::number(count.toInt())));
-        }
-        return out;
-    }
-
     Holdings &import() { return m_store->holdings(); }
 
-    FakeRecognizer *recognizer = nullptr;
-    FakeHttpService collector;
+    FakeScreenshotRecognizer *recognizer = nullptr;
 };
 
 } // namespace
@@ -177,10 +125,10 @@ TEST_F(ScreenshotImportTest, aSupersededRecognitionWritesNothing)
     auto first = m_store->importPositionScreenshot(screenshotImage());
     auto second = m_store->importPositionScreenshot(screenshotImage());
     m_clock.advance(1s);
-    QCoro::waitFor(std::move(second));
+    EXPECT_TRUE(QCoro::waitFor(std::move(second))) << "the current import ran to its end";
     EXPECT_EQ(namesOf(import().importedPositions()), QStringList{u"新图/-"_s});
     m_clock.advance(2s);
-    QCoro::waitFor(std::move(first));
+    EXPECT_FALSE(QCoro::waitFor(std::move(first))) << "the older one says it was superseded";
     EXPECT_EQ(namesOf(import().importedPositions()), QStringList{u"新图/-"_s});
     EXPECT_EQ(import().screenshotImportMessage(), u"已识别 1 条仓位，请核对后更新；原有美股会保留"_s);
 
@@ -205,7 +153,7 @@ TEST_F(ScreenshotImportTest, theExampleAppliedReplacesAPortfolioWithoutUSHolding
     store.loadPositionImportExample();
     EXPECT_TRUE(import().screenshot().isNull());
     EXPECT_EQ(import().screenshotImportMessage(), u"这是虚构示例数据；可以体验更新流程，不会要求登录"_s);
-    store.applyImportedPositionsPreservingUS();
+    store.applyImportedPositionsPreservingUS(ScreenshotImport::MissingHoldings::remove);
     EXPECT_EQ(namesOf(import().positions()),
               (QStringList{u"纳指科技ETF景顺/sz159509"_s, u"纳指ETF广发/sz159941"_s, u"中概互联网ETF/sh513050"_s}));
     EXPECT_EQ(import().positions()[1].id, held.id);
@@ -234,7 +182,7 @@ TEST_F(ScreenshotImportTest, applyingKeepsUSHoldingsTheirAlertsAndSavesAtOnce)
     Position dropped = recognised(u"苹果公司"_s, 1, 1);
     dropped.symbol = u"aapl"_s;
     import().setImportedPositions({rowX, rowY, dropped});
-    store.applyImportedPositionsPreservingUS();
+    store.applyImportedPositionsPreservingUS(ScreenshotImport::MissingHoldings::remove);
 
     EXPECT_EQ(namesOf(import().positions()), (QStringList{u"苹果/usAAPL"_s, u"甲股份/sh600001"_s, u"丙股份/sz000003"_s}));
     const Position &appliedX = import().positions()[1];
@@ -253,6 +201,30 @@ TEST_F(ScreenshotImportTest, applyingKeepsUSHoldingsTheirAlertsAndSavesAtOnce)
     EXPECT_EQ(service.count(batchPath()), 1);
     EXPECT_EQ(service.count(kMinuteTrend), 3);
     EXPECT_EQ(events(1), QStringList{u"ocr_import_apply 3"_s});
+}
+
+TEST_F(ScreenshotImportTest, holdingsTheScreenshotLacksStayUnlessTheirRemovalIsConfirmed)
+{
+    const Position citic = holding(u"中信证券"_s, u"sh600030"_s, 3000, 1);
+    const Position moutai = holding(u"贵州茅台"_s, u"sh600519"_s, 9000, 1);
+    PetStore &store = startImporting({citic, moutai});
+    import().setPriceAlerts({{citic.id, PriceAlertRule{citic.id, 1, 2, true, std::nullopt}}});
+    Position row = recognised(u"贵州茅台"_s, 9100, 1.5);
+    row.symbol = u"sh600519"_s;
+
+    import().setImportedPositions({row});
+    store.applyImportedPositionsPreservingUS();
+    EXPECT_EQ(namesOf(import().positions()), (QStringList{u"中信证券/sh600030"_s, u"贵州茅台/sh600519"_s}));
+    EXPECT_EQ(import().positions()[0], citic);
+    EXPECT_TRUE(import().priceAlerts().contains(citic.id));
+    EXPECT_EQ(import().screenshotImportMessage(), u"已写入截图仓位，并保留 1 条截图里没有的持仓"_s);
+
+    import().setImportedPositions({row});
+    store.applyImportedPositionsPreservingUS(ScreenshotImport::MissingHoldings::remove);
+    EXPECT_EQ(namesOf(import().positions()), QStringList{u"贵州茅台/sh600519"_s});
+    EXPECT_TRUE(import().priceAlerts().isEmpty());
+    EXPECT_EQ(import().screenshotImportMessage(), u"已清空旧仓位并写入截图仓位"_s);
+    EXPECT_EQ(Positions::decode(*disk()->readData(Keys::positions)), import().positions());
 }
 
 TEST_F(ScreenshotImportTest, rowsWithoutACodeBlockTheApplyAndAreNamed)

@@ -86,12 +86,3 @@ int StoreSignalCounter::count() const
     return total;
 }
 
-Position holding(const QString &name, std::optional<QString> symbol, double value, double change)
-{
-    Position position;
-    position.name = name;
-    position.symbol = std::move(symbol);
-    position.value = value;
-    position.change = change;
-    return position;
-}

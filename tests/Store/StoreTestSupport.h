@@ -5,7 +5,9 @@
 #include "Store/PetStore.h"
 
 #include "fakes/FakeClock.h"
+#include "fakes/FakeNotificationService.h"
 #include "fakes/RecordingSpeech.h"
+#include "support/TestPositions.h"
 
 #include <QMap>
 #include <QSettings>
@@ -43,6 +45,30 @@ class FakeAudioMonitor final : public AudioOutputMonitor {
 public:
     AudioOutputRoute route;
     AudioOutputRoute currentRoute() const override { return route; }
+};
+
+// Services that record what the store says and posts: a speaker, an output
+// (headphones unless told otherwise) and a desktop that accepts every
+// notification (unless told otherwise). The pointers stay valid while the
+// store that received the services lives.
+struct RecordingServices {
+    explicit RecordingServices(bool headphones = true)
+    {
+        auto speech = std::make_unique<RecordingSpeech>();
+        speaker = speech.get();
+        auto output = std::make_unique<FakeAudioMonitor>();
+        output->route = headphones ? AudioOutputRoute{QStringLiteral("耳机"), true}
+                                   : AudioOutputRoute{QStringLiteral("内置扬声器"), false};
+        auto service = std::make_unique<FakeNotificationService>();
+        desktop = service.get();
+        services.speaker = std::move(speech);
+        services.audioOutputMonitor = std::move(output);
+        services.notifications = std::move(service);
+    }
+
+    RecordingSpeech *speaker = nullptr;
+    FakeNotificationService *desktop = nullptr;
+    PetStoreServices services;
 };
 
 // A store on its own settings file in a temporary folder, with time stopped.
@@ -99,4 +125,4 @@ private:
 // Every field the store restores at start, as text, keyed by the settings key it comes from.
 QMap<QString, QString> restoredState(const PetStore &store);
 
-Position holding(const QString &name, std::optional<QString> symbol, double value = 1000, double change = 1);
+using TestPositions::holding;

@@ -2,7 +2,6 @@
 
 #include "Foundation/Identifiers.h"
 #include "Store/NotificationContent.h"
-#include "fakes/FakeNotificationService.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -32,17 +31,10 @@ class NotifyingStoreTest : public StoreTest {
 protected:
     PetStore &startNotifying(bool headphones = true)
     {
-        auto speech = std::make_unique<RecordingSpeech>();
-        speaker = speech.get();
-        auto monitor = std::make_unique<FakeAudioMonitor>();
-        monitor->route = headphones ? AudioOutputRoute{u"耳机"_s, true} : AudioOutputRoute{u"内置扬声器"_s, false};
-        auto service = std::make_unique<FakeNotificationService>();
-        desktop = service.get();
-        PetStoreServices services;
-        services.speaker = std::move(speech);
-        services.audioOutputMonitor = std::move(monitor);
-        services.notifications = std::move(service);
-        return start(std::move(services));
+        RecordingServices recording(headphones);
+        speaker = recording.speaker;
+        desktop = recording.desktop;
+        return start(std::move(recording.services));
     }
 
     RecordingSpeech *speaker = nullptr;

@@ -3,21 +3,21 @@
 a window manager and its services on a local fake. A click on the pet opens
 the dashboard; its top bar, tabs and charts are read through the
 accessibility bus; every sheet its top bar opens shows and goes again (by its
-own close button or by Escape); the pin floats the window; a small window
-gets the small layout; "收起到宠物" brings the pet back.
+own close button or by Escape); a pet taken in the pet shop becomes the
+desktop pet at once and stays after a restart; the pin floats the window; a
+small window gets the small layout; "收起到宠物" brings the pet back.
 
 Usage: dashboard.py --app PATH --artifacts DIR (see tallypup_e2e.py).
 """
 
-import math
 import os
 import re
 import sys
 import time
 
-from tallypup_e2e import (COMPACT, SCREEN, SKIP, START, FakeServices, Reply, Session, accessibility_or_skip, arguments,
-                          check, finish, frame_is, key, pet_centre, pet_window, resize, run, screenshot, wait_for,
-                          window_property)
+from tallypup_e2e import (COMPACT, SCREEN, SKIP, START, FakeServices, Session, accessibility_or_skip, arguments, check,
+                          finish, frame_is, keep_screenshot, key, minute_trend_route, pet_centre, pet_window, resize,
+                          run, screenshot, wait_for, window_property)
 
 EXPANDED = (980, 700)
 FULL_BUTTONS = ["添加股票", "晒收益", "自定义指数栏", "设置", "宠物商城", "美股延长时段行情设置（夜盘/盘前/盘后）", "调试",
@@ -28,21 +28,9 @@ SHEETS = [("添加股票", "编辑持仓"), ("晒收益", "收益海报"), ("自
           ("美股延长时段行情设置（夜盘/盘前/盘后）", "美股延长时段行情设置")]
 PHASE = "(盘前交易|已开市|午间休市|盘后交易|隔夜交易|休市|未设置)"
 LAST_PRICES = {"sh600519": 1688.0, "sz300750": 190.5, "hk00700": 388.2}
-
-
-def minute_trend(request):
-    """A morning's minute trend for each default holding, ending at its quoted price."""
-    match = re.search(r"code=(\w+)", request["target"])
-    if not match or match.group(1) not in LAST_PRICES:
-        return None
-    symbol, last = match.group(1), LAST_PRICES[match.group(1)]
-    rows = []
-    for i in range(120):
-        hour, minute = divmod(570 + i, 60)
-        value = last * (1 + 0.006 * math.sin(i / 11) - 0.004 * (119 - i) / 119)
-        rows.append(f"{hour:02d}{minute:02d} {value:.2f} {100 + i}")
-    rows[-1] = f"{rows[-1][:4]} {last:.2f} 300"
-    return Reply.json({"data": {symbol: {"data": {"data": rows}}}})
+# The default pet, and the one taken in the shop.
+ROBOT = "行情机器人"
+SHOP_PET, SHOP_PET_ID = "铜板仔", "coinkid"
 
 
 def main():
@@ -51,7 +39,7 @@ def main():
     if a11y is None:
         return SKIP
 
-    services = FakeServices(routes=[("GET", r"^/appstock/app/minute/query\?", minute_trend)])
+    services = FakeServices(routes=[minute_trend_route(LAST_PRICES)])
     session = Session(options.app, services)
     try:
         session.start_desktop()
@@ -72,7 +60,8 @@ def main():
         check(panel is not None, "the dashboard is a panel named 持仓看板")
 
         def top_bar_buttons():
-            return a11y.names("push button", root=panel) if panel is not None else []
+            bar = a11y.one("tool bar", "看板工具栏", root=panel) if panel is not None else None
+            return a11y.names("push button", root=bar) if bar is not None else []
 
         names = wait_for(lambda: top_bar_buttons() == FULL_BUTTONS and FULL_BUTTONS, 5)
         check(names == FULL_BUTTONS, f"the top bar's buttons in order: {top_bar_buttons()}")
@@ -116,6 +105,29 @@ def main():
             check(wait_for(lambda: a11y.one("dialog", re.escape(title)) is None, 5) is not None,
                   f"{how} closes the sheet {title}")
 
+        # ---- The pet shop chooses the desktop pet ----
+        a11y.press(a11y.one("push button", "宠物商城"))
+        shop = a11y.wait("dialog", "宠物商城", 5)
+        if check(shop is not None, "宠物商城 opens the shop again"):
+            in_use = a11y.button(re.escape(f"使用中：{ROBOT}"), root=shop)
+            check(in_use is not None and not a11y.has_state(in_use, "enabled"),
+                  f"the pet in use is marked and cannot be taken again: {ROBOT}")
+            take = a11y.button(re.escape(f"免费使用：{SHOP_PET}"), root=shop)
+            if check(take is not None, f"the shop offers {SHOP_PET}"):
+                a11y.reveal(take, shop)
+                a11y.click(take)
+            check(wait_for(lambda: a11y.window_description().startswith(f"{SHOP_PET}，"), 5) is not None,
+                  f"the desktop pet becomes {SHOP_PET}: {a11y.window_description()}")
+            check(wait_for(lambda: session.stored_value("tallypup.appearance.v1") == SHOP_PET_ID, 3) is not None,
+                  f"the choice is stored: {session.stored_value('tallypup.appearance.v1')}")
+            check(wait_for(lambda: a11y.button(re.escape(f"使用中：{SHOP_PET}"), root=shop), 3) is not None
+                  and a11y.button(re.escape(f"免费使用：{ROBOT}"), root=shop) is not None
+                  and a11y.one("dialog", "宠物商城") is not None,
+                  "its card is now the one in use, the previous pet's is free again, and the shop stays open")
+            keep_screenshot(options.artifacts, "e2e-pet-shop.png", window)
+            a11y.press(a11y.one("push button", "关闭", root=shop))
+            check(wait_for(lambda: a11y.one("dialog", "宠物商城") is None, 5) is not None, "the shop closes")
+
         # ---- Tabs ----
         trades = a11y.one("page tab", "交易记录")
         if check(trades is not None, "the trade-record tab is there"):
@@ -153,6 +165,14 @@ def main():
         if check(collapse is not None, "the dashboard offers 收起到宠物"):
             a11y.press(collapse)
         check(frame_is((*START, *COMPACT), 5), "collapsing returns the pet to its place")
+
+        # ---- The pet taken in the shop survives a restart ----
+        check(session.quit() == 0, "the program ends cleanly")
+        session.start()
+        check(frame_is((*START, *COMPACT), 15), "the second run starts compact")
+        check(wait_for(lambda: a11y.window_description().startswith(f"{SHOP_PET}，"), 15) is not None,
+              f"{SHOP_PET} is still the desktop pet after a restart: {a11y.window_description()}")
+        keep_screenshot(options.artifacts, "e2e-shop-pet-after-restart.png")
     finally:
         session.close()
     return finish()

@@ -14,7 +14,7 @@ import re
 import sys
 import time
 
-from tallypup_e2e import (COMPACT, SKIP, START, TITLE, FakeServices, Session, accessibility_or_skip, arguments, check,
+from tallypup_e2e import (COMPACT, SKIP, START, FakeServices, Session, accessibility_or_skip, arguments, check,
                           finish, frame_is, geometry, pet_centre, pet_window, screenshot, wait_for, window_titled)
 
 DEBUG_TITLE = "宠物调试"
@@ -28,11 +28,6 @@ def pet_button_name(a11y):
     """What a screen reader hears for the pet on the desktop."""
     node = a11y.one("push button", r"(上涨|下跌)宠物，.*")
     return node.name if node is not None else None
-
-
-def pet_window_description(a11y):
-    node = a11y.one("window", TITLE) or a11y.one("frame", TITLE)
-    return (node.description or "") if node is not None else ""
 
 
 def press(a11y, name, what):
@@ -100,15 +95,15 @@ def main():
 
         # ---- A pet chosen in the picker, then an action previewed and assigned ----
         press(a11y, "豆芽丁", "the picker")
-        check(wait_for(lambda: pet_window_description(a11y).startswith("豆芽丁，"), 5) is not None,
-              f"the desktop pet becomes 豆芽丁: {pet_window_description(a11y)}")
+        check(wait_for(lambda: a11y.window_description().startswith("豆芽丁，"), 5) is not None,
+              f"the desktop pet becomes 豆芽丁: {a11y.window_description()}")
         check(wait_for(lambda: session.stored_value("tallypup.appearance.v1") == "sprout", 3) is not None,
               "the choice is stored")
         check(wait_for(lambda: pet_window() and geometry(pet_window())[2:] == COMPACT, 5) is not None,
               "the new pet comes at its own natural size")
         press(a11y, "挥手", "the action strip")
-        check(wait_for(lambda: "预览动作：挥手" in pet_window_description(a11y), 5) is not None,
-              f"the desktop pet plays the previewed wave: {pet_window_description(a11y)}")
+        check(wait_for(lambda: "预览动作：挥手" in a11y.window_description(), 5) is not None,
+              f"the desktop pet plays the previewed wave: {a11y.window_description()}")
         press(a11y, "悬停", "the role buttons")
 
         def stored_hover():
@@ -127,8 +122,8 @@ def main():
         time.sleep(1.0)
         check(session.quit() == 0, "the program ends cleanly")
         session.start()
-        check(wait_for(lambda: pet_window_description(a11y).startswith("豆芽丁，"), 15) is not None,
-              f"豆芽丁 is still the pet after a restart: {pet_window_description(a11y)}")
+        check(wait_for(lambda: a11y.window_description().startswith("豆芽丁，"), 15) is not None,
+              f"豆芽丁 is still the pet after a restart: {a11y.window_description()}")
         check(wait_for(lambda: pet_button_name(a11y) == LOCKED_PET, 10) is not None,
               f"the locked +5.00% survives the restart: {pet_button_name(a11y)}")
         check(wait_for(lambda: pet_window() and geometry(pet_window())[2:] == DOUBLE, 10) is not None,

@@ -11,14 +11,18 @@ Each test runs inside `xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -
 import argparse
 import http.server
 import json
+import math
 import os
 import re
+import select
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+import zlib
 
 TITLE = "豆丁伙伴"
 SCREEN = (1280, 800)
@@ -94,6 +98,24 @@ class Reply:
         return Reply(status, json.dumps(value, ensure_ascii=False).encode(), "application/json")
 
 
+def minute_trend_route(last_prices):
+    """A route of the minute-trend service: for each symbol in last_prices a morning of 120
+    minutes from 09:30 that wanders around and ends at its last price; unknown symbols get a 404."""
+    def answer(request):
+        match = re.search(r"code=(\w+)", request["target"])
+        if not match or match.group(1) not in last_prices:
+            return None
+        symbol, last = match.group(1), last_prices[match.group(1)]
+        rows = []
+        for i in range(120):
+            hour, minute = divmod(570 + i, 60)
+            value = last * (1 + 0.006 * math.sin(i / 11) - 0.004 * (119 - i) / 119)
+            rows.append(f"{hour:02d}{minute:02d} {value:.2f} {100 + i}")
+        rows[-1] = f"{rows[-1][:4]} {last:.2f} 300"
+        return Reply.json({"data": {symbol: {"data": {"data": rows}}}})
+    return ("GET", r"^/appstock/app/minute/query\?", answer)
+
+
 def quotes_reply(path, quotes=None):
     """The batch quote service: one record per known code of "/q=a,b,c", GBK as the real one."""
     match = re.match(r"^/q=(.*)$", path)
@@ -119,6 +141,12 @@ class FakeServices(http.server.ThreadingHTTPServer):
         self.requests = []
         self.lock = threading.Lock()
         threading.Thread(target=self.serve_forever, daemon=True).start()
+
+    def handle_error(self, request, client_address):
+        # A program that quits with a request open resets its connection; that is not a failure here.
+        if isinstance(sys.exc_info()[1], ConnectionError):
+            return
+        super().handle_error(request, client_address)
 
     @property
     def base_url(self):
@@ -206,10 +234,11 @@ def pet_window():
     return None
 
 
-def window_titled(title):
-    """A mapped window of the program whose title starts with this (Qt may add the program's name)."""
+def window_titled(title, program="tallypup"):
+    """A mapped window of the program (by its WM_CLASS name) whose title starts with this (Qt may add
+    the program's name)."""
     for window in windows_named(f"^{re.escape(title)}"):
-        if '"tallypup"' in window_property(window, "WM_CLASS"):
+        if f'"{program}"' in window_property(window, "WM_CLASS"):
             return window
     return None
 
@@ -265,21 +294,91 @@ def screenshot(window, path, margin=0):
     return os.path.exists(path)
 
 
+def screen_region(rect, path):
+    """Saves the screen's pixels inside rect (x, y, width, height); True when the file was written."""
+    x, y, w, h = rect
+    run("import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", path)
+    return os.path.exists(path)
+
+
+def drag_file(drag_tool, path, target, steps=12):
+    """Drags a file from a window of tallypup-e2e-drag (as a file manager drags it) and drops it at the
+    target point, through the X server's drag and drop. Returns whether the target took it: "copied",
+    "refused", or None when the drag never started."""
+    source = subprocess.Popen([drag_tool, path], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    try:
+        window = wait_for(lambda: (run("xdotool", "search", "--onlyvisible", "--name", "^drag-source$").split() or [None])[0], 10)
+        if window is None:
+            return None
+        start = centre(window)
+        run("xdotool", "mousemove", str(start[0]), str(start[1]))
+        time.sleep(0.2)
+        run("xdotool", "mousedown", "1")
+        time.sleep(0.3)
+        for i in range(1, steps + 1):
+            x = start[0] + (target[0] - start[0]) * i // steps
+            y = start[1] + (target[1] - start[1]) * i // steps
+            run("xdotool", "mousemove", str(x), str(y))
+            time.sleep(0.05)
+        time.sleep(0.3)
+        run("xdotool", "mouseup", "1")
+        # The helper answers at once and stays a few seconds to hand over the data; it then quits alone.
+        readable, _, _ = select.select([source.stdout], [], [], 10)
+        result = source.stdout.readline().strip() if readable else ""
+        threading.Thread(target=source.wait, daemon=True).start()
+        return result or None
+    except BaseException:
+        source.kill()
+        source.wait()
+        raise
+
+
+def keep_screenshot(artifacts, name, window=None):
+    """Saves what the screen shows of a window (the pet's when none is named) as artifacts/name."""
+    window = window or pet_window()
+    path = os.path.join(artifacts, name)
+    return check(window is not None and screenshot(window, path), f"screenshot saved to {path}")
+
+
+def keys(*names, delay=40):
+    """Presses keys one after another (xdotool's names), into whatever has the keyboard."""
+    run("xdotool", "key", "--delay", str(delay), *names)
+
+
+def scroll_wheel(point, steps):
+    """Turns the mouse wheel over a point: steps > 0 scrolls down, < 0 up."""
+    run("xdotool", "mousemove", str(point[0]), str(point[1]))
+    if steps:
+        run("xdotool", "click", "--repeat", str(abs(steps)), "--delay", "30", "5" if steps > 0 else "4")
+
+
 # ---- The accessibility bus ----
 
 class Accessibility:
     """The program as a screen reader sees it."""
 
-    def __init__(self, pyatspi):
+    def __init__(self, pyatspi, program="tallypup"):
         self.pyatspi = pyatspi
+        self.program = program
 
     def app(self):
+        """The running program's node; one that ended may stay listed a while after a restart."""
         desktop = self.pyatspi.Registry.getDesktop(0)
         for i in range(desktop.childCount):
             app = desktop.getChildAtIndex(i)
-            if app is not None and app.name == "tallypup":
+            if app is not None and app.name == self.program and self._runs(app):
                 return app
         return None
+
+    @staticmethod
+    def _runs(app):
+        try:
+            os.kill(app.get_process_id(), 0)
+        except ProcessLookupError:
+            return False
+        except Exception:
+            pass
+        return True
 
     @staticmethod
     def find_all(root, predicate):
@@ -320,6 +419,11 @@ class Accessibility:
         matches = self.named(name_pattern, r"(push|toggle|radio) button|check box|page tab", root)
         return matches[0] if matches else None
 
+    def window_description(self, title=TITLE):
+        """The accessible description of the program's window with this title ("" when not found)."""
+        node = self.one("window", re.escape(title)) or self.one("frame", re.escape(title))
+        return (node.description or "") if node is not None else ""
+
     def names(self, role, root=None):
         return [n.name for n in self.all(role, root=root)]
 
@@ -333,6 +437,17 @@ class Accessibility:
             if actions.getName(i) in ("Press", "press", "click", "Click", "Toggle"):
                 return actions.doAction(i)
         return actions.doAction(0)
+
+    def centre_of(self, node):
+        """The middle of a node on the screen."""
+        x, y, width, height = self.extents(node)
+        return x + width // 2, y + height // 2
+
+    def is_checked(self, node):
+        return node.getState().contains(self.pyatspi.STATE_CHECKED)
+
+    def is_showing(self, node):
+        return node.getState().contains(self.pyatspi.STATE_SHOWING)
 
     @staticmethod
     def has_state(node, name):
@@ -349,6 +464,65 @@ class Accessibility:
     def set_text(node, text):
         editable = node.queryEditableText()
         editable.setTextContents(text)
+
+    @staticmethod
+    def text_of(node):
+        """The text a text field (or any node with text) holds."""
+        text = node.queryText()
+        return text.getText(0, text.characterCount)
+
+    def click(self, node):
+        """Clicks the node's centre with the pointer (a checkable button's accessible action only
+        toggles it, which is not what a click on it does)."""
+        click_at(self.centre_of(node))
+
+    def one_showing(self, role, name_pattern, root=None):
+        """The first node of this role and name that is on screen, or None."""
+        return next(iter(self.showing(self.all(role, name_pattern, root))), None)
+
+    def showing_names(self, role, root=None):
+        """The names of the nodes of this role that are on screen (hidden parts of a window are
+        still in the tree)."""
+        return [n.name for n in self.showing(self.all(role, root=root))]
+
+    def type_into(self, node, text):
+        """Types into a text field as a user does: a click into it, everything selected, the keys.
+        (Setting the text through the bus is not typing: fields that follow the user's edits miss it.)"""
+        click_at(self.centre_of(node))
+        time.sleep(0.15)
+        run("xdotool", "key", "ctrl+a")
+        if text.isascii():
+            run("xdotool", "type", "--delay", "20", text)
+            return
+        # xdotool lends a spare key to each character the keyboard lacks (Chinese); the program learns
+        # each new keyboard map a little late, so such text goes slowly and the map is let settle after.
+        run("xdotool", "type", "--delay", "150", text)
+        time.sleep(0.5)
+
+    def reveal(self, node, area, tries=20):
+        """Turns the wheel over `area` (a scrolling window or panel) until the node lies wholly
+        inside it, as a user scrolls to a field before clicking it; whether it does."""
+        def inside():
+            x, y, w, h = self.extents(node)
+            ax, ay, aw, ah = self.extents(area)
+            return ay <= y and y + h <= ay + ah and ax <= x and x + w <= ax + aw
+        for _ in range(tries):
+            if inside():
+                return True
+            ax, ay, aw, ah = self.extents(area)
+            below = self.extents(node)[1] > ay
+            scroll_wheel((ax + aw // 2, ay + ah // 2), 2 if below else -2)
+            time.sleep(0.1)
+        return inside()
+
+    def extents(self, node):
+        """Where a node is on the screen: (x, y, width, height)."""
+        box = node.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+        return (box.x, box.y, box.width, box.height)
+
+    def showing(self, nodes):
+        """Those of the nodes that are on screen now."""
+        return [node for node in nodes if self.is_showing(node)]
 
 
 # ---- Fakes on D-Bus ----
@@ -434,58 +608,6 @@ class DBusService:
         self._loop.quit()
         if self.connection is not None:
             self.connection.close_sync(None)
-
-
-class NotificationServer:
-    """A freedesktop notification server that keeps every notification it is asked to show, as a dict with
-    app_name, replaces_id, app_icon, summary, body, actions, hints (plain values), id and the time it came
-    (time.monotonic())."""
-
-    INTERFACE = """<node><interface name="org.freedesktop.Notifications">
-      <method name="GetCapabilities"><arg direction="out" type="as"/></method>
-      <method name="Notify">
-        <arg type="s" direction="in"/><arg type="u" direction="in"/><arg type="s" direction="in"/>
-        <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="as" direction="in"/>
-        <arg type="a{sv}" direction="in"/><arg type="i" direction="in"/><arg type="u" direction="out"/>
-      </method>
-      <method name="CloseNotification"><arg type="u" direction="in"/></method>
-      <method name="GetServerInformation">
-        <arg type="s" direction="out"/><arg type="s" direction="out"/><arg type="s" direction="out"/>
-        <arg type="s" direction="out"/>
-      </method>
-      <signal name="NotificationClosed"><arg type="u"/><arg type="u"/></signal>
-      <signal name="ActionInvoked"><arg type="u"/><arg type="s"/></signal>
-    </interface></node>"""
-
-    def __init__(self, capabilities=("actions", "body")):
-        self.capabilities = list(capabilities)
-        self.notifications = []
-        self._lock = threading.Lock()
-        self._service = DBusService("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
-                                    self.INTERFACE, self._answer)
-
-    def _answer(self, method, arguments):
-        if method == "GetCapabilities":
-            return "(as)", (self.capabilities,)
-        if method == "GetServerInformation":
-            return "(ssss)", ("fake", "tallypup-e2e", "1", "1.2")
-        if method == "Notify":
-            app_name, replaces_id, app_icon, summary, body, actions, hints, _ = arguments
-            with self._lock:
-                notification_id = replaces_id or len(self.notifications) + 1
-                self.notifications.append(dict(app_name=app_name, replaces_id=replaces_id, app_icon=app_icon,
-                                               summary=summary, body=body, actions=actions, hints=hints,
-                                               id=notification_id, at=time.monotonic()))
-            return "(u)", (notification_id,)
-        return None
-
-    def received(self, category=None):
-        """The notifications so far, those whose "category" hint is this one when given."""
-        with self._lock:
-            return [n for n in self.notifications if category is None or n["hints"].get("category") == category]
-
-    def close(self):
-        self._service.close()
 
 
 class FakeLogind:
@@ -716,6 +838,19 @@ class Session:
         shutil.rmtree(self.home, ignore_errors=True)
 
 
+def ini_data(value):
+    """A data value (bytes, text, or anything JSON encodes) as QSettings' INI file holds it, for
+    write_settings: @ByteArray(...) in quotes, with only ASCII inside (JSON's own escapes carry
+    anything else)."""
+    if not isinstance(value, (bytes, str)):
+        value = json.dumps(value, ensure_ascii=True, separators=(",", ":"))
+    text = value.decode("ascii") if isinstance(value, bytes) else value
+    if not text.isascii():
+        raise ValueError("ini_data takes ASCII only; encode JSON with ensure_ascii")
+    escaped = text.replace("\\", "\\\\").replace('"', '\\"')
+    return f'"@ByteArray({escaped})"'
+
+
 _INI_ESCAPES = {"a": 7, "b": 8, "f": 12, "n": 10, "r": 13, "t": 9, "v": 11, '"': 34, "\\": 92, "'": 39, "?": 63}
 
 
@@ -749,14 +884,143 @@ def ini_value(raw):
     return text
 
 
+class NotificationServer:
+    """The stand-in desktop notification server (fake_notification_server.py) on the test's session
+    bus: every call it received, and clicks on a notification (ActionInvoked) when asked."""
+
+    def __init__(self, capabilities="actions,body,sound"):
+        self.directory = tempfile.mkdtemp(prefix="tallypup-notifications-")
+        self.log = os.path.join(self.directory, "calls.jsonl")
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fake_notification_server.py")
+        self.process = subprocess.Popen([sys.executable, script, "--log", self.log, "--capabilities", capabilities],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        if wait_for(lambda: any(c["call"] == "ready" for c in self.calls()), 10) is None:
+            self.stop()
+            raise RuntimeError("the fake notification server did not start")
+
+    def calls(self):
+        try:
+            with open(self.log, encoding="utf-8") as handle:
+                return [json.loads(line) for line in handle if line.strip()]
+        except FileNotFoundError:
+            return []
+
+    def notifications(self):
+        """Every Notify call, in order: id, summary, body, actions, hints (plain values)…"""
+        return [c for c in self.calls() if c["call"] == "Notify"]
+
+    def received(self, category=None):
+        """The notifications so far, those whose "category" hint is this one when given; each has "at", the
+        time.monotonic() it came."""
+        return [n for n in self.notifications() if category is None or n["hints"].get("category") == category]
+
+    def invoke(self, notification_id, action_key="default"):
+        """Plays the user clicking the notification (or its button named action_key)."""
+        run("dbus-send", "--session", "--type=method_call", "--print-reply", "--dest=org.freedesktop.Notifications",
+            "/org/freedesktop/Notifications", "org.tallypup.FakeNotifications.InvokeAction",
+            f"uint32:{notification_id}", f"string:{action_key}", check_status=True)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait()
+        shutil.rmtree(self.directory, ignore_errors=True)
+
+    close = stop
+
+
+class UrlCapture:
+    """A stand-in for the browser: TALLYPUP_URL_OPENER names a small script that writes down every
+    address the program opens."""
+
+    def __init__(self):
+        self.directory = tempfile.mkdtemp(prefix="tallypup-opener-")
+        self.file = os.path.join(self.directory, "opened.txt")
+        self.script = os.path.join(self.directory, "open-url")
+        with open(self.script, "w") as handle:
+            handle.write(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{self.file}"\n')
+        os.chmod(self.script, 0o755)
+
+    @property
+    def environment(self):
+        return {"TALLYPUP_URL_OPENER": self.script}
+
+    def opened(self):
+        try:
+            with open(self.file, encoding="utf-8") as handle:
+                return [line.rstrip("\n") for line in handle if line.strip()]
+        except FileNotFoundError:
+            return []
+
+    def close(self):
+        shutil.rmtree(self.directory, ignore_errors=True)
+
+
 def arguments():
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)
     parser.add_argument("--artifacts", required=True)
+    parser.add_argument("--tool", action="append", default=[], help="a helper program the test runs (repeatable)")
     return parser.parse_args()
 
 
-def accessibility_or_skip(tools=("openbox", "xdotool", "xprop", "xwininfo", "import")):
+def tool(options, name):
+    """The path of the helper program with this file name among --tool, or None."""
+    for path in options.tool:
+        if os.path.basename(path) == name:
+            return path
+    return None
+
+
+def read_png(path):
+    """(width, height, pixel(x, y) -> (r, g, b)) of an 8-bit RGB or RGBA PNG, decoded here (no image library)."""
+    with open(path, "rb") as handle:
+        data = handle.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(f"{path} is not a PNG")
+    at, chunks, header = 8, [], None
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            chunks.append(body)
+        at += 12 + length
+    width, height, depth, colour = header[:4]
+    if depth != 8 or colour not in (2, 6):
+        raise ValueError(f"{path}: only 8-bit RGB or RGBA")
+    step = 3 if colour == 2 else 4
+    raw = zlib.decompress(b"".join(chunks))
+    stride = width * step
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - step] if i >= step else 0
+            up = previous[i]
+            corner = previous[i - step] if i >= step else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 0xFF
+        rows.append(line)
+        previous = line
+
+    def pixel(x, y):
+        row = rows[y]
+        return tuple(row[x * step:x * step + 3])
+    return width, height, pixel
+
+
+def accessibility_or_skip(tools=("openbox", "xdotool", "xprop", "xwininfo", "import"), program="tallypup"):
     """The accessibility bindings, once every tool is there; None (after saying what) otherwise."""
     for tool in tools:
         if shutil.which(tool) is None:
@@ -769,7 +1033,25 @@ def accessibility_or_skip(tools=("openbox", "xdotool", "xprop", "xwininfo", "imp
         return None
     # The registry must run before the program starts, or the program is never listed.
     pyatspi.Registry.getDesktop(0)
-    return Accessibility(pyatspi)
+    return Accessibility(pyatspi, program)
+
+
+# The dashboard's frame when it opens: centred on the screen.
+EXPANDED = (980, 700)
+
+
+def open_dashboard(a11y, attempts=2):
+    """Clicks the pet on the desktop until the dashboard has opened (a click that lands while the pet
+    is still busy starting is tried again); the showing panel 持仓看板, or None."""
+    frame = ((SCREEN[0] - EXPANDED[0]) // 2, (SCREEN[1] - EXPANDED[1]) // 2, *EXPANDED)
+    for _ in range(attempts):
+        # Never a second click into a dashboard that opened slowly.
+        if pet_window() is None or a11y.one_showing("panel", "持仓看板") is not None:
+            break
+        run("xdotool", "mousemove", *map(str, pet_centre()), "click", "1")
+        if frame_is(frame, 5):
+            break
+    return wait_for(lambda: a11y.one_showing("panel", "持仓看板"), 5)
 
 
 def finish():

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <limits>
 
 namespace Probe {
 
@@ -146,6 +147,21 @@ double number(const QJsonObject &arguments, QLatin1StringView key)
     if (!value.isDouble())
         wrongType(key, "a number");
     return value.toDouble();
+}
+
+double numberOrSpecial(const QJsonObject &arguments, QLatin1StringView key)
+{
+    const QJsonValue value = required(arguments, key);
+    if (value.isDouble())
+        return value.toDouble();
+    const QString text = value.toString();
+    if (text == QLatin1StringView("nan"))
+        return std::numeric_limits<double>::quiet_NaN();
+    if (text == QLatin1StringView("inf"))
+        return std::numeric_limits<double>::infinity();
+    if (text == QLatin1StringView("-inf"))
+        return -std::numeric_limits<double>::infinity();
+    wrongType(key, "a number, \"nan\", \"inf\" or \"-inf\"");
 }
 
 std::optional<double> optionalNumber(const QJsonObject &arguments, QLatin1StringView key)

@@ -57,6 +57,8 @@ QJsonValue required(const QJsonObject &arguments, QLatin1StringView key);
 QString string(const QJsonObject &arguments, QLatin1StringView key);
 std::optional<QString> optionalString(const QJsonObject &arguments, QLatin1StringView key);
 double number(const QJsonObject &arguments, QLatin1StringView key);
+// A number, or "nan", "inf" or "-inf" (which JSON cannot write as numbers).
+double numberOrSpecial(const QJsonObject &arguments, QLatin1StringView key);
 std::optional<double> optionalNumber(const QJsonObject &arguments, QLatin1StringView key);
 bool boolean(const QJsonObject &arguments, QLatin1StringView key);
 QJsonObject object(const QJsonObject &arguments, QLatin1StringView key);

@@ -15,6 +15,11 @@ namespace NumberInput {
 // 100 → "100", 2.5 → "2.5", 1.23456 → "1.2346", 0.00001 → "0".
 QString inputText(std::optional<double> value);
 
+// Empty as above; otherwise the shortest text that reads back as exactly the
+// stored number, never with an exponent: 1.23456 → "1.23456", 0.00004 →
+// "0.00004". A field opened with it and left alone gives the stored number.
+QString exactText(std::optional<double> value);
+
 // The number a typed text gives: commas removed, trimmed, finite and above zero.
 std::optional<double> number(QStringView text);
 
@@ -47,4 +52,42 @@ public:
 private:
     QString m_text;
     std::optional<double> m_value;
+};
+
+// How a field bound to a number that is always there (a fallback market
+// value, a day change) reads and shows it: typed text by the one number rule,
+// then kept only inside the field's range; shown with at most
+// `maxFractionDigits` decimals, "." as the point and no grouping.
+struct NumberFieldRule {
+    int maxFractionDigits = 4;
+    bool allowsNegative = false; // zero is always allowed
+
+    std::optional<double> number(QStringView text) const;
+    QString text(double value) const;
+};
+
+// The text and the bound value of such a field. Typing changes the value only
+// when the text gives a number in range; otherwise the last number stays,
+// and finishing the edit shows it again.
+class NumberFieldState {
+public:
+    NumberFieldState(NumberFieldRule rule, double value);
+
+    const QString &text() const { return m_text; }
+    double value() const { return m_value; }
+    const NumberFieldRule &rule() const { return m_rule; }
+
+    // The user changed the text. True when the value changed.
+    bool setText(const QString &text);
+    // The caller changed the value: the text shows it unless it already
+    // gives it. True when the text changed.
+    bool setValue(double value);
+    // The edit ended (Return, focus gone): the text shows the value in the
+    // field's own form. True when the text changed.
+    bool finishEditing();
+
+private:
+    NumberFieldRule m_rule;
+    QString m_text;
+    double m_value;
 };

@@ -80,6 +80,17 @@ QCoro::Task<HttpResponse> UsQuoteFallbacks::send(QUrl url, QList<QPair<QByteArra
     co_return co_await m_http.send(QuoteHttp::get(std::move(url), std::move(headers), m_options.requestTimeout), token);
 }
 
+template<typename Response>
+QCoro::Task<QuoteResult> UsQuoteFallbacks::fetchJsonQuote(QUrl url, CancellationToken token)
+{
+    if (!url.isValid() || url.isEmpty())
+        co_return noQuote();
+    const HttpResponse response = co_await send(url, browserHeaders(), token);
+    if (auto early = unusable(response))
+        co_return *early;
+    co_return decodeQuote<Response>(response.body);
+}
+
 QCoro::Task<QuoteResult> UsQuoteFallbacks::fetchSinaUSQuote(QString symbol, MarketSessionPhase phase, CancellationToken token)
 {
     const std::optional<QString> ticker = tickerOf(symbol);
@@ -110,13 +121,7 @@ QCoro::Task<QuoteResult> UsQuoteFallbacks::fetchYahooUSPrePostQuote(QString symb
                                              "/v8/finance/chart/" + Endpoints::encoded(ticker->toUpper()),
                                              {{u"range"_s, u"1d"_s}, {u"interval"_s, u"1m"_s}, {u"includePrePost"_s, u"true"_s}})
                             : QUrl();
-    if (!url.isValid() || url.isEmpty())
-        co_return noQuote();
-
-    const HttpResponse response = co_await send(url, browserHeaders(), token);
-    if (auto early = unusable(response))
-        co_return *early;
-    co_return decodeQuote<YahooChartResponse>(response.body);
+    co_return co_await fetchJsonQuote<YahooChartResponse>(url, token);
 }
 
 QCoro::Task<QuoteResult> UsQuoteFallbacks::fetchNasdaqUSQuote(QString symbol, CancellationToken token)
@@ -126,13 +131,7 @@ QCoro::Task<QuoteResult> UsQuoteFallbacks::fetchNasdaqUSQuote(QString symbol, Ca
                                              "/api/quote/" + Endpoints::encoded(ticker->toUpper()) + "/info",
                                              {{u"assetclass"_s, u"stocks"_s}})
                             : QUrl();
-    if (!url.isValid() || url.isEmpty())
-        co_return noQuote();
-
-    const HttpResponse response = co_await send(url, browserHeaders(), token);
-    if (auto early = unusable(response))
-        co_return *early;
-    co_return decodeQuote<NasdaqQuoteInfoResponse>(response.body);
+    co_return co_await fetchJsonQuote<NasdaqQuoteInfoResponse>(url, token);
 }
 
 QCoro::Task<QuoteResult> UsQuoteFallbacks::ask(Source source, QString symbol, MarketSessionPhase phase,

@@ -77,6 +77,9 @@ private:
     QCoro::Task<QuoteResult> chain(QString symbol, MarketSessionPhase phase, CancellationToken token, QSet<Source> *stalled);
     QCoro::Task<QuoteResult> ask(Source source, QString symbol, MarketSessionPhase phase, CancellationToken token);
     QCoro::Task<HttpResponse> send(QUrl url, QList<QPair<QByteArray, QByteArray>> headers, CancellationToken token);
+    // A JSON source's quote at `url` (none for an empty or invalid one), asked with a browser's headers.
+    template<typename Response>
+    QCoro::Task<QuoteResult> fetchJsonQuote(QUrl url, CancellationToken token);
 
     HttpClient m_http;
     Options m_options;

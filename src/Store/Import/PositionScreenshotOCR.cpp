@@ -1,10 +1,10 @@
 #include "Store/Import/PositionScreenshotOCR.h"
 
 #include "Foundation/Numbers.h"
+#include "Foundation/UnicodeText.h"
 
 #include <QRegularExpression>
 #include <QSet>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <array>
@@ -53,15 +53,6 @@ QString trimmedOfPunctuation(const QString &text)
     while (end > begin && isTrimmable(text.at(end - 1)))
         --end;
     return text.mid(begin, end - begin);
-}
-
-qsizetype characterCount(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
 }
 
 // The cleaned name and where the name's own text ends in the column: what
@@ -233,7 +224,7 @@ bool isScreenLabel(QStringView text)
 
 bool isSecurityName(const QString &name)
 {
-    if (characterCount(name) < 2 || !name.contains(patterns().nameCharacter))
+    if (UnicodeText::characterCount(name) < 2 || !name.contains(patterns().nameCharacter))
         return false;
     if (isScreenLabel(name))
         return false;

@@ -84,19 +84,46 @@ QStringList namesWithoutCode(const QList<Position> &rows)
     return names;
 }
 
-Applied applyPreservingUS(const QList<Position> &rows, const QList<Position> &positions)
+QList<Position> missingFromRows(const QList<Position> &rows, const QList<Position> &positions)
+{
+    QSet<QUuid> named;
+    for (const Position &original : rows) {
+        Position row = original;
+        row.symbol = normalizedSymbol(original.symbol);
+        if (const std::optional<Position> match = matchingPosition(row, positions))
+            named.insert(match->id);
+    }
+    QList<Position> out;
+    for (const Position &position : positions) {
+        if (!isUSPosition(position) && !named.contains(position.id))
+            out.append(position);
+    }
+    return out;
+}
+
+Applied applyPreservingUS(const QList<Position> &rows, const QList<Position> &positions, MissingHoldings missing)
 {
     Applied out;
     QSet<QUuid> usedIDs;
     QSet<QString> usSymbols;
+    QSet<QUuid> keptMissing;
+    if (missing == MissingHoldings::keep) {
+        for (const Position &position : missingFromRows(rows, positions))
+            keptMissing.insert(position.id);
+    }
     for (const Position &position : positions) {
-        if (!isUSPosition(position))
+        const bool isUS = isUSPosition(position);
+        if (!isUS && !keptMissing.contains(position.id))
             continue;
         out.positions.append(position);
         usedIDs.insert(position.id);
-        usSymbols.insert(symbolKey(position.symbol));
+        if (isUS) {
+            ++out.keptUSCount;
+            usSymbols.insert(symbolKey(position.symbol));
+        } else {
+            ++out.keptMissingCount;
+        }
     }
-    out.keptUSCount = out.positions.size();
 
     for (const Position &original : rows) {
         Position row = original;
@@ -160,11 +187,22 @@ QString missingCodesMessage(const QStringList &names)
     return u"请先为「"_s + names.join(u"、"_s) + u"」手动输入证券代码"_s;
 }
 
-QString appliedMessage(qsizetype keptUSCount)
+QString appliedMessage(qsizetype keptUSCount, qsizetype keptMissingCount)
 {
-    if (keptUSCount == 0)
+    if (keptUSCount == 0 && keptMissingCount == 0)
         return u"已清空旧仓位并写入截图仓位"_s;
-    return u"已写入截图仓位，并保留 "_s + QString::number(keptUSCount) + u" 条美股仓位"_s;
+    QStringList kept;
+    if (keptUSCount > 0)
+        kept.append(QString::number(keptUSCount) + u" 条美股仓位"_s);
+    if (keptMissingCount > 0)
+        kept.append(QString::number(keptMissingCount) + u" 条截图里没有的持仓"_s);
+    return u"已写入截图仓位，并保留 "_s + kept.join(u"和 "_s);
+}
+
+QString missingHoldingsNote(const QStringList &names, MissingHoldings missing)
+{
+    return u"截图里没有「"_s + names.join(u"、"_s) + u"」，"_s
+        + (missing == MissingHoldings::keep ? u"更新时会保留"_s : u"更新时将一并删除"_s);
 }
 
 } // namespace ScreenshotImport

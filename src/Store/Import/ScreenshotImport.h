@@ -37,18 +37,28 @@ std::optional<Position> matchingPosition(const Position &row, const QList<Positi
 // Names of the rows that still have no code, in row order.
 QStringList namesWithoutCode(const QList<Position> &rows);
 
+// The held holdings, other than US ones, that no row stands for
+// (matchingPosition), in their order: applying would remove them.
+QList<Position> missingFromRows(const QList<Position> &rows, const QList<Position> &positions);
+
+// What becomes of missingFromRows() when the rows are applied.
+enum class MissingHoldings { keep, remove };
+
 struct Applied {
     QList<Position> positions;
     qsizetype keptUSCount = 0;
+    // Holdings of missingFromRows() kept.
+    qsizetype keptMissingCount = 0;
 };
 
-// The portfolio after applying reviewed rows: the held US holdings first, in
-// their order, then the rows with normalised codes. A row takes the quantity
-// and cost of the holding it matches, and its id too (so its price alert and
-// market data stay), unless an earlier row or a kept holding has that id. A US
-// row whose code an entry before it already has is dropped: a held US
-// holding wins over a row, the first of two rows wins.
-Applied applyPreservingUS(const QList<Position> &rows, const QList<Position> &positions);
+// The portfolio after applying reviewed rows: the held holdings that stay
+// (the US ones, and those no row stands for unless `missing` removes them)
+// first, in their order, then the rows with normalised codes. A row takes the
+// quantity and cost of the holding it matches, and its id too (so its price
+// alert and market data stay), unless an earlier row or a kept holding has
+// that id. A US row whose code an entry before it already has is dropped: a
+// held US holding wins over a row, the first of two rows wins.
+Applied applyPreservingUS(const QList<Position> &rows, const QList<Position> &positions, MissingHoldings missing);
 
 // The built-in example: three fictitious ETF rows, fresh ids.
 QList<Position> exampleRows();
@@ -60,6 +70,8 @@ QString nothingRecognizedMessage();
 QString recognizedMessage(qsizetype rows);
 QString exampleMessage();
 QString missingCodesMessage(const QStringList &names);
-QString appliedMessage(qsizetype keptUSCount);
+QString appliedMessage(qsizetype keptUSCount, qsizetype keptMissingCount = 0);
+// The review's note on missingFromRows(), by name.
+QString missingHoldingsNote(const QStringList &names, MissingHoldings missing);
 
 } // namespace ScreenshotImport

@@ -1,33 +1,15 @@
 #include "Store/Import/SecurityCodeResolution.h"
 
+#include "Foundation/UnicodeText.h"
 #include "Store/Import/ScreenshotImport.h"
 
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace SecurityCodeResolution {
-
-namespace {
-
-// The text cut into user-perceived characters.
-QStringList characters(const QString &text)
-{
-    QStringList out;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (finder.toNextBoundary() != -1) {
-        const qsizetype end = finder.position();
-        out.append(text.mid(start, end - start));
-        start = end;
-    }
-    return out;
-}
-
-} // namespace
 
 QStringList searchQueries(const QString &name)
 {
@@ -38,7 +20,7 @@ QStringList searchQueries(const QString &name)
     QStringList candidates{whole, joined};
     if (const auto match = fundWord.match(joined); match.hasMatch()) {
         const QString stem = joined.left(match.capturedStart());
-        if (characters(stem).size() > 1)
+        if (UnicodeText::characterCount(stem) > 1)
             candidates.append(stem);
     }
     QStringList queries;
@@ -57,8 +39,8 @@ int matchScore(const QString &first, const QString &second)
         return 0;
     if (a == b)
         return kEqualNamesScore;
-    const QStringList aCharacters = characters(a);
-    const QStringList bCharacters = characters(b);
+    const QStringList aCharacters = UnicodeText::characters(a);
+    const QStringList bCharacters = UnicodeText::characters(b);
     const int shorter = int(std::min(aCharacters.size(), bCharacters.size()));
     if (shorter >= kContainmentMinimum && (a.contains(b) || b.contains(a)))
         return shorter + kContainmentBonus;

@@ -5,8 +5,10 @@
 #include "MainView/NewsCard.h"
 #include "News/NewsText.h"
 #include "Store/PetStore.h"
+#include "Views/Kit/KitIcons.h"
 #include "Views/Kit/KitPainting.h"
 #include "Views/Compact/NewsCardParts.h"
+#include "Views/Kit/BusySpinner.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -37,7 +39,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        CompactGlyphs::paint(painter, CompactGlyphs::Glyph::bolt, QRectF(0, (height() - 11) / 2.0, 11, 11), Qt::white);
+        KitIcons::paint(painter, u"bolt.fill"_s, QRectF(0, (height() - 11) / 2.0, 11, 11), Qt::white);
         painter.setPen(Qt::white);
         painter.drawText(rect().adjusted(14, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, NewsCard::kTitle.toString());
     }
@@ -55,9 +57,11 @@ CompactNewsCard::CompactNewsCard(MainViewModel &model, QWidget *owner, LinkOpene
     header->setSpacing(6);
     header->addWidget(new CardTitle(this));
     header->addStretch(1);
-    m_refresh = new CardGlyphButton(CompactGlyphs::Glyph::refresh, 11, 18, 0.8, u"刷新"_s, this);
-    m_spinner = new CardSpinner(this);
-    m_hideAll = new CardGlyphButton(CompactGlyphs::Glyph::eyeSlash, 12, 18, 0.8, u"隐藏全部"_s, this);
+    m_refresh = new CardGlyphButton(u"arrow.clockwise"_s, 11, 18, 0.8, u"刷新"_s, this);
+    m_spinner = new BusySpinner(16, this);
+    m_spinner->setAccessibleName(u"正在刷新"_s);
+    m_spinner->setColour(QColor::fromRgbF(1, 1, 1, 0.7f));
+    m_hideAll = new CardGlyphButton(u"eye.slash.fill"_s, 12, 18, 0.8, u"隐藏全部"_s, this);
     header->addWidget(m_refresh);
     header->addWidget(m_spinner);
     header->addWidget(m_hideAll);

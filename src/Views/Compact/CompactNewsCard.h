@@ -9,7 +9,7 @@
 #include <functional>
 
 class CardGlyphButton;
-class CardSpinner;
+class BusySpinner;
 class MainViewModel;
 class NewsRowView;
 class QLabel;
@@ -32,7 +32,7 @@ public:
     QLabel *emptyText() const { return m_empty; }
     CardGlyphButton *refreshButton() const { return m_refresh; }
     CardGlyphButton *hideAllButton() const { return m_hideAll; }
-    CardSpinner *spinner() const { return m_spinner; }
+    BusySpinner *spinner() const { return m_spinner; }
     QScrollArea *list() const { return m_list; }
 
 protected:
@@ -45,7 +45,7 @@ private:
     MainViewModel &m_model;
     LinkOpener m_openLink;
     CardGlyphButton *m_refresh;
-    CardSpinner *m_spinner;
+    BusySpinner *m_spinner;
     CardGlyphButton *m_hideAll;
     QLabel *m_empty;
     QScrollArea *m_list;

@@ -1,6 +1,6 @@
 #include "Views/Compact/CompactPetInteractionLayer.h"
 
-#include "Views/Compact/CompactGlyphs.h"
+#include "Views/Kit/KitIcons.h"
 #include "Views/Compact/HoverReporter.h"
 #include "Views/Shell/WindowDragSession.h"
 
@@ -64,7 +64,7 @@ QMenu *CompactPetInteractionLayer::buildContextMenu()
 {
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction *close = menu->addAction(CompactGlyphs::icon(CompactGlyphs::Glyph::closeCircle, palette().color(QPalette::Text)),
+    QAction *close = menu->addAction(KitIcons::icon(u"xmark.circle"_s, palette().color(QPalette::Text), 16),
                                      u"关闭人物"_s);
     close->setToolTip(u"关闭人物"_s);
     connect(close, &QAction::triggered, this, [this] { m_gesture.close(); });

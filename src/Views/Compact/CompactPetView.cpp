@@ -12,20 +12,13 @@
 #include "Views/Compact/CompactToolbar.h"
 #include "Views/Compact/HoverReporter.h"
 #include "Views/Pet/AnimatedTallypupView.h"
+#include "Views/Pet/MainViewPet.h"
 #include "Views/Shell/WindowDragSession.h"
 
 
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-// The pet view restarts whenever its identity text changes; it takes the
-// identity as a token derived from that text.
-const QUuid identityNamespace(u"6f1c5a52-3c1e-4b8e-9d0a-5b1f2e7c9a41"_s);
-
-} // namespace
 
 CompactPetView::CompactPetView(MainViewModel &model, std::function<void()> onClick, std::function<void()> onClose,
                                QWidget *parent)
@@ -114,30 +107,8 @@ void CompactPetView::setWalkDirection(int direction)
 
 void CompactPetView::applyPet()
 {
-    const PetStore &store = m_model.store();
-    const Preferences &preferences = store.preferences();
-    const AppSession &session = store.session();
-    m_pet->setAppearance(m_model.selectedAppearance());
-    m_pet->setAnimationSettings(m_model.selectedAnimationSettings());
-    m_pet->setPriceColorStyle(preferences.priceColorStyle());
-    m_pet->setMood(m_model.mood());
-    // Without a value the pet stands as on a flat day and its accessible text says "--".
-    m_pet->setReturnRate(m_model.displayReturnValue().value_or(std::nan("")));
-    m_pet->setReturnLabel(store.returnDisplayLabel());
-    m_pet->setAlerting(m_model.alertPulse());
-    m_pet->setHovered(m_model.hover().compactPetHovering());
-    m_pet->setReturnAnimationEnabled(preferences.returnAnimationEnabled());
-    m_pet->setReturnAnimationIntervalSeconds(preferences.returnAnimationIntervalSeconds());
-    m_pet->setShowsReturnChangeBubble(m_model.shouldShowReturnChangeBubble());
-    m_pet->setPreviewAction(m_model.activePetPreviewAction());
-    m_pet->setWalkDirection(m_walkDirection);
-    m_pet->setThrottled(session.isAppThrottled());
-    // While the system or the screens sleep nobody sees the pet: no timer runs.
-    m_pet->setOnScreen(!(session.isSystemAsleep() || session.areScreensAsleep()));
-    m_pet->setAnimationToken(QUuid::createUuidV5(identityNamespace, m_model.activePetViewID()));
-
+    MainViewPet::apply(*m_pet, m_model, m_model.hover().compactPetHovering(), m_walkDirection);
     const ReturnSource source = m_model.returnSource();
-    m_pet->setReturnSource(source);
     m_badge->setContent(m_model.displayReturnText(), m_model.compactReturnBadgeColor(), source);
     const QString label = m_model.compactAccessibilityLabel();
     if (accessibleName() != label)

@@ -1,5 +1,7 @@
 #include "Views/Compact/CompactToolbar.h"
 
+#include "Views/Kit/KitIcons.h"
+#include "Views/Kit/KitPainting.h"
 #include "Views/Shell/WindowFrameAnimation.h"
 
 #include <QGraphicsOpacityEffect>
@@ -8,23 +10,19 @@
 #include <QVariantAnimation>
 
 using namespace Qt::Literals::StringLiterals;
+using KitPainting::white;
 
 namespace {
 
 constexpr int slideDistance = 24;
 constexpr int fadeMilliseconds = 140;
 
-QColor white(double opacity)
-{
-    return QColor::fromRgbF(1, 1, 1, float(opacity));
-}
-
 } // namespace
 
-CompactToolbarButton::CompactToolbarButton(CompactGlyphs::Glyph glyph, double discOpacity, double outlineOpacity,
+CompactToolbarButton::CompactToolbarButton(const QString &symbol, double discOpacity, double outlineOpacity,
                                            double glyphOpacity, bool hasBadge, QWidget *parent)
     : QAbstractButton(parent)
-    , m_glyph(glyph)
+    , m_symbol(symbol)
     , m_discOpacity(discOpacity)
     , m_outlineOpacity(outlineOpacity)
     , m_glyphOpacity(glyphOpacity)
@@ -71,7 +69,7 @@ void CompactToolbarButton::paintEvent(QPaintEvent *)
     painter.drawEllipse(disc);
     // A 10-point symbol, centred on the disc.
     const QRectF glyph(disc.center() - QPointF(5.5, 5.5), QSizeF(11, 11));
-    CompactGlyphs::paint(painter, m_glyph, glyph, white(m_glyphOpacity));
+    KitIcons::paint(painter, m_symbol, glyph, white(m_glyphOpacity));
     if (m_hasBadge && m_badgeCount > 0) {
         const QRectF badge(discRect().right() + 1 - 13 + badgeReach, discRect().top() - badgeReach, 13, 13);
         painter.setPen(Qt::NoPen);
@@ -88,9 +86,9 @@ void CompactToolbarButton::paintEvent(QPaintEvent *)
 
 CompactToolbar::CompactToolbar(QWidget *parent)
     : QWidget(parent)
-    , m_news(new CompactToolbarButton(CompactGlyphs::Glyph::bell, 0.58, 0.18, 0.90, true, this))
-    , m_debug(new CompactToolbarButton(CompactGlyphs::Glyph::ladybug, 0.62, 0.20, 0.92, false, this))
-    , m_settings(new CompactToolbarButton(CompactGlyphs::Glyph::gear, 0.62, 0.20, 0.92, false, this))
+    , m_news(new CompactToolbarButton(u"bell.fill"_s, 0.58, 0.18, 0.90, true, this))
+    , m_debug(new CompactToolbarButton(u"ladybug.fill"_s, 0.62, 0.20, 0.92, false, this))
+    , m_settings(new CompactToolbarButton(u"gearshape.fill"_s, 0.62, 0.20, 0.92, false, this))
 {
     m_news->setAccessibleName(u"热门资讯"_s);
     m_news->setToolTip(u"热门资讯"_s);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Views/Compact/CompactGlyphs.h"
-
 #include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
@@ -17,7 +15,7 @@ public:
     // The badge pokes out 4 px above and to the right of the disc.
     static constexpr int badgeReach = 4;
 
-    CompactToolbarButton(CompactGlyphs::Glyph glyph, double discOpacity, double outlineOpacity, double glyphOpacity,
+    CompactToolbarButton(const QString &symbol, double discOpacity, double outlineOpacity, double glyphOpacity,
                          bool hasBadge, QWidget *parent = nullptr);
 
     // 0 hides the badge; more than 9 shows 9.
@@ -32,7 +30,7 @@ protected:
     bool hitButton(const QPoint &position) const override;
 
 private:
-    CompactGlyphs::Glyph m_glyph;
+    QString m_symbol;
     double m_discOpacity;
     double m_outlineOpacity;
     double m_glyphOpacity;

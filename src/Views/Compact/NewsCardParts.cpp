@@ -1,12 +1,12 @@
 #include "Views/Compact/NewsCardParts.h"
 
+#include "Views/Kit/KitIcons.h"
 #include "Views/Kit/KitPainting.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QTextLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -56,10 +56,10 @@ QStringList wrappedLines(const QString &text, const QFont &font, int width, int 
 
 // ---- CardGlyphButton ----
 
-CardGlyphButton::CardGlyphButton(CompactGlyphs::Glyph glyph, int glyphPixels, int side, double opacity,
+CardGlyphButton::CardGlyphButton(const QString &symbol, int glyphPixels, int side, double opacity,
                                  const QString &help, QWidget *parent)
     : QAbstractButton(parent)
-    , m_glyph(glyph)
+    , m_symbol(symbol)
     , m_glyphPixels(glyphPixels)
     , m_side(side)
     , m_opacity(opacity)
@@ -82,43 +82,7 @@ void CardGlyphButton::paintEvent(QPaintEvent *)
     const double opacity = std::min(1.0, m_opacity + (underMouse() ? 0.2 : 0.0));
     const QRectF box(QPointF((width() - m_glyphPixels) / 2.0, (height() - m_glyphPixels) / 2.0),
                      QSizeF(m_glyphPixels, m_glyphPixels));
-    CompactGlyphs::paint(painter, m_glyph, box, QColor::fromRgbF(1, 1, 1, float(opacity)));
-}
-
-// ---- CardSpinner ----
-
-CardSpinner::CardSpinner(QWidget *parent)
-    : QWidget(parent)
-    , m_timer(new QTimer(this))
-{
-    setFixedSize(16, 16);
-    setAccessibleName(u"正在刷新"_s);
-    m_timer->setTimerType(Qt::CoarseTimer);
-    m_timer->setInterval(80);
-    connect(m_timer, &QTimer::timeout, this, [this] {
-        m_step = (m_step + 1) % 12;
-        update();
-    });
-}
-
-void CardSpinner::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    m_timer->start();
-}
-
-void CardSpinner::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    m_timer->stop();
-}
-
-void CardSpinner::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.7f), 1.6, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(QRectF(rect()).adjusted(3, 3, -3, -3), -m_step * 30 * 16, 270 * 16);
+    KitIcons::paint(painter, m_symbol, box, KitPainting::white(opacity));
 }
 
 // ---- NewsTitleButton ----
@@ -185,7 +149,7 @@ NewsRowView::NewsRowView(const NewsCard::Row &row, int width, QWidget *parent)
         text->addWidget(cardLabel(row.item.source, 9, QFont::Medium, QColor::fromRgbF(1, 1, 1, 0.68f), this));
     outer->addLayout(text, 1);
 
-    m_hide = new CardGlyphButton(CompactGlyphs::Glyph::xmark, 8, hideSide, 0.3, u"隐藏此条"_s, this);
+    m_hide = new CardGlyphButton(u"xmark"_s, 8, hideSide, 0.3, u"隐藏此条"_s, this);
     outer->addWidget(m_hide, 0, Qt::AlignTop);
     setFixedWidth(width);
 

@@ -1,21 +1,18 @@
 #pragma once
 
 #include "MainView/NewsCard.h"
-#include "Views/Compact/CompactGlyphs.h"
 
 #include <QAbstractButton>
 #include <QWidget>
 
 #include <functional>
 
-class QTimer;
-
 // A bezel-less button of one glyph in the news card: refresh, hide all,
 // hide one. Its help text is its tooltip and its accessible name.
 class CardGlyphButton final : public QAbstractButton {
     Q_OBJECT
 public:
-    CardGlyphButton(CompactGlyphs::Glyph glyph, int glyphPixels, int side, double opacity, const QString &help,
+    CardGlyphButton(const QString &symbol, int glyphPixels, int side, double opacity, const QString &help,
                     QWidget *parent = nullptr);
     QSize sizeHint() const override;
 
@@ -23,28 +20,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    CompactGlyphs::Glyph m_glyph;
+    QString m_symbol;
     int m_glyphPixels;
     int m_side;
     double m_opacity;
-};
-
-// The small turning arc shown instead of the refresh button while news loads.
-// It turns only while shown.
-class CardSpinner final : public QWidget {
-    Q_OBJECT
-public:
-    explicit CardSpinner(QWidget *parent = nullptr);
-    QSize sizeHint() const override { return {16, 16}; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
-private:
-    QTimer *m_timer;
-    int m_step = 0;
 };
 
 // An item's title: up to two lines, cut off with "…" beyond; the whole text

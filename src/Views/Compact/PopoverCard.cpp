@@ -5,6 +5,7 @@
 #include "Views/Kit/KitPainting.h"
 #include "Views/Compact/HoverReporter.h"
 #include "Views/Shell/MainPetWindow.h"
+#include "Views/Kit/KitScrollArea.h"
 
 #include <QPainter>
 #include <QScrollArea>
@@ -72,15 +73,9 @@ void PopoverCard::showBeside(const QRect &anchor)
 QScrollArea *PopoverCard::addList(int width, const QString &accessibleName, QWidget *rows)
 {
     auto *list = new QScrollArea(this);
-    list->setFrameShape(QFrame::NoFrame);
-    list->setWidgetResizable(true);
+    KitScrollArea::makeTransparent(list, {4, 0, 4, 0, 90 / 255.0, 12});
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setFixedWidth(width);
-    list->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
-                        u"QScrollBar:vertical { width: 4px; background: transparent; margin: 0; }"
-                        u"QScrollBar::handle:vertical { background: rgba(255, 255, 255, 90); border-radius: 2px; min-height: 12px; }"
-                        u"QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                        u"QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"_s);
     list->setAccessibleName(accessibleName);
     list->setWidget(rows);
     m_layout->addWidget(list);

@@ -22,13 +22,19 @@ AnimatedMarketValueView::AnimatedMarketValueView(QWidget *parent)
 
 void AnimatedMarketValueView::set(const QString &text, std::optional<double> value, const AnimatedMarketValue::Style &style)
 {
+    const bool sameValue = value == m_model.value() || (value && m_model.value() && std::isnan(*value) &&
+                                                        std::isnan(*m_model.value()));
+    // A refresh that changes nothing repaints nothing.
+    if (m_appeared && style == m_model.style() && text == m_model.text() && sameValue)
+        return;
     const bool resized = style.width != m_model.style().width || style.height != m_model.style().height;
     m_model.setStyle(style);
     // Off screen a new value is only noted: pulses begin once the cell is seen.
     if (!m_appeared)
         m_model.appear(value, style.baseColor);
     m_model.update(text, value);
-    setAccessibleName(text);
+    if (text != accessibleName())
+        setAccessibleName(text);
     if (resized)
         updateGeometry();
     update();

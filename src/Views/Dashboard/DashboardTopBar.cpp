@@ -21,6 +21,7 @@ DashboardTopBar::DashboardTopBar(DashboardModel &model, QWidget *parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setObjectName(u"dashboardTopBar"_s);
+    setAccessibleName(u"看板工具栏"_s);
     new WindowDragArea(this);
     m_row = new QHBoxLayout(this);
     m_row->setSpacing(int(Frame::topBarSpacing));
@@ -116,7 +117,13 @@ void DashboardTopBar::refresh()
             pill->setTitle(entry.title);
         }
     }
-    update();
+    // Each refresh of the market comes here: only a new mood repaints the dot.
+    const QColor mood = m_model.moodColor();
+    if (mood != m_paintedMood) {
+        m_paintedMood = mood;
+        const int glow = int(Frame::moodDotSide / 2 + 7);
+        update(QRect(m_moodDot->geometry().center(), QSize()).adjusted(-glow, -glow, glow, glow));
+    }
 }
 
 QRect DashboardTopBar::moodDotRect() const
@@ -131,7 +138,7 @@ void DashboardTopBar::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor mood = m_model.moodColor();
+    const QColor mood = m_paintedMood = m_model.moodColor();
     const QPointF centre = QRectF(m_moodDot->geometry()).center();
     // The glow: the mood colour fading out over 6 px around the dot.
     QRadialGradient glow(centre, Frame::moodDotSide / 2 + 6);

@@ -44,4 +44,5 @@ private:
     FittedLabel *m_subtitle;
     QHash<TopBarAction, QAbstractButton *> m_buttons;
     QList<QWidget *> m_buttonWidgets;
+    QColor m_paintedMood;
 };

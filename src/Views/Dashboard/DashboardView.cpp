@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -88,9 +89,29 @@ void DashboardView::resizeEvent(QResizeEvent *event)
     relayout();
 }
 
-void DashboardView::paintEvent(QPaintEvent *)
+void DashboardView::paintEvent(QPaintEvent *event)
 {
+    // The panel changes only with the size and the bars: drawn once into a
+    // pixmap, each repaint of a few cells is a copy of their patch of it.
+    const double ratio = devicePixelRatioF();
+    const QRect tabs = m_tabs->isVisible() ? m_tabs->geometry() : QRect();
+    if (m_panel.size() != size() * ratio || m_panelBar != m_topBar->geometry() || m_panelTabs != tabs) {
+        m_panel = QPixmap(size() * ratio);
+        m_panel.setDevicePixelRatio(ratio);
+        m_panel.fill(Qt::transparent);
+        QPainter cache(&m_panel);
+        paintPanel(cache);
+        m_panelBar = m_topBar->geometry();
+        m_panelTabs = tabs;
+    }
     QPainter painter(this);
+    // Patch by patch: the bounding box of cells far apart would copy all that lies between them.
+    for (const QRect &dirty : event->region())
+        painter.drawPixmap(dirty, m_panel, QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
+}
+
+void DashboardView::paintPanel(QPainter &painter) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF panel(rect());
     QLinearGradient fill(panel.topLeft(), panel.bottomRight());

@@ -2,12 +2,14 @@
 
 #include "Views/Dashboard/DashboardSlots.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 class DashboardTabStrip;
 class DashboardTopBar;
 class MainViewModel;
 class QLabel;
+class QPainter;
 
 // The expanded window's content (expandedView): a dark rounded panel with
 // the top bar and, below it, either the tab strip and the selected tab's
@@ -37,6 +39,7 @@ private:
 
     void relayout();
     QWidget *place(Place which);
+    void paintPanel(QPainter &painter) const;
 
     MainViewModel &m_model;
     DashboardSlots m_slots;
@@ -46,4 +49,8 @@ private:
     QWidget *m_places[3] = {};
     QWidget *m_content = nullptr;
     bool m_peek = false;
+    // The panel as last drawn, and the bars it was drawn for.
+    QPixmap m_panel;
+    QRect m_panelBar;
+    QRect m_panelTabs;
 };

@@ -1,9 +1,10 @@
 #include "Views/Debug/AnimationActionPanel.h"
 
+#include "MainView/Palette.h"
 #include "Views/Kit/KitPainting.h"
 #include "Views/Debug/DebugAccessibility.h"
 #include "Views/Debug/DebugControls.h"
-#include "Views/Debug/DebugSymbols.h"
+#include "Views/Kit/KitIcons.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -61,7 +62,7 @@ void RoleSummaryCell::paintEvent(QPaintEvent *)
     DebugPainting::paintCard(painter, rect(), 7, white(0.04), Qt::transparent);
     const double symbol = summaryPixels;
     double x = summaryPadding;
-    DebugSymbols::paint(painter, m_symbol, QRectF(x, (height() - symbol) / 2, symbol, symbol), m_moodColour);
+    KitIcons::paint(painter, m_symbol, QRectF(x, (height() - symbol) / 2, symbol, symbol), m_moodColour);
     x += symbol + summarySpacing;
     painter.setFont(font());
     painter.setPen(white(0.42));
@@ -94,7 +95,7 @@ AnimationActionPanel::AnimationActionPanel(DebugPanelModel &model, QWidget *pare
     m_strip->setAccessibleName(u"可播放的动作"_s);
     m_strip->setFixedHeight(36);
     m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    DebugPainting::makeTransparent(m_strip);
+    KitScrollArea::makeTransparent(m_strip, DebugPainting::scrollBars);
     auto *chips = new QWidget;
     m_chipRow = new QHBoxLayout(chips);
     m_chipRow->setContentsMargins(0, 0, 0, 3);
@@ -185,5 +186,5 @@ void AnimationActionPanel::refresh()
 void AnimationActionPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    DebugPainting::paintCard(painter, rect(), 10, DebugPainting::black(0.16), white(0.07));
+    DebugPainting::paintCard(painter, rect(), 10, Palette::black(0.16), white(0.07));
 }

@@ -1,5 +1,7 @@
 #include "Views/Debug/DebugAccessibility.h"
 
+#include "Views/Kit/KitAccessibility.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -57,11 +59,9 @@ public:
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 };
 
-QAccessibleInterface *create(const QString &className, QObject *object)
+QAccessibleInterface *paintedButton(QWidget *widget)
 {
-    if ((className == "DebugButton"_L1 || className == "PetCellButton"_L1) && object && object->isWidgetType())
-        return new PaintedButton(static_cast<QWidget *>(object));
-    return nullptr;
+    return new PaintedButton(widget);
 }
 
 } // namespace
@@ -69,7 +69,7 @@ QAccessibleInterface *create(const QString &className, QObject *object)
 void install()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(create);
+        KitAccessibility::addInterfaces({{u"DebugButton"_s, paintedButton}, {u"PetCellButton"_s, paintedButton}});
         return true;
     }();
     Q_UNUSED(installed);

@@ -2,12 +2,13 @@
 
 #include "Views/Kit/KitPainting.h"
 #include "Views/Debug/DebugAccessibility.h"
-#include "Views/Debug/DebugSymbols.h"
+#include "Views/Kit/KitIcons.h"
+#include "Views/Kit/KeyboardFocus.h"
 
-#include <QFocusEvent>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
+#include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -23,37 +24,6 @@ QString rgba(const QColor &c)
 } // namespace
 
 namespace DebugPainting {
-
-QColor white(double opacity)
-{
-    return QColor::fromRgbF(1, 1, 1, float(opacity));
-}
-
-QColor black(double opacity)
-{
-    return QColor::fromRgbF(0, 0, 0, float(opacity));
-}
-
-QColor withOpacity(QColor colour, double opacity)
-{
-    colour.setAlphaF(float(opacity));
-    return colour;
-}
-
-void makeTransparent(QScrollArea *area)
-{
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setStyleSheet(u"QScrollArea { background: transparent; }"
-                        "QScrollArea > QWidget > QWidget { background: transparent; }"
-                        "QScrollBar:vertical { width: 8px; background: transparent; margin: 2px; }"
-                        "QScrollBar:horizontal { height: 4px; background: transparent; }"
-                        "QScrollBar::handle { background: rgba(255,255,255,70); border-radius: 2px; min-height: 24px;"
-                        " min-width: 24px; }"
-                        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }"
-                        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"_s);
-    area->viewport()->setAutoFillBackground(false);
-}
 
 void paintCard(QPainter &painter, const QRectF &rect, double radius, const QColor &fill, const QColor &outline)
 {
@@ -126,6 +96,7 @@ ButtonLook chip(const QColor &fill, const QColor &outline, const QColor &text, b
 
 DebugButton::DebugButton(const QString &title, QWidget *parent)
     : QAbstractButton(parent)
+    , m_keyboardFocus(new KeyboardFocus(this))
 {
     DebugAccessibility::install();
     setText(title);
@@ -186,19 +157,6 @@ void DebugButton::leaveEvent(QEvent *event)
     update();
 }
 
-void DebugButton::focusInEvent(QFocusEvent *event)
-{
-    QAbstractButton::focusInEvent(event);
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    update();
-}
-
-void DebugButton::focusOutEvent(QFocusEvent *event)
-{
-    QAbstractButton::focusOutEvent(event);
-    m_keyboardFocus = false;
-    update();
-}
 
 void DebugButton::paintEvent(QPaintEvent *)
 {
@@ -213,7 +171,7 @@ void DebugButton::paintEvent(QPaintEvent *)
     else if (isEnabled() && underMouse())
         fill = fill.alpha() > 0 ? DebugPainting::withOpacity(fill.lighter(118), std::min(1.0, fill.alphaF() * 1.15)) : white(0.05);
     DebugPainting::paintCard(painter, rect(), m_look.radius, fill, m_look.outline);
-    if (hasFocus() && m_keyboardFocus) {
+    if (m_keyboardFocus->isShown()) {
         painter.setPen(QPen(white(0.7), 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), m_look.radius, m_look.radius);
@@ -226,13 +184,35 @@ void DebugButton::paintEvent(QPaintEvent *)
     double left = (width() - textWidth - symbolWidth) / 2.0;
     if (!m_symbol.isEmpty()) {
         const double side = m_look.symbolPixels;
-        DebugSymbols::paint(painter, m_symbol, QRectF(left, (height() - side) / 2.0, side, side), m_look.text);
+        KitIcons::paint(painter, m_symbol, QRectF(left, (height() - side) / 2.0, side, side), m_look.text);
         left += symbolWidth;
     }
     painter.setFont(font);
     painter.setPen(m_look.text);
     painter.drawText(QRectF(left, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter,
                      metrics.elidedText(text(), Qt::ElideRight, textWidth + 1));
+}
+
+QHBoxLayout *makeSheetTitleRow(const QString &title, const QString &subtitle, DebugButton **close, QWidget *parent)
+{
+    auto *row = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(3);
+    titles->addWidget(makeLabel(title, 20, QFont::Bold, Qt::white, parent));
+    titles->addWidget(makeLabel(subtitle, 10, QFont::Normal, DebugPanel::secondaryTextColor(), parent));
+    row->addLayout(titles);
+    row->addStretch();
+    auto *button = new DebugButton(QString(), parent);
+    button->setSymbol(u"xmark.circle.fill"_s);
+    ButtonLook look = ButtonLooks::plain(DebugPanel::secondaryTextColor(), 10);
+    look.symbolPixels = 18;
+    look.height = 24;
+    button->setLook(look);
+    button->setAccessibleName(u"关闭"_s);
+    button->setToolTip(u"关闭"_s);
+    row->addWidget(button, 0, Qt::AlignTop);
+    *close = button;
+    return row;
 }
 
 QLabel *makeLabel(const QString &text, int pixels, QFont::Weight weight, const QColor &colour, QWidget *parent)
@@ -279,7 +259,7 @@ void SymbolLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double symbol = font().pixelSize() + 2;
-    DebugSymbols::paint(painter, m_symbol, QRectF(0, (height() - symbol) / 2.0, symbol, symbol), m_symbolColour);
+    KitIcons::paint(painter, m_symbol, QRectF(0, (height() - symbol) / 2.0, symbol, symbol), m_symbolColour);
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(QRectF(symbol + symbolGap, 0, width() - symbol - symbolGap, height()), Qt::AlignLeft | Qt::AlignVCenter,
@@ -318,3 +298,62 @@ void DebugSlider::showValue(double value, const QString &valueText)
     setValue(m_range.positionOf(value));
     setAccessibleDescription(valueText);
 }
+
+DebugSwitch::DebugSwitch(const QString &accessibleName, ControlSize size, QWidget *parent)
+    : QCheckBox(parent)
+    , m_size(size)
+    , m_keyboardFocus(new KeyboardFocus(this))
+{
+    setAccessibleName(accessibleName);
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void DebugSwitch::setTint(const QColor &tint)
+{
+    if (tint == m_tint)
+        return;
+    m_tint = tint;
+    update();
+}
+
+QSize DebugSwitch::sizeHint() const
+{
+    switch (m_size) {
+    case ControlSize::mini: return {26, 15};
+    case ControlSize::small: return {32, 18};
+    case ControlSize::regular: return {38, 22};
+    }
+    return {32, 18};
+}
+
+bool DebugSwitch::hitButton(const QPoint &position) const
+{
+    return rect().contains(position);
+}
+
+void DebugSwitch::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        painter.setOpacity(0.45);
+    const QSize track = sizeHint();
+    const QRectF shape(QPointF((width() - track.width()) / 2.0, (height() - track.height()) / 2.0), QSizeF(track));
+    const double radius = shape.height() / 2;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(isChecked() ? m_tint : white(0.2));
+    painter.drawRoundedRect(shape, radius, radius);
+    const double inset = 1.5;
+    const double knob = shape.height() - 2 * inset;
+    const double left = isChecked() ? shape.right() - inset - knob : shape.left() + inset;
+    painter.setBrush(QColor(246, 247, 250));
+    painter.drawEllipse(QRectF(left, shape.top() + inset, knob, knob));
+    if (m_keyboardFocus->isShown()) {
+        painter.setPen(QPen(white(0.7), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(shape.adjusted(-1.5, -1.5, 1.5, 1.5), radius + 1.5, radius + 1.5);
+    }
+}
+

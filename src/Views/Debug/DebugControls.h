@@ -1,10 +1,15 @@
 #pragma once
 
 #include "MainView/DebugPanel.h"
+#include "Views/Kit/KitPainting.h"
+#include "Views/Kit/KitScrollArea.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QLabel>
 #include <QSlider>
+
+class KeyboardFocus;
 
 // The painted controls of the debug window and the pet shop: buttons in a few
 // looks (plain, bordered, filled, tab and chip), labels with a symbol, and a
@@ -47,7 +52,7 @@ public:
 
     void setLook(const ButtonLook &look);
     const ButtonLook &look() const { return m_look; }
-    // A symbol name of DebugSymbols, shown before the title; empty for none.
+    // A symbol of KitIcons, shown before the title; empty for none.
     void setSymbol(const QString &name);
     QString symbol() const { return m_symbol; }
 
@@ -58,8 +63,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
     // A checkable button shows what its view-model says, never just the click.
     void nextCheckState() override { }
 
@@ -68,9 +71,15 @@ private:
 
     ButtonLook m_look;
     QString m_symbol;
-    // Only focus that came from the keyboard is ringed.
-    bool m_keyboardFocus = false;
+    KeyboardFocus *m_keyboardFocus;
 };
+
+class QHBoxLayout;
+
+// A sheet's title row (the pet shop, the share page): the title (20, bold)
+// over its line (10, secondary) and, at the top right, the round close
+// button ("关闭" to a screen reader), handed back through `close`.
+QHBoxLayout *makeSheetTitleRow(const QString &title, const QString &subtitle, DebugButton **close, QWidget *parent);
 
 // A text label at a pixel size, weight and colour.
 QLabel *makeLabel(const QString &text, int pixels, QFont::Weight weight, const QColor &colour, QWidget *parent = nullptr);
@@ -114,17 +123,42 @@ private:
     QColor m_tint;
 };
 
-class QScrollArea;
+// An on/off switch: a capsule track, filled with the tint while on, and a
+// round knob. A screen reader sees a check box with its accessible name.
+// Owners follow toggled(): a click, the keyboard and a screen reader's
+// toggle all end there (showing the model's value echoes an equal value).
+class DebugSwitch final : public QCheckBox {
+    Q_OBJECT
+public:
+    DebugSwitch(const QString &accessibleName, ControlSize size, QWidget *parent = nullptr);
+
+    void setTint(const QColor &tint);
+    QColor tint() const { return m_tint; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool hitButton(const QPoint &position) const override;
+
+private:
+    ControlSize m_size;
+    QColor m_tint = Qt::white;
+    KeyboardFocus *m_keyboardFocus;
+};
 
 namespace DebugPainting {
-// White (or black) at an opacity.
-QColor white(double opacity);
-QColor black(double opacity);
-// The colour at this opacity.
-QColor withOpacity(QColor colour, double opacity);
-// A frameless scroll area that shows what lies behind it, its content
-// resized to fit, with thin light scroll bars.
-void makeTransparent(QScrollArea *area);
+// The debug window's scroll bars: a brighter handle, a thin horizontal bar.
+inline constexpr KitScrollArea::Bars scrollBars{8, 2, 4, 0, 70 / 255.0, 24};
+// White, or the colour, at an opacity.
+using KitPainting::white;
+using KitPainting::withOpacity;
+// The dark ground of the debug window's sheets (the pet shop, the share page).
+inline QColor sheetBackground()
+{
+    return QColor::fromRgbF(0.045f, 0.05f, 0.075f);
+}
 // A rounded card: fill, then the outline stroked over it.
 void paintCard(QPainter &painter, const QRectF &rect, double radius, const QColor &fill, const QColor &outline);
 } // namespace DebugPainting

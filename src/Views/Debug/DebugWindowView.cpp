@@ -34,7 +34,7 @@ DebugWindowView::DebugWindowView(MainViewModel &model, QWidget *parent)
     m_panelArea = new QScrollArea(this);
     m_panelArea->setObjectName(u"debugPanelArea"_s);
     m_panelArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    DebugPainting::makeTransparent(m_panelArea);
+    KitScrollArea::makeTransparent(m_panelArea, DebugPainting::scrollBars);
     auto *page = new QWidget;
     page->setObjectName(u"debugPanelPage"_s);
     auto *pageLayout = new QVBoxLayout(page);

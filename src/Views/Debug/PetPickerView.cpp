@@ -1,11 +1,12 @@
 #include "Views/Debug/PetPickerView.h"
 
+#include "MainView/Palette.h"
 #include "MainView/ViewSettings.h"
 #include "Store/PetStore.h"
 #include "Views/Kit/KitPainting.h"
 #include "Views/Debug/DebugAccessibility.h"
 #include "Views/Debug/DebugControls.h"
-#include "Views/Debug/DebugSymbols.h"
+#include "Views/Kit/KitIcons.h"
 #include "Views/Debug/PetThumbnail.h"
 
 #include <QGridLayout>
@@ -49,7 +50,7 @@ protected:
         constexpr double symbol = 22;
         constexpr double spacing = 7;
         const double top = (height() - symbol - spacing - metrics.height()) / 2;
-        DebugSymbols::paint(painter, u"square.grid.2x2", QRectF((width() - symbol) / 2, top, symbol, symbol), white(0.28));
+        KitIcons::paint(painter, u"square.grid.2x2"_s, QRectF((width() - symbol) / 2, top, symbol, symbol), white(0.28));
         painter.setFont(font());
         painter.setPen(white(0.42));
         painter.drawText(QRectF(0, top + symbol + spacing, width(), metrics.height()), Qt::AlignCenter, text());
@@ -59,16 +60,9 @@ protected:
 } // namespace
 
 PetCellButton::PetCellButton(const PetAppearance &pet, QWidget *parent)
-    : QAbstractButton(parent)
-    , m_pet(pet)
+    : PetTileButton(pet, parent)
 {
-    DebugAccessibility::install();
-    DebugAccessibility::setMarked(this, false, true);
-    setText(pet.name());
     setAccessibleDescription(pet.tagline());
-    setToolTip(pet.tagline());
-    setFocusPolicy(Qt::TabFocus);
-    setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -76,9 +70,8 @@ void PetCellButton::setAppearanceState(bool selected, const QColor &accent, Pric
 {
     if (selected == isChecked() && accent == m_accent && style == m_style)
         return;
-    DebugAccessibility::setMarked(this, selected, true);
+    setSelectedPet(selected, style);
     m_accent = accent;
-    m_style = style;
     update();
 }
 
@@ -106,7 +99,7 @@ void PetCellButton::paintEvent(QPaintEvent *)
     }
 
     const QRectF frame((width() - thumbnailSide) / 2.0, cellPadding, thumbnailSide, thumbnailSide);
-    const QImage picture = PetThumbnail::image(m_pet, QSize(thumbnailSide, thumbnailSide), devicePixelRatioF(), m_style);
+    const QImage picture = PetThumbnail::image(pet(), QSize(thumbnailSide, thumbnailSide), devicePixelRatioF(), m_style);
     if (!picture.isNull()) {
         const QSizeF size = picture.deviceIndependentSize();
         painter.save();
@@ -171,7 +164,7 @@ PetPickerView::PetPickerView(MainViewModel &model, QWidget *parent)
     m_area->setAccessibleName(u"宠物列表"_s);
     m_area->setFixedHeight(petAreaHeight);
     m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    DebugPainting::makeTransparent(m_area);
+    KitScrollArea::makeTransparent(m_area, DebugPainting::scrollBars);
     auto *content = new QWidget;
     auto *stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -299,5 +292,5 @@ void PetPickerView::showEvent(QShowEvent *event)
 void PetPickerView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), DebugPainting::black(0.12));
+    painter.fillRect(rect(), Palette::black(0.12));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "MainView/MainViewModel.h"
+#include "Views/Debug/PetTileButton.h"
 
-#include <QAbstractButton>
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -15,28 +15,22 @@ class QVariantAnimation;
 
 // One tile of the picker: the pet's picture, its name and a short bar under
 // it, highlighted in the accent colour while the pet is the chosen one.
-class PetCellButton final : public QAbstractButton {
+class PetCellButton final : public PetTileButton {
     Q_OBJECT
 public:
     static constexpr int thumbnailSide = 72;
 
     PetCellButton(const PetAppearance &pet, QWidget *parent = nullptr);
 
-    const PetAppearance &pet() const { return m_pet; }
     void setAppearanceState(bool selected, const QColor &accent, PriceColorStyle style);
-    bool isSelectedPet() const { return isChecked(); }
 
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    // A click chooses the pet; the tile's mark follows the choice, not the click.
-    void nextCheckState() override { }
 
 private:
-    PetAppearance m_pet;
     QColor m_accent;
-    PriceColorStyle m_style = PriceColorStyle::redUpGreenDown;
 };
 
 // The debug window's pet picker: a header with the chosen pet's name, the

@@ -82,7 +82,7 @@ void PetShopCardView::paintEvent(QPaintEvent *)
 }
 
 PetStorePage::PetStorePage(MainViewModel &model, QWidget *parent)
-    : QWidget(parent)
+    : SheetPage(parent)
     , m_model(model)
 {
     setObjectName(u"petStore"_s);
@@ -96,30 +96,15 @@ PetStorePage::PetStorePage(MainViewModel &model, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto *header = new QHBoxLayout;
+    QHBoxLayout *header = makeSheetTitleRow(PetShop::title(), PetShop::subtitle(), &m_close, this);
     header->setContentsMargins(20, 20, 20, 20);
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(3);
-    titles->addWidget(makeLabel(PetShop::title(), 20, QFont::Bold, Qt::white, this));
-    titles->addWidget(makeLabel(PetShop::subtitle(), 10, QFont::Normal, DebugPanel::secondaryTextColor(), this));
-    header->addLayout(titles);
-    header->addStretch();
-    m_close = new DebugButton(QString(), this);
-    m_close->setSymbol(u"xmark.circle.fill"_s);
-    ButtonLook closeLook = ButtonLooks::plain(DebugPanel::secondaryTextColor(), 10);
-    closeLook.symbolPixels = 18;
-    closeLook.height = 24;
-    m_close->setLook(closeLook);
-    m_close->setAccessibleName(u"关闭"_s);
-    m_close->setToolTip(u"关闭"_s);
-    connect(m_close, &QAbstractButton::clicked, this, &PetStorePage::closeRequested);
-    header->addWidget(m_close, 0, Qt::AlignTop);
+    connect(m_close, &QAbstractButton::clicked, this, &SheetPage::dismiss);
     layout->addLayout(header);
 
     m_shelf = new QScrollArea(this);
     m_shelf->setObjectName(u"petShelf"_s);
     m_shelf->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    DebugPainting::makeTransparent(m_shelf);
+    KitScrollArea::makeTransparent(m_shelf, DebugPainting::scrollBars);
     auto *content = new QWidget;
     content->setObjectName(u"petShelfContent"_s);
     auto *grid = new QGridLayout(content);
@@ -181,17 +166,8 @@ void PetStorePage::resizeEvent(QResizeEvent *event)
     updatePreviewsOnScreen();
 }
 
-void PetStorePage::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        emit closeRequested();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 void PetStorePage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgbF(0.045f, 0.05f, 0.075f));
+    painter.fillRect(rect(), DebugPainting::sheetBackground());
 }

@@ -2,6 +2,7 @@
 
 #include "MainView/PetShop.h"
 #include "Models/PriceColorStyle.h"
+#include "Views/Sheets/SheetPage.h"
 
 #include <QWidget>
 
@@ -44,11 +45,11 @@ private:
 
 // The pet shop, 440 × 560: every selectable pet as a card with an animated
 // preview, the one in use marked; taking a pet chooses it at once and the
-// page stays open. It is a page for the main view's sheet host, which shows
-// it and hides it when closeRequested is emitted (the close button, Escape).
+// page stays open. It is a page for the main view's sheet host; the close
+// button and Escape ask to dismiss it.
 // Only the previews of cards in view move, at the reduced frame rate; all
 // stop while the page is hidden. The frames come from the pets' shared cache.
-class PetStorePage final : public QWidget {
+class PetStorePage final : public SheetPage {
     Q_OBJECT
 public:
     static constexpr QSize pageSize{440, 560};
@@ -62,12 +63,8 @@ public:
 
     void refresh();
 
-signals:
-    void closeRequested();
-
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

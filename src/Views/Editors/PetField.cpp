@@ -55,3 +55,27 @@ void OptionalNumberField::textWasEdited(const QString &text)
     if (m_state.setText(text))
         emit valueChanged();
 }
+
+NumberField::NumberField(const QString &placeholder, NumberFieldRule rule, double value, QWidget *parent)
+    : QLineEdit(parent)
+    , m_state(rule, value)
+{
+    setPlaceholderText(placeholder);
+    setAccessibleName(placeholder);
+    setText(m_state.text());
+    PetField::apply(this);
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (m_state.setText(text))
+            emit valueEdited(m_state.value());
+    });
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        if (m_state.finishEditing())
+            setText(m_state.text());
+    });
+}
+
+void NumberField::setValue(double value)
+{
+    if (m_state.setValue(value))
+        setText(m_state.text());
+}

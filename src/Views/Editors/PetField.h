@@ -44,3 +44,25 @@ private:
 
     OptionalNumberFieldState m_state;
 };
+
+// A field bound to a number that is always there (a fallback value, a day
+// change), in the editors' style. Typing changes the value only when the text
+// gives a number in the field's range; when the edit ends the text shows the
+// value in the field's own form. A value set from outside replaces a text
+// that does not already give it.
+class NumberField final : public QLineEdit {
+    Q_OBJECT
+public:
+    NumberField(const QString &placeholder, NumberFieldRule rule, double value, QWidget *parent = nullptr);
+
+    double value() const { return m_state.value(); }
+    // The caller's binding changed; never reported back as an edit.
+    void setValue(double value);
+
+signals:
+    // The user typed a text that gives another number.
+    void valueEdited(double value);
+
+private:
+    NumberFieldState m_state;
+};

@@ -7,13 +7,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QScrollArea>
 
 using namespace Qt::Literals::StringLiterals;
 using SheetKit::white;
-using Glyph = EditorGlyphs::Glyph;
 
 // ---- HoldingMetricBox ----
 
@@ -67,24 +64,11 @@ PositionHoldingEditorView::PositionHoldingEditorView(const Position &position, s
                                                      PositionCurrency currency, double exchangeRate,
                                                      std::optional<QDateTime> exchangeRateUpdatedAt,
                                                      PriceColorStyle colorStyle, SaveAction onSave, QWidget *parent)
-    : QWidget(parent)
+    : EditorSheet(u"编辑持仓信息"_s, parent)
     , m_model(position, {currentPrice, currency, exchangeRate, exchangeRateUpdatedAt, colorStyle})
     , m_onSave(std::move(onSave))
 {
     setFixedSize(sheetSize);
-    setWindowTitle(u"编辑持仓信息"_s);
-    setAccessibleName(u"编辑持仓信息"_s);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    palette.setColor(QPalette::Text, Qt::white);
-    setPalette(palette);
-
-    auto *sheet = new QVBoxLayout(this);
-    sheet->setContentsMargins(0, 0, 0, 0);
-    sheet->setSpacing(0);
-    sheet->addWidget(buildHeader());
-    sheet->addWidget(SheetKit::divider());
-
     auto *content = new QWidget;
     auto *sections = new QVBoxLayout(content);
     sections->setContentsMargins(20, 20, 20, 20);
@@ -93,23 +77,7 @@ PositionHoldingEditorView::PositionHoldingEditorView(const Position &position, s
     sections->addWidget(buildMarketSection());
     sections->addWidget(buildAdjustmentSection());
     sections->addStretch();
-    auto *scroll = new QScrollArea;
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The sheet's gradient shows through.
-    scroll->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
-                          " QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
-                          " QScrollBar::handle:vertical { background: rgba(255, 255, 255, 40); border-radius: 2px;"
-                          " min-height: 24px; }"
-                          " QScrollBar::add-line, QScrollBar::sub-line, QScrollBar::add-page, QScrollBar::sub-page"
-                          " { background: none; height: 0px; }"_s);
-    sheet->addWidget(scroll, 1);
-
-    sheet->addWidget(SheetKit::divider());
-    sheet->addWidget(buildFooter());
+    setSections(buildHeader(), SheetKit::sheetBody(content), buildFooter());
     // The fields first, the header's close button last.
     QWidget::setTabOrder(m_save, m_close);
     applyAccent();
@@ -118,50 +86,15 @@ PositionHoldingEditorView::PositionHoldingEditorView(const Position &position, s
 
 PositionHoldingEditorView::~PositionHoldingEditorView() = default;
 
-namespace {
-
-// A full-width bar of the sheet (header, footer): a row with 20 pixels each side.
-QHBoxLayout *sheetBar(QWidget *bar, int height)
-{
-    bar->setFixedHeight(height);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(20, 0, 20, 0);
-    row->setSpacing(12);
-    return row;
-}
-
-} // namespace
-
 QWidget *PositionHoldingEditorView::buildHeader()
 {
-    auto *header = new QWidget;
-    QHBoxLayout *row = sheetBar(header, 66);
-
-    m_iconTile = new RoundedPanel(11, QColor());
-    m_iconTile->setFixedSize(38, 38);
-    auto *tile = new QHBoxLayout(m_iconTile);
-    tile->setContentsMargins(0, 0, 0, 0);
-    m_icon = new GlyphView(Glyph::pencilClipboard, 16, QColor(), 1.3);
-    tile->addWidget(m_icon, 0, Qt::AlignCenter);
-    row->addWidget(m_iconTile);
-
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(3);
-    titles->addStretch();
-    titles->addWidget(SheetKit::label(u"编辑持仓信息"_s, 16, QFont::Bold, Qt::white));
-    m_subtitle = SheetKit::label(QString(), 10, QFont::Normal, white(0.38));
-    titles->addWidget(m_subtitle);
-    titles->addStretch();
-    row->addLayout(titles);
-    row->addStretch();
-
-    m_close = new SheetButton(QString(), {{28, 28}, 8, white(0.055), Qt::white, SheetKit::font(10), std::nullopt,
-                                          Glyph::xmark, 10, 1.3});
-    m_close->setAccessibleName(u"关闭"_s);
-    m_close->setToolTip(u"关闭"_s);
+    const SheetKit::SheetHeader header = SheetKit::sheetHeader(u"pencil.and.list.clipboard"_s, u"编辑持仓信息"_s);
+    m_iconTile = header.badge;
+    m_icon = header.glyph;
+    m_subtitle = header.subtitle;
+    m_close = header.close;
     connect(m_close, &QAbstractButton::clicked, this, &PositionHoldingEditorView::dismiss);
-    row->addWidget(m_close);
-    return header;
+    return header.bar;
 }
 
 namespace {
@@ -189,7 +122,7 @@ QHBoxLayout *sideBySide(std::initializer_list<QWidget *> widgets)
 SheetButton::Look saveLook(const QColor &gain)
 {
     return {{116, 36}, 11, gain, QColor::fromRgbF(0, 0, 0, 0.82f), SheetKit::font(12, QFont::Bold), std::nullopt,
-            Glyph::checkmark, 11, 1.5};
+            u"checkmark"_s, 11, 1.5};
 }
 
 } // namespace
@@ -245,7 +178,7 @@ QWidget *PositionHoldingEditorView::buildMarketSection()
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(8);
-    m_rateGlyph = new GlyphView(Glyph::arrowLeftRight, 10, QColor(), 1.3);
+    m_rateGlyph = new SymbolView(u"arrow.left.arrow.right"_s, 10, QColor(), 1.3);
     row->addWidget(m_rateGlyph);
     m_rate = SheetKit::label(QString(), 10, QFont::Medium, white(0.58));
     row->addWidget(m_rate);
@@ -267,7 +200,7 @@ QWidget *PositionHoldingEditorView::buildAdjustmentSection()
     segments->setContentsMargins(2, 2, 2, 2);
     segments->setSpacing(2);
     for (HoldingAdjustmentKind kind : Enum::allCases<HoldingAdjustmentKind>()) {
-        const Glyph glyph = kind == HoldingAdjustmentKind::add ? Glyph::plus : Glyph::minus;
+        const QString glyph = kind == HoldingAdjustmentKind::add ? u"plus"_s : u"minus"_s;
         auto *segment = new SheetButton(Enum::label(kind), {{0, 24}, 6, std::nullopt, white(0.86),
                                                             SheetKit::font(11, QFont::DemiBold), white(0.16), glyph,
                                                             9, 1.3});
@@ -292,7 +225,7 @@ QWidget *PositionHoldingEditorView::buildAdjustmentSection()
     auto *row = new QHBoxLayout(m_previewBox);
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(8);
-    m_previewGlyph = new GlyphView(Glyph::function, 10, QColor(), 1.5);
+    m_previewGlyph = new SymbolView(u"function"_s, 10, QColor(), 1.5);
     row->addWidget(m_previewGlyph);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -309,10 +242,10 @@ QWidget *PositionHoldingEditorView::buildAdjustmentSection()
 QWidget *PositionHoldingEditorView::buildFooter()
 {
     auto *footer = new QWidget;
-    QHBoxLayout *row = sheetBar(footer, 62);
+    QHBoxLayout *row = SheetKit::sheetBar(footer, 62, 12);
     row->addStretch();
     const QFont cancelFont = SheetKit::font(13, QFont::DemiBold);
-    const int cancelWidth = QFontMetrics(cancelFont).horizontalAdvance(u"取消"_s) + 16;
+    const int cancelWidth = SheetKit::buttonWidth(cancelFont, u"取消"_s, 8);
     m_cancel = new SheetButton(u"取消"_s, {{cancelWidth, 36}, 8, std::nullopt, white(0.55), cancelFont});
     connect(m_cancel, &QAbstractButton::clicked, this, &PositionHoldingEditorView::dismiss);
     row->addWidget(m_cancel);
@@ -380,43 +313,22 @@ void PositionHoldingEditorView::refresh()
 
 void PositionHoldingEditorView::save()
 {
-    if (m_closed || !m_model.canSave())
+    if (isDismissed() || !m_model.canSave())
         return;
     if (m_onSave)
         m_onSave(m_model.savedPosition());
     dismiss();
 }
 
-void PositionHoldingEditorView::dismiss()
-{
-    if (m_closed)
-        return;
-    m_closed = true;
-    close();
-    emit dismissed();
-}
-
-void PositionHoldingEditorView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    QLinearGradient gradient(QPointF(0, 0), QPointF(width(), height()));
-    gradient.setColorAt(0, QColor::fromRgbF(0.075f, 0.08f, 0.12f));
-    gradient.setColorAt(1, QColor::fromRgbF(0.035f, 0.04f, 0.065f));
-    painter.fillRect(rect(), gradient);
-}
-
 void PositionHoldingEditorView::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
-    case Qt::Key_Escape:
-        dismiss();
-        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         save();
         return;
     default:
-        QWidget::keyPressEvent(event);
+        EditorSheet::keyPressEvent(event);
     }
 }
 

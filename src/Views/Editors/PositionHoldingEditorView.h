@@ -1,17 +1,14 @@
 #pragma once
 
 #include "MainView/Editors/PositionHoldingEditor.h"
+#include "Views/Editors/SheetKit.h"
 
 #include <QWidget>
 
 #include <functional>
 
-class FittingLabel;
-class GlyphView;
 class QLabel;
 class QLineEdit;
-class RoundedPanel;
-class SheetButton;
 
 // One value box of the market section: a title above a figure (shrinking to
 // fit) and its currency.
@@ -34,7 +31,7 @@ private:
 // in yuan; one buy or sell to apply; save and cancel. It owns only its texts:
 // saving hands the edited position to `onSave` and closes; closing any other
 // way saves nothing. Escape closes, Return saves.
-class PositionHoldingEditorView final : public QWidget {
+class PositionHoldingEditorView final : public EditorSheet {
     Q_OBJECT
 public:
     using SaveAction = std::function<void(const Position &)>;
@@ -54,8 +51,6 @@ public:
     // Builds the edited position, hands it to onSave and closes; nothing
     // while the name is blank.
     void save();
-    // Closes without saving.
-    void dismiss();
 
     // The parts a test or an accessibility check reads.
     QLineEdit *nameField() const { return m_name; }
@@ -76,12 +71,7 @@ public:
     QLabel *rateUpdatedLabel() const { return m_rateUpdated; }
     QLabel *previewLabel() const { return m_preview; }
 
-signals:
-    // The sheet closed, saved or not.
-    void dismissed();
-
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -101,10 +91,9 @@ private:
 
     PositionHoldingEditorModel m_model;
     SaveAction m_onSave;
-    bool m_closed = false;
 
     RoundedPanel *m_iconTile = nullptr;
-    GlyphView *m_icon = nullptr;
+    SymbolView *m_icon = nullptr;
     QLabel *m_subtitle = nullptr;
     SheetButton *m_close = nullptr;
     QLineEdit *m_name = nullptr;
@@ -117,7 +106,7 @@ private:
     HoldingMetricBox *m_latestPrice = nullptr;
     HoldingMetricBox *m_nativeValue = nullptr;
     HoldingMetricBox *m_cnyValue = nullptr;
-    GlyphView *m_rateGlyph = nullptr;
+    SymbolView *m_rateGlyph = nullptr;
     QLabel *m_rate = nullptr;
     QLabel *m_rateUpdated = nullptr;
     SheetButton *m_add = nullptr;
@@ -126,7 +115,7 @@ private:
     QLineEdit *m_adjustmentPrice = nullptr;
     QLabel *m_adjustmentPriceTitle = nullptr;
     RoundedPanel *m_previewBox = nullptr;
-    GlyphView *m_previewGlyph = nullptr;
+    SymbolView *m_previewGlyph = nullptr;
     QLabel *m_preview = nullptr;
     SheetButton *m_cancel = nullptr;
     SheetButton *m_save = nullptr;

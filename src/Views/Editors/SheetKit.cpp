@@ -1,12 +1,21 @@
 #include "Views/Editors/SheetKit.h"
 
+#include "Views/Kit/KitScrollArea.h"
+
 #include <QApplication>
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
+#include <QScrollArea>
 
 #include <cmath>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace SheetKit {
+
+// ---- Texts and fields ----
 
 QFont font(int pixels, QFont::Weight weight)
 {
@@ -16,19 +25,83 @@ QFont font(int pixels, QFont::Weight weight)
     return out;
 }
 
-QColor white(double opacity)
+QFont monospaced(QFont font)
 {
-    return QColor::fromRgbF(1, 1, 1, float(opacity));
+    font.setStyleHint(QFont::Monospace);
+    font.setFamilies({u"DejaVu Sans Mono"_s, u"monospace"_s});
+    return font;
 }
 
 QLabel *label(const QString &text, int pixels, QFont::Weight weight, const QColor &colour, QWidget *parent)
 {
     auto *out = new QLabel(text, parent);
     out->setFont(font(pixels, weight));
+    // Inside a button a label would take the button's text role otherwise.
+    out->setForegroundRole(QPalette::WindowText);
     QPalette palette = out->palette();
     palette.setColor(QPalette::WindowText, colour);
     out->setPalette(palette);
     return out;
+}
+
+QWidget *glyphLabel(const QString &glyph, const QString &text, int pixels, QFont::Weight weight,
+                    const QColor &colour, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addWidget(new SymbolView(glyph, pixels, colour, 1.2), 0, Qt::AlignVCenter);
+    QLabel *caption = label(text, pixels, weight, colour);
+    caption->setObjectName(u"text"_s);
+    row->addWidget(caption, 0, Qt::AlignVCenter);
+    box->setAccessibleName(text);
+    return box;
+}
+
+QLabel *fieldLabel(const QString &title, QWidget *parent)
+{
+    return label(title, 9, QFont::DemiBold, white(0.38), parent);
+}
+
+QVBoxLayout *titledColumn(QWidget *owner, const QString &title, int spacing)
+{
+    auto *column = new QVBoxLayout(owner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    column->addWidget(fieldLabel(title));
+    return column;
+}
+
+QLineEdit *plainField(const QString &placeholder, int pixels, QFont::Weight weight, const QColor &colour, QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setPlaceholderText(placeholder);
+    field->setAccessibleName(placeholder);
+    field->setFrame(false);
+    field->setFont(font(pixels, weight));
+    field->setStyleSheet(u"QLineEdit { background: transparent; border: none; padding: 0px;"
+                         " selection-background-color: rgba(255, 255, 255, 60); }"_s);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Text, colour);
+    palette.setColor(QPalette::PlaceholderText, white(0.3));
+    field->setPalette(palette);
+    return field;
+}
+
+void showText(QLineEdit *field, const QString &text)
+{
+    if (field->text() == text)
+        return;
+    const int caret = field->cursorPosition();
+    field->setText(text);
+    field->setCursorPosition(std::min<int>(caret, int(text.size())));
+}
+
+int buttonWidth(const QFont &font, const QString &text, int padding, int glyphSize)
+{
+    const int gap = glyphSize > 0 && !text.isEmpty() ? 5 : 0;
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + glyphSize + gap + 2 * padding;
 }
 
 QWidget *divider(QWidget *parent)
@@ -38,166 +111,116 @@ QWidget *divider(QWidget *parent)
     return line;
 }
 
+// ---- The sheet ----
+
+QLinearGradient sheetGradient(const QRectF &rect)
+{
+    QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
+    gradient.setColorAt(0, QColor::fromRgbF(0.075f, 0.08f, 0.12f));
+    gradient.setColorAt(1, QColor::fromRgbF(0.035f, 0.04f, 0.065f));
+    return gradient;
+}
+
+void paintSheetBackground(QPainter &painter, const QRect &rect)
+{
+    painter.fillRect(rect, sheetGradient(rect));
+}
+
+QHBoxLayout *sheetBar(QWidget *bar, int height, int spacing)
+{
+    bar->setFixedHeight(height);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(20, 0, 20, 0);
+    row->setSpacing(spacing);
+    return row;
+}
+
+QScrollArea *sheetBody(QWidget *content)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setWidget(content);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    KitScrollArea::makeTransparent(scroll);
+    return scroll;
+}
+
+SheetButton *closeButton(double fillOpacity)
+{
+    auto *button = new SheetButton(QString(), {{28, 28}, 8, white(fillOpacity), Qt::white, font(10), std::nullopt,
+                                               u"xmark"_s, 10, 1.3});
+    button->setAccessibleName(u"关闭"_s);
+    button->setToolTip(u"关闭"_s);
+    return button;
+}
+
+SheetHeader sheetHeader(const QString &glyph, const QString &title, const QString &subtitle)
+{
+    SheetHeader header;
+    header.bar = new QWidget;
+    QHBoxLayout *row = sheetBar(header.bar, 66, 12);
+    header.badge = new RoundedPanel(11, QColor());
+    header.badge->setFixedSize(38, 38);
+    auto *tile = new QHBoxLayout(header.badge);
+    tile->setContentsMargins(0, 0, 0, 0);
+    header.glyph = new SymbolView(glyph, 16, QColor(), 1.3);
+    tile->addWidget(header.glyph, 0, Qt::AlignCenter);
+    row->addWidget(header.badge);
+
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(3);
+    titles->addStretch();
+    titles->addWidget(label(title, 16, QFont::Bold, Qt::white));
+    header.subtitle = label(subtitle, 10, QFont::Normal, white(0.38));
+    titles->addWidget(header.subtitle);
+    titles->addStretch();
+    row->addLayout(titles);
+    row->addStretch();
+
+    header.close = closeButton();
+    row->addWidget(header.close);
+    return header;
+}
+
 } // namespace SheetKit
 
-// ---- RoundedPanel ----
+// ---- EditorSheet ----
 
-RoundedPanel::RoundedPanel(double radius, const QColor &fill, std::optional<QColor> outline, QWidget *parent)
-    : QWidget(parent)
-    , m_radius(radius)
-    , m_fill(fill)
-    , m_outline(outline)
+EditorSheet::EditorSheet(const QString &title, QWidget *parent)
+    : SheetPage(parent)
 {
+    setWindowTitle(title);
+    setAccessibleName(title);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Text, Qt::white);
+    setPalette(palette);
 }
 
-void RoundedPanel::setColours(const QColor &fill, std::optional<QColor> outline)
+void EditorSheet::setSections(QWidget *header, QWidget *body, QWidget *footer)
 {
-    if (fill == m_fill && outline == m_outline)
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(header);
+    column->addWidget(SheetKit::divider());
+    column->addWidget(body, 1);
+    column->addWidget(SheetKit::divider());
+    column->addWidget(footer);
+}
+
+void EditorSheet::dismiss()
+{
+    if (m_dismissed)
         return;
-    m_fill = fill;
-    m_outline = outline;
-    update();
+    m_dismissed = true;
+    aboutToDismiss();
+    close();
+    emit dismissRequested();
 }
 
-void RoundedPanel::paintEvent(QPaintEvent *)
+void EditorSheet::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(m_outline ? QPen(*m_outline, 1) : QPen(Qt::NoPen));
-    painter.setBrush(m_fill);
-    if (m_radius > 0)
-        painter.drawRoundedRect(m_outline ? box : QRectF(rect()), m_radius, m_radius);
-    else
-        painter.drawRect(m_outline ? box : QRectF(rect()));
-}
-
-// ---- FittingLabel ----
-
-FittingLabel::FittingLabel(const QFont &font, double minimumScale, QWidget *parent)
-    : QLabel(parent)
-    , m_font(font)
-    , m_minimumScale(minimumScale)
-{
-    setFont(font);
-}
-
-void FittingLabel::setText(const QString &text)
-{
-    QLabel::setText(text);
-    fit();
-}
-
-QSize FittingLabel::minimumSizeHint() const
-{
-    // May be squeezed: the font shrinks instead.
-    return {0, QLabel::minimumSizeHint().height()};
-}
-
-void FittingLabel::resizeEvent(QResizeEvent *event)
-{
-    QLabel::resizeEvent(event);
-    fit();
-}
-
-void FittingLabel::fit()
-{
-    QFont fitted = m_font;
-    const int full = m_font.pixelSize();
-    const int smallest = int(std::ceil(full * m_minimumScale));
-    for (int pixels = full; pixels >= smallest; --pixels) {
-        fitted.setPixelSize(pixels);
-        if (QFontMetrics(fitted).horizontalAdvance(text()) <= width() || pixels == smallest)
-            break;
-    }
-    if (fitted != font())
-        setFont(fitted);
-}
-
-// ---- GlyphView ----
-
-GlyphView::GlyphView(EditorGlyphs::Glyph glyph, int size, const QColor &colour, double weight, QWidget *parent)
-    : QWidget(parent)
-    , m_glyph(glyph)
-    , m_size(size)
-    , m_colour(colour)
-    , m_weight(weight)
-{
-    setFixedSize(size, size);
-}
-
-void GlyphView::setColour(const QColor &colour)
-{
-    if (colour == m_colour)
-        return;
-    m_colour = colour;
-    update();
-}
-
-void GlyphView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    const QRectF box((width() - m_size) / 2.0, (height() - m_size) / 2.0, m_size, m_size);
-    EditorGlyphs::paint(painter, m_glyph, box, m_colour, m_weight);
-}
-
-// ---- SheetButton ----
-
-SheetButton::SheetButton(const QString &text, Look look, QWidget *parent)
-    : QAbstractButton(parent)
-    , m_look(std::move(look))
-{
-    setText(text);
-    setFixedSize(m_look.size);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-void SheetButton::setLook(Look look)
-{
-    m_look = std::move(look);
-    setFixedSize(m_look.size);
-    update();
-}
-
-void SheetButton::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled())
-        painter.setOpacity(0.45);
-    const QRectF box(rect());
-    const std::optional<QColor> fillColour = isChecked() && m_look.checkedFill ? m_look.checkedFill : m_look.fill;
-    if (fillColour) {
-        QColor fill = *fillColour;
-        if (isDown())
-            fill = fill.darker(115);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(box, m_look.radius, m_look.radius);
-    }
-    if (hasFocus()) {
-        painter.setPen(QPen(SheetKit::white(0.5), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), m_look.radius, m_look.radius);
-    }
-
-    QColor foreground = m_look.foreground;
-    if (isDown() && !m_look.fill)
-        foreground.setAlphaF(std::min(1.0f, foreground.alphaF() + 0.25f));
-    painter.setFont(m_look.font);
-    const QFontMetricsF metrics(m_look.font);
-    const double gap = text().isEmpty() || !m_look.glyph ? 0 : 5;
-    const double glyphWidth = m_look.glyph ? m_look.glyphSize : 0;
-    const double textWidth = metrics.horizontalAdvance(text());
-    double x = box.center().x() - (glyphWidth + gap + textWidth) / 2;
-    if (m_look.glyph) {
-        const QRectF glyphBox(x, box.center().y() - m_look.glyphSize / 2.0, m_look.glyphSize, m_look.glyphSize);
-        EditorGlyphs::paint(painter, *m_look.glyph, glyphBox, foreground, m_look.glyphWeight);
-        x += glyphWidth + gap;
-    }
-    if (!text().isEmpty()) {
-        painter.setPen(foreground);
-        painter.drawText(QRectF(x, box.top(), textWidth + 1, box.height()), Qt::AlignVCenter | Qt::AlignLeft, text());
-    }
+    SheetKit::paintSheetBackground(painter, rect());
 }

@@ -1,108 +1,105 @@
 #pragma once
 
-#include "Views/Editors/EditorGlyphs.h"
+#include "Views/Kit/KitIcons.h"
+#include "Views/Editors/SheetControls.h"
+#include "Views/Kit/KitPainting.h"
+#include "Views/Sheets/SheetPage.h"
 
-#include <QAbstractButton>
 #include <QColor>
 #include <QFont>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QWidget>
 
-#include <optional>
+class QHBoxLayout;
+class QLineEdit;
+class QPainter;
+class QScrollArea;
+class QVBoxLayout;
 
-// Small pieces the editor sheets are built from: the dark sheet's texts and
-// panels, and buttons drawn without platform chrome.
+// What the editor sheets are built from: the dark sheet's texts, fields and
+// scroll areas, and the sheet itself (EditorSheet) with its header, bars and
+// scrolling body.
 namespace SheetKit {
+
+// ---- Texts and fields ----
 
 // The system font at a size in pixels (the design's points are screen pixels here).
 QFont font(int pixels, QFont::Weight weight = QFont::Normal);
-// White at an opacity.
-QColor white(double opacity);
+// The font in its monospaced design (codes).
+QFont monospaced(QFont font);
+// White, or the colour, at an opacity.
+using KitPainting::white;
+using KitPainting::withOpacity;
 // A one-line text in a pixel size, weight and colour.
 QLabel *label(const QString &text, int pixels, QFont::Weight weight, const QColor &colour, QWidget *parent = nullptr);
+// A glyph before a one-line text, 4 pixels apart, in one colour; the text
+// label is named "text" (findChild) for whoever changes it.
+QWidget *glyphLabel(const QString &glyph, const QString &text, int pixels, QFont::Weight weight,
+                    const QColor &colour, QWidget *parent = nullptr);
+// A field's title: 9-pixel semibold text, white at 38 %.
+QLabel *fieldLabel(const QString &title, QWidget *parent = nullptr);
+// A margin-less column laid out in `owner`, a field title at its top.
+QVBoxLayout *titledColumn(QWidget *owner, const QString &title, int spacing = 6);
+// A line edit without a frame or fill, in a pixel size, weight and text colour.
+QLineEdit *plainField(const QString &placeholder, int pixels, QFont::Weight weight, const QColor &colour,
+                      QWidget *parent = nullptr);
+// Shows a text that changed elsewhere in a field, keeping the caret where it was.
+void showText(QLineEdit *field, const QString &text);
+// Width of a button showing `text` (and a glyph of glyphSize before it) with
+// `padding` on each side.
+int buttonWidth(const QFont &font, const QString &text, int padding, int glyphSize = 0);
 // A 1-pixel line across, white at 7 %.
 QWidget *divider(QWidget *parent = nullptr);
 
+// ---- The sheet ----
+
+// The sheets' background over `rect`: a diagonal gradient from blue-black to near black.
+QLinearGradient sheetGradient(const QRectF &rect);
+void paintSheetBackground(QPainter &painter, const QRect &rect);
+// A full-width bar of a sheet (header, footer): a row with 20 pixels each side.
+QHBoxLayout *sheetBar(QWidget *bar, int height, int spacing);
+// A sheet's body between header and footer: the content, scrolling up and
+// down when it needs more room than the sheet has, the gradient showing through.
+QScrollArea *sheetBody(QWidget *content);
+// The header's close button, "关闭": a cross on a faint square, white at `fillOpacity`.
+SheetButton *closeButton(double fillOpacity = 0.055);
+
+// A sheet's header bar, 66 high: a 38-pixel badge with a glyph (both coloured
+// by the caller), the title over a subtitle, and the close button at the right.
+struct SheetHeader {
+    QWidget *bar;
+    RoundedPanel *badge;
+    SymbolView *glyph;
+    QLabel *subtitle;
+    SheetButton *close;
+};
+SheetHeader sheetHeader(const QString &glyph, const QString &title, const QString &subtitle = {});
+
 } // namespace SheetKit
 
-// A rounded rectangle behind its children: a fill and an optional 1-pixel outline.
-class RoundedPanel : public QWidget {
+// An editor sheet: white texts on the dark gradient, Escape to close, and one
+// way out, dismiss(), which closes it once and asks to be dismissed. Its
+// sections stand edge to edge: a header, the body, a footer, divided by lines.
+class EditorSheet : public SheetPage {
     Q_OBJECT
 public:
-    RoundedPanel(double radius, const QColor &fill, std::optional<QColor> outline = std::nullopt, QWidget *parent = nullptr);
-    void setColours(const QColor &fill, std::optional<QColor> outline);
+    // `title`: the window title and the name screen readers give the sheet.
+    explicit EditorSheet(const QString &title, QWidget *parent = nullptr);
+
+    // Closes without saving (also the path of a save or delete, after its
+    // callback); once only, so nothing is saved twice.
+    void dismiss() override;
+    bool isDismissed() const { return m_dismissed; }
 
 protected:
+    // Lays the sheet out: the header, a divider, the body taking the height
+    // left, a divider, the footer.
+    void setSections(QWidget *header, QWidget *body, QWidget *footer);
+    // Runs once, just before the sheet closes.
+    virtual void aboutToDismiss() { }
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    double m_radius;
-    QColor m_fill;
-    std::optional<QColor> m_outline;
-};
-
-// A label that shrinks its font, down to `minimumScale` of it, to fit its width on one line.
-class FittingLabel final : public QLabel {
-    Q_OBJECT
-public:
-    FittingLabel(const QFont &font, double minimumScale, QWidget *parent = nullptr);
-    void setText(const QString &text);
-    QSize minimumSizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    void fit();
-
-    QFont m_font;
-    double m_minimumScale;
-};
-
-// A glyph alone, centred in its box, in one colour.
-class GlyphView final : public QWidget {
-    Q_OBJECT
-public:
-    GlyphView(EditorGlyphs::Glyph glyph, int size, const QColor &colour, double weight = 1, QWidget *parent = nullptr);
-    void setColour(const QColor &colour);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    EditorGlyphs::Glyph m_glyph;
-    int m_size;
-    QColor m_colour;
-    double m_weight;
-};
-
-// A button drawn as given: an optional rounded fill, an optional glyph and a
-// text, centred. Disabled, the whole button is drawn at 45 % opacity; while
-// pressed a little darker; with keyboard focus outlined.
-class SheetButton final : public QAbstractButton {
-    Q_OBJECT
-public:
-    struct Look {
-        QSize size;
-        double radius = 0;
-        std::optional<QColor> fill;
-        QColor foreground;
-        QFont font;
-        // Drawn behind a checked button (a segment that is chosen).
-        std::optional<QColor> checkedFill;
-        std::optional<EditorGlyphs::Glyph> glyph;
-        int glyphSize = 10;
-        double glyphWeight = 1;
-    };
-
-    SheetButton(const QString &text, Look look, QWidget *parent = nullptr);
-    void setLook(Look look);
-    const Look &look() const { return m_look; }
-    QSize sizeHint() const override { return m_look.size; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    Look m_look;
+    bool m_dismissed = false;
 };

@@ -1,8 +1,5 @@
 #include "Views/Kit/CapsuleLabel.h"
 
-#include "Views/Kit/KitAccessibility.h"
-
-#include "Views/Kit/FittedLabel.h"
 #include "Views/Kit/KitPainting.h"
 
 #include <QFontMetricsF>
@@ -11,40 +8,41 @@
 #include <cmath>
 
 CapsuleLabel::CapsuleLabel(QWidget *parent)
-    : QWidget(parent)
+    : FittedLabel(QString(), parent)
 {
-    KitAccessibility::install();
-    setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-}
-
-void CapsuleLabel::setText(const QString &text)
-{
-    if (text == m_text)
-        return;
-    m_text = text;
-    setAccessibleName(text);
-    updateGeometry();
-    update();
+    setColor(m_style.text);
+    setMinimumScale(m_style.minimumScale);
 }
 
 void CapsuleLabel::setStyle(const Style &style)
 {
+    if (style == m_style)
+        return;
     m_style = style;
+    setColor(style.text);
+    setMinimumScale(style.minimumScale);
     updateGeometry();
     update();
 }
 
 void CapsuleLabel::setTooltipText(const QString &tooltip)
 {
+    if (tooltip == toolTip())
+        return;
     setToolTip(tooltip);
     setAccessibleDescription(tooltip);
 }
 
+QFont CapsuleLabel::textFont() const
+{
+    return KitPainting::pixelFont(font(), m_style.fontPixels, m_style.weight);
+}
+
 QSize CapsuleLabel::sizeHint() const
 {
-    const QFontMetricsF metrics(KitPainting::pixelFont(font(), m_style.fontPixels, m_style.weight));
-    return {int(std::ceil(metrics.horizontalAdvance(m_text) + 2 * m_style.horizontalPadding)),
+    const QFontMetricsF metrics(textFont());
+    return {int(std::ceil(metrics.horizontalAdvance(text()) + 2 * m_style.horizontalPadding)),
             int(std::ceil(metrics.height() + 2 * m_style.verticalPadding))};
 }
 
@@ -60,9 +58,8 @@ void CapsuleLabel::paintEvent(QPaintEvent *)
     const QRectF box(rect());
     KitPainting::paintRoundedBox(painter, box, box.height() / 2, m_style.fill, m_style.border);
     const QRectF textBox = box.adjusted(m_style.horizontalPadding, 0, -m_style.horizontalPadding, 0);
-    const FittedText::Fit fit = FittedText::fit(KitPainting::pixelFont(font(), m_style.fontPixels, m_style.weight), m_text,
-                                                textBox.width(), m_style.minimumScale);
+    const FittedText::Fit fit = FittedText::fit(textFont(), text(), textBox.width(), minimumScale());
     painter.setFont(fit.font);
-    painter.setPen(m_style.text);
+    painter.setPen(color());
     painter.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine, fit.text);
 }

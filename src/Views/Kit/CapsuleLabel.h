@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QColor>
-#include <QWidget>
+#include "Views/Kit/FittedLabel.h"
 
-// A short text on a capsule with its own fill and rim, on one line: when
-// the space is short it shrinks (down to `minimumScale`) and then is cut.
-// Its tooltip is also its accessible description. The session tags are
-// capsule labels.
-class CapsuleLabel : public QWidget {
+#include <QColor>
+
+// A short fitted line (shrinks down to `minimumScale`, then is cut) on a
+// capsule with its own fill and rim. Its tooltip is also its accessible
+// description. The session tags are capsule labels.
+class CapsuleLabel : public FittedLabel {
     Q_OBJECT
 public:
     struct Style {
@@ -19,12 +19,12 @@ public:
         double horizontalPadding = 5;
         double verticalPadding = 2;
         double minimumScale = 0.75;
+
+        bool operator==(const Style &other) const = default;
     };
 
     explicit CapsuleLabel(QWidget *parent = nullptr);
 
-    void setText(const QString &text);
-    const QString &text() const { return m_text; }
     void setStyle(const Style &style);
     const Style &style() const { return m_style; }
     // The tooltip and the accessible description.
@@ -37,6 +37,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QString m_text;
+    QFont textFont() const;
+
     Style m_style;
 };

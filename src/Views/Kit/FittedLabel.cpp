@@ -62,6 +62,8 @@ void FittedLabel::setAlignment(Qt::Alignment alignment)
 
 void FittedLabel::setMinimumScale(double scale)
 {
+    if (scale == m_minimumScale)
+        return;
     m_minimumScale = scale;
     updateGeometry();
     update();

@@ -36,6 +36,7 @@ public:
     // Horizontal part only; the line is always centred vertically.
     void setAlignment(Qt::Alignment alignment);
     void setMinimumScale(double scale);
+    double minimumScale() const { return m_minimumScale; }
     // What was last painted (after shrinking and cutting).
     FittedText::Fit fitted() const;
 

@@ -23,12 +23,16 @@ void IconButton::setSymbol(const QString &symbol)
 
 void IconButton::setTooltipText(const QString &tooltip)
 {
+    if (tooltip == toolTip() && tooltip == accessibleName())
+        return;
     setToolTip(tooltip);
     setAccessibleName(tooltip);
 }
 
 void IconButton::setStyle(const Style &style)
 {
+    if (style == m_style)
+        return;
     m_style = style;
     updateGeometry();
     update();
@@ -43,6 +47,8 @@ void IconButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        painter.setOpacity(m_style.disabledOpacity);
     const QRectF plate(QPointF(0, 0), QSizeF(m_style.side, m_style.side));
     const double brighten = isDown() ? 3 : isHovered() ? 2 : 1;
     KitPainting::paintRoundedBox(painter, plate, m_style.cornerRadius, KitPainting::faded(m_style.fill, brighten),
@@ -51,5 +57,5 @@ void IconButton::paintEvent(QPaintEvent *)
         KitPainting::paintRoundedBox(painter, plate, m_style.cornerRadius, Qt::NoBrush, KitPainting::white(0.45), 1.5);
     const QSizeF iconSize(m_style.iconSide, m_style.iconSide);
     const QRectF icon(plate.center() - QPointF(iconSize.width(), iconSize.height()) / 2, iconSize);
-    KitIcons::paint(painter, m_symbol, icon, isEnabled() ? m_style.icon : KitPainting::faded(m_style.icon, 0.4));
+    KitIcons::paint(painter, m_symbol, icon, m_style.icon);
 }

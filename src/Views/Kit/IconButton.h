@@ -6,7 +6,8 @@
 
 // A square button: one of our icons centred on a faint rounded plate with a
 // thin outline of the same shape. Its tooltip is also what a screen reader
-// says. Brighter while hovered or pressed.
+// says (unless it is given an accessible name of its own afterwards).
+// Brighter while hovered or pressed, faded as a whole while disabled.
 class IconButton : public KitButton {
     Q_OBJECT
 public:
@@ -17,6 +18,10 @@ public:
         QColor icon = QColor::fromRgbF(1, 1, 1, 0.68f);
         QColor fill = QColor::fromRgbF(1, 1, 1, 0.055f);
         QColor outline = QColor::fromRgbF(1, 1, 1, 0.055f);
+        // The whole button while it is disabled.
+        double disabledOpacity = 0.42;
+
+        bool operator==(const Style &other) const = default;
     };
 
     IconButton(const QString &symbol, const QString &tooltip, QWidget *parent = nullptr);

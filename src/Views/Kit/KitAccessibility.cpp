@@ -3,6 +3,8 @@
 #include "Views/Kit/PillButton.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QScrollBar>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -77,6 +79,47 @@ QStringList ButtonInterface::keyBindingsForAction(const QString &action) const
     return action == pressAction() ? QStringList{u"Space"_s} : QAccessibleWidget::keyBindingsForAction(action);
 }
 
+ScrollAreaInterface::ScrollAreaInterface(QAbstractScrollArea *area)
+    : QAccessibleWidget(area, QAccessible::Client)
+{
+}
+
+QWidgetList ScrollAreaInterface::children() const
+{
+    QWidgetList out;
+    const auto *area = static_cast<const QAbstractScrollArea *>(object());
+    if (!area)
+        return out;
+    if (QWidget *viewport = area->viewport())
+        out.append(viewport);
+    for (const QScrollBar *bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
+        // Qt puts each bar in a container of its own.
+        if (bar && bar->isVisible() && bar->parentWidget())
+            out.append(bar->parentWidget());
+    }
+    if (QWidget *corner = area->cornerWidget(); corner && corner->isVisible())
+        out.append(corner);
+    return out;
+}
+
+int ScrollAreaInterface::childCount() const
+{
+    return int(children().size());
+}
+
+QAccessibleInterface *ScrollAreaInterface::child(int index) const
+{
+    const QWidgetList shown = children();
+    return index >= 0 && index < shown.size() ? QAccessible::queryAccessibleInterface(shown.at(index)) : nullptr;
+}
+
+int ScrollAreaInterface::indexOfChild(const QAccessibleInterface *child) const
+{
+    if (!child || !child->object() || !child->object()->isWidgetType())
+        return -1;
+    return int(children().indexOf(static_cast<QWidget *>(child->object())));
+}
+
 namespace {
 
 QHash<QString, QAccessible::Role> &roleTable()
@@ -88,13 +131,35 @@ QHash<QString, QAccessible::Role> &roleTable()
     return table;
 }
 
+QAccessibleInterface *kitButton(QWidget *widget)
+{
+    return new ButtonInterface(static_cast<QAbstractButton *>(widget), QAccessible::Button);
+}
+
+QAccessibleInterface *scrollArea(QWidget *widget)
+{
+    return new ScrollAreaInterface(static_cast<QAbstractScrollArea *>(widget));
+}
+
+QHash<QString, InterfaceMaker> &interfaceTable()
+{
+    static QHash<QString, InterfaceMaker> table{
+        {u"PillButton"_s, kitButton},
+        {u"IconButton"_s, kitButton},
+        // Only these two: text edits and item views are scroll areas with interfaces of their own.
+        {u"QScrollArea"_s, scrollArea},
+        {u"QAbstractScrollArea"_s, scrollArea},
+    };
+    return table;
+}
+
 QAccessibleInterface *create(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);
-    if (className == "PillButton"_L1 || className == "IconButton"_L1)
-        return new ButtonInterface(static_cast<QAbstractButton *>(widget), QAccessible::Button);
+    if (const auto maker = interfaceTable().constFind(className); maker != interfaceTable().cend())
+        return (*maker)(widget);
     const auto role = roleTable().constFind(className);
     return role == roleTable().cend() ? nullptr : new QAccessibleWidget(widget, *role);
 }
@@ -114,6 +179,12 @@ void addRoles(const QHash<QString, QAccessible::Role> &roles)
 {
     install();
     roleTable().insert(roles);
+}
+
+void addInterfaces(const QHash<QString, InterfaceMaker> &makers)
+{
+    install();
+    interfaceTable().insert(makers);
 }
 
 } // namespace KitAccessibility

@@ -1,12 +1,13 @@
 #include "Views/Kit/KitButton.h"
 
+#include "Views/Kit/KeyboardFocus.h"
 #include "Views/Kit/KitAccessibility.h"
 
-#include <QFocusEvent>
 #include <QKeyEvent>
 
 KitButton::KitButton(QWidget *parent)
     : QAbstractButton(parent)
+    , m_keyboardFocus(new KeyboardFocus(this))
 {
     KitAccessibility::install();
     setFocusPolicy(Qt::StrongFocus);
@@ -27,19 +28,9 @@ void KitButton::leaveEvent(QEvent *event)
     QAbstractButton::leaveEvent(event);
 }
 
-void KitButton::focusInEvent(QFocusEvent *event)
+bool KitButton::hasKeyboardFocus() const
 {
-    // A click gives focus too; only the keyboard's shows the ring.
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    update();
-    QAbstractButton::focusInEvent(event);
-}
-
-void KitButton::focusOutEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = false;
-    update();
-    QAbstractButton::focusOutEvent(event);
+    return m_keyboardFocus->isShown();
 }
 
 void KitButton::keyPressEvent(QKeyEvent *event)

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 
+class KeyboardFocus;
+
 // What every kit button shares: no platform chrome, a pointing hand, hover
 // and keyboard-focus tracking for the look (a ring only when the keyboard
 // moved the focus there), Space, Enter and Return press it.
@@ -11,16 +13,14 @@ public:
     explicit KitButton(QWidget *parent = nullptr);
 
     bool isHovered() const { return m_hovered; }
-    bool hasKeyboardFocus() const { return m_keyboardFocus; }
+    bool hasKeyboardFocus() const;
 
 protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     bool m_hovered = false;
-    bool m_keyboardFocus = false;
+    KeyboardFocus *m_keyboardFocus;
 };

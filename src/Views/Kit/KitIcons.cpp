@@ -1,8 +1,10 @@
 #include "Views/Kit/KitIcons.h"
 
+#include "Views/Kit/DrawnIcons/DrawnIcons.h"
 #include "Views/ViewsLog.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -23,14 +25,36 @@ QSvgRenderer *renderer(const QString &symbol)
     static QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
     auto found = renderers.find(symbol);
     if (found == renderers.end()) {
-        auto made = std::make_shared<QSvgRenderer>(folder + symbol + u".svg"_s);
-        if (!made->isValid()) {
-            qCDebug(lcViews) << "no icon named" << symbol;
-            made.reset();
+        std::shared_ptr<QSvgRenderer> made;
+        if (QFile::exists(folder + symbol + u".svg"_s)) {
+            made = std::make_shared<QSvgRenderer>(folder + symbol + u".svg"_s);
+            if (!made->isValid())
+                made.reset();
         }
+        if (!made && !DrawnIcons::find(symbol))
+            qCDebug(lcViews) << "no icon named" << symbol;
         found = renderers.insert(symbol, made);
     }
     return found->get();
+}
+
+// Draws the symbol white into `pixels` square pixels at `ratio` pixels per
+// logical one; false when the set lacks it.
+bool drawWhite(QPainter &painter, const QString &symbol, int pixels, double ratio, double weight)
+{
+    if (QSvgRenderer *svg = renderer(symbol)) {
+        svg->render(&painter, QRectF(0, 0, pixels, pixels));
+        return true;
+    }
+    const DrawnIcons::Draw *draw = DrawnIcons::find(symbol);
+    if (!draw)
+        return false;
+    const double side = pixels / ratio;
+    painter.scale(ratio, ratio);
+    painter.setPen(QPen(Qt::white, std::max(1.0, side * 0.1 * weight), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    (*draw)(painter, QRectF(0, 0, side, side));
+    return true;
 }
 
 } // namespace
@@ -40,22 +64,26 @@ QStringList names()
     QStringList out;
     for (const QString &file : QDir(folder).entryList({u"*.svg"_s}, QDir::Files, QDir::Name))
         out.append(file.chopped(4));
+    for (const QString &drawn : DrawnIcons::names()) {
+        if (!out.contains(drawn))
+            out.append(drawn);
+    }
+    out.sort();
     return out;
 }
 
 bool has(const QString &symbol)
 {
-    return renderer(symbol) != nullptr;
+    return renderer(symbol) != nullptr || DrawnIcons::find(symbol) != nullptr;
 }
 
-QPixmap pixmap(const QString &symbol, int side, const QColor &colour, double devicePixelRatio)
+QPixmap pixmap(const QString &symbol, int side, const QColor &colour, double devicePixelRatio, double weight)
 {
-    QSvgRenderer *svg = renderer(symbol);
-    if (!svg || side <= 0)
+    if (side <= 0 || !has(symbol))
         return {};
     static QHash<QString, QPixmap> cache;
     const QString key = symbol + u'|' + QString::number(side) + u'|' + QString::number(colour.rgba(), 16) + u'|' +
-                        QString::number(devicePixelRatio);
+                        QString::number(devicePixelRatio) + u'|' + QString::number(weight);
     if (const auto cached = cache.constFind(key); cached != cache.cend())
         return *cached;
     const int pixels = int(std::ceil(side * devicePixelRatio));
@@ -64,7 +92,9 @@ QPixmap pixmap(const QString &symbol, int side, const QColor &colour, double dev
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        svg->render(&painter, QRectF(0, 0, pixels, pixels));
+        painter.save();
+        drawWhite(painter, symbol, pixels, double(pixels) / side, weight);
+        painter.restore();
         // White drawing, tinted: keep its coverage, take the colour.
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
         painter.fillRect(image.rect(), colour);
@@ -76,15 +106,30 @@ QPixmap pixmap(const QString &symbol, int side, const QColor &colour, double dev
     return out;
 }
 
-void paint(QPainter &painter, const QString &symbol, const QRectF &box, const QColor &colour)
+void paint(QPainter &painter, const QString &symbol, const QRectF &box, const QColor &colour, double weight)
 {
     const double side = std::min(box.width(), box.height());
-    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QPixmap icon = pixmap(symbol, int(std::round(side)), colour, ratio);
+    // Rendered for the pixels it lands on: a scaled painter (a poster drawn at
+    // twice its size, a shrunken preview) gets a sharp icon, not a stretched one.
+    const double deviceRatio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const double scale = std::hypot(painter.transform().m11(), painter.transform().m12());
+    const double ratio = deviceRatio * (scale > 0 ? scale : 1.0);
+    const QPixmap icon = pixmap(symbol, int(std::round(side)), colour, ratio, weight);
     if (icon.isNull())
         return;
     const QSizeF size = QSizeF(icon.size()) / icon.devicePixelRatio();
     painter.drawPixmap(QRectF(box.center() - QPointF(size.width(), size.height()) / 2, size), icon, QRectF(icon.rect()));
+}
+
+QIcon icon(const QString &symbol, const QColor &colour, int side, double weight)
+{
+    QIcon out;
+    for (const double ratio : {1.0, 2.0}) {
+        const QPixmap drawn = pixmap(symbol, side, colour, ratio, weight);
+        if (!drawn.isNull())
+            out.addPixmap(drawn);
+    }
+    return out;
 }
 
 } // namespace KitIcons

@@ -1,6 +1,7 @@
 #include "Views/Kit/KitPainting.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QPainter>
 
 #include <algorithm>
@@ -20,15 +21,11 @@ QFont pixelFont(int pixels, QFont::Weight weight)
     return pixelFont(QApplication::font(), pixels, weight);
 }
 
-QColor white(double opacity)
+QFont monospacedPixelFont(int pixels, QFont::Weight weight)
 {
-    return QColor::fromRgbF(1, 1, 1, float(std::clamp(opacity, 0.0, 1.0)));
-}
-
-QColor faded(QColor colour, double opacity)
-{
-    colour.setAlphaF(float(std::clamp(colour.alphaF() * opacity, 0.0, 1.0)));
-    return colour;
+    QFont font = pixelFont(QFontDatabase::systemFont(QFontDatabase::FixedFont), pixels, weight);
+    font.setStyleHint(QFont::Monospace);
+    return font;
 }
 
 void paintSoftShadow(QPainter &painter, const QRectF &shape, double radius, int blur, QPointF offset, double opacity)

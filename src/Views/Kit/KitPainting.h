@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MainView/Palette.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPainterPath>
@@ -17,10 +19,13 @@ namespace KitPainting {
 QFont pixelFont(const QFont &base, int pixels, QFont::Weight weight);
 // The application font at a size in pixels.
 QFont pixelFont(int pixels, QFont::Weight weight);
+// The system's fixed-width font at a size in pixels (codes and clock times).
+QFont monospacedPixelFont(int pixels, QFont::Weight weight);
 
-QColor white(double opacity);
-// The colour with its own opacity multiplied by `opacity`.
-QColor faded(QColor colour, double opacity);
+// White and colours at an opacity: the palette's.
+using Palette::faded;
+using Palette::white;
+using Palette::withOpacity;
 
 // A soft black shadow under a rounded rectangle: the shape repeated outwards
 // over `blur` pixels with falling opacity, moved by `offset`.

@@ -42,6 +42,8 @@ void PillButton::setTitle(const QString &title)
 
 void PillButton::setSymbol(const QString &symbol)
 {
+    if (symbol == m_symbol)
+        return;
     m_symbol = symbol;
     updateGeometry();
     update();
@@ -49,6 +51,8 @@ void PillButton::setSymbol(const QString &symbol)
 
 void PillButton::setLeadingDot(std::optional<QColor> colour, double side)
 {
+    if (colour == m_dot && side == m_dotSide)
+        return;
     m_dot = colour;
     m_dotSide = side;
     updateGeometry();
@@ -57,6 +61,8 @@ void PillButton::setLeadingDot(std::optional<QColor> colour, double side)
 
 void PillButton::setStyle(const Style &style)
 {
+    if (style == m_style)
+        return;
     m_style = style;
     updateGeometry();
     update();

@@ -34,6 +34,8 @@ public:
         QColor shadow = Qt::transparent;
         int shadowBlur = 0;
         QPointF shadowOffset;
+
+        bool operator==(const Style &other) const = default;
     };
     // What a screen reader calls it.
     enum class Role { button, tab, radio };

@@ -1,7 +1,9 @@
 #include "Views/Pet/ReturnLockIndicator.h"
 
+#include "MainView/Palette.h"
+#include "Views/Kit/KitIcons.h"
+
 #include <QPainter>
-#include <QPainterPath>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -19,19 +21,13 @@ namespace ReturnLockMark {
 
 void paint(QPainter &painter, ReturnSource source, const QRectF &box, const QColor &colour)
 {
-    const auto glyph = ReturnSources::glyph(source);
-    if (!glyph)
-        return;
-    const double side = std::min(box.width(), box.height());
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(PetDrawing::glyphPath(*glyph, PetDrawing::GlyphWeight::bold, side).translated(box.center()), colour);
-    painter.restore();
+    if (const auto glyph = ReturnSources::glyph(source))
+        KitIcons::paint(painter, QString::fromLatin1(PetDrawing::glyphName(*glyph)), box, colour);
 }
 
 QColor tint(ReturnSource source)
 {
-    return source == ReturnSource::locked ? QColor::fromRgbF(1.0f, 0.62f, 0.04f) : QColor::fromRgbF(1, 1, 1, 0.78f);
+    return source == ReturnSource::locked ? Palette::systemOrange() : Palette::white(0.78);
 }
 
 } // namespace ReturnLockMark

@@ -32,7 +32,7 @@ AlpacaSettingsPage::AlpacaSettingsPage(PetStore &store, QWidget *parent)
     auto *header = new QHBoxLayout;
     header->setContentsMargins(20, 20, 20, 20);
     header->setSpacing(10);
-    header->addWidget(new PreferenceGlyphView(PreferenceGlyphs::Glyph::moonStars, 16, QColor::fromRgbF(0.42f, 0.64f, 1.0f)));
+    header->addWidget(PreferenceStyle::symbol(u"moon.stars.fill"_s, 16, QColor::fromRgbF(0.42f, 0.64f, 1.0f)));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(PreferenceStyle::label(u"美股夜盘行情"_s, 16, QFont::Bold, Qt::white));
@@ -70,7 +70,7 @@ AlpacaSettingsPage::AlpacaSettingsPage(PetStore &store, QWidget *parent)
     saveLook.fill = QColor::fromRgbF(0.24f, 0.48f, 0.95f);
     saveLook.radius = 9;
     saveLook.height = 36;
-    saveLook.glyph = PreferenceGlyphs::Glyph::arrowClockwise;
+    saveLook.glyph = u"arrow.clockwise"_s;
     saveLook.glyphSide = 10;
     auto *save = new FlatButton(u"保存并刷新"_s, saveLook);
     save->setAccessibleName(u"保存并刷新"_s);
@@ -98,7 +98,7 @@ AlpacaSettingsPage::AlpacaSettingsPage(PetStore &store, QWidget *parent)
     resize(460, minimumHeight());
 
     MarketFeed &market = store.market();
-    connect(close, &QAbstractButton::clicked, this, &AlpacaSettingsPage::dismissRequested);
+    connect(close, &QAbstractButton::clicked, this, &SheetPage::dismiss);
     connect(save, &QAbstractButton::clicked, this, [this] { m_store.market().saveAlpacaCredentials(); });
     connect(clear, &QAbstractButton::clicked, this, [this] { m_store.market().clearAlpacaCredentials(); });
     connect(m_key, &QLineEdit::textEdited, &market, &MarketFeed::setAlpacaAPIKey);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/Preferences/SheetPage.h"
+#include "Views/Sheets/SheetPage.h"
 
 class PetStore;
 class QLabel;

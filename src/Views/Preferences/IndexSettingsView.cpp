@@ -1,6 +1,7 @@
 #include "Views/Preferences/IndexSettingsView.h"
 
 #include "Store/PetStore.h"
+#include "Views/Kit/KitIcons.h"
 #include "Views/Preferences/PreferenceControls.h"
 #include "Views/Preferences/PreferenceStyle.h"
 #include "Views/Preferences/PreferencesAccessibility.h"
@@ -67,8 +68,8 @@ protected:
         painter.setPen(white(0.35));
         painter.drawText(texts.adjusted(0, height() / 2 + 1, 0, 0), Qt::AlignLeft | Qt::AlignTop, m_row.index.symbol);
         const QRectF mark(width() - 10 - 16, (height() - 16) / 2.0, 16, 16);
-        PreferenceGlyphs::paint(painter, m_row.watched ? PreferenceGlyphs::Glyph::checkCircle : PreferenceGlyphs::Glyph::plusCircle,
-                                mark, m_row.watched ? watchedMark : white(0.4));
+        KitIcons::paint(painter, m_row.watched ? u"checkmark.circle.fill"_s : u"plus.circle"_s, mark,
+                        m_row.watched ? watchedMark : white(0.4));
         if (hasFocus()) {
             painter.setPen(QPen(QColor::fromRgbF(0.42f, 0.64f, 1.0f, 0.9f), 2));
             painter.setBrush(Qt::NoBrush);
@@ -200,7 +201,7 @@ IndexSettingsView::IndexSettingsView(PetStore &store, QWidget *parent)
     root->addWidget(scroll, 1);
 
     connect(reset, &QAbstractButton::clicked, this, [this] { m_store.market().resetWatchIndices(); });
-    connect(close, &QAbstractButton::clicked, this, &IndexSettingsView::dismissRequested);
+    connect(close, &QAbstractButton::clicked, this, &SheetPage::dismiss);
     connect(m_searchField, &QLineEdit::textChanged, m_search, &IndexSearch::runSearch);
     MarketFeed &market = store.market();
     for (auto signal : {&MarketFeed::watchIndicesChanged, &MarketFeed::stockSearchResultsChanged,

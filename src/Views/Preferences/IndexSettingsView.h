@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MainView/IndexSettingsSheet.h"
-#include "Views/Preferences/SheetPage.h"
+#include "Views/Sheets/SheetPage.h"
 
 #include <QList>
 

@@ -2,6 +2,7 @@
 #include "Views/Preferences/PreferenceCards.h"
 #include "Views/Preferences/PreferenceControls.h"
 #include "Views/Preferences/PreferencePages.h"
+#include "Views/Kit/SymbolView.h"
 #include "Views/Preferences/PreferenceStyle.h"
 
 #include <QComboBox>
@@ -12,10 +13,9 @@
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
-using PreferenceStyle::orange;
+using Palette::systemOrange;
 using PreferenceStyle::white;
-using PreferenceStyle::withAlpha;
-using Glyph = PreferenceGlyphs::Glyph;
+using PreferenceStyle::withOpacity;
 
 namespace {
 
@@ -24,12 +24,12 @@ FlatButton::Look chipLook(bool selected, const QColor &gain)
     FlatButton::Look look;
     look.font = PreferenceStyle::font(11, QFont::DemiBold);
     look.text = selected ? QColor(Qt::white) : white(0.55);
-    look.fill = selected ? withAlpha(gain, 0.78) : white(0.06);
-    look.outline = selected ? withAlpha(gain, 0.45) : white(0.08);
+    look.fill = selected ? withOpacity(gain, 0.78) : white(0.06);
+    look.outline = selected ? withOpacity(gain, 0.45) : white(0.08);
     look.radius = 8;
     look.paddingX = 12;
     look.height = 30;
-    look.glyph = selected ? Glyph::checkCircle : Glyph::circle;
+    look.glyph = selected ? u"checkmark.circle.fill"_s : u"circle"_s;
     look.glyphSide = 10;
     return look;
 }
@@ -109,8 +109,8 @@ NewsSettingsPage::NewsSettingsPage(PreferencesModel &model, QWidget *parent)
     auto *warningRow = new QHBoxLayout(m_jin10Warning);
     warningRow->setContentsMargins(0, 0, 0, 0);
     warningRow->setSpacing(4);
-    warningRow->addWidget(new PreferenceGlyphView(Glyph::warning, 11, orange(0.9)));
-    warningRow->addWidget(PreferenceStyle::label(u"请先在上方新闻源中启用金十数据"_s, 10, QFont::Medium, orange(0.9)));
+    warningRow->addWidget(PreferenceStyle::symbol(u"exclamationmark.triangle.fill"_s, 11, systemOrange(0.9)));
+    warningRow->addWidget(PreferenceStyle::label(u"请先在上方新闻源中启用金十数据"_s, 10, QFont::Medium, systemOrange(0.9)));
     warningRow->addStretch();
     broadcast->add(makeBlock(u"资讯播报范围"_s, {m_broadcastScope, m_broadcastScopeDetail, m_jin10Warning}));
     broadcast->add(new Divider);
@@ -156,7 +156,7 @@ QWidget *NewsSettingsPage::makeOutputRow()
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(8);
-    m_outputGlyph = new PreferenceGlyphView(Glyph::speaker, 13, orange());
+    m_outputGlyph = PreferenceStyle::symbol(u"speaker.wave.2"_s, 13, systemOrange());
     row->addWidget(m_outputGlyph);
     m_outputStatus = PreferenceStyle::label(QString(), 10, QFont::Medium, white(0.58));
     m_outputStatus->setAccessibleDescription(u"声音输出"_s);
@@ -196,8 +196,8 @@ void NewsSettingsPage::refresh()
     m_headphonesOnly->toggle()->setCheckedQuietly(page.headphonesOnly);
     for (ToggleRow *row : {m_liveBroadcast, m_broadcastReturns, m_headphonesOnly})
         row->toggle()->setTint(gain);
-    m_outputGlyph->setGlyph(page.isHeadphoneOutput ? Glyph::headphones : Glyph::speaker);
-    m_outputGlyph->setColour(page.broadcastBlocked ? orange() : gain);
+    m_outputGlyph->setSymbol(page.isHeadphoneOutput ? u"headphones"_s : u"speaker.wave.2"_s);
+    m_outputGlyph->setColour(page.broadcastBlocked ? systemOrange() : gain);
     m_outputStatus->setText(page.outputStatusText);
     FlatButton::Look look = m_preview->look();
     look.text = gain;

@@ -18,7 +18,7 @@ SectionCard::SectionCard(const QString &title, const QString &symbolName, QWidge
     outer->setSpacing(14);
     auto *heading = new QHBoxLayout;
     heading->setSpacing(6);
-    heading->addWidget(new PreferenceGlyphView(PreferenceGlyphs::fromSymbolName(symbolName), 14, white(0.86)));
+    heading->addWidget(PreferenceStyle::symbol(symbolName, 14, white(0.86)));
     heading->addWidget(PreferenceStyle::label(title, 13, QFont::DemiBold, white(0.86)));
     heading->addStretch();
     outer->addLayout(heading);
@@ -106,8 +106,8 @@ void ColorLegend::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(PreferenceStyle::withAlpha(m_colour, 0.25), 1));
-    painter.setBrush(PreferenceStyle::withAlpha(m_colour, 0.12));
+    painter.setPen(QPen(PreferenceStyle::withOpacity(m_colour, 0.25), 1));
+    painter.setBrush(PreferenceStyle::withOpacity(m_colour, 0.12));
     painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_colour);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Views/Preferences/PreferenceGlyphs.h"
 
 #include <QColor>
 #include <QWidget>

@@ -1,5 +1,6 @@
 #include "Views/Preferences/PreferenceControls.h"
 
+#include "Views/Kit/KitIcons.h"
 #include "Views/Preferences/PreferenceStyle.h"
 
 #include <QFontMetrics>
@@ -9,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QStyleOptionButton>
 
+using namespace Qt::Literals::StringLiterals;
 using PreferenceStyle::white;
 
 namespace {
@@ -95,7 +97,7 @@ void FlatButton::setLook(const Look &look)
     if (look == m_look)
         return;
     const bool resized = look.font != m_look.font || look.paddingX != m_look.paddingX || look.height != m_look.height
-                         || (look.glyph == PreferenceGlyphs::Glyph::none) != (m_look.glyph == PreferenceGlyphs::Glyph::none);
+                         || look.glyph.isEmpty() != m_look.glyph.isEmpty();
     m_look = look;
     setFont(look.font);
     if (resized)
@@ -113,7 +115,7 @@ QSize FlatButton::sizeHint() const
 {
     const QFontMetrics metrics(m_look.font);
     int width = text().isEmpty() ? 0 : metrics.horizontalAdvance(text());
-    if (m_look.glyph != PreferenceGlyphs::Glyph::none)
+    if (!m_look.glyph.isEmpty())
         width += m_look.glyphSide + (text().isEmpty() ? 0 : m_look.spacing);
     const int contentHeight = std::max(metrics.height(), m_look.glyphSide);
     return {width + 2 * m_look.paddingX, m_look.height > 0 ? m_look.height : contentHeight};
@@ -139,15 +141,15 @@ void FlatButton::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(shape, m_look.radius, m_look.radius);
     }
     const QFontMetrics metrics(m_look.font);
-    const bool hasGlyph = m_look.glyph != PreferenceGlyphs::Glyph::none;
+    const bool hasGlyph = !m_look.glyph.isEmpty();
     const int textWidth = text().isEmpty() ? 0 : metrics.horizontalAdvance(text());
     const int contentWidth = textWidth + (hasGlyph ? m_look.glyphSide + (textWidth > 0 ? m_look.spacing : 0) : 0);
     double x = m_look.leading ? m_look.paddingX : (width() - contentWidth) / 2.0;
     const double midY = height() / 2.0;
     if (hasGlyph) {
         const QColor glyphColour = m_look.glyphColour.alpha() > 0 ? m_look.glyphColour : m_look.text;
-        PreferenceGlyphs::paint(painter, m_look.glyph,
-                                QRectF(x, midY - m_look.glyphSide / 2.0, m_look.glyphSide, m_look.glyphSide), glyphColour);
+        KitIcons::paint(painter, m_look.glyph, QRectF(x, midY - m_look.glyphSide / 2.0, m_look.glyphSide, m_look.glyphSide),
+                        glyphColour);
         x += m_look.glyphSide + m_look.spacing;
     }
     if (textWidth > 0) {
@@ -166,7 +168,7 @@ FlatButton *makeCloseButton(int side, int crossSide, double fillOpacity, double 
     look.fill = white(fillOpacity);
     look.radius = radius;
     look.height = side;
-    look.glyph = PreferenceGlyphs::Glyph::xmark;
+    look.glyph = u"xmark"_s;
     look.glyphSide = crossSide;
     auto *close = new FlatButton(QString(), look);
     close->setFixedSize(side, side);

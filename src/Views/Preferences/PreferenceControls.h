@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Foundation/Enumerations.h"
-#include "Views/Preferences/PreferenceGlyphs.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -48,7 +47,8 @@ public:
         int paddingX = 0;
         // 0: as tall as the content.
         int height = 0;
-        PreferenceGlyphs::Glyph glyph = PreferenceGlyphs::Glyph::none;
+        // A KitIcons symbol; empty for none.
+        QString glyph;
         int glyphSide = 10;
         QColor glyphColour = Qt::transparent; // transparent: the text colour
         int spacing = 6;

@@ -7,7 +7,7 @@
 
 class ColorLegend;
 class FlatButton;
-class PreferenceGlyphView;
+class SymbolView;
 class PreferencesModel;
 class PreferenceSwitch;
 class QComboBox;
@@ -63,7 +63,7 @@ private:
     QLabel *m_broadcastScopeDetail;
     QWidget *m_jin10Warning;
     ToggleRow *m_headphonesOnly;
-    PreferenceGlyphView *m_outputGlyph;
+    SymbolView *m_outputGlyph;
     QLabel *m_outputStatus;
     FlatButton *m_preview;
 };

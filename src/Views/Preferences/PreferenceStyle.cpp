@@ -20,20 +20,11 @@ QString css(const QColor &colour)
 
 } // namespace
 
-QColor white(double opacity)
+SymbolView *symbol(const QString &name, int side, const QColor &colour)
 {
-    return QColor::fromRgbF(1, 1, 1, float(opacity));
-}
-
-QColor withAlpha(QColor colour, double opacity)
-{
-    colour.setAlphaF(float(opacity));
-    return colour;
-}
-
-QColor orange(double opacity)
-{
-    return QColor::fromRgbF(1.0f, 0.62f, 0.04f, float(opacity));
+    auto *view = new SymbolView(name, side - 2, colour);
+    view->setFixedSize(side, side);
+    return view;
 }
 
 void paintSheetBackground(QPainter &painter, const QRect &rect)

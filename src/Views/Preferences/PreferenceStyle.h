@@ -1,5 +1,8 @@
 #pragma once
 
+#include "MainView/Palette.h"
+#include "Views/Kit/SymbolView.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -16,11 +19,8 @@ class QWidget;
 // one pixel here).
 namespace PreferenceStyle {
 
-QColor white(double opacity);
-// A colour at another opacity.
-QColor withAlpha(QColor colour, double opacity);
-// The platform's standard orange: warnings, the alert sheet's accent.
-QColor orange(double opacity = 1);
+using Palette::white;
+using Palette::withOpacity;
 // The sheets' background: a dark diagonal gradient.
 void paintSheetBackground(QPainter &painter, const QRect &rect);
 QFont font(int pixels, QFont::Weight weight = QFont::Normal);
@@ -29,6 +29,9 @@ QFont figureFont(int pixels, QFont::Weight weight = QFont::Bold);
 
 // A dark palette for a window or sheet, whatever the desktop's own scheme.
 void applyDarkPalette(QWidget *widget);
+
+// A KitIcons symbol as a widget `side` pixels square, a pixel of room around the drawing.
+SymbolView *symbol(const QString &name, int side, const QColor &colour);
 
 // A text; `wraps` lets it take as many lines as it needs instead of being cut.
 QLabel *label(const QString &text, int pixels, QFont::Weight weight, const QColor &colour, bool wraps = false,

@@ -1,10 +1,7 @@
 #include "Views/Preferences/PreferencesAccessibility.h"
 
+#include "Views/Kit/KitAccessibility.h"
 #include "Views/Preferences/PriceRangeSlider.h"
-
-#include <QAccessible>
-#include <QAccessibleWidget>
-#include <QHash>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -27,21 +24,9 @@ public:
     int childCount() const override { return 0; }
 };
 
-QAccessibleInterface *create(const QString &className, QObject *object)
+QAccessibleInterface *slider(QWidget *widget)
 {
-    if (!object || !object->isWidgetType())
-        return nullptr;
-    auto *widget = static_cast<QWidget *>(object);
-    if (className == "PriceRangeSlider"_L1)
-        return new SliderAccessible(widget);
-    static const QHash<QString, QAccessible::Role> roles{
-        {u"PreferencesView"_s, QAccessible::Window},
-        {u"IndexSettingsView"_s, QAccessible::Dialog},
-        {u"PriceAlertEditor"_s, QAccessible::Dialog},
-        {u"AlpacaSettingsPage"_s, QAccessible::Dialog},
-    };
-    const auto role = roles.constFind(className);
-    return role == roles.cend() ? nullptr : new QAccessibleWidget(widget, *role);
+    return new SliderAccessible(widget);
 }
 
 } // namespace
@@ -49,7 +34,13 @@ QAccessibleInterface *create(const QString &className, QObject *object)
 void install()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(create);
+        KitAccessibility::addInterfaces({{u"PriceRangeSlider"_s, slider}});
+        KitAccessibility::addRoles({
+            {u"PreferencesView"_s, QAccessible::Window},
+            {u"IndexSettingsView"_s, QAccessible::Dialog},
+            {u"PriceAlertEditor"_s, QAccessible::Dialog},
+            {u"AlpacaSettingsPage"_s, QAccessible::Dialog},
+        });
         return true;
     }();
     Q_UNUSED(installed);

@@ -1,6 +1,7 @@
 #include "Views/Preferences/PreferencesView.h"
 
 #include "MainView/PreferencesModel.h"
+#include "Views/Kit/KitIcons.h"
 #include "Views/Preferences/PreferenceControls.h"
 #include "Views/Preferences/PreferencePages.h"
 #include "Views/Preferences/PreferenceStyle.h"
@@ -73,7 +74,7 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
         painter.drawRoundedRect(QRectF(rect()), 11, 11);
-        PreferenceGlyphs::paint(painter, PreferenceGlyphs::fromSymbolName(m_symbol), QRectF(11, 11, 18, 18), m_accent);
+        KitIcons::paint(painter, m_symbol, QRectF(11, 11, 18, 18), m_accent);
     }
 
 private:
@@ -92,7 +93,7 @@ FlatButton::Look sidebarLook(bool selected, const QString &symbol, const QColor 
     look.radius = 9;
     look.paddingX = 12;
     look.height = 38;
-    look.glyph = PreferenceGlyphs::fromSymbolName(symbol);
+    look.glyph = KitIcons::has(symbol) ? symbol : QString();
     look.glyphSide = 14;
     look.spacing = 10;
     look.leading = true;

@@ -1,5 +1,7 @@
 #include "Views/Preferences/PriceAlertEditor.h"
 
+#include "MainView/Palette.h"
+#include "Views/Kit/KitIcons.h"
 #include "Views/Preferences/PreferenceControls.h"
 #include "Views/Preferences/PreferenceStyle.h"
 #include "Views/Preferences/PreferencesAccessibility.h"
@@ -13,12 +15,12 @@
 
 using namespace Qt::Literals::StringLiterals;
 using PreferenceStyle::white;
-using PreferenceStyle::withAlpha;
+using PreferenceStyle::withOpacity;
 namespace Model = PriceAlertEditorModel;
 
 namespace {
 
-const QColor orange = PreferenceStyle::orange();
+const QColor orange = Palette::systemOrange();
 
 // The bell on an orange tile.
 class BellTile final : public QWidget {
@@ -34,9 +36,9 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(orange, 0.13));
+        painter.setBrush(withOpacity(orange, 0.13));
         painter.drawRoundedRect(QRectF(rect()), 11, 11);
-        PreferenceGlyphs::paint(painter, PreferenceGlyphs::Glyph::bellBadge, QRectF(10, 10, 18, 18), orange);
+        KitIcons::paint(painter, u"bell.badge.fill"_s, QRectF(10, 10, 18, 18), orange);
     }
 };
 
@@ -66,10 +68,10 @@ public:
         m_field->setPlaceholderText(u"输入价格"_s);
         m_field->setAccessibleName(title);
         m_field->setFixedHeight(30);
-        PreferenceStyle::styleLineEdit(m_field, QColor::fromRgbF(0, 0, 0, 0.2f), withAlpha(colour, 0.26), 7, 8,
+        PreferenceStyle::styleLineEdit(m_field, QColor::fromRgbF(0, 0, 0, 0.2f), withOpacity(colour, 0.26), 7, 8,
                                        PreferenceStyle::figureFont(17, QFont::Bold), colour);
         input->addWidget(m_field, 1);
-        input->addWidget(new PreferenceGlyphView(PreferenceGlyphs::Glyph::pencil, 11, withAlpha(colour, 0.7)));
+        input->addWidget(PreferenceStyle::symbol(u"pencil.line"_s, 11, withOpacity(colour, 0.7)));
         column->addLayout(input);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
         // Each readable keystroke is taken at once; leaving the field writes the taken price back.
@@ -94,8 +96,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(withAlpha(m_colour, 0.18), 1));
-        painter.setBrush(withAlpha(m_colour, 0.08));
+        painter.setPen(QPen(withOpacity(m_colour, 0.18), 1));
+        painter.setBrush(withOpacity(m_colour, 0.08));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     }
 
@@ -159,14 +161,14 @@ PriceAlertEditor::PriceAlertEditor(const Position &position, double currentPrice
     auto *warning = new QHBoxLayout(m_warning);
     warning->setContentsMargins(0, 0, 0, 0);
     warning->setSpacing(4);
-    warning->addWidget(new PreferenceGlyphView(PreferenceGlyphs::Glyph::warning, 11, orange));
+    warning->addWidget(PreferenceStyle::symbol(u"exclamationmark.triangle.fill"_s, 11, orange));
     warning->addWidget(PreferenceStyle::label(u"提醒价格必须大于 0，且跌到价格必须低于涨到价格"_s, 9, QFont::Medium, orange, true), 1);
     middle->addWidget(m_warning);
 
     FlatButton::Look resetLook;
     resetLook.font = PreferenceStyle::font(9, QFont::DemiBold);
     resetLook.text = white(0.55);
-    resetLook.glyph = PreferenceGlyphs::Glyph::scope;
+    resetLook.glyph = u"scope"_s;
     resetLook.glyphSide = 10;
     auto *reset = new FlatButton(u"以当前价重设 ±3% 区间"_s, resetLook);
     reset->setAccessibleName(u"以当前价重设 ±3% 区间"_s);
@@ -222,13 +224,13 @@ QWidget *PriceAlertEditor::makeFooter()
     plain.font = PreferenceStyle::font(10, QFont::DemiBold);
     if (m_draft.hasExistingRule()) {
         FlatButton::Look destructive = plain;
-        destructive.text = withAlpha(QColor(Qt::red), 0.86);
+        destructive.text = withOpacity(QColor(Qt::red), 0.86);
         auto *remove = new FlatButton(u"删除监控"_s, destructive);
         remove->setAccessibleName(u"删除监控"_s);
         connect(remove, &QAbstractButton::clicked, this, [this] {
             if (m_onDelete)
                 m_onDelete();
-            emit dismissRequested();
+            dismiss();
         });
         row->addWidget(remove);
     }
@@ -237,7 +239,7 @@ QWidget *PriceAlertEditor::makeFooter()
     cancelLook.text = white(0.52);
     auto *cancel = new FlatButton(u"取消"_s, cancelLook);
     cancel->setAccessibleName(u"取消"_s);
-    connect(cancel, &QAbstractButton::clicked, this, &PriceAlertEditor::dismissRequested);
+    connect(cancel, &QAbstractButton::clicked, this, &SheetPage::dismiss);
     row->addWidget(cancel);
     FlatButton::Look saveLook;
     saveLook.font = PreferenceStyle::font(10, QFont::Bold);
@@ -252,7 +254,7 @@ QWidget *PriceAlertEditor::makeFooter()
             return;
         if (m_onSave)
             m_onSave(m_draft.band().lower, m_draft.band().upper, m_draft.isEnabled());
-        emit dismissRequested();
+        dismiss();
     });
     row->addWidget(m_save);
     return footer;

@@ -4,7 +4,7 @@
 #include "Models/Position.h"
 #include "Models/PriceAlert.h"
 #include "Models/PriceColorStyle.h"
-#include "Views/Preferences/SheetPage.h"
+#include "Views/Sheets/SheetPage.h"
 
 #include <functional>
 #include <optional>

@@ -1,5 +1,6 @@
 #include "Views/Preferences/PriceRangeSlider.h"
 
+#include "MainView/Palette.h"
 #include "Views/Preferences/PreferenceStyle.h"
 #include "Views/Preferences/PreferencesAccessibility.h"
 
@@ -15,8 +16,8 @@ using Model::thumbSize;
 namespace {
 
 const QColor thumbFill = QColor::fromRgbF(0.08f, 0.085f, 0.11f);
-const QColor standardOrange = PreferenceStyle::orange();
-using PreferenceStyle::withAlpha;
+const QColor standardOrange = Palette::systemOrange();
+using PreferenceStyle::withOpacity;
 
 } // namespace
 
@@ -210,7 +211,7 @@ void PriceRangeSlider::paintThumb(QPainter &painter, double x, const QColor &col
     // A soft glow of the thumb's colour.
     for (int ring = 5; ring > 0; --ring) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(colour, 0.35 / 5 * (6 - ring) / 3));
+        painter.setBrush(withOpacity(colour, 0.35 / 5 * (6 - ring) / 3));
         painter.drawEllipse(circle.adjusted(-ring, -ring, ring, ring));
     }
     painter.setBrush(thumbFill);
@@ -232,7 +233,7 @@ void PriceRangeSlider::paintThumb(QPainter &painter, double x, const QColor &col
     painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.2f));
     painter.drawRoundedRect(badge.translated(0, 3), 11, 11);
     painter.setBrush(thumbFill);
-    painter.setPen(QPen(withAlpha(colour, 0.6), 1));
+    painter.setPen(QPen(withOpacity(colour, 0.6), 1));
     painter.drawRoundedRect(badge, 11, 11);
     painter.setFont(font);
     painter.setPen(Qt::white);

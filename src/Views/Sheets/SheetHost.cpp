@@ -1,12 +1,15 @@
 #include "Views/Sheets/SheetHost.h"
 
 #include "MainView/MainViewModel.h"
+#include "Views/Editors/SheetKit.h"
 #include "Views/Kit/KitPainting.h"
+#include "Views/Kit/KitScrollArea.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -43,17 +46,19 @@ void SheetDialog::setPage(QWidget *page, std::optional<QSize> fixedSize, bool wi
     }
     m_page = page;
     m_backdrop = withBackdrop;
+    page->installEventFilter(this);
     if (fixedSize)
         page->setFixedSize(*fixedSize);
-    auto *scroller = new QScrollArea(this);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setAttribute(Qt::WA_TranslucentBackground);
-    scroller->viewport()->setAutoFillBackground(false);
-    scroller->setWidgetResizable(!fixedSize);
-    scroller->setWidget(page);
+    m_scroller = new QScrollArea(this);
+    m_scroller->setFrameShape(QFrame::NoFrame);
+    m_scroller->setAttribute(Qt::WA_TranslucentBackground);
+    m_scroller->viewport()->setAutoFillBackground(false);
+    m_scroller->setWidgetResizable(!fixedSize);
+    KitScrollArea::styleBars(m_scroller);
+    m_scroller->setWidget(page);
     // setWidget() turns the page's background on; pages paint their own.
     page->setAutoFillBackground(false);
-    layout->addWidget(scroller);
+    layout->addWidget(m_scroller);
     place();
 }
 
@@ -66,6 +71,16 @@ void SheetDialog::place()
     QScreen *screen = m_window && m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry().adjusted(screenMargin, screenMargin, -screenMargin, -screenMargin)
                               : QRect(QPoint(), wanted);
+    // A page taller than the screen scrolls up and down: the sheet is widened by the scroll bar, so the
+    // bar never covers the page's edge nor brings a sideways bar with it.
+    m_scrolls = wanted.height() > area.height();
+    if (m_scrolls && m_scroller)
+        wanted.rwidth() += m_scroller->verticalScrollBar()->sizeHint().width();
+    if (m_scroller) {
+        // As wide as the page and its bar: nothing to scroll sideways.
+        m_scroller->setHorizontalScrollBarPolicy(wanted.width() <= area.width() ? Qt::ScrollBarAlwaysOff
+                                                                                : Qt::ScrollBarAsNeeded);
+    }
     const QSize size = wanted.boundedTo(area.size());
     QRect frame(QPoint(), size);
     frame.moveCenter(anchor.isValid() ? anchor.center() : area.center());
@@ -75,15 +90,30 @@ void SheetDialog::place()
     setGeometry(frame);
 }
 
+bool SheetDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // The page's layout is asked to change: fit the sheet once it has.
+    if (watched == m_page && event->type() == QEvent::LayoutRequest && !m_refitQueued) {
+        m_refitQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_refitQueued = false;
+                place();
+            },
+            Qt::QueuedConnection);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void SheetDialog::paintEvent(QPaintEvent *)
 {
-    if (!m_backdrop)
+    // The scroll bar's strip beside a scrolling page is the sheet's too.
+    if (!m_backdrop && !m_scrolls)
         return;
     QPainter painter(this);
-    QLinearGradient fill(0, 0, width(), height());
-    fill.setColorAt(0, QColor::fromRgbF(0.075f, 0.08f, 0.12f));
-    fill.setColorAt(1, QColor::fromRgbF(0.035f, 0.04f, 0.065f));
-    KitPainting::paintRoundedBox(painter, QRectF(rect()), 12, fill, KitPainting::white(0.1));
+    KitPainting::paintRoundedBox(painter, QRectF(rect()), 12, SheetKit::sheetGradient(QRectF(rect())),
+                                 KitPainting::white(0.1));
 }
 
 SheetHost::SheetHost(MainViewModel &view, QWidget &window, SheetPages pages)

@@ -8,11 +8,14 @@
 #include <QPointer>
 
 class MainViewModel;
+class QScrollArea;
 
 // One presented sheet: a frameless window-modal dialog over the main view's
 // window, centred on it and kept on its screen, holding the page in a
-// scroller (a page larger than the screen scrolls instead of spilling).
-// Escape, or the page's own controls, dismiss it.
+// scroller (a page larger than the screen scrolls instead of spilling; a page
+// too tall only for it scrolls up and down, its bar beside the page). When
+// the page's content changes size (a longer line, more rows) the sheet is
+// fitted to it again. Escape, or the page's own controls, dismiss it.
 class SheetDialog final : public QDialog {
     Q_OBJECT
 public:
@@ -27,12 +30,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     SheetKind m_kind;
     QWidget *m_window;
     QWidget *m_page = nullptr;
+    QScrollArea *m_scroller = nullptr;
     bool m_backdrop = false;
+    // The page is taller than the screen's room.
+    bool m_scrolls = false;
+    bool m_refitQueued = false;
 };
 
 // Presents the nine sheets of one copy of the main view over its window:

@@ -4,7 +4,10 @@
 #include "MainView/MarketFormatting.h"
 #include "Store/PetStore.h"
 #include "Views/Debug/PetStorePage.h"
+#include "Views/Debug/ShareCardPage.h"
 #include "Views/Editors/PositionHoldingEditorView.h"
+#include "Views/Editors/PositionsEditorView.h"
+#include "Views/Editors/TradeRecordEditorView.h"
 #include "Views/Kit/KitPainting.h"
 #include "Views/Preferences/AlpacaSettingsPage.h"
 #include "Views/Preferences/IndexSettingsView.h"
@@ -37,8 +40,6 @@ QString subject(const SheetPageContext &context)
         if (const auto input = sheets.tradeRecordEditorInput(context.kind); input && input->record)
             return input->record->name;
         break;
-    case SheetKind::positionsEditor:
-        return QString::number(context.view.store().holdings().positions().size()) + u" 只持仓"_s;
     default:
         break;
     }
@@ -47,8 +48,17 @@ QString subject(const SheetPageContext &context)
 
 QWidget *petStorePage(const SheetPageContext &context, QWidget *parent)
 {
-    auto *page = new PetStorePage(context.view, parent);
-    QObject::connect(page, &PetStorePage::closeRequested, page, context.dismiss);
+    return new PetStorePage(context.view, parent);
+}
+
+// The page works on the view's own share state (MainViewSheets); the model
+// that acts for it lives as long as the page, so each opening starts afresh.
+QWidget *shareCardPage(const SheetPageContext &context, QWidget *parent)
+{
+    static DesktopShareServices desktop;
+    auto *model = new ShareCardPageModel(context.view, &desktop);
+    auto *page = new ShareCardPage(*model, parent);
+    model->setParent(page);
     return page;
 }
 
@@ -65,7 +75,6 @@ QWidget *holdingEditorPage(const SheetPageContext &context, QWidget *parent)
     auto *page = new PositionHoldingEditorView(input->position, input->currentPrice, input->currency,
                                                input->exchangeRate, input->exchangeRateUpdatedAt, input->colorStyle,
                                                input->onSave, parent);
-    QObject::connect(page, &PositionHoldingEditorView::dismissed, page, context.dismiss);
     // A new quote, rate or colour style reaches the open sheet; what was typed stays.
     MainViewModel &view = context.view;
     const auto follow = [page, &view] {
@@ -79,13 +88,11 @@ QWidget *holdingEditorPage(const SheetPageContext &context, QWidget *parent)
     return page;
 }
 
-// A page that works on the store by itself and asks to be dismissed.
+// A page that works on the store by itself.
 template<typename Page>
 QWidget *storeSheetPage(const SheetPageContext &context, QWidget *parent)
 {
-    auto *page = new Page(context.view.store(), parent);
-    QObject::connect(page, &SheetPage::dismissRequested, page, context.dismiss);
-    return page;
+    return new Page(context.view.store(), parent);
 }
 
 QWidget *priceAlertPage(const SheetPageContext &context, QWidget *parent)
@@ -93,10 +100,23 @@ QWidget *priceAlertPage(const SheetPageContext &context, QWidget *parent)
     const std::optional<PriceAlertInput> input = context.view.sheets().priceAlertInput();
     if (!input)
         return new PlaceholderSheetPage(context, parent);
-    auto *page = new PriceAlertEditor(input->position, input->currentPrice, input->existingRule, input->colorStyle,
-                                      input->onSave, input->onDelete, parent);
-    QObject::connect(page, &SheetPage::dismissRequested, page, context.dismiss);
-    return page;
+    return new PriceAlertEditor(input->position, input->currentPrice, input->existingRule, input->colorStyle,
+                                input->onSave, input->onDelete, parent);
+}
+
+// The editor works on the store's holdings and the main view's search text; closing it clears the store's flag.
+QWidget *positionsEditorPage(const SheetPageContext &context, QWidget *parent)
+{
+    return new PositionsEditorView(context.view.sheets(), parent);
+}
+
+QWidget *tradeRecordPage(const SheetPageContext &context, QWidget *parent)
+{
+    const std::optional<TradeRecordEditorInput> input = context.view.sheets().tradeRecordEditorInput(context.kind);
+    if (!input)
+        return new PlaceholderSheetPage(context, parent);
+    return new TradeRecordEditorView(input->positions, input->colorStyle, input->record, input->onSave, input->onDelete,
+                                     parent);
 }
 
 } // namespace
@@ -104,25 +124,30 @@ QWidget *priceAlertPage(const SheetPageContext &context, QWidget *parent)
 QWidget *SheetPages::build(const SheetPageContext &context, QWidget *parent) const
 {
     const Factory &factory = (*this)[context.kind];
-    return factory ? factory(context, parent) : new PlaceholderSheetPage(context, parent);
+    QWidget *page = factory ? factory(context, parent) : new PlaceholderSheetPage(context, parent);
+    // Every page asks to be dismissed the same way.
+    if (auto *sheetPage = qobject_cast<SheetPage *>(page); sheetPage && context.dismiss)
+        QObject::connect(sheetPage, &SheetPage::dismissRequested, sheetPage, context.dismiss);
+    return page;
 }
 
 SheetPages SheetPages::defaults()
 {
     SheetPages pages;
-    // Every sheet shows its stand-in until its page is built.
-    for (SheetKind kind : Enum::allCases<SheetKind>())
-        pages[kind] = [](const SheetPageContext &context, QWidget *parent) { return new PlaceholderSheetPage(context, parent); };
     pages[SheetKind::petStore] = petStorePage;
+    pages[SheetKind::shareCard] = shareCardPage;
+    pages[SheetKind::positionsEditor] = positionsEditorPage;
     pages[SheetKind::holdingEditor] = holdingEditorPage;
     pages[SheetKind::alpacaSettings] = storeSheetPage<AlpacaSettingsPage>;
     pages[SheetKind::indexSettings] = storeSheetPage<IndexSettingsView>;
     pages[SheetKind::priceAlert] = priceAlertPage;
+    pages[SheetKind::newTradeRecord] = tradeRecordPage;
+    pages[SheetKind::editTradeRecord] = tradeRecordPage;
     return pages;
 }
 
 PlaceholderSheetPage::PlaceholderSheetPage(const SheetPageContext &context, QWidget *parent)
-    : QWidget(parent)
+    : SheetPage(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setObjectName(u"placeholder-"_s + Enum::rawValue(context.kind));
@@ -151,10 +176,7 @@ PlaceholderSheetPage::PlaceholderSheetPage(const SheetPageContext &context, QWid
     m_close->setAccessibleName(u"关闭"_s);
     m_close->setDefault(true);
     column->addWidget(m_close, 0, Qt::AlignRight);
-    connect(m_close, &QPushButton::clicked, this, [dismiss = context.dismiss] {
-        if (dismiss)
-            dismiss();
-    });
+    connect(m_close, &QPushButton::clicked, this, &SheetPage::dismiss);
 }
 
 void PlaceholderSheetPage::paintEvent(QPaintEvent *)

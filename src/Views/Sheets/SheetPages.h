@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MainView/MainViewSheets.h"
+#include "Views/Sheets/SheetPage.h"
 
 #include <QWidget>
 
@@ -12,19 +13,19 @@ class QPushButton;
 
 // What a sheet's page is given when it is built: which sheet, the main
 // view's copy (its store, its sheets with the item being edited and the
-// inputs and callbacks of MainViewSheets, its colours), and how the page
-// closes itself (its save, delete and cancel controls end with dismiss()).
+// inputs and callbacks of MainViewSheets, its colours), and how the sheet is
+// dismissed (a SheetPage's dismissRequested is connected to it).
 struct SheetPageContext {
     SheetKind kind;
     MainViewModel &view;
     std::function<void()> dismiss;
 };
 
-// The page factory of each sheet, one entry per SheetKind. A real page
-// replaces its stand-in by setting its entry in defaults(); nothing else in
-// the sheet host changes. A page is rebuilt when its sheet is given another
-// item; it reads its inputs (MainViewSheets::holdingEditorInput() and the
-// like) afresh whenever the store changes what it shows.
+// The page factory of each sheet, one entry per SheetKind, set in
+// defaults(); nothing else in the sheet host knows the pages. A page is
+// rebuilt when its sheet is given another item; it reads its inputs
+// (MainViewSheets::holdingEditorInput() and the like) afresh whenever the
+// store changes what it shows.
 class SheetPages {
 public:
     using Factory = std::function<QWidget *(const SheetPageContext &context, QWidget *parent)>;
@@ -34,17 +35,19 @@ public:
     Factory &operator[](SheetKind kind) { return m_factories[size_t(kind)]; }
     const Factory &operator[](SheetKind kind) const { return m_factories[size_t(kind)]; }
 
-    // Builds the page; a missing entry gives the stand-in.
+    // Builds the page (a missing entry gives the stand-in) and connects a
+    // SheetPage's dismissRequested to the context's dismiss.
     QWidget *build(const SheetPageContext &context, QWidget *parent) const;
 
 private:
     std::array<Factory, 9> m_factories;
 };
 
-// The stand-in page of a sheet not built yet: its title, a line saying it
-// comes in a later version, what it would be given, and a "关闭" button
-// that dismisses it. Painted on its own dark rounded card.
-class PlaceholderSheetPage final : public QWidget {
+// The stand-in page of a sheet without a page, or whose page has nothing to
+// show (the item it edits is gone): its title, a line saying it comes in a later version,
+// what it would be given, and a "关闭" button that dismisses it. Painted on
+// its own dark rounded card.
+class PlaceholderSheetPage final : public SheetPage {
     Q_OBJECT
 public:
     static constexpr QSize defaultSize{440, 300};

@@ -2,9 +2,6 @@
 
 #include "Views/Kit/KitAccessibility.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
-#include <QWidget>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -24,11 +21,9 @@ public:
     }
 };
 
-QAccessibleInterface *create(const QString &className, QObject *object)
+QAccessibleInterface *hidden(QWidget *widget)
 {
-    if (className == "WindowResizeOverlay"_L1 && object && object->isWidgetType())
-        return new HiddenWidget(static_cast<QWidget *>(object));
-    return nullptr;
+    return new HiddenWidget(widget);
 }
 
 } // namespace
@@ -36,7 +31,7 @@ QAccessibleInterface *create(const QString &className, QObject *object)
 void install()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(create);
+        KitAccessibility::addInterfaces({{u"WindowResizeOverlay"_s, hidden}});
         KitAccessibility::addRoles({
             {u"MainView"_s, QAccessible::Window},
             {u"CompactPositionsCard"_s, QAccessible::Window},

@@ -91,3 +91,55 @@ TEST(OptionalNumberFieldState, typingIsNeverRewrittenAndOutsideValuesReplaceTheT
         }
     }
 }
+
+TEST(NumberFieldState, typedTextCountsInRangeAndFinishingShowsTheKeptNumber)
+{
+    struct Step {
+        const char *action; // "type", "set" or "finish"
+        QString text;
+        double value;
+        QString shows;
+        double holds;
+    };
+    const NumberFieldRule value{4, false};
+    const NumberFieldRule change{2, true};
+    const struct {
+        const char *name;
+        NumberFieldRule rule;
+        double initial;
+        QString initialText;
+        QList<Step> steps;
+    } cases[] = {
+        {"a thousands comma, then the field's own form", value, 0, u"0"_s,
+         {{"type", u"1,200"_s, 0, u"1,200"_s, 1200}, {"finish", {}, 0, u"1200"_s, 1200}}},
+        {"text that is no number keeps the last number", value, 12, u"12"_s,
+         {{"type", u"12a"_s, 0, u"12a"_s, 12}, {"type", u""_s, 0, u""_s, 12}, {"finish", {}, 0, u"12"_s, 12}}},
+        {"a value field refuses a negative", value, 5, u"5"_s,
+         {{"type", u"-5"_s, 0, u"-5"_s, 5}, {"finish", {}, 0, u"5"_s, 5}}},
+        {"a change takes any sign, shown with two decimals", change, 1.23456, u"1.23"_s,
+         {{"type", u"-0.5"_s, 0, u"-0.5"_s, -0.5}, {"type", u"-"_s, 0, u"-"_s, -0.5}, {"finish", {}, 0, u"-0.5"_s, -0.5}}},
+        {"an untouched stored number is shown rounded and kept whole", change, 1.23456, u"1.23"_s,
+         {{"finish", {}, 0, u"1.23"_s, 1.23456}, {"set", {}, 1.23456, u"1.23"_s, 1.23456}}},
+        {"an outside value replaces a text that does not give it", change, 1, u"1"_s,
+         {{"type", u"1.0"_s, 0, u"1.0"_s, 1}, {"set", {}, 1, u"1.0"_s, 1}, {"set", {}, -2.005, u"-2"_s, -2.005}}},
+        {"a tiny negative shows as a plain zero", change, -0.001, u"0"_s, {}},
+        {"infinity and absurd sizes are no numbers", value, 3, u"3"_s,
+         {{"type", u"inf"_s, 0, u"inf"_s, 3}, {"type", u"1e999"_s, 0, u"1e999"_s, 3}, {"type", u"2e15"_s, 0, u"2e15"_s, 3}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        NumberFieldState field(c.rule, c.initial);
+        EXPECT_EQ(field.text(), c.initialText);
+        for (const Step &step : c.steps) {
+            const std::string action = step.action;
+            if (action == "type")
+                field.setText(step.text);
+            else if (action == "set")
+                field.setValue(step.value);
+            else
+                field.finishEditing();
+            EXPECT_EQ(field.text(), step.shows) << action;
+            EXPECT_EQ(field.value(), step.holds) << action;
+        }
+    }
+}

@@ -4,6 +4,7 @@
 #include "Foundation/StrictJson.h"
 
 #include "QuoteTestSupport.h"
+#include "support/TestPositions.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
@@ -124,14 +125,6 @@ TEST_F(MinuteTrendClientTest, failuresAreErrors)
 
 namespace {
 
-Position holding(const QString &symbol)
-{
-    Position position;
-    position.name = symbol;
-    position.symbol = symbol;
-    return position;
-}
-
 // A fetch that answers after (index + 1) × 10 ms of fake time, recording starts and ends.
 struct ScriptedFetches {
     QStringList started;
@@ -163,9 +156,9 @@ TEST(MinuteTrends, sixAtATimeInPositionOrder)
     script.failing = {u"s4"_s};
     QList<Position> positions;
     for (int i = 0; i < 9; ++i)
-        positions.append(holding(u"s"_s + QString::number(i)));
+        positions.append(TestPositions::coded(u"s"_s + QString::number(i)));
     positions.insert(2, Position()); // no symbol: never asked
-    positions.append(holding(u"s0"_s)); // same symbol again: asked again
+    positions.append(TestPositions::coded(u"s0"_s)); // same symbol again: asked again
 
     auto task = MinuteTrends::fetchConcurrently(positions, script.fetch());
     EXPECT_EQ(script.started, (QStringList{u"s0"_s, u"s1"_s, u"s2"_s, u"s3"_s, u"s4"_s, u"s5"_s}));
@@ -189,7 +182,7 @@ TEST(MinuteTrends, cancellationStartsNothingMore)
     ScriptedFetches script;
     QList<Position> positions;
     for (int i = 0; i < 8; ++i)
-        positions.append(holding(u"s"_s + QString::number(i)));
+        positions.append(TestPositions::coded(u"s"_s + QString::number(i)));
     CancellationSource source;
     auto task = MinuteTrends::fetchConcurrently(positions, script.fetch(), source.token());
     source.cancel();

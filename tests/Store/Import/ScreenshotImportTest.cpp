@@ -113,7 +113,7 @@ TEST(ScreenshotImport, applyingKeepsUSHoldingsFirstAndCarriesQuantityCostAndIden
     const Position gone = row(u"乙股份"_s, u"sz000002"_s);
     const Position rowX = row(u"甲股份"_s, u"SH600001"_s, 5200, 1.2);
     const Position rowY = row(u"丙股份"_s, u"sz000003"_s, 800, -0.3);
-    const Import::Applied applied = Import::applyPreservingUS({rowX, rowY}, {x, aapl, gone});
+    const Import::Applied applied = Import::applyPreservingUS({rowX, rowY}, {x, aapl, gone}, Import::MissingHoldings::remove);
 
     EXPECT_EQ(applied.keptUSCount, 1);
     ASSERT_EQ(applied.positions.size(), 3);
@@ -134,7 +134,7 @@ TEST(ScreenshotImport, aHeldUSHoldingWinsAndEachIdentityIsTakenOnce)
     const Position moutai = row(u"贵州茅台"_s, u"sh600519"_s, 9000, 1, 10, 1500);
     const QList<Position> rows{row(u"苹果"_s, u"USAAPL"_s), row(u"特斯拉"_s, u"tsla"_s), row(u"特斯拉2"_s, u"usTSLA"_s),
                                row(u"贵州茅台"_s, u"sh600519"_s), row(u"茅台"_s, u"SH600519"_s)};
-    const Import::Applied applied = Import::applyPreservingUS(rows, {aapl, moutai});
+    const Import::Applied applied = Import::applyPreservingUS(rows, {aapl, moutai}, Import::MissingHoldings::remove);
     EXPECT_EQ(symbolsOf(applied.positions), (QStringList{u"usAAPL"_s, u"usTSLA"_s, u"sh600519"_s, u"sh600519"_s}));
     EXPECT_EQ(applied.positions[0], aapl);
     EXPECT_EQ(applied.positions[1].name, u"特斯拉"_s);
@@ -151,11 +151,46 @@ TEST(ScreenshotImport, withoutUSHoldingsOnlyTheRowsRemain)
 {
     const QList<Position> rows = Import::exampleRows();
     const Position held = row(u"纳指ETF广发"_s, u"sz159941"_s, 1, 1, 300, 1.2);
-    const Import::Applied applied = Import::applyPreservingUS(rows, {held, row(u"旧"_s, u"sh600000"_s)});
+    const Import::Applied applied = Import::applyPreservingUS(rows, {held, row(u"旧"_s, u"sh600000"_s)},
+                                                              Import::MissingHoldings::remove);
     EXPECT_EQ(applied.keptUSCount, 0);
     EXPECT_EQ(symbolsOf(applied.positions), (QStringList{u"sz159509"_s, u"sz159941"_s, u"sh513050"_s}));
     EXPECT_EQ(applied.positions[1].quantity, 300.0);
     EXPECT_EQ(applied.positions[1].id, held.id);
+}
+
+TEST(ScreenshotImport, holdingsNoRowStandsForAreListedAndKeptUnlessRemoved)
+{
+    // Names a careless screen-word filter would drop: they are real holdings.
+    const Position citic = row(u"中信证券"_s, u"sh600030"_s, 3000, 1, 200, 20);
+    const Position securitiesEtf = row(u"证券ETF"_s, u"sh512880"_s);
+    const Position named = row(u"贵州茅台"_s, u"sh600519"_s);
+    const Position nameOnly = row(u"手填无代码"_s, std::nullopt);
+    const Position aapl = row(u"苹果"_s, u"usAAPL"_s);
+    const QList<Position> held{citic, named, aapl, securitiesEtf, nameOnly};
+    const QList<Position> rows{row(u"贵州茅台"_s, u"SH600519"_s), row(u"手填无代码"_s, u"sz000001"_s)};
+
+    const QList<Position> missing = Import::missingFromRows(rows, held);
+    EXPECT_EQ(symbolsOf(missing), (QStringList{u"sh600030"_s, u"sh512880"_s})) << "US holdings stay anyway";
+
+    const Import::Applied kept = Import::applyPreservingUS(rows, held, Import::MissingHoldings::keep);
+    EXPECT_EQ(symbolsOf(kept.positions),
+              (QStringList{u"sh600030"_s, u"usAAPL"_s, u"sh512880"_s, u"sh600519"_s, u"sz000001"_s}));
+    EXPECT_EQ(kept.positions[0], citic) << "kept whole, quantity and cost included";
+    EXPECT_EQ(kept.positions[4].id, nameOnly.id);
+    EXPECT_EQ(kept.keptUSCount, 1);
+    EXPECT_EQ(kept.keptMissingCount, 2);
+
+    const Import::Applied removed = Import::applyPreservingUS(rows, held, Import::MissingHoldings::remove);
+    EXPECT_EQ(symbolsOf(removed.positions), (QStringList{u"usAAPL"_s, u"sh600519"_s, u"sz000001"_s}));
+    EXPECT_EQ(removed.keptMissingCount, 0);
+
+    EXPECT_EQ(Import::appliedMessage(1, 2), u"已写入截图仓位，并保留 1 条美股仓位和 2 条截图里没有的持仓"_s);
+    EXPECT_EQ(Import::appliedMessage(0, 1), u"已写入截图仓位，并保留 1 条截图里没有的持仓"_s);
+    EXPECT_EQ(Import::missingHoldingsNote({u"中信证券"_s, u"证券ETF"_s}, Import::MissingHoldings::keep),
+              u"截图里没有「中信证券、证券ETF」，更新时会保留"_s);
+    EXPECT_EQ(Import::missingHoldingsNote({u"中信证券"_s}, Import::MissingHoldings::remove),
+              u"截图里没有「中信证券」，更新时将一并删除"_s);
 }
 
 TEST(ScreenshotImport, exampleAndTexts)

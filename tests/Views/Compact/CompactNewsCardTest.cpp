@@ -2,6 +2,7 @@
 #include "News/NewsText.h"
 #include "Views/Compact/CompactNewsCard.h"
 #include "Views/Compact/NewsCardParts.h"
+#include "Views/Kit/BusySpinner.h"
 
 #include "MainView/MainViewTestSupport.h"
 

@@ -1,9 +1,11 @@
 #include "MainView/MainViewModel.h"
-#include "Views/Dashboard/DashboardPlaceholders.h"
 #include "Views/Dashboard/DashboardTabStrip.h"
 #include "Views/Dashboard/DashboardTopBar.h"
 #include "Views/Dashboard/DashboardView.h"
 #include "Views/Dashboard/InteractivePositionSparklineView.h"
+#include "Views/Dashboard/MarketDashboardView.h"
+#include "Views/Dashboard/PositionRowView.h"
+#include "Views/Dashboard/PositionTableView.h"
 #include "Views/Dashboard/SessionTagView.h"
 #include "Views/Kit/FittedLabel.h"
 #include "Views/Kit/PillButton.h"
@@ -137,13 +139,12 @@ TEST_F(DashboardViewTest, theMarketPlaceListsHoldingsWithTagsFiguresAndNamedChar
     PositionMarkets markets = store.market().positionMarkets();
     markets[moutai.id].trend = {1660, 1670, 1688};
     store.market().setPositionMarkets(markets);
+    auto *market = qobject_cast<MarketDashboardView *>(dashboard.content());
+    ASSERT_NE(market, nullptr);
+    market->flushRefresh();
 
-    const auto rows = dashboard.content()->findChildren<MarketPreviewRow *>();
-    ASSERT_EQ(rows.size(), 3);
-    MarketPreviewRow *first = nullptr;
-    for (MarketPreviewRow *row : rows)
-        if (row->accessibleName() == moutai.name)
-            first = row;
+    ASSERT_EQ(market->table()->rowViews().size(), 3);
+    PositionRowView *first = market->table()->rowView(moutai.id);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->tag()->text(), u"已开市"_s);
     QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(first->chart());

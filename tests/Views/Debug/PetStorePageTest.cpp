@@ -66,7 +66,7 @@ TEST_F(PetStorePageTest, takingAPetChoosesItAtOnceAndTheShopStaysOpen)
 
 TEST_F(PetStorePageTest, theCloseButtonAndEscapeAskTheHostToClose)
 {
-    QSignalSpy closing(&page, &PetStorePage::closeRequested);
+    QSignalSpy closing(&page, &PetStorePage::dismissRequested);
     page.closeButton()->click();
     QTest::keyClick(&page, Qt::Key_Escape);
     EXPECT_EQ(closing.count(), 2);

@@ -35,7 +35,7 @@ protected:
         editor = std::make_unique<PositionHoldingEditorView>(
             position, price, PositionCurrency::usd, 7.2, std::nullopt, style,
             [this](const Position &saved) { this->saved.append(saved); });
-        dismissed = std::make_unique<QSignalSpy>(editor.get(), &PositionHoldingEditorView::dismissed);
+        dismissed = std::make_unique<QSignalSpy>(editor.get(), &PositionHoldingEditorView::dismissRequested);
         editor->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
     }

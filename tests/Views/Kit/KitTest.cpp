@@ -1,6 +1,8 @@
 #include "Views/Kit/CapsuleLabel.h"
 #include "Views/Kit/FittedLabel.h"
 #include "Views/Kit/IconButton.h"
+#include "Views/Kit/KeyboardFocus.h"
+#include "Views/Kit/KitAccessibility.h"
 #include "Views/Kit/KitIcons.h"
 #include "Views/Kit/KitPainting.h"
 #include "Views/Kit/PillButton.h"
@@ -12,6 +14,8 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -45,7 +49,8 @@ TEST(KitIcons, everySymbolIsOurOwnDrawingTintedToTheAskedColour)
     const QStringList names = KitIcons::names();
     for (const QString &symbol : {u"plus"_s, u"arrow.clockwise"_s, u"square.and.arrow.up"_s, u"moon.stars.fill"_s,
                                   u"pin"_s, u"pin.fill"_s, u"slider.horizontal.3"_s, u"gearshape.fill"_s, u"bag.fill"_s,
-                                  u"ladybug.fill"_s, u"xmark"_s, u"chart.line.uptrend.xyaxis"_s, u"doc.text.fill"_s})
+                                  u"ladybug.fill"_s, u"xmark"_s, u"chart.line.uptrend.xyaxis"_s, u"doc.text.fill"_s,
+                                  u"square.and.arrow.down"_s, u"doc.on.doc"_s, u"folder"_s, u"eye.slash.fill"_s})
         EXPECT_TRUE(names.contains(symbol)) << symbol.toStdString();
 
     QImage sheet(names.size() * 40, 40, QImage::Format_ARGB32_Premultiplied);
@@ -74,6 +79,28 @@ TEST(KitIcons, everySymbolIsOurOwnDrawingTintedToTheAskedColour)
         sheet.save(path);
     EXPECT_TRUE(KitIcons::pixmap(u"no.such.symbol"_s, 24, Qt::white).isNull());
     EXPECT_FALSE(KitIcons::has(u"no.such.symbol"_s));
+}
+
+TEST(KitIcons, aScaledPainterGetsTheIconDrawnForItsPixels)
+{
+    // A poster drawn at twice its size: the 13-point symbol lands on 26 pixels,
+    // and must look as one drawn at 26 pixels, not a 13-pixel one stretched.
+    auto drawn = [](double scale, double side) {
+        QImage image(26, 26, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        KitIcons::paint(painter, u"eye.slash.fill"_s, QRectF(0, 0, side, side), Qt::white);
+        return image;
+    };
+    const QImage scaled = drawn(2, 13);
+    const QImage direct = drawn(1, 26);
+    int differing = 0;
+    for (int y = 0; y < 26; ++y)
+        for (int x = 0; x < 26; ++x)
+            differing += std::abs(qAlpha(scaled.pixel(x, y)) - qAlpha(direct.pixel(x, y))) > 24;
+    EXPECT_LE(differing, 4);
+    EXPECT_GT(coverage(direct), 0.1);
 }
 
 TEST(FittedText, shrinksToItsMinimumScaleThenCuts)
@@ -197,4 +224,57 @@ TEST(RoundedCard, fillsInsideItsRoundedCornersOnly)
     const QImage image = WidgetPixels::rendered(card);
     EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
     EXPECT_EQ(QColor::fromRgba(image.pixel(50, 30)), QColor(10, 20, 30));
+}
+
+TEST(ScrollAreaAccessibility, aChildAskedForAsItsScrollBarHidesIsNoneInsteadOfAReadPastTheList)
+{
+    KitAccessibility::install();
+    QScrollArea area;
+    area.resize(200, 100);
+    auto *content = new QWidget;
+    content->setMinimumSize(100, 400);
+    area.setWidget(content);
+    area.setWidgetResizable(true);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&area);
+    ASSERT_NE(dynamic_cast<KitAccessibility::ScrollAreaInterface *>(accessible), nullptr);
+    ASSERT_TRUE(area.verticalScrollBar()->isVisible());
+    EXPECT_EQ(accessible->childCount(), 2) << "the viewport and the vertical bar";
+    QAccessibleInterface *bar = accessible->child(1);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(accessible->indexOfChild(bar), 1);
+    EXPECT_EQ(bar->parent(), accessible);
+
+    // A screen reader counted two children; the content then shrinks and the bar goes.
+    content->setMinimumSize(100, 20);
+    QApplication::processEvents();
+    ASSERT_FALSE(area.verticalScrollBar()->isVisible());
+    EXPECT_EQ(accessible->child(1), nullptr);
+    EXPECT_EQ(accessible->child(-1), nullptr);
+    EXPECT_EQ(accessible->childCount(), 1);
+    EXPECT_EQ(accessible->child(0)->object(), area.viewport());
+}
+
+TEST(KeyboardFocus, onlyFocusTheKeyboardMovedIsShown)
+{
+    QWidget window;
+    auto *first = new QWidget(&window);
+    auto *second = new QWidget(&window);
+    for (QWidget *widget : {first, second})
+        widget->setFocusPolicy(Qt::StrongFocus);
+    const KeyboardFocus ring(second);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    second->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(ring.isShown()) << "a click";
+    first->setFocus(Qt::TabFocusReason);
+    second->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(ring.isShown());
+    first->setFocus(Qt::BacktabFocusReason);
+    EXPECT_FALSE(ring.isShown()) << "the focus moved on";
+    second->setFocus(Qt::BacktabFocusReason);
+    EXPECT_TRUE(ring.isShown());
 }

@@ -3,8 +3,12 @@
 #include "Views/Sheets/SheetPages.h"
 #include "Views/Debug/DebugControls.h"
 #include "Views/Debug/PetStorePage.h"
+#include "Views/Debug/ShareCardPage.h"
+#include "Views/Debug/ShareCardView.h"
 #include "Views/Editors/SheetKit.h"
 #include "Views/Editors/PositionHoldingEditorView.h"
+#include "Views/Editors/PositionsEditorView.h"
+#include "Views/Editors/TradeRecordEditorView.h"
 
 #include "MainView/MainViewTestSupport.h"
 
@@ -13,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -26,7 +32,13 @@ QAbstractButton *closeControl(QWidget *page)
         return stand->closeButton();
     if (auto *shop = qobject_cast<PetStorePage *>(page))
         return shop->closeButton();
+    if (auto *share = qobject_cast<ShareCardPage *>(page))
+        return share->closeButton();
     if (auto *editor = qobject_cast<PositionHoldingEditorView *>(page))
+        return editor->closeButton();
+    if (auto *editor = qobject_cast<PositionsEditorView *>(page))
+        return editor->closeButton();
+    if (auto *editor = qobject_cast<TradeRecordEditorView *>(page))
         return editor->closeButton();
     // The settings sheets: their "关闭" cross, or the alert editor's "取消".
     for (const QString &name : {u"关闭"_s, u"取消"_s})
@@ -81,6 +93,8 @@ TEST_F(SheetHostTest, everyTriggerPresentsItsPageOverTheWindowAndItsCloseButtonD
         EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
         EXPECT_EQ(dialog->parentWidget(), &window);
         EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog)->text(QAccessible::Name), Enum::label(kind));
+        // Every page asks to be dismissed through the one signal the host connects.
+        EXPECT_NE(qobject_cast<SheetPage *>(dialog->page()), nullptr);
         QAbstractButton *close = closeControl(dialog->page());
         ASSERT_NE(close, nullptr);
         // Centred on the window when the screen has room for that.
@@ -199,4 +213,76 @@ TEST_F(SheetHostTest, aPinnedWindowKeepsItsSheetsAboveIt)
     view.sheets().setShowingPetStore(true);
     ASSERT_NE(pinnedHost.dialog(SheetKind::petStore), nullptr);
     EXPECT_TRUE(pinnedHost.dialog(SheetKind::petStore)->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(SheetHostTest, theShareButtonsSheetIsTheSharePageOnThisCopysOwnState)
+{
+    view.sheets().setShareIncludePositions(true);
+    // The dashboard's share button.
+    view.dashboard().perform(TopBarAction::share);
+    SheetDialog *dialog = host.dialog(SheetKind::shareCard);
+    ASSERT_NE(dialog, nullptr);
+    auto *page = qobject_cast<ShareCardPage *>(dialog->page());
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->holdingsSwitch()->isChecked());
+    EXPECT_TRUE(page->preview()->card().positions.isEmpty());
+
+    page->holdingsSwitch()->click();
+    EXPECT_TRUE(view.sheets().shareIncludePositions());
+    EXPECT_FALSE(page->preview()->card().positions.isEmpty());
+    // Escape on the page closes the sheet and resets its trigger.
+    QTest::keyClick(page, Qt::Key_Escape);
+    EXPECT_FALSE(view.sheets().showingShareCard());
+    EXPECT_EQ(host.dialog(SheetKind::shareCard), nullptr);
+    // The switches stay until the next opening resets them.
+    EXPECT_TRUE(view.sheets().shareIncludePositions());
+}
+
+TEST_F(SheetHostTest, aSheetFollowsItsPageWhenThePageGrows)
+{
+    window.resize(600, 720);
+    view.sheets().openShareCard();
+    SheetDialog *dialog = host.dialog(SheetKind::shareCard);
+    ASSERT_NE(dialog, nullptr);
+    auto *page = qobject_cast<ShareCardPage *>(dialog->page());
+    ASSERT_NE(page, nullptr);
+    auto *scroller = dialog->findChild<QScrollArea *>();
+    ASSERT_NE(scroller, nullptr);
+    const int before = dialog->height();
+    const bool roomy = window.screen()->availableGeometry().height() - 48 >= 700;
+    // Opened at the height its page asks for.
+    if (roomy) {
+        EXPECT_EQ(before, page->sizeHint().height());
+    }
+
+    // A long answer wraps onto more lines: the page grows, and the sheet with it.
+    view.sheets().setShareFeedback(u"保存失败："_s + QString(120, u'长'));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->height() > before; }, 1000));
+    if (roomy) {
+        EXPECT_FALSE(scroller->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
+    }
+}
+
+TEST_F(SheetHostTest, aPageTallerThanTheScreenScrollsUpAndDownWithItsBarBesideIt)
+{
+    SheetPages pages = SheetPages::defaults();
+    pages[SheetKind::newTradeRecord] = [](const SheetPageContext &, QWidget *parent) {
+        auto *page = new QWidget(parent);
+        page->setFixedSize(460, 3000);
+        return page;
+    };
+    SheetHost tall{view, window, pages};
+    view.sheets().setShowingTradeRecordEditor(true);
+    SheetDialog *dialog = tall.dialog(SheetKind::newTradeRecord);
+    ASSERT_NE(dialog, nullptr);
+    auto *scroller = dialog->findChild<QScrollArea *>();
+    ASSERT_NE(scroller, nullptr);
+
+    EXPECT_TRUE(window.screen()->availableGeometry().contains(dialog->geometry()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scroller->verticalScrollBar()->isVisible(); }, 1000));
+    // The whole width of the page shows: no sideways bar, the up-and-down one beside the page.
+    EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
+    EXPECT_GE(scroller->viewport()->width(), 460);
+    EXPECT_EQ(dialog->width(), 460 + scroller->verticalScrollBar()->sizeHint().width());
 }

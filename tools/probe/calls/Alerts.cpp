@@ -1,10 +1,17 @@
 // Probe calls for what the program tells the user outside its windows:
-// notification texts and kinds, the headphone rule, the speech voice and pace.
+// notification texts and kinds, price alerts, the spoken broadcast, the
+// headphone rule, the speech voice and pace.
 #include "ProbeRegistry.h"
 
+#include "Foundation/Identifiers.h"
+#include "News/LiveBroadcast.h"
+#include "News/NewsItemJson.h"
+#include "News/PriceAlerting.h"
 #include "Store/NotificationContent.h"
 #include "Store/Services/AudioRouteRules.h"
 #include "Store/Services/SpeechVoiceRules.h"
+
+#include <QJsonDocument>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace Probe;
@@ -45,7 +52,113 @@ QList<StockNews> newsItems(const QJsonObject &arguments)
     return items;
 }
 
+PriceAlerts rules(const QJsonObject &arguments)
+{
+    PriceAlerts out;
+    for (const QJsonValue &value : array(arguments, "rules"_L1)) {
+        const PriceAlertRule rule = decoded(u"rule"_s, [&] { return PriceAlertRule::decode(value); });
+        out.insert(rule.positionID, rule);
+    }
+    return out;
+}
+
+// {"<position id>": price or null}: a snapshot per id, null for one without a price.
+PositionMarkets snapshots(const QJsonObject &arguments)
+{
+    PositionMarkets out;
+    const QJsonObject prices = object(arguments, "prices"_L1);
+    for (auto it = prices.constBegin(); it != prices.constEnd(); ++it) {
+        const auto id = Identifiers::parseUuid(it.key());
+        if (!id)
+            throw Error(u"prices: \""_s + it.key() + u"\" is not a position id"_s);
+        if (!it.value().isNull() && !it.value().isDouble())
+            throw Error(u"prices: each price is a number or null"_s);
+        PositionMarketSnapshot snapshot;
+        if (it.value().isDouble())
+            snapshot.currentPrice = it.value().toDouble();
+        out.insert(*id, snapshot);
+    }
+    return out;
+}
+
+QJsonArray encodedRules(const PriceAlerts &rules)
+{
+    return QJsonDocument::fromJson(PriceAlertRules::encode(rules)).array();
+}
+
+QList<StockNews> broadcastItems(const QJsonObject &arguments)
+{
+    return decoded(u"items"_s, [&] { return NewsItemJson::decodeList(array(arguments, "items"_L1)); });
+}
+
+QJsonArray itemIDs(const QList<StockNews> &items)
+{
+    QJsonArray ids;
+    for (const StockNews &item : items)
+        ids.append(item.id);
+    return ids;
+}
+
+QSet<QString> stringSet(const QJsonObject &arguments, QLatin1StringView key)
+{
+    QSet<QString> out;
+    if (!arguments.contains(key))
+        return out;
+    for (const QJsonValue &value : array(arguments, key))
+        out.insert(value.toString());
+    return out;
+}
+
+const char *kAlertPosition = R"({"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"贵州茅台","value":168800,"change":0,"symbol":"sh600519"})";
+const char *kFlashItems = R"([{"id":"jin10-3","stock":"金十快讯","title":"美联储维持利率不变","source":"金十数据","publishedAt":"2024-03-13T02:02:00.000Z","isImportant":true},{"id":"jin10-1","stock":"金十快讯","title":"普通快讯","source":"金十数据","publishedAt":"2024-03-13T02:00:00.000Z","isImportant":false},{"id":"jin10-2","stock":"金十快讯","title":"央行开展逆回购","source":"金十数据","publishedAt":"2024-03-13T02:01:00.000Z","isImportant":true}])";
+
 const Registrar registrar{{
+    {u"PriceAlerting.evaluate"_s,
+     u"One evaluation of the price bands against a refresh's prices: the rules after it, whether they need storing, and each band left (with its notification texts)"_s,
+     u"{\"positions\":["_s + QString::fromUtf8(kAlertPosition) +
+         uR"(],"rules":[{"positionID":"6F9619FF-8B86-D011-B42D-00C04FC964FF","lowerPrice":1600,"upperPrice":1700,"isEnabled":true}],"prices":{"6F9619FF-8B86-D011-B42D-00C04FC964FF":1712.5}})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         const PriceAlerting::Evaluation evaluation =
+             PriceAlerting::evaluate(positions(arguments, "positions"_L1), rules(arguments), snapshots(arguments));
+         QJsonArray crossings;
+         for (const PriceAlerting::Crossing &crossing : evaluation.crossings)
+             crossings.append(QJsonObject{
+                 {u"positionID"_s, Identifiers::uuidText(crossing.position.id)},
+                 {u"price"_s, crossing.price},
+                 {u"boundary"_s, Enum::rawValue(crossing.boundary)},
+                 {u"title"_s, PriceAlerting::title(crossing.position.name)},
+                 {u"body"_s, PriceAlerting::body(crossing.price, crossing.rule, crossing.boundary)},
+                 {u"spoken"_s, PriceAlerting::spokenText(crossing.position.name,
+                                                         PriceAlerting::body(crossing.price, crossing.rule, crossing.boundary))},
+             });
+         return QJsonObject{{u"rules"_s, encodedRules(evaluation.rules)},
+                            {u"changed"_s, evaluation.changed},
+                            {u"crossings"_s, crossings}};
+     }},
+    {u"PriceAlerting.formattedAlertPrice"_s, u"A price as an alert says it: one decimal from 1000, two from 10, three below"_s,
+     uR"({"price":3.14159})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue { return PriceAlerting::formattedAlertPrice(number(arguments, "price"_L1)); }},
+    {u"LiveBroadcast.pending"_s,
+     u"The flash items the broadcast would read now: Jin10, not hidden, of the scope, not yet spoken, oldest first"_s,
+     u"{\"items\":"_s + QString::fromUtf8(kFlashItems) + uR"(,"scope":"importantEvents","hidden":[],"broadcast":["jin10-3"]})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         const QList<StockNews> eligible = LiveBroadcast::eligible(broadcastItems(arguments), stringSet(arguments, "hidden"_L1),
+                                                                   enumeration<BroadcastNewsScope>(arguments, "scope"_L1));
+         return itemIDs(LiveBroadcast::pending(eligible, stringSet(arguments, "broadcast"_L1)));
+     }},
+    {u"LiveBroadcast.message"_s,
+     u"What the broadcast says for these items, with the returns sentences when dayProfit, profitDrawdown and returnDrawdown are given"_s,
+     u"{\"items\":"_s + QString::fromUtf8(kFlashItems) + uR"(,"dayProfit":356.4,"profitDrawdown":1280,"returnDrawdown":0.42})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         std::optional<LiveBroadcast::Returns> returns;
+         if (const auto profit = optionalNumber(arguments, "dayProfit"_L1))
+             returns = LiveBroadcast::Returns{*profit, optionalNumber(arguments, "profitDrawdown"_L1).value_or(0),
+                                              optionalNumber(arguments, "returnDrawdown"_L1).value_or(0)};
+         return LiveBroadcast::message(broadcastItems(arguments), returns);
+     }},
+    {u"LiveBroadcast.spokenMoney"_s, u"An amount as the broadcast says it, without its sign: 元, 万元 or 亿元"_s,
+     uR"({"amount":-25000})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue { return LiveBroadcast::spokenMoney(number(arguments, "amount"_L1)); }},
     {u"NotificationContent.news"_s,
      u"The one notification for fresh news (newest first): title, body, identifier, thread, the first item's web link"_s,
      uR"({"items":[{"id":"jin10-42","stock":"金十快讯","title":"央行宣布降准","link":"https://flash.jin10.com/detail/42"},{"id":"cls-7","stock":"财联社","title":"第二条"}],"holdingsOnly":true})"_s,

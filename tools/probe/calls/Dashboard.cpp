@@ -243,10 +243,11 @@ const Registrar registrar{{
      [](const QJsonObject &arguments) -> QJsonValue {
          return json(Sparkline::normalizedPoints(numbers(arguments, "values"_L1), frame(arguments)));
      }},
-    {u"MiniBars.values"_s, u"The twelve bar heights a seed gives"_s, uR"({"seed":2.37})"_s,
+    {u"MiniBars.values"_s, u"The twelve bar heights a seed gives (also \"nan\", \"inf\", \"-inf\")"_s,
+     uR"({"seed":2.37})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          QJsonArray out;
-         for (int height : MiniBars::values(number(arguments, "seed"_L1)))
+         for (int height : MiniBars::values(numberOrSpecial(arguments, "seed"_L1)))
              out.append(height);
          return out;
      }},

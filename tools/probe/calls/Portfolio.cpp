@@ -275,8 +275,15 @@ Probe::Registrar registrar{
          return QJsonValue(Numbers::decimal(number(a, "value"_L1), int(number(a, "maxFractionDigits"_L1)),
                                             int(optionalNumber(a, "minFractionDigits"_L1).value_or(0))));
      }},
+    {u"Numbers.parseTyped"_s,
+     u"A typed number, the one rule of every editor field: ASCII commas removed, trimmed, read locale-free (\"-0\" is 0); null when refused"_s,
+     uR"({"text":" -1,234.5 "})"_s, [](const QJsonObject &a) { return optional(Numbers::parseTyped(string(a, "text"_L1))); }},
 
     // Records.
+    {u"Positions.storedSymbol"_s,
+     u"A code as a holding keeps it: trimmed, the market prefix lower-cased (sh, sz, hk, bj before a digit; us), the rest as typed"_s,
+     uR"({"symbol":" USAAPL "})"_s,
+     [](const QJsonObject &a) { return QJsonValue(Positions::storedSymbol(string(a, "symbol"_L1))); }},
     {u"Position.decode"_s, u"A stored holding, normalised (upper-case id, absent keys left out), or an error."_s,
      uR"({"record":{"id":"9f0c6c1e-3a57-4e1b-8d2a-4b3c2d1e0f9a","name":"贵州茅台","value":1500,"change":-1.2,"symbol":null}})"_s,
      [](const QJsonObject &a) { return QJsonValue(decoded(u"record"_s, [&] { return Position::decode(object(a, "record"_L1)).encode(); })); }},
@@ -321,6 +328,16 @@ Probe::Registrar registrar{
      [](const QJsonObject &a) {
          return QJsonValue(decoded(u"rules"_s, [&] {
              return Json::parseArray(PriceAlertRules::encode(PriceAlertRules::decode(Json::compact(array(a, "rules"_L1)))));
+         }));
+     }},
+    {u"PriceAlertRules.decodeReadable"_s,
+     u"What the store reads of a stored array: the rules that decode, and how many did not."_s,
+     uR"({"rules":[{"positionID":"F0000000-0000-4000-8000-000000000000","lowerPrice":1,"upperPrice":2,"isEnabled":true},{"positionID":"10000000-0000-4000-8000-000000000000","lowerPrice":3,"upperPrice":4}]})"_s,
+     [](const QJsonObject &a) {
+         return QJsonValue(decoded(u"rules"_s, [&] {
+             const PriceAlertRules::Readable readable = PriceAlertRules::decodeReadable(Json::compact(array(a, "rules"_L1)));
+             return QJsonObject{{u"rules"_s, Json::parseArray(PriceAlertRules::encode(readable.rules))},
+                                {u"unreadable"_s, readable.unreadable}};
          }));
      }},
     {u"WatchIndex.decode"_s, u"A stored watched index, or an error."_s, uR"({"record":{"symbol":"hkHSI","name":"恒生指数"}})"_s,

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// The screenshot card of the positions editor: what it shows for the state
+// of the import, and which dropped or chosen file it reads.
+namespace ScreenshotIntake {
+
+struct State {
+    bool hasScreenshot = false;
+    bool isDropTargeted = false;
+    bool isRecognizingScreenshot = false;
+    bool isResolvingImportedSymbols = false;
+    std::optional<QString> screenshotImportMessage;
+    bool hasImportedRows = false;
+};
+
+struct Look {
+    QString title;
+    // The pill at the right, unless busy.
+    QString pillText;
+    // The spinner and "正在识别" stand in for the pill.
+    bool isBusy = false;
+    // The import's message while no rows are pending (the review shows it
+    // otherwise); else the default hint.
+    std::optional<QString> statusMessage;
+    // Accent opacities: the thumbnail's outline, the empty thumbnail's
+    // fill, the card's wash; and whether the border is the accent's dashes.
+    double thumbnailOutline = 0.18;
+    double placeholderFill = 0.12;
+    double wash = 0.025;
+    bool accentBorder = false;
+};
+
+Look look(const State &state);
+
+QString hint();
+QString busyText();
+// Set by the card itself when a file gives no picture.
+QString unreadableMessage();
+
+// The file a drop or the open dialog hands over: the first local file among
+// the URLs; none when there is none (remote addresses are never read).
+std::optional<QString> localFile(const QList<QUrl> &urls);
+
+} // namespace ScreenshotIntake

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "MainView/MarketIndexCard.h"
+
+#include <QHash>
+#include <QScrollArea>
+#include <QWidget>
+
+// One market index card (MarketIndexCard): name, level and change on a
+// rounded plate tinted by the direction of the change. 150 wide; a long
+// name wraps and the card grows taller. A screen reader hears its three
+// texts as one list item.
+class MarketIndexCardView final : public QWidget {
+    Q_OBJECT
+public:
+    explicit MarketIndexCardView(QWidget *parent = nullptr);
+
+    void setLook(const MarketIndexCard::Look &look);
+    const MarketIndexCard::Look &look() const { return m_look; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QFont nameFont() const;
+    QFont levelFont() const;
+    QFont changeFont() const;
+    QRectF nameBox() const;
+
+    MarketIndexCard::Look m_look;
+};
+
+// The strip of index cards: a sideways-scrolling row without scroll bars,
+// centred while the cards fit. Cards are kept by index id, so a refresh
+// repaints only the cards whose texts or colours changed.
+class MarketIndexStrip final : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit MarketIndexStrip(QWidget *parent = nullptr);
+
+    // The cards in order, with their ids.
+    void setCards(const QList<std::pair<QString, MarketIndexCard::Look>> &cards);
+    QList<MarketIndexCardView *> cards() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void relayout();
+
+    QWidget *m_row;
+    QList<QString> m_order;
+    QHash<QString, MarketIndexCardView *> m_cards;
+};

@@ -1,0 +1,314 @@
+#include "Views/Editors/ImportedPositionsPreview.h"
+
+#include "MainView/Editors/ImportReview.h"
+#include "Store/PetStore.h"
+#include "Views/Editors/PetField.h"
+#include "Views/Editors/SheetKit.h"
+#include "Views/Kit/KitScrollArea.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+
+using namespace Qt::Literals::StringLiterals;
+using SheetKit::white;
+using SheetKit::withOpacity;
+using MissingHoldings = ScreenshotImport::MissingHoldings;
+
+namespace {
+
+const QColor kOrange = QColor::fromRgbF(1.0f, 0.584f, 0.0f, 0.9f);
+
+void setTextColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+// ---- ImportedPositionCard ----
+
+ImportedPositionCard::ImportedPositionCard(PetStore &store, const Position &row, QWidget *parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_row(row)
+{
+    setFixedSize(174, 78);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(5);
+    m_name = SheetKit::plainField(u"股票名称"_s, 10, QFont::DemiBold, Qt::white);
+    m_name->setText(row.name);
+    column->addWidget(m_name);
+    auto *numbers = new QHBoxLayout;
+    numbers->setSpacing(5);
+    m_value = new NumberField(u"市值"_s, ImportReview::valueRule(), row.value);
+    m_value->setFixedSize(82, 22);
+    numbers->addWidget(m_value);
+    m_change = new NumberField(u"涨跌%"_s, ImportReview::changeRule(), row.change);
+    m_change->setFixedSize(68, 22);
+    numbers->addWidget(m_change);
+    numbers->addStretch();
+    column->addLayout(numbers);
+    m_symbol = SheetKit::plainField(u"证券代码（必填，如 sh513000）"_s, 8, QFont::Normal, white(0.5));
+    m_symbol->setFont(SheetKit::monospaced(m_symbol->font()));
+    m_symbol->setAccessibleName(u"证券代码"_s);
+    m_symbol->setText(row.symbol.value_or(QString()));
+    column->addWidget(m_symbol);
+    column->addStretch();
+    colourCode();
+
+    connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) { edit([&](Position &r) { r.name = text; }); });
+    connect(m_symbol, &QLineEdit::textEdited, this, [this](const QString &text) {
+        edit([&](Position &r) { r.symbol = text.trimmed(); });
+    });
+    connect(m_value, &NumberField::valueEdited, this, [this](double value) { edit([&](Position &r) { r.value = value; }); });
+    connect(m_change, &NumberField::valueEdited, this, [this](double value) { edit([&](Position &r) { r.change = value; }); });
+}
+
+void ImportedPositionCard::setRow(const Position &row)
+{
+    m_row = row;
+    SheetKit::showText(m_name, row.name);
+    SheetKit::showText(m_symbol, row.symbol.value_or(QString()));
+    m_value->setValue(row.value);
+    m_change->setValue(row.change);
+    colourCode();
+}
+
+void ImportedPositionCard::colourCode()
+{
+    setTextColour(m_symbol, QPalette::Text, ImportReview::hasCode(m_row) ? white(0.5) : kOrange);
+}
+
+void ImportedPositionCard::edit(const std::function<void(Position &)> &change)
+{
+    QList<Position> rows = m_store.holdings().importedPositions();
+    for (Position &row : rows) {
+        if (row.id == m_row.id) {
+            change(row);
+            const Position edited = row;
+            m_store.holdings().setImportedPositions(std::move(rows));
+            // What was kept shows even when it changed nothing (a space typed at either end of the code).
+            setRow(edited);
+            return;
+        }
+    }
+}
+
+void ImportedPositionCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(white(0.045));
+    painter.drawRoundedRect(rect(), 9, 9);
+}
+
+// ---- ImportedPositionsPreview ----
+
+ImportedPositionsPreview::ImportedPositionsPreview(PetStore &store, QWidget *parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_accent(Qt::red)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(9, 9, 9, 9);
+    column->setSpacing(7);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(8);
+    header->addWidget(SheetKit::glyphLabel(u"text.viewfinder"_s, u"识别预览"_s, 10, QFont::DemiBold, Qt::white));
+    QFont rounded = SheetKit::font(8, QFont::Bold);
+    m_count = new QLabel;
+    m_count->setFont(rounded);
+    header->addWidget(m_count);
+    m_message = SheetKit::label(QString(), 8, QFont::Normal, white(0.34));
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setMinimumWidth(0);
+    m_message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    header->addWidget(m_message, 1);
+    m_discard = new SheetButton(QString(), {{18, 18}, 9, std::nullopt, white(0.28), SheetKit::font(9), std::nullopt,
+                                            u"xmark.circle.fill"_s, 14, 1.0});
+    m_discard->setToolTip(u"取消本次导入"_s);
+    m_discard->setAccessibleName(u"取消本次导入"_s);
+    header->addWidget(m_discard);
+    column->addLayout(header);
+
+    m_strip = new QScrollArea;
+    // The cards (78) and, below them, the scroll bar that is always there.
+    m_strip->setFixedHeight(78 + 8);
+    m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    KitScrollArea::makeTransparent(m_strip);
+    auto *cards = new QWidget;
+    m_cardRow = new QHBoxLayout(cards);
+    m_cardRow->setContentsMargins(0, 0, 0, 0);
+    m_cardRow->setSpacing(8);
+    m_cardRow->addStretch();
+    m_strip->setWidget(cards);
+    column->addWidget(m_strip);
+
+    m_missingHoldings = new QWidget;
+    auto *missing = new QHBoxLayout(m_missingHoldings);
+    missing->setContentsMargins(0, 0, 0, 0);
+    missing->setSpacing(8);
+    m_missingHoldingsNote = SheetKit::label(QString(), 9, QFont::Medium, white(0.6));
+    m_missingHoldingsNote->setWordWrap(true);
+    missing->addWidget(m_missingHoldingsNote, 1);
+    m_removeMissing = new SheetButton(u"一并删除"_s, {});
+    m_removeMissing->setCheckable(true);
+    m_removeMissing->setAccessibleName(u"一并删除截图里没有的持仓"_s);
+    m_removeMissing->setToolTip(u"更新时删除截图里没有的这些持仓"_s);
+    missing->addWidget(m_removeMissing);
+    column->addWidget(m_missingHoldings);
+
+    auto *footer = new QHBoxLayout;
+    footer->setSpacing(8);
+    m_missingCodes = SheetKit::glyphLabel(u"exclamationmark.triangle.fill"_s, QString(), 9, QFont::DemiBold, kOrange);
+    footer->addWidget(m_missingCodes);
+    footer->addStretch();
+    m_apply = new SheetButton(QString(), {});
+    footer->addWidget(m_apply);
+    column->addLayout(footer);
+
+    connect(m_discard, &QAbstractButton::clicked, this, [this] { m_store.discardImportedPositions(); });
+    connect(m_apply, &QAbstractButton::clicked, this, &ImportedPositionsPreview::apply);
+    connect(m_removeMissing, &QAbstractButton::toggled, this, [this](bool remove) {
+        m_removeMissingHoldings = remove;
+        refresh();
+    });
+    Holdings &holdings = store.holdings();
+    for (auto changed : {&Holdings::importedPositionsChanged, &Holdings::positionsChanged,
+                         &Holdings::screenshotImportMessageChanged, &Holdings::isResolvingImportedSymbolsChanged})
+        connect(&holdings, changed, this, &ImportedPositionsPreview::refresh);
+    refresh();
+}
+
+void ImportedPositionsPreview::setAccent(const QColor &accent)
+{
+    if (accent == m_accent)
+        return;
+    m_accent = accent;
+    refresh();
+}
+
+QList<ImportedPositionCard *> ImportedPositionsPreview::cards() const
+{
+    QList<ImportedPositionCard *> out;
+    for (const Position &row : m_store.holdings().importedPositions()) {
+        if (ImportedPositionCard *card = m_cards.value(row.id))
+            out.append(card);
+    }
+    return out;
+}
+
+QString ImportedPositionsPreview::countText() const
+{
+    return m_count->text();
+}
+
+QString ImportedPositionsPreview::messageText() const
+{
+    return m_message->text();
+}
+
+QString ImportedPositionsPreview::missingCodesText() const
+{
+    return m_missingCodes->isHidden() ? QString() : m_missingCodes->findChild<QLabel *>(u"text"_s)->text();
+}
+
+QString ImportedPositionsPreview::missingHoldingsText() const
+{
+    return m_missingHoldings->isHidden() ? QString() : m_missingHoldingsNote->text();
+}
+
+void ImportedPositionsPreview::refresh()
+{
+    const Holdings &holdings = m_store.holdings();
+    const QList<Position> &rows = holdings.importedPositions();
+    // A new import, or none: the choice about missing holdings starts over.
+    if (rows.isEmpty() && m_removeMissingHoldings)
+        m_removeMissing->setChecked(false);
+    syncCards();
+
+    m_count->setText(ImportReview::rowCountText(rows.size()));
+    setTextColour(m_count, QPalette::WindowText, m_accent);
+    m_messageIsWarning = ImportReview::messageIsWarning(rows);
+    const QString message = holdings.screenshotImportMessage().value_or(QString());
+    m_message->setText(message);
+    m_message->setToolTip(message);
+    m_message->setAccessibleName(message);
+    m_message->setVisible(!message.isEmpty());
+    setTextColour(m_message, QPalette::WindowText, m_messageIsWarning ? kOrange : white(0.34));
+
+    const QStringList missingNames = ImportReview::missingHoldingNames(rows, holdings.positions());
+    const MissingHoldings choice = m_removeMissingHoldings ? MissingHoldings::remove : MissingHoldings::keep;
+    m_missingHoldings->setVisible(!missingNames.isEmpty());
+    m_missingHoldingsNote->setText(missingNames.isEmpty() ? QString() : ScreenshotImport::missingHoldingsNote(missingNames, choice));
+    m_missingHoldingsNote->setAccessibleName(m_missingHoldingsNote->text());
+    const QFont toggleFont = SheetKit::font(9, QFont::DemiBold);
+    m_removeMissing->setLook({{SheetKit::buttonWidth(toggleFont, m_removeMissing->text(), 9), 22}, 6,
+                              white(0.06), m_removeMissingHoldings ? kOrange : white(0.6), toggleFont,
+                              withOpacity(kOrange, 0.16)});
+
+    const int missingCodes = ImportReview::missingCodeCount(rows);
+    m_missingCodes->setVisible(missingCodes > 0);
+    m_missingCodes->findChild<QLabel *>(u"text"_s)->setText(ImportReview::missingCodesText(missingCodes));
+    m_missingCodes->setAccessibleName(ImportReview::missingCodesText(missingCodes));
+
+    const bool resolving = holdings.isResolvingImportedSymbols();
+    m_apply->setText(ImportReview::applyTitle(resolving));
+    m_apply->setAccessibleName(m_apply->text());
+    const QFont applyFont = SheetKit::font(9, QFont::DemiBold);
+    m_apply->setLook({{SheetKit::buttonWidth(applyFont, m_apply->text(), 4), 22}, 6, std::nullopt, m_accent,
+                      applyFont});
+    m_apply->setEnabled(!resolving);
+    update();
+}
+
+void ImportedPositionsPreview::syncCards()
+{
+    const QList<Position> &rows = m_store.holdings().importedPositions();
+    QHash<QUuid, ImportedPositionCard *> kept;
+    for (const Position &row : rows) {
+        ImportedPositionCard *card = m_cards.take(row.id);
+        if (card)
+            card->setRow(row);
+        else
+            card = new ImportedPositionCard(m_store, row);
+        kept.insert(row.id, card);
+    }
+    for (ImportedPositionCard *gone : std::as_const(m_cards)) {
+        m_cardRow->removeWidget(gone);
+        gone->hide();
+        gone->deleteLater();
+    }
+    m_cards = kept;
+    // In list order, before the closing stretch.
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        ImportedPositionCard *card = m_cards.value(rows[i].id);
+        if (m_cardRow->indexOf(card) != i) {
+            m_cardRow->removeWidget(card);
+            m_cardRow->insertWidget(int(i), card);
+        }
+    }
+}
+
+void ImportedPositionsPreview::apply()
+{
+    m_store.applyImportedPositionsPreservingUS(m_removeMissingHoldings ? MissingHoldings::remove : MissingHoldings::keep);
+}
+
+void ImportedPositionsPreview::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(withOpacity(m_accent, 0.18), 1));
+    painter.setBrush(withOpacity(m_accent, 0.055));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 11, 11);
+}

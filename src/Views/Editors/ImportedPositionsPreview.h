@@ -1,0 +1,98 @@
+#pragma once
+
+#include "Models/Position.h"
+#include "Store/Import/ScreenshotImport.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <functional>
+
+class NumberField;
+class PetStore;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class SheetButton;
+
+// One imported row under review: name, market value, day change and the
+// code (required; orange while missing). Edits write the row in the store at
+// once; codes the lookup finds show as they arrive.
+class ImportedPositionCard final : public QWidget {
+    Q_OBJECT
+public:
+    ImportedPositionCard(PetStore &store, const Position &row, QWidget *parent = nullptr);
+
+    const QUuid &rowID() const { return m_row.id; }
+    void setRow(const Position &row);
+
+    QLineEdit *nameField() const { return m_name; }
+    NumberField *valueField() const { return m_value; }
+    NumberField *changeField() const { return m_change; }
+    QLineEdit *symbolField() const { return m_symbol; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void edit(const std::function<void(Position &)> &change);
+    void colourCode();
+
+    PetStore &m_store;
+    Position m_row;
+    QLineEdit *m_name;
+    NumberField *m_value;
+    NumberField *m_change;
+    QLineEdit *m_symbol;
+};
+
+// The review of imported rows in the positions editor, shown while rows
+// wait: the count and the import's message, one card per row, the holdings
+// the screenshot lacks (kept unless the user asks for their removal), the
+// rows still without a code, and the ways out: discard, or apply.
+class ImportedPositionsPreview final : public QWidget {
+    Q_OBJECT
+public:
+    explicit ImportedPositionsPreview(PetStore &store, QWidget *parent = nullptr);
+
+    void setAccent(const QColor &accent);
+
+    QList<ImportedPositionCard *> cards() const;
+    QString countText() const;
+    QString messageText() const;
+    bool messageIsWarning() const { return m_messageIsWarning; }
+    // Empty when every row has a code.
+    QString missingCodesText() const;
+    // Empty when every held holding (other than US ones) is among the rows.
+    QString missingHoldingsText() const;
+    SheetButton *removeMissingButton() const { return m_removeMissing; }
+    SheetButton *applyButton() const { return m_apply; }
+    SheetButton *discardButton() const { return m_discard; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void refresh();
+    void syncCards();
+    void apply();
+
+    PetStore &m_store;
+    QColor m_accent;
+    bool m_messageIsWarning = false;
+    // The user asked to remove the holdings the screenshot lacks.
+    bool m_removeMissingHoldings = false;
+    QHash<QUuid, ImportedPositionCard *> m_cards;
+
+    QLabel *m_count = nullptr;
+    QLabel *m_message = nullptr;
+    SheetButton *m_discard = nullptr;
+    QScrollArea *m_strip = nullptr;
+    QHBoxLayout *m_cardRow = nullptr;
+    QWidget *m_missingHoldings = nullptr;
+    QLabel *m_missingHoldingsNote = nullptr;
+    SheetButton *m_removeMissing = nullptr;
+    QWidget *m_missingCodes = nullptr;
+    SheetButton *m_apply = nullptr;
+};

@@ -1,0 +1,102 @@
+#include "Views/Editors/PositionEditorRowView.h"
+
+#include "MainView/Editors/PositionsEditor.h"
+#include "Store/PetStore.h"
+#include "Views/Editors/PetField.h"
+#include "Views/Editors/SheetKit.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+
+using namespace Qt::Literals::StringLiterals;
+using SheetKit::white;
+
+PositionEditorRowView::PositionEditorRowView(PetStore &store, const Position &position, QWidget *parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_position(position)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 10, 10, 10);
+    row->setSpacing(spacing);
+
+    auto *names = new QVBoxLayout;
+    names->setSpacing(5);
+    m_name = PetField::make(u"股票名称"_s);
+    m_name->setText(position.name);
+    names->addWidget(m_name);
+    m_symbol = PetField::make(u"如 sh600519"_s, nullptr, u"证券代码"_s);
+    m_symbol->setFont(SheetKit::monospaced(m_symbol->font()));
+    m_symbol->setText(position.symbol.value_or(QString()));
+    names->addWidget(m_symbol);
+    row->addLayout(names, 1);
+
+    m_value = new NumberField(u"备用市值"_s, PositionsEditor::valueRule(), position.value);
+    m_value->setFixedWidth(valueWidth);
+    row->addWidget(m_value);
+    m_quantity = new OptionalNumberField(u"数量"_s, position.quantity);
+    m_quantity->setFixedWidth(quantityWidth);
+    row->addWidget(m_quantity);
+    m_costPrice = new OptionalNumberField(u"成本价"_s, position.costPrice);
+    m_costPrice->setFixedWidth(costWidth);
+    row->addWidget(m_costPrice);
+    m_change = new NumberField(u"收益%"_s, PositionsEditor::changeRule(), position.change);
+    m_change->setFixedWidth(changeWidth);
+    row->addWidget(m_change);
+    m_delete = new SheetButton(QString(), {{deleteWidth, 28}, 7, white(0.04), white(0.28), SheetKit::font(10),
+                                           std::nullopt, u"trash"_s, 11, 1.0});
+    m_delete->setToolTip(u"删除持仓"_s);
+    m_delete->setAccessibleName(u"删除持仓"_s);
+    row->addWidget(m_delete);
+
+    connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) {
+        edit([&](Position &p) { p.name = text; });
+    });
+    connect(m_symbol, &QLineEdit::textEdited, this, [this](const QString &text) {
+        edit([&](Position &p) { p = PositionsEditor::withTypedSymbol(p, text); });
+    });
+    connect(m_value, &NumberField::valueEdited, this, [this](double value) { edit([&](Position &p) { p.value = value; }); });
+    connect(m_change, &NumberField::valueEdited, this, [this](double value) { edit([&](Position &p) { p.change = value; }); });
+    // Only typing writes: a value shown from outside is never written back rounded.
+    connect(m_quantity, &QLineEdit::textEdited, this, [this] {
+        edit([&](Position &p) { p.quantity = m_quantity->value(); });
+    });
+    connect(m_costPrice, &QLineEdit::textEdited, this, [this] {
+        edit([&](Position &p) { p.costPrice = m_costPrice->value(); });
+    });
+    // The id is read when the button is pressed.
+    connect(m_delete, &QAbstractButton::clicked, this, [this] { emit deleteRequested(m_position.id); });
+}
+
+void PositionEditorRowView::setPosition(const Position &position)
+{
+    m_position = position;
+    SheetKit::showText(m_name, position.name);
+    SheetKit::showText(m_symbol, position.symbol.value_or(QString()));
+    m_value->setValue(position.value);
+    m_quantity->setValue(position.quantity);
+    m_costPrice->setValue(position.costPrice);
+    m_change->setValue(position.change);
+}
+
+void PositionEditorRowView::edit(const std::function<void(Position &)> &change)
+{
+    Position edited = m_position;
+    change(edited);
+    // The store shapes the code (trimmed, prefix lower-cased); the field shows what it kept
+    // even when that changed nothing in the list, as a space typed at either end.
+    m_store.editPosition(edited);
+    for (const Position &held : m_store.holdings().positions()) {
+        if (held.id == edited.id)
+            setPosition(held);
+    }
+}
+
+void PositionEditorRowView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(white(0.055), 1));
+    painter.setBrush(white(0.038));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Models/Position.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class NumberField;
+class OptionalNumberField;
+class PetStore;
+class QLineEdit;
+class SheetButton;
+
+// One holding in the positions editor: name over code, fallback value,
+// quantity, cost and day change, and a delete button. Every edit writes the
+// holding in the store at once (its delayed save follows); a change made
+// elsewhere shows in the fields without disturbing what is being typed.
+class PositionEditorRowView final : public QWidget {
+    Q_OBJECT
+public:
+    // The widths of the columns after the name; the headers use them too.
+    static constexpr int valueWidth = 86;
+    static constexpr int quantityWidth = 78;
+    static constexpr int costWidth = 78;
+    static constexpr int changeWidth = 74;
+    static constexpr int deleteWidth = 28;
+    static constexpr int spacing = 10;
+
+    PositionEditorRowView(PetStore &store, const Position &position, QWidget *parent = nullptr);
+
+    const QUuid &positionID() const { return m_position.id; }
+    // The holding as the store now has it.
+    void setPosition(const Position &position);
+
+    QLineEdit *nameField() const { return m_name; }
+    QLineEdit *symbolField() const { return m_symbol; }
+    NumberField *valueField() const { return m_value; }
+    OptionalNumberField *quantityField() const { return m_quantity; }
+    OptionalNumberField *costPriceField() const { return m_costPrice; }
+    NumberField *changeField() const { return m_change; }
+    SheetButton *deleteButton() const { return m_delete; }
+
+signals:
+    void deleteRequested(const QUuid &id);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    // Writes the holding with one field changed.
+    void edit(const std::function<void(Position &)> &change);
+
+    PetStore &m_store;
+    Position m_position;
+    QLineEdit *m_name;
+    QLineEdit *m_symbol;
+    NumberField *m_value;
+    OptionalNumberField *m_quantity;
+    OptionalNumberField *m_costPrice;
+    NumberField *m_change;
+    SheetButton *m_delete;
+};

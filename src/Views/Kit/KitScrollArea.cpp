@@ -1,0 +1,49 @@
+#include "Views/Kit/KitScrollArea.h"
+
+#include "Views/Kit/KitAccessibility.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace KitScrollArea {
+
+QString barStyleSheet(const Bars &bars)
+{
+    QString hover;
+    if (bars.hoverOpacity >= 0)
+        hover = u" QScrollBar::handle:hover { background: rgba(255, 255, 255, %1); }"_s.arg(qRound(bars.hoverOpacity * 255));
+    return u"QScrollBar { background: transparent; }"
+           " QScrollBar:vertical { width: %1px; margin: %2px; } QScrollBar:horizontal { height: %3px; margin: %4px; }"
+           " QScrollBar::handle { background: rgba(255, 255, 255, %5); border-radius: 2px; }"_s.arg(bars.thickness)
+               .arg(bars.margin)
+               .arg(bars.horizontalThickness)
+               .arg(bars.horizontalMargin)
+               .arg(qRound(bars.handleOpacity * 255))
+        + hover
+        + u" QScrollBar::handle:vertical { min-height: %1px; }"
+          " QScrollBar::handle:horizontal { min-width: %1px; }"
+          " QScrollBar::handle:disabled { background: transparent; }"
+          " QScrollBar::add-line, QScrollBar::sub-line, QScrollBar::add-page, QScrollBar::sub-page"
+          " { background: none; width: 0px; height: 0px; }"_s.arg(bars.minimumHandleLength);
+}
+
+void makeTransparent(QScrollArea *area, const Bars &bars)
+{
+    KitAccessibility::install();
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->viewport()->setAutoFillBackground(false);
+    area->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; } "_s
+                        + barStyleSheet(bars));
+}
+
+void styleBars(QAbstractScrollArea *area, const Bars &bars)
+{
+    const QString style = barStyleSheet(bars);
+    area->verticalScrollBar()->setStyleSheet(style);
+    area->horizontalScrollBar()->setStyleSheet(style);
+}
+
+} // namespace KitScrollArea

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+class QAbstractScrollArea;
+class QScrollArea;
+
+// The scroll areas of every window: thin light scroll bars without arrows or
+// a track on a dark panel. Screen readers read the areas through the kit's
+// bounded interface.
+namespace KitScrollArea {
+
+struct Bars {
+    // Width of the vertical bar and the room around its handle.
+    int thickness = 8;
+    int margin = 2;
+    // Height of the horizontal bar and the room around its handle.
+    int horizontalThickness = 8;
+    int horizontalMargin = 2;
+    double handleOpacity = 40 / 255.0;
+    int minimumHandleLength = 24;
+    // Under the pointer; below 0: as handleOpacity.
+    double hoverOpacity = -1;
+};
+
+// The dashboard's lists: a little brighter, and brighter still under the pointer.
+inline constexpr Bars panelBars{8, 2, 8, 2, 56 / 255.0, 24, 90 / 255.0};
+
+// The style sheet of such bars.
+QString barStyleSheet(const Bars &bars);
+
+// See-through: no frame, the content resized to the area, what lies behind
+// showing through, and the bars. The style reaches the content's own
+// background too.
+void makeTransparent(QScrollArea *area, const Bars &bars = {});
+
+// The bars only, set on the bars themselves, so the area's content keeps
+// the plain style (and its cheaper painting).
+void styleBars(QAbstractScrollArea *area, const Bars &bars = panelBars);
+
+} // namespace KitScrollArea

@@ -1,0 +1,99 @@
+#include "UsageEventsSupport.h"
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+namespace Keys = SettingsKeys;
+
+namespace {
+
+class PositionEditsTest : public UsageEventsStoreTest {
+protected:
+    PetStore &startWithAlerts(const QList<Position> &held)
+    {
+        PetStore &store = startHolding(m_clock.now(), held, {});
+        PriceAlerts alerts;
+        for (const Position &position : held)
+            alerts.insert(position.id, PriceAlertRule{position.id, 1, 2, true, std::nullopt});
+        store.holdings().setPriceAlerts(alerts);
+        return store;
+    }
+
+    QStringList settledEvents()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([] { return AnonymousUsageAnalytics::eventsInFlight() == 0; }, 5000));
+        return events(0);
+    }
+
+    bool hasAlert(const Position &position) const { return m_store->holdings().priceAlerts().contains(position.id); }
+};
+
+} // namespace
+
+TEST_F(PositionEditsTest, onlyARealRemovalIsReported)
+{
+    const Position held = holding(u"甲"_s, u"sh600000"_s);
+    PetStore &store = startWithAlerts({held});
+    store.removePosition(QUuid::createUuid());
+    EXPECT_EQ(settledEvents(), QStringList()) << "nothing was removed";
+    store.removePosition(held.id);
+    EXPECT_EQ(settledEvents(), QStringList{u"stock_remove"_s});
+    store.removePosition(held.id);
+    EXPECT_EQ(settledEvents(), QStringList{u"stock_remove"_s}) << "a second press finds nothing to remove";
+    EXPECT_TRUE(store.holdings().positions().isEmpty());
+}
+
+TEST_F(PositionEditsTest, aChangedCodeDropsTheAlertAndKeepsItsMarketPrefixLowerCase)
+{
+    const Position a = holding(u"甲"_s, u"sh600000"_s);
+    const Position b = holding(u"乙"_s, u"usAAPL"_s);
+    PetStore &store = startWithAlerts({a, b});
+
+    Position renamed = a;
+    renamed.name = u"甲改"_s;
+    renamed.symbol = u" SH600000 "_s; // the same code, typed differently
+    store.updatePosition(renamed);
+    EXPECT_EQ(store.holdings().positions()[0].symbol, u"sh600000"_s);
+    EXPECT_TRUE(hasAlert(a)) << "the code did not change";
+
+    PositionMarkets quoted;
+    for (const Position &p : {a, b}) {
+        PositionMarketSnapshot snapshot;
+        snapshot.currentPrice = 10;
+        quoted.insert(p.id, snapshot);
+    }
+    store.market().setPositionMarkets(quoted);
+    store.updatePosition(renamed);
+    EXPECT_TRUE(store.market().positionMarkets().contains(a.id)) << "the same code keeps its quote";
+
+    Position recoded = renamed;
+    recoded.symbol = u"SZ000001"_s;
+    store.updatePosition(recoded);
+    EXPECT_FALSE(store.market().positionMarkets().contains(a.id)) << "the old code's price is not the new one's";
+    EXPECT_TRUE(store.market().positionMarkets().contains(b.id));
+    EXPECT_EQ(store.holdings().positions()[0].symbol, u"sz000001"_s);
+    EXPECT_FALSE(hasAlert(a)) << "the alert watched the old code";
+    EXPECT_TRUE(hasAlert(b));
+    EXPECT_EQ(Positions::decode(*disk()->readData(Keys::positions)), store.holdings().positions());
+    EXPECT_EQ(disk()->readData(Keys::priceAlerts), PriceAlertRules::encode(store.holdings().priceAlerts()));
+    EXPECT_EQ(settledEvents(), (QStringList{u"stock_update"_s, u"stock_update"_s, u"stock_update"_s}));
+}
+
+TEST_F(PositionEditsTest, editsInPlaceFollowTheSameRulesWithoutAnEventOrAnImmediateSave)
+{
+    const Position a = holding(u"甲"_s, u"hk00700"_s);
+    PetStore &store = startWithAlerts({a});
+    Position typed = a;
+    typed.symbol = u"HK0070"_s;
+    store.editPosition(typed);
+    EXPECT_EQ(store.holdings().positions()[0].symbol, u"hk0070"_s);
+    EXPECT_FALSE(hasAlert(a));
+    EXPECT_EQ(Positions::decode(*disk()->readData(Keys::positions)), QList<Position>{a}) << "not yet written";
+    EXPECT_FALSE(store.market().isLoadingMarket());
+    m_clock.advance(400ms);
+    EXPECT_EQ(Positions::decode(*disk()->readData(Keys::positions)), store.holdings().positions());
+
+    Position unknown = holding(u"丙"_s, u"sh600001"_s);
+    store.editPosition(unknown);
+    EXPECT_EQ(store.holdings().positions().size(), 1);
+    EXPECT_EQ(settledEvents(), QStringList());
+}

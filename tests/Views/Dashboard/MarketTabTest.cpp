@@ -1,0 +1,259 @@
+#include "Views/Dashboard/DashboardTopBar.h"
+#include "Views/Dashboard/InteractivePositionSparklineView.h"
+#include "Views/Dashboard/MarketDashboardView.h"
+#include "Views/Dashboard/MarketIndexCardView.h"
+#include "Views/Dashboard/MarketSummaryParts.h"
+#include "Views/Dashboard/AnimatedMarketValueView.h"
+#include "Views/Dashboard/PeekMarketDashboardView.h"
+#include "Views/Dashboard/PositionRowView.h"
+#include "Views/Dashboard/PositionTableView.h"
+#include "Views/Dashboard/SessionTagView.h"
+#include "Views/Dashboard/IntradaySessionPickerView.h"
+#include "Views/Kit/FittedLabel.h"
+#include "Views/Kit/IconButton.h"
+#include "Views/Kit/PillButton.h"
+#include "Views/Pet/ReturnLockIndicator.h"
+
+#include "DashboardTestSupport.h"
+
+#include <QAccessible>
+#include "Views/Dashboard/SidewaysScroller.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace MarketClockTimes;
+
+namespace {
+
+class MarketTabTest : public DashboardFixture {
+protected:
+    MarketDashboardView &market()
+    {
+        auto *tab = qobject_cast<MarketDashboardView *>(dashboard.content());
+        EXPECT_NE(tab, nullptr);
+        tab->flushRefresh();
+        return *tab;
+    }
+
+    Position held(int i) { return store.holdings().positions().at(i); }
+
+    QString accessibleName(QWidget *widget)
+    {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    }
+
+    QRect inWindow(QWidget *widget) { return QRect(widget->mapTo(&dashboard, QPoint()), widget->size()); }
+};
+
+} // namespace
+
+TEST_F(MarketTabTest, summaryCardsAndRowsShowTheStoresQuotes)
+{
+    publishQuotes();
+    MarketDashboardView &tab = market();
+    EXPECT_EQ(tab.totalValueLabel()->text(), MarketFormatting::currency(store.totalPositionValue()));
+    EXPECT_EQ(tab.returnLabel()->text(), MarketFormatting::percent(store.displayableTotalReturn()));
+    EXPECT_EQ(tab.returnLabel()->color(), view.gainColor());
+    EXPECT_FALSE(tab.returnLock()->isVisible());
+    EXPECT_EQ(tab.statusLabel()->text(), u"主要指数与持仓分时"_s);
+    EXPECT_EQ(tab.updateLabel()->text(), clock.now().toLocalTime().toString(u"HH:mm:ss"_s) + u" 更新"_s);
+
+    const auto cards = tab.indexStrip()->cards();
+    ASSERT_EQ(cards.size(), 2);
+    EXPECT_EQ(accessibleName(cards[0]), u"上证指数，3365.98，+12.34  +0.37%"_s);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(cards[0])->role(), QAccessible::ListItem);
+    EXPECT_EQ(cards[1]->look().color, view.lossColor());
+    EXPECT_EQ(cards[0]->width(), 150);
+    // Two cards sit in the middle of a 980-point strip.
+    EXPECT_EQ(cards[0]->geometry().left(), (980 - 310) / 2);
+
+    PositionRowView *moutai = tab.table()->rowView(held(0).id);
+    ASSERT_NE(moutai, nullptr);
+    EXPECT_EQ(moutai->price()->model().text(), u"1688"_s);
+    EXPECT_EQ(moutai->change()->model().text(), u"+1.50%"_s);
+    EXPECT_EQ(moutai->codeLabel()->text(), u"SH600519"_s);
+    EXPECT_EQ(moutai->valueLabel()->text(), MarketFormatting::currency(store.currentValue(held(0))));
+    QAccessibleInterface *row = QAccessible::queryAccessibleInterface(moutai);
+    EXPECT_EQ(row->role(), QAccessible::Row);
+    EXPECT_EQ(row->text(QAccessible::Name), u"贵州茅台 SH600519，最新价 1688，当日涨跌 +1.50%，已开市，持仓金额 "_s +
+                                                moutai->valueLabel()->text());
+    EXPECT_EQ(accessibleName(moutai->editButton()), u"编辑持仓信息"_s);
+    EXPECT_EQ(accessibleName(moutai->priceAlertButton()), u"设置价格监控"_s);
+    EXPECT_EQ(moutai->priceAlertButton()->toolTip(), u"设置价格监控"_s);
+    EXPECT_EQ(tab.table()->rowView(held(1).id)->change()->model().style().baseColor, view.lossColor());
+
+    // Header and rows share one width: 17 % (166.6) and 30 % of 980 for the name and the chart.
+    const QList<FittedLabel *> titles = tab.table()->header()->titles();
+    EXPECT_EQ(titles[0]->text(), u"名称 / 代码"_s);
+    EXPECT_EQ(titles[1]->geometry().left(), 191);
+    EXPECT_EQ(moutai->chart()->geometry(), QRect(191, 9, 294, 64));
+    EXPECT_EQ(moutai->width(), tab.table()->header()->width());
+    render(u"market"_s);
+}
+
+TEST_F(MarketTabTest, aRefreshRepaintsOnlyWhatItChanged)
+{
+    publishQuotes();
+    MarketDashboardView &tab = market();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dashboard));
+    clock.advance(std::chrono::seconds(1));
+    QTest::qWait(100);
+    PaintRecorder recorder(dashboard);
+
+    // The next refresh: the same quotes, a later time.
+    store.market().setMarketUpdatedAt(clock.now().addSecs(3));
+    QTest::qWait(100);
+    EXPECT_FALSE(recorder.painted().isEmpty());
+    EXPECT_TRUE(QRegion(inWindow(tab.updateLabel())).contains(recorder.painted().boundingRect()))
+        << "painted " << recorder.painted().boundingRect().x() << "," << recorder.painted().boundingRect().y();
+
+    // One holding's price moved: its row and the summary repaint; the bars, the cards and the other rows do not.
+    recorder.clear();
+    publishQuotes(1690, 1.62);
+    QTest::qWait(100);
+    const QRegion painted = recorder.painted();
+    PositionRowView *moutai = tab.table()->rowView(held(0).id);
+    EXPECT_TRUE(painted.intersects(inWindow(moutai->price())));
+    EXPECT_TRUE(moutai->price()->model().pulse());
+    for (QWidget *untouched : std::initializer_list<QWidget *>{dashboard.topBar(), tab.indexStrip(),
+                                                               tab.table()->rowView(held(1).id),
+                                                               tab.table()->rowView(held(2).id)})
+        EXPECT_FALSE(painted.intersects(inWindow(untouched))) << untouched->metaObject()->className();
+    EXPECT_LT(painted.boundingRect().height(), dashboard.height() / 2);
+}
+
+TEST_F(MarketTabTest, rowsKeepTheirHoldingAndItsPulseWhenTheOrderChanges)
+{
+    publishQuotes();
+    MarketDashboardView &tab = market();
+    PositionRowView *moutai = tab.table()->rowView(held(0).id);
+    const int firstTop = moutai->y();
+    publishQuotes(1700, 2.2);
+    tab.flushRefresh();
+    ASSERT_TRUE(moutai->price()->model().pulse());
+
+    QList<Position> reversed = store.holdings().positions();
+    std::reverse(reversed.begin(), reversed.end());
+    store.holdings().setPositions(reversed);
+    tab.flushRefresh();
+    EXPECT_EQ(tab.table()->rowView(held(2).id), moutai);
+    EXPECT_GT(moutai->y(), firstTop);
+    EXPECT_TRUE(moutai->price()->model().pulse());
+    EXPECT_EQ(moutai->price()->model().text(), u"1700"_s);
+}
+
+TEST_F(MarketTabTest, buttonsSetTheSheetTriggers)
+{
+    MarketDashboardView &tab = market();
+    PositionRowView *moutai = tab.table()->rowView(held(0).id);
+    // Without a price the alert waits; editing always works.
+    EXPECT_FALSE(moutai->priceAlertButton()->isEnabled());
+    EXPECT_EQ(moutai->priceAlertButton()->toolTip(), u"等待最新价后可设置监控"_s);
+    moutai->editButton()->click();
+    EXPECT_EQ(view.sheets().editingPosition(), held(0));
+
+    publishQuotes();
+    tab.flushRefresh();
+    moutai->priceAlertButton()->click();
+    EXPECT_EQ(view.sheets().priceAlertEditingPosition(), held(0));
+
+    store.market().setIsLoadingMarket(true);
+    tab.flushRefresh();
+    EXPECT_FALSE(tab.refreshButton()->isEnabled());
+
+    store.holdings().setPositions({});
+    tab.flushRefresh();
+    EXPECT_TRUE(tab.emptyState()->isVisible());
+    EXPECT_EQ(tab.totalValueLabel()->text(), u"¥0"_s);
+    EXPECT_EQ(tab.returnLabel()->text(), u"--"_s);
+    EXPECT_EQ(tab.returnLabel()->color(), MarketColorPalette::neutralMarketColor());
+    tab.emptyState()->searchButton()->click();
+    EXPECT_TRUE(view.sheets().showingEditor());
+    render(u"market-empty"_s);
+}
+
+TEST_F(MarketTabTest, aUSHoldingBeforeTheOpenBringsUpTheBrokerageHint)
+{
+    clock.setNow(newYork("2026-03-10 07:00"));
+    store.holdings().setPositions({holding(u"苹果"_s, 20000, u"usAAPL"_s)});
+    MarketDashboardView &tab = market();
+    EXPECT_TRUE(tab.brokerageHint()->isVisible());
+    EXPECT_FALSE(tab.statusLabel()->isVisible());
+    EXPECT_EQ(tab.brokerageHint()->look().action, u"去配置 ↗"_s);
+    // Keys typed into the sheet but not saved are not keys in use.
+    store.market().setAlpacaAPIKey(u"PKTYPED"_s);
+    store.market().setAlpacaAPISecret(u"secret"_s);
+    tab.flushRefresh();
+    EXPECT_EQ(tab.brokerageHint()->look().symbol, u"exclamationmark.triangle.fill"_s);
+    tab.brokerageHint()->click();
+    EXPECT_TRUE(view.sheets().showingAlpacaSettings());
+
+    // A failed refresh speaks first.
+    store.market().setMarketError(u"行情连接失败，当前展示本地走势"_s);
+    tab.flushRefresh();
+    EXPECT_FALSE(tab.brokerageHint()->isVisible());
+    EXPECT_EQ(tab.statusLabel()->text(), u"行情连接失败，当前展示本地走势"_s);
+}
+
+TEST_F(MarketTabTest, placeholderCardsUntilIndicesAreQuotedAndNoFalseLevelAfterAFailure)
+{
+    MarketDashboardView &tab = market();
+    auto cards = tab.indexStrip()->cards();
+    ASSERT_EQ(cards.size(), 5);
+    EXPECT_EQ(cards[0]->look().level, u"3955.58"_s);
+    EXPECT_EQ(cards[0]->look().change, u"--"_s);
+    // What a first failed refresh publishes: the watched indices without quotes.
+    store.market().setMarketIndices({{u"sh000001"_s, u"上证指数"_s, 0, std::nullopt, std::nullopt}});
+    tab.flushRefresh();
+    cards = tab.indexStrip()->cards();
+    ASSERT_EQ(cards.size(), 1);
+    EXPECT_EQ(cards[0]->look().level, u"--"_s);
+    EXPECT_EQ(cards[0]->look().color, MarketColorPalette::neutralMarketColor());
+}
+
+TEST_F(MarketTabTest, aLockedDemonstrationReturnIsMarkedBesideTheLiveOne)
+{
+    publishQuotes();
+    debugState.setOverrideValue(3.2);
+    debugState.setOverrideEnabled(true);
+    MarketDashboardView &tab = market();
+    EXPECT_TRUE(tab.returnLock()->isVisible());
+    EXPECT_EQ(tab.returnLock()->shownText(), u"锁定 +3.20%"_s);
+    // The summary itself keeps the portfolio's live return.
+    EXPECT_EQ(tab.returnLabel()->text(), MarketFormatting::percent(store.displayableTotalReturn()));
+}
+
+TEST_F(MarketTabTest, theSmallWindowHasItsOwnNarrowerTable)
+{
+    store.holdings().setPositions({held(0), holding(u"苹果"_s, 20000, u"USAAPL"_s)});
+    publishQuotes();
+    dashboard.resize(600, 500);
+    auto *peek = qobject_cast<PeekMarketDashboardView *>(dashboard.content());
+    ASSERT_NE(peek, nullptr);
+    peek->flushRefresh();
+    EXPECT_EQ(peek->totalValueLabel()->text(), MarketFormatting::currency(store.totalPositionValue()));
+    EXPECT_TRUE(peek->sessionPicker()->isVisible());
+    EXPECT_EQ(peek->table()->header()->titles()[1]->text(), u"分时"_s);
+    EXPECT_EQ(peek->table()->header()->width(), 768);
+    PositionRowView *row = peek->table()->rowView(held(0).id);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->size(), QSize(768, 76));
+    EXPECT_EQ(row->editButton()->size(), QSize(24, 24));
+    EXPECT_EQ(row->tag()->look().fontSize, 7);
+    EXPECT_EQ(row->chart()->height(), 58);
+    // The table is wider than the window: it scrolls sideways.
+    EXPECT_EQ(peek->table()->scroller()->horizontalScrollBar()->maximum(), 168);
+    render(u"peek"_s);
+
+    store.holdings().setPositions({held(0)});
+    peek->flushRefresh();
+    EXPECT_FALSE(peek->sessionPicker()->isVisible());
+    store.holdings().setPositions({});
+    peek->flushRefresh();
+    EXPECT_TRUE(peek->emptyButton()->isVisible());
+    EXPECT_EQ(peek->emptyButton()->title(), u"搜索并添加股票"_s);
+    peek->emptyButton()->click();
+    EXPECT_TRUE(view.sheets().showingEditor());
+}

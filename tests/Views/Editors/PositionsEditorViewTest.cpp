@@ -1,0 +1,540 @@
+#include "Foundation/Endpoints.h"
+#include "Foundation/Settings.h"
+#include "MainView/Editors/PositionsEditor.h"
+#include "MainView/MainViewSheets.h"
+#include "Store/PetStore.h"
+#include "Views/Editors/ImportedPositionsPreview.h"
+#include "Views/Editors/PetField.h"
+#include "Views/Editors/PositionEditorRowView.h"
+#include "Views/Editors/PositionScreenshotInput.h"
+#include "Views/Editors/PositionsEditorView.h"
+#include "support/TestPositions.h"
+#include "Views/Editors/SheetKit.h"
+#include "Views/Editors/StockSearchResultsPanel.h"
+
+#include "Views/Editors/EditorTestSupport.h"
+
+#include "fakes/FakeClock.h"
+#include "fakes/FakeHttpService.h"
+#include "fakes/FakeScreenshotRecognizer.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+namespace Keys = SettingsKeys;
+using Reply = FakeHttpService::Reply;
+
+namespace {
+
+const QString kSearch = u"/s3/"_s;
+
+using TestPositions::holding;
+
+// A search answer with these hits (market, code, name).
+QByteArray hits(const QList<std::tuple<QString, QString, QString>> &entries)
+{
+    QStringList records;
+    for (const auto &[market, code, name] : entries)
+        records.append(market + u'~' + code + u'~' + name + u"~py~GP-A"_s);
+    return (u"v_hint=\""_s + records.join(u'^') + u"\";"_s).toUtf8();
+}
+
+// Pastes a whole text over a field's text at once.
+void paste(QLineEdit *field, const QString &text)
+{
+    field->setFocus();
+    field->selectAll();
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(field, &press);
+}
+
+class PositionsEditorViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Endpoints::setOverrides({{u"*"_s, service.baseUrl()}, {QString(Endpoints::Service::Analytics), QUrl()}});
+        service.on(kSearch, Reply::text(hits({{u"sh"_s, u"600519"_s, u"贵州茅台"_s}, {u"sz"_s, u"000858"_s, u"五粮液"_s}})));
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        sheets.reset();
+        store.reset();
+    }
+
+    void open(const QList<Position> &held, const PriceAlerts &alerts = {})
+    {
+        {
+            Settings seed(settingsPath());
+            seed.setData(Keys::positions, Positions::encode(held));
+            seed.setData(Keys::priceAlerts, PriceAlertRules::encode(alerts));
+            ASSERT_TRUE(seed.commit());
+        }
+        settings = std::make_unique<Settings>(settingsPath());
+        auto owned = std::make_unique<FakeScreenshotRecognizer>();
+        recognizer = owned.get();
+        PetStoreServices services;
+        services.screenshotRecognizer = std::move(owned);
+        services.intradayTicksFile = dir.path() + u"/ticks.json"_s;
+        store = std::make_unique<PetStore>(*settings, std::move(services));
+        store->market().stopMarketPolling();
+        sheets = std::make_unique<MainViewSheets>(*store);
+        reopen();
+    }
+
+    // Opens the sheet as the dashboard does; each opening builds the sheet anew, as the sheet host does.
+    void reopen()
+    {
+        editor.reset();
+        sheets->openPositionEditor();
+        editor = std::make_unique<PositionsEditorView>(*sheets);
+        editor->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    }
+
+    QString settingsPath() const { return dir.path() + u"/tallypup.conf"_s; }
+    QList<Position> stored() const { return Positions::decode(*Settings(settingsPath()).readData(Keys::positions)); }
+    const QList<Position> &positions() const { return store->holdings().positions(); }
+    Holdings &import() const { return store->holdings(); }
+
+    QStringList searched() const
+    {
+        QStringList out;
+        for (const auto &request : service.requests()) {
+            if (request.path == kSearch)
+                out.append(request.query.queryItemValue(u"q"_s, QUrl::FullyDecoded));
+        }
+        return out;
+    }
+
+    QString screenshotFile(const QString &name, QColor fill = Qt::white)
+    {
+        QImage image(120, 240, QImage::Format_RGB32);
+        image.fill(fill);
+        const QString path = dir.path() + u'/' + name;
+        EXPECT_TRUE(image.save(path));
+        return path;
+    }
+
+    // Drags these URLs over the card and drops them; true when the drop was taken.
+    bool drop(const QList<QUrl> &urls)
+    {
+        PositionScreenshotInput *card = editor->positionScreenshotInput();
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint at = card->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(card, &enter);
+        if (!enter.isAccepted())
+            return false;
+        EXPECT_TRUE(card->isScreenshotDropTargeted());
+        EXPECT_EQ(card->title(), u"松开图片，立即识别"_s);
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(card, &dropped);
+        EXPECT_FALSE(card->isScreenshotDropTargeted());
+        return dropped.isAccepted();
+    }
+
+    static QList<Position> rows(const QList<std::pair<QString, double>> &named)
+    {
+        QList<Position> out;
+        for (const auto &[name, value] : named)
+            out.append(holding(name, std::nullopt, value, 1.5));
+        return out;
+    }
+
+    FakeClock clock;
+    QTemporaryDir dir;
+    FakeHttpService service;
+    std::unique_ptr<Settings> settings;
+    std::unique_ptr<PetStore> store;
+    FakeScreenshotRecognizer *recognizer = nullptr;
+    std::unique_ptr<MainViewSheets> sheets;
+    std::unique_ptr<PositionsEditorView> editor;
+};
+
+} // namespace
+
+// ---- The sheet and its rows ----
+
+TEST_F(PositionsEditorViewTest, opensWithEveryHoldingAsARowAndFocusesTheSearchAMomentLater)
+{
+    Position moutai = holding(u"贵州茅台"_s, u"sh600519"_s, 52000, 1.23456);
+    moutai.quantity = 100;
+    open({moutai, holding(u"苹果"_s, u"usAAPL"_s, 0, -0.8)});
+    EXPECT_EQ(editor->size(), QSize(680, 620));
+    EXPECT_TRUE(store->session().showingEditor());
+    EXPECT_EQ(editor->stockSearchQuery(), QString());
+    EXPECT_EQ(editor->countLabel()->text(), u"2"_s);
+    EXPECT_FALSE(editor->emptyState()->isVisible());
+    EXPECT_EQ(editor->positionsList()->height(), 166);
+    ASSERT_EQ(editor->rows().size(), 2);
+    const PositionEditorRowView *row = editor->rows()[0];
+    EXPECT_EQ(row->nameField()->text(), u"贵州茅台"_s);
+    EXPECT_EQ(row->symbolField()->text(), u"sh600519"_s);
+    EXPECT_EQ(row->valueField()->text(), u"52000"_s);
+    EXPECT_EQ(row->quantityField()->text(), u"100"_s);
+    EXPECT_EQ(row->costPriceField()->text(), QString());
+    EXPECT_EQ(row->changeField()->text(), u"1.23"_s);
+    EXPECT_EQ(editor->rows()[1]->valueField()->text(), u"0"_s);
+    EXPECT_FALSE(editor->importedPositionsPreview()->isVisible());
+
+    EXPECT_FALSE(editor->searchField()->hasFocus());
+    clock.advance(349ms);
+    EXPECT_FALSE(editor->searchField()->hasFocus());
+    clock.advance(1ms);
+    EXPECT_TRUE(editor->searchField()->hasFocus());
+
+    // The look, for a person to check.
+    editor->grab().save(QCoreApplication::applicationDirPath() + u"/positions-editor-offscreen.png"_s);
+}
+
+TEST_F(PositionsEditorViewTest, rowsWriteTheHoldingsInPlaceByTheOneNumberRule)
+{
+    const Position moutai = holding(u"贵州茅台"_s, u"sh600519"_s, 52000, 1);
+    open({moutai}, {{moutai.id, PriceAlertRule{moutai.id, 1, 2, true, std::nullopt}}});
+    PositionEditorRowView *row = editor->rows()[0];
+
+    retype(row->nameField(), u" 茅台 "_s);
+    EXPECT_EQ(positions()[0].name, u" 茅台 "_s) << "a name is kept as typed";
+    retype(row->quantityField(), u"1,200"_s);
+    EXPECT_EQ(positions()[0].quantity, 1200.0);
+    retype(row->costPriceField(), u"0"_s);
+    EXPECT_FALSE(positions()[0].costPrice) << "zero is no cost";
+    retype(row->changeField(), u"-2.5"_s);
+    EXPECT_EQ(positions()[0].change, -2.5);
+    paste(row->valueField(), u"1e999"_s);
+    EXPECT_EQ(positions()[0].value, 52000) << "infinity is no number: the last one stays";
+    QTest::keyClick(row->valueField(), Qt::Key_Return);
+    EXPECT_EQ(row->valueField()->text(), u"52000"_s);
+    EXPECT_TRUE(store->holdings().priceAlerts().contains(moutai.id));
+
+    retype(row->symbolField(), u"SZ000001 "_s);
+    EXPECT_EQ(positions()[0].symbol, u"sz000001"_s);
+    EXPECT_EQ(row->symbolField()->text(), u"sz000001"_s) << "the space and the upper-case prefix go at once";
+    EXPECT_FALSE(store->holdings().priceAlerts().contains(moutai.id)) << "the alert watched the old code";
+    retype(row->symbolField(), QString());
+    EXPECT_EQ(positions()[0].symbol, u""_s);
+
+    EXPECT_EQ(stored(), QList<Position>{moutai}) << "written 0.4 s after the last edit";
+    clock.advance(400ms);
+    EXPECT_EQ(stored(), positions());
+}
+
+TEST_F(PositionsEditorViewTest, closingSavesAnEditAtOnceAndOnlyTheSaveButtonRefreshes)
+{
+    const Position moutai = holding(u"贵州茅台"_s, u"sh600519"_s);
+    open({moutai});
+    retype(editor->rows()[0]->nameField(), u"改名"_s);
+    QTest::mouseClick(editor->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(store->session().showingEditor());
+    EXPECT_FALSE(editor->isVisible()) << "alone in a window the sheet closes itself";
+    EXPECT_EQ(stored()[0].name, u"改名"_s) << "saved before the delay ran out";
+    EXPECT_FALSE(store->market().isLoadingMarket());
+
+    reopen();
+    EXPECT_EQ(editor->stockSearchQuery(), QString());
+    retype(editor->rows()[0]->nameField(), u"再改"_s);
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    EXPECT_FALSE(store->session().showingEditor());
+    EXPECT_EQ(stored()[0].name, u"再改"_s);
+    EXPECT_TRUE(store->market().isLoadingMarket()) << "a refresh with minute trends started";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store->market().isLoadingMarket(); }, 5000));
+}
+
+TEST_F(PositionsEditorViewTest, addingByHandAndDeletingFollowTheList)
+{
+    const Position a = holding(u"甲"_s, u"sh600000"_s);
+    const Position b = holding(u"乙"_s, u"sz000001"_s);
+    open({a, b}, {{a.id, PriceAlertRule{a.id, 1, 2, true, std::nullopt}}});
+    QTest::mouseClick(editor->addButton(), Qt::LeftButton);
+    ASSERT_EQ(editor->rows().size(), 3);
+    EXPECT_EQ(editor->rows()[2]->nameField()->text(), u"未命名股票"_s);
+    EXPECT_EQ(stored().size(), 3) << "saved at once";
+
+    QTest::mouseClick(editor->rows()[0]->deleteButton(), Qt::LeftButton);
+    EXPECT_EQ(positions().size(), 2);
+    EXPECT_EQ(positions()[0].id, b.id);
+    EXPECT_FALSE(store->holdings().priceAlerts().contains(a.id));
+    EXPECT_EQ(editor->rows().size(), 2);
+    EXPECT_EQ(editor->countLabel()->text(), u"2"_s);
+
+    store->holdings().setPositions({});
+    EXPECT_TRUE(editor->emptyState()->isVisible());
+}
+
+// ---- The stock search ----
+
+TEST_F(PositionsEditorViewTest, theSearchingLineShowsFromTheFirstKeystrokeAndAHitIsAddedWithOneClick)
+{
+    open({holding(u"五粮液"_s, u"SZ000858"_s)});
+    StockSearchResultsPanel *panel = editor->stockSearchResultsPanel();
+    editor->setStockSearchQuery(u"gz"_s);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->statusText(), u"正在查找匹配股票…"_s) << "never \"no match\" before the search ran";
+    EXPECT_EQ(editor->positionsList()->height(), 72);
+    EXPECT_TRUE(searched().isEmpty());
+    clock.advance(280ms);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->content() == StockSearchPanel::Content::results; }, 5000));
+    EXPECT_EQ(searched(), QStringList{u"gz"_s});
+
+    const QList<StockSearchResultRow *> hitRows = panel->rows();
+    ASSERT_EQ(hitRows.size(), 2);
+    EXPECT_TRUE(hitRows[0]->isEnabled());
+    EXPECT_FALSE(hitRows[1]->isEnabled()) << "五粮液 is held (in another case)";
+    EXPECT_EQ(hitRows[1]->accessibleDescription(), u"股票 · 已添加"_s);
+    QTest::mouseClick(hitRows[1], Qt::LeftButton);
+    EXPECT_EQ(positions().size(), 1) << "a disabled row adds nothing";
+
+    QTest::mouseClick(hitRows[0], Qt::LeftButton);
+    ASSERT_EQ(positions().size(), 2);
+    EXPECT_EQ(positions()[1].symbol, u"sh600519"_s);
+    EXPECT_EQ(editor->stockSearchQuery(), QString());
+    EXPECT_FALSE(editor->stockSearchResultsPanel()->isVisible());
+    EXPECT_TRUE(store->market().stockSearchResults().isEmpty());
+    EXPECT_TRUE(editor->searchField()->hasFocus());
+    EXPECT_EQ(editor->rows().size(), 2);
+}
+
+TEST_F(PositionsEditorViewTest, aBlankQueryShowsOnlyTheClearButtonAndReturnSearchesAtOnce)
+{
+    open({});
+    EXPECT_TRUE(editor->emptyState()->isVisible());
+    editor->setStockSearchQuery(u"   "_s);
+    EXPECT_TRUE(editor->clearButton()->isVisible());
+    EXPECT_FALSE(editor->stockSearchResultsPanel()->isVisible());
+    EXPECT_EQ(editor->positionsList()->height(), 166);
+    QTest::mouseClick(editor->clearButton(), Qt::LeftButton);
+    EXPECT_EQ(editor->stockSearchQuery(), QString());
+    EXPECT_FALSE(editor->clearButton()->isVisible());
+
+    service.on(kSearch, Reply::text("v_hint=\"N\";"));
+    editor->setStockSearchQuery(u" 无此股 "_s);
+    QTest::keyClick(editor->searchField(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !searched().isEmpty() && !store->market().isSearchingStocks(); }, 5000));
+    EXPECT_EQ(searched(), QStringList{u"无此股"_s});
+    EXPECT_EQ(editor->stockSearchResultsPanel()->content(), StockSearchPanel::Content::error);
+    EXPECT_EQ(editor->stockSearchResultsPanel()->statusText(), u"没有找到匹配的股票或 ETF"_s);
+    clock.advance(1s);
+    EXPECT_EQ(searched().size(), 1) << "the submit replaced the pending search";
+
+    editor->close();
+    EXPECT_TRUE(store->market().stockSearchError() == std::nullopt) << "closing clears the search";
+}
+
+// ---- The screenshot card ----
+
+TEST_F(PositionsEditorViewTest, aDroppedImageIsRecognisedWhileBusyThenItsCodesAreLookedUp)
+{
+    open({holding(u"中信证券"_s, u"sh600030"_s)});
+    recognizer->answers.push_back({{rows({{u"贵州茅台"_s, 9000}, {u"五粮液"_s, 800}}), std::nullopt}, 2s});
+    PositionScreenshotInput *card = editor->positionScreenshotInput();
+    EXPECT_EQ(card->title(), u"上传持仓截图"_s);
+    EXPECT_EQ(card->actionText(), u"选择图片"_s);
+
+    const QString file = screenshotFile(u"持仓 截图.png"_s);
+    ASSERT_TRUE(drop({QUrl(u"https://example.com/a.png"_s), QUrl::fromLocalFile(file)}));
+    ASSERT_EQ(recognizer->images.size(), 1) << "the local file was read, the web address never";
+    EXPECT_EQ(card->title(), u"已载入持仓截图"_s);
+    EXPECT_EQ(card->actionText(), u"正在识别"_s) << "busy before recognition ends";
+    EXPECT_EQ(card->statusText(), u"正在本机识别持仓截图…"_s);
+
+    clock.advance(2s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !import().isResolvingImportedSymbols() && searched().size() >= 2; }, 5000));
+    EXPECT_EQ(card->actionText(), u"重新选择"_s);
+    ImportedPositionsPreview *review = editor->importedPositionsPreview();
+    ASSERT_TRUE(review->isVisible());
+    ASSERT_EQ(review->cards().size(), 2);
+    EXPECT_EQ(review->cards()[0]->symbolField()->text(), u"sh600519"_s);
+    EXPECT_EQ(review->cards()[1]->symbolField()->text(), u"sz000858"_s);
+    EXPECT_EQ(review->messageText(), u"证券代码已自动匹配，请核对后更新仓位"_s);
+    EXPECT_EQ(editor->positionsList()->height(), 72);
+    EXPECT_EQ(card->statusText(), u"支持 PNG、JPG 和常见券商持仓截图"_s) << "the review shows the message";
+}
+
+TEST_F(PositionsEditorViewTest, onlyLocalFilesAreTakenAndAFileWithoutAPictureOnlySaysSo)
+{
+    open({});
+    EXPECT_FALSE(drop({QUrl(u"https://example.com/holdings.png"_s)})) << "a remote address is refused";
+    EXPECT_FALSE(editor->positionScreenshotInput()->isScreenshotDropTargeted());
+
+    recognizer->answers.push_back({{rows({{u"贵州茅台"_s, 9000}}), std::nullopt}});
+    ASSERT_TRUE(drop({QUrl::fromLocalFile(screenshotFile(u"a.png"_s))}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !import().isResolvingImportedSymbols(); }, 5000));
+    const QImage shown = import().screenshot();
+    ASSERT_EQ(import().importedPositions().size(), 1);
+
+    QFile text(dir.path() + u"/notes.txt"_s);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+    EXPECT_TRUE(drop({QUrl::fromLocalFile(text.fileName())})) << "taken: reading the file is the test";
+    EXPECT_EQ(import().screenshotImportMessage(), u"无法读取这张图片，请选择 PNG、JPG 或系统支持的图片格式"_s);
+    EXPECT_EQ(import().screenshot(), shown);
+    EXPECT_EQ(import().importedPositions().size(), 1) << "the pending rows stay";
+    EXPECT_EQ(editor->importedPositionsPreview()->messageText(), import().screenshotImportMessage());
+    EXPECT_EQ(recognizer->images.size(), 1);
+}
+
+TEST_F(PositionsEditorViewTest, theOpenDialogTakesOneLocalImageLikeADrop)
+{
+    open({});
+    recognizer->answers.push_back({{rows({{u"贵州茅台"_s, 9000}}), std::nullopt}});
+    PositionScreenshotInput *card = editor->positionScreenshotInput();
+    QTest::mouseClick(card->chooseButton(), Qt::LeftButton);
+    QFileDialog *dialog = card->fileDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->windowTitle(), u"选择持仓截图"_s);
+    EXPECT_EQ(dialog->labelText(QFileDialog::Accept), u"选择图片"_s);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(dialog->supportedSchemes(), QStringList{u"file"_s});
+    EXPECT_TRUE(dialog->nameFilters().constFirst().contains(u"*.png"_s));
+    EXPECT_FALSE(dialog->isModal());
+    card->choosePositionScreenshot();
+    EXPECT_EQ(card->fileDialog(), dialog) << "one dialog at a time";
+
+    dialog->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->fileDialog() == nullptr; }, 2000));
+    EXPECT_TRUE(recognizer->images.isEmpty()) << "cancelling changes nothing";
+
+    card->choosePositionScreenshot();
+    dialog = card->fileDialog();
+    ASSERT_TRUE(dialog);
+    dialog->setDirectory(dir.path());
+    dialog->selectFile(screenshotFile(u"chosen.png"_s));
+    QDialogButtonBox *buttons = dialog->findChild<QDialogButtonBox *>();
+    ASSERT_TRUE(buttons && buttons->button(QDialogButtonBox::Open));
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Open)->text(), u"选择图片"_s);
+    buttons->button(QDialogButtonBox::Open)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return import().importedPositions().size() == 1; }, 5000));
+    EXPECT_EQ(recognizer->images.size(), 1);
+}
+
+TEST_F(PositionsEditorViewTest, aNewerImportOrTheExampleTakesOverFromOneStillRecognising)
+{
+    open({});
+    service.on(kSearch, [](const FakeHttpService::Request &) { return Reply::text(""); });
+    recognizer->answers.push_back({{rows({{u"旧图"_s, 1}}), std::nullopt}, 3s});
+    recognizer->answers.push_back({{rows({{u"新图"_s, 2}}), std::nullopt}, 1s});
+    PositionScreenshotInput *card = editor->positionScreenshotInput();
+    QCoro::Task<> first = card->importPositionScreenshot(QUrl::fromLocalFile(screenshotFile(u"old.png"_s)));
+    QCoro::Task<> second = card->importPositionScreenshot(QUrl::fromLocalFile(screenshotFile(u"new.png"_s, Qt::black)));
+    clock.advance(1s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !import().isResolvingImportedSymbols() && searched().size() == 1; }, 5000));
+    clock.advance(2s);
+    QCoro::waitFor(std::move(first));
+    QCoro::waitFor(std::move(second));
+    EXPECT_EQ(searched(), QStringList{u"新图"_s}) << "the superseded import looks up nothing";
+    ASSERT_EQ(import().importedPositions().size(), 1);
+    EXPECT_EQ(import().importedPositions()[0].name, u"新图"_s);
+    EXPECT_FALSE(card->actionText() == u"正在识别"_s);
+
+    // The example loaded while a recognition runs: that import ends without a lookup.
+    recognizer->answers.push_back({{rows({{u"又一张"_s, 3}}), std::nullopt}, 1s});
+    QCoro::Task<> third = card->importPositionScreenshot(QUrl::fromLocalFile(screenshotFile(u"third.png"_s)));
+    QTest::mouseClick(card->exampleButton(), Qt::LeftButton);
+    EXPECT_EQ(card->actionText(), u"选择图片"_s) << "the example clears the screenshot and the busy state";
+    clock.advance(1s);
+    QCoro::waitFor(std::move(third));
+    EXPECT_EQ(searched().size(), 1);
+    EXPECT_EQ(import().screenshotImportMessage(), u"这是虚构示例数据；可以体验更新流程，不会要求登录"_s);
+    EXPECT_EQ(import().importedPositions().size(), 3);
+}
+
+// ---- The review ----
+
+TEST_F(PositionsEditorViewTest, theReviewCountsMissingCodesAndApplyKeepsHoldingsTheScreenshotLacksUnlessAsked)
+{
+    const Position citic = holding(u"中信证券"_s, u"sh600030"_s, 3000, 1);
+    const Position apple = holding(u"苹果"_s, u"usAAPL"_s, 2000, 1);
+    open({citic, apple});
+    Position coded = holding(u"贵州茅台"_s, u"sh600519"_s, 9000, 1);
+    import().setImportedPositions({coded, holding(u"五粮液"_s, std::nullopt, 800, -1), holding(u"汾酒"_s, u" "_s)});
+    ImportedPositionsPreview *review = editor->importedPositionsPreview();
+    ASSERT_TRUE(review->isVisible());
+    EXPECT_EQ(review->countText(), u"3 条"_s);
+    EXPECT_EQ(review->missingCodesText(), u"还有 2 条需要手动输入证券代码"_s);
+    EXPECT_EQ(review->missingHoldingsText(), u"截图里没有「中信证券」，更新时会保留"_s);
+    EXPECT_EQ(review->applyButton()->text(), u"更新仓位（保留美股）"_s);
+
+    QTest::mouseClick(review->applyButton(), Qt::LeftButton);
+    EXPECT_EQ(review->messageText(), u"请先为「五粮液、汾酒」手动输入证券代码"_s);
+    EXPECT_TRUE(review->messageIsWarning());
+    EXPECT_EQ(positions().size(), 2) << "nothing written";
+
+    retype(review->cards()[1]->symbolField(), u" sz000858 "_s);
+    EXPECT_EQ(import().importedPositions()[1].symbol, u"sz000858"_s);
+    retype(review->cards()[2]->symbolField(), u"sz000596"_s);
+    retype(review->cards()[2]->valueField(), u"1,500.5"_s);
+    EXPECT_EQ(import().importedPositions()[2].value, 1500.5);
+    EXPECT_TRUE(review->missingCodesText().isEmpty());
+    EXPECT_FALSE(review->messageIsWarning());
+
+    import().setIsResolvingImportedSymbols(true);
+    EXPECT_EQ(review->applyButton()->text(), u"正在匹配证券代码…"_s);
+    EXPECT_FALSE(review->applyButton()->isEnabled());
+    import().setIsResolvingImportedSymbols(false);
+
+    QTest::mouseClick(review->applyButton(), Qt::LeftButton);
+    QStringList names;
+    for (const Position &position : positions())
+        names.append(position.name);
+    EXPECT_EQ(names, (QStringList{u"中信证券"_s, u"苹果"_s, u"贵州茅台"_s, u"五粮液"_s, u"汾酒"_s}));
+    EXPECT_FALSE(review->isVisible());
+    EXPECT_EQ(editor->positionScreenshotInput()->statusText(),
+              u"已写入截图仓位，并保留 1 条美股仓位和 1 条截图里没有的持仓"_s);
+
+    // Confirmed: the holdings the screenshot lacks go.
+    import().setImportedPositions({coded});
+    ASSERT_TRUE(review->isVisible());
+    EXPECT_EQ(review->missingHoldingsText(), u"截图里没有「中信证券、五粮液、汾酒」，更新时会保留"_s);
+    QTest::mouseClick(review->removeMissingButton(), Qt::LeftButton);
+    EXPECT_EQ(review->missingHoldingsText(), u"截图里没有「中信证券、五粮液、汾酒」，更新时将一并删除"_s);
+    QTest::mouseClick(review->applyButton(), Qt::LeftButton);
+    names.clear();
+    for (const Position &position : positions())
+        names.append(position.name);
+    EXPECT_EQ(names, (QStringList{u"苹果"_s, u"贵州茅台"_s}));
+    EXPECT_EQ(stored(), positions());
+}
+
+TEST_F(PositionsEditorViewTest, discardingEndsTheReviewAndClearsTheCard)
+{
+    open({});
+    QTest::mouseClick(editor->positionScreenshotInput()->exampleButton(), Qt::LeftButton);
+    ImportedPositionsPreview *review = editor->importedPositionsPreview();
+    ASSERT_TRUE(review->isVisible());
+    EXPECT_EQ(review->cards().size(), 3);
+    EXPECT_EQ(review->messageText(), u"这是虚构示例数据；可以体验更新流程，不会要求登录"_s);
+    EXPECT_FALSE(review->messageIsWarning());
+    EXPECT_TRUE(review->missingCodesText().isEmpty());
+    EXPECT_EQ(editor->positionsList()->height(), 72);
+    editor->grab().save(QCoreApplication::applicationDirPath() + u"/positions-editor-review-offscreen.png"_s);
+
+    QTest::mouseClick(review->discardButton(), Qt::LeftButton);
+    EXPECT_FALSE(review->isVisible());
+    EXPECT_TRUE(import().importedPositions().isEmpty());
+    EXPECT_FALSE(import().screenshotImportMessage());
+    EXPECT_EQ(editor->positionScreenshotInput()->title(), u"上传持仓截图"_s);
+    EXPECT_EQ(editor->positionsList()->height(), 166);
+}
+
+TEST_F(PositionsEditorViewTest, theAccentFollowsTheColourConvention)
+{
+    open({});
+    const auto saveFill = [&] { return *editor->saveButton()->look().fill; };
+    EXPECT_EQ(saveFill().rgb(), PriceColors::gainColor(PriceColorStyle::redUpGreenDown).rgb());
+    store->preferences().setPriceColorStyle(PriceColorStyle::greenUpRedDown);
+    EXPECT_EQ(saveFill().rgb(), PriceColors::gainColor(PriceColorStyle::greenUpRedDown).rgb());
+}
