@@ -1,5 +1,7 @@
 // The program entry: one running copy per user, one store and one debug state
 // shared by the windows, and the delegate that answers launch, activation and reopen.
+#include "Foundation/AppIdentity.h"
+#include "Foundation/Clock.h"
 #include "Foundation/Settings.h"
 #include "Pet/PetDebugState.h"
 #include "Platform/TextRecognition/BackgroundScreenshotRecognizer.h"
@@ -24,12 +26,16 @@ using namespace Qt::Literals::StringLiterals;
 
 int main(int argc, char **argv)
 {
+    // A testing aid: the program's time started at a chosen instant and sped up (README).
+    static const std::unique_ptr<ScaledClock> testingClock = ScaledClock::fromEnvironment();
+    if (testingClock)
+        Clock::setCurrent(testingClock.get());
     DisplayPlatform::preferX11UnderWayland();
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"tallypup"_s);
     QApplication::setApplicationDisplayName(u"豆丁伙伴"_s);
     QApplication::setApplicationVersion(QStringLiteral(TALLYPUP_VERSION));
-    QApplication::setDesktopFileName(u"tallypup"_s);
+    QApplication::setDesktopFileName(QString(AppIdentity::desktopId));
 
     // A second launch (users double-click launchers) shows the running pet instead.
     SingleInstance instance;

@@ -110,11 +110,11 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request, CancellationToke
     };
 
     // Both limits run on the injected clock, so a test can pass them without waiting.
-    auto deadline = Clock::current().schedule(request.deadline, [abortFor] { abortFor(AbortReason::Deadline); });
+    auto deadline = Clock::current().scheduleTimeout(request.deadline, [abortFor] { abortFor(AbortReason::Deadline); });
     auto silence = std::make_shared<std::unique_ptr<Clock::Timer>>();
     auto restartSilence = [silence, guard, abortFor, limit = request.transferTimeout] {
         if (guard && guard->isRunning())
-            *silence = Clock::current().schedule(limit, [abortFor] { abortFor(AbortReason::Silence); });
+            *silence = Clock::current().scheduleTimeout(limit, [abortFor] { abortFor(AbortReason::Silence); });
     };
     restartSilence();
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, restartSilence);

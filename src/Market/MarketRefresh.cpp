@@ -3,12 +3,15 @@
 #include "Market/IntradayTickStore.h"
 #include "Market/MarketSessionResolver.h"
 #include "Market/MarketTime.h"
+#include "Models/Currency.h"
 
 #include <QSet>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
 
 double MarketPollingCadence::delaySeconds(bool isMarketLive, bool isThrottled, int consecutiveFailures)
 {
@@ -206,7 +209,9 @@ SnapshotPass positionSnapshots(const QList<Position> &positions, const SnapshotI
         snapshot.changeAmount = quote ? quote->change : std::nullopt;
         snapshot.changePercent = quote ? quote->percent : std::nullopt;
 
-        if (quote) {
+        // Only US sessions: the books are kept by New York day and charted against New York hours,
+        // while Shanghai and Hong Kong have pre-market and after-hours phases of their own.
+        if (quote && Currency::hasMarketPrefix(symbol, "us"_L1)) {
             if (const auto session = USExtendedSessions::from(phase))
                 pass.booksChanged |= recordTick(books, symbol, quote->price, inputs.now, *session);
         }

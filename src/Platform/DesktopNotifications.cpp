@@ -1,12 +1,12 @@
 #include "Platform/DesktopNotifications.h"
 
+#include "Foundation/AppIdentity.h"
 #include "News/WebLinks.h"
 #include "Platform/PlatformLog.h"
 
 #include <QCoroDBusPendingCall>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
-#include <QGuiApplication>
 #include <QPointer>
 
 using namespace Qt::Literals::StringLiterals;
@@ -18,12 +18,6 @@ const QString kPath = u"/org/freedesktop/Notifications"_s;
 const QString kInterface = u"org.freedesktop.Notifications"_s;
 const QString kDefaultAction = u"default"_s;
 const QString kOpenAction = u"open"_s;
-
-QString desktopEntry()
-{
-    const QString name = QGuiApplication::desktopFileName();
-    return name.isEmpty() ? u"tallypup"_s : name;
-}
 
 bool serverIsGone(const QDBusMessage &reply)
 {
@@ -109,7 +103,8 @@ QCoro::Task<bool> DesktopNotifications::deliver(SystemNotification notification)
         actions = {kDefaultAction, u"打开"_s, kOpenAction, u"打开"_s};
 
     QVariantMap hints;
-    hints.insert(u"desktop-entry"_s, desktopEntry());
+    // The installed desktop entry: the server takes the icon and the user's settings for us from it.
+    hints.insert(u"desktop-entry"_s, QString(AppIdentity::desktopId));
     // The program's own name for it ("stock-news-…", "price-alert-…"), for
     // whoever watches the bus; the server's number says nothing of the kind.
     hints.insert(u"x-tallypup-identifier"_s, notification.identifier);
@@ -129,7 +124,7 @@ QCoro::Task<bool> DesktopNotifications::deliver(SystemNotification notification)
     const QString body = capabilities.contains(u"body-markup"_s) ? notification.body.toHtmlEscaped() : notification.body;
 
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, u"Notify"_s);
-    call << u"豆丁伙伴"_s << replaces << u"tallypup"_s << notification.title << body << actions << hints << -1;
+    call << u"豆丁伙伴"_s << replaces << QString(AppIdentity::desktopId) << notification.title << body << actions << hints << -1;
     const QDBusPendingCall pending = m_bus.asyncCall(call, int(kCallTimeout.count()));
     const QDBusMessage reply = co_await pending;
     if (!self)

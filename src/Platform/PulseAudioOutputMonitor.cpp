@@ -1,5 +1,6 @@
 #include "Platform/PulseAudioOutputMonitor.h"
 
+#include "Foundation/AppIdentity.h"
 #include "Platform/PlatformLog.h"
 
 #include <QMutex>
@@ -105,7 +106,8 @@ struct PulseAudioOutputMonitor::Connection {
     {
         pa_proplist *properties = pa_proplist_new();
         pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Tallypup");
-        pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "tallypup");
+        pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, AppIdentity::desktopId.data());
+        pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, AppIdentity::desktopId.data());
         context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop), "Tallypup", properties);
         pa_proplist_free(properties);
         failureReported = false;

@@ -165,6 +165,12 @@ void MarketFeed::stopMarketPolling()
     if (m_marketPollingTask)
         m_marketPollingTask->cancel();
     m_marketPollingTask.reset();
+    // A refresh under way asks nothing more and applies nothing: its answers
+    // would come after the sleep, and while it waited for them the refresh on
+    // waking would be turned away as one already running.
+    m_marketLifetime.cancel();
+    m_marketLifetime = CancellationSource();
+    setIsLoadingMarket(false);
     // The system may not wake again before the process ends.
     flushIntradayBooks();
 }

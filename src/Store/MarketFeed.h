@@ -96,7 +96,8 @@ public:
 
     // ---- Polling and refresh ----
     void startMarketPolling();
-    // Cancels the loop and writes the tick books if they changed.
+    // Cancels the loop and a refresh under way (which then applies nothing),
+    // and writes the tick books if they changed.
     void stopMarketPolling();
     void resumeMarketPollingAfterWake();
     bool isMarketPolling() const { return m_marketPollingTask.has_value(); }
@@ -172,7 +173,8 @@ private:
     Preferences &m_preferences;
     int m_consecutiveMarketRefreshFailures = 0;
     std::optional<CancellationSource> m_marketPollingTask;
-    // Cancelled when the feed goes: market work in flight then ends without touching it.
+    // Cancelled (and replaced) when polling stops, and when the feed goes:
+    // market work in flight then ends without touching the feed.
     CancellationSource m_marketLifetime;
     std::shared_ptr<MarketSources> m_marketSources;
     StockSearchService *m_stockSearch = nullptr;

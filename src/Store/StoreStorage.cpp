@@ -16,6 +16,14 @@ StoreStorage::StoreStorage(Settings &settings, QObject *parent)
 bool StoreStorage::commitSettings()
 {
     const bool written = m_settings.commit();
+    if (written)
+        m_commitRetry.reset();
+    else if (!m_commitRetry)
+        m_commitRetry = Clock::current().schedule(kCommitRetryDelay, [this] {
+            // The handle goes before the attempt, which may need a new one.
+            auto finished = std::move(m_commitRetry);
+            commitSettings();
+        });
     setProblem(Problem::settingsWrite,
                written ? std::nullopt
                        : std::optional(u"设置无法写入磁盘（"_s + m_settings.lastError()

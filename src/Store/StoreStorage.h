@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Foundation/Clock.h"
 #include "Foundation/SettingsKeys.h"
 
 #include <QMap>
@@ -7,7 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Settings;
@@ -28,6 +31,11 @@ public:
         tickBooksWrite,
     };
 
+    // How long after a failed settings write it is tried again on its own,
+    // so what waits in memory reaches the disk once it is writable, even if
+    // nothing else changes.
+    static constexpr std::chrono::seconds kCommitRetryDelay{30};
+
     explicit StoreStorage(Settings &settings, QObject *parent = nullptr);
 
     Settings &settings() const { return m_settings; }
@@ -38,8 +46,9 @@ public:
     // Stored data that could not be read at start and where its copy went.
     const QStringList &dataRecoveryMessages() const { return m_dataRecoveryMessages; }
 
-    // Writes pending settings now; on failure the writes stay pending and
-    // storageError() says so until a later commit succeeds.
+    // Writes pending settings now; on failure the writes stay pending,
+    // storageError() says so until a later commit succeeds, and one is tried
+    // kCommitRetryDelay later.
     bool commitSettings();
     void setProblem(Problem problem, std::optional<QString> message);
     // Stores encode() under key and commits. A value that cannot be encoded
@@ -56,6 +65,7 @@ signals:
 
 private:
     Settings &m_settings;
+    std::unique_ptr<Clock::Timer> m_commitRetry;
     QMap<Problem, QString> m_problems;
     std::optional<QString> m_storageError;
     QStringList m_dataRecoveryMessages;

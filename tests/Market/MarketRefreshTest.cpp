@@ -224,6 +224,18 @@ TEST(MarketRefresh, ticksAreRecordedOnlyForQuotedSymbolsInAnExtendedSession)
     pass = MarketRefresh::positionSnapshots({us}, {quotes, {}, {}, newYork("2026-03-10 11:00")}, regular);
     EXPECT_FALSE(pass.booksChanged);
     EXPECT_TRUE(regular.isEmpty());
+
+    // Shanghai's and Hong Kong's own pre-market and after-hours are no US session: their prices would be kept
+    // under a New York day and charted against New York hours.
+    const Position hongKong = TestPositions::coded(u"hk00700"_s);
+    const QuoteMap asia{{u"sh600519"_s, QuoteValue{1700, 1, 0.1}}, {u"hk00700"_s, QuoteValue{388, 1, 0.3}}};
+    for (const char *at : {"2026-03-10 09:20", "2026-03-10 15:10", "2026-03-10 17:00"}) {
+        IntradayBooks asian;
+        pass = MarketRefresh::positionSnapshots({mainland, hongKong},
+                                                {asia, {}, {}, MarketClockTimes::utcPlus8(at)}, asian);
+        EXPECT_FALSE(pass.booksChanged) << at;
+        EXPECT_TRUE(asian.isEmpty()) << at;
+    }
 }
 
 TEST(MarketRefresh, aFailureKeepsWhatIsShownAndCompletesOnlyWhatIsMissing)

@@ -73,7 +73,9 @@ TEST_F(DesktopNotificationsTest, postsWhatTheServerNeedsAndReplacesTheSameKindOn
     EXPECT_EQ(news.body, u"A股 &lt;收盘&gt; &amp; 总结"_s);
     EXPECT_EQ(news.actions, (QStringList{u"default"_s, u"打开"_s, u"open"_s, u"打开"_s}));
     EXPECT_EQ(news.expireTimeout, -1);
-    EXPECT_EQ(news.hints.value(u"desktop-entry"_s).toString(), u"tallypup"_s);
+    // The installed desktop entry's name and its icon.
+    EXPECT_EQ(news.hints.value(u"desktop-entry"_s).toString(), u"app.tallypup.Tallypup"_s);
+    EXPECT_EQ(news.appIcon, u"app.tallypup.Tallypup"_s);
     EXPECT_EQ(news.hints.value(u"x-tallypup-identifier"_s).toString(), u"stock-news-jin10-1"_s);
     EXPECT_EQ(news.hints.value(u"category"_s).toString(), u"x-tallypup.stock-news"_s);
     EXPECT_EQ(news.hints.value(u"urgency"_s).typeId(), QMetaType::UChar);

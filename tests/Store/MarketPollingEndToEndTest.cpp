@@ -276,3 +276,35 @@ TEST_F(MarketPollingTest, systemSleepStopsPollingAndWakeStartsAFreshLoopWithTren
     EXPECT_EQ(trendRequests(u"usAAPL"_s), trendsBefore + 1);
     EXPECT_EQ(store.market().consecutiveMarketRefreshFailures(), 0);
 }
+
+TEST_F(MarketPollingTest, aRefreshUnderWayWhenTheSystemSleepsEndsThereAndWakingRefreshesAtOnce)
+{
+    const Position moutai = holding(u"贵州茅台"_s, u"sh600519"_s);
+    PetStore &store = startPolling(utcPlus8("2026-03-10 10:00"), {moutai});
+    market = {{u"sh000001"_s, {3365.98, 12.34, 0.37}}, {u"sh600519"_s, {1688, 12, 0.72}}};
+    firstPass();
+    ASSERT_EQ(priceOf(moutai), 1688.0);
+
+    // The next answer is on its way when the lid closes.
+    FakeHttpService::Reply held;
+    held.failure = FakeHttpService::Reply::Failure::NeverAnswer;
+    service.enqueue(batchPath(), held);
+    m_clock.advance(3s);
+    ASSERT_TRUE(store.market().isLoadingMarket());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.isHolding(); }, 5000));
+    const qsizetype asked = service.received();
+    emit workspace.willSleep();
+    EXPECT_FALSE(store.market().isLoadingMarket()) << "the refresh under way is given up";
+    run(600s);
+    EXPECT_EQ(service.received(), asked) << "it asks nothing more while asleep";
+    EXPECT_FALSE(store.market().marketError()) << "giving up for the sleep is no failure";
+    EXPECT_EQ(store.market().consecutiveMarketRefreshFailures(), 0);
+
+    market[u"sh600519"_s] = {1700, 24, 1.43};
+    passes.clear();
+    emit workspace.didWake();
+    m_clock.advance(0ms);
+    record();
+    EXPECT_EQ(passTimes(), QList<int>{603}) << "waking refreshes at once, not turned away by the old one";
+    EXPECT_EQ(priceOf(moutai), 1700.0);
+}

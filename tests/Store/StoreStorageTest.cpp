@@ -4,6 +4,7 @@
 #include "Market/MarketClockTimes.h"
 #include "Models/CurrencyRates.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -123,6 +124,34 @@ TEST_F(StoreTest, aPreferenceChangeRewritesASmallSettingsFileAndNeverTheTickBook
     RecordProperty("tickFileBytes", int(books.size()));
     EXPECT_LT(written, 16 * 1024);
     EXPECT_EQ(fileBytes(ticksPath()), books);
+}
+
+TEST_F(StoreTest, aSettingsWriteThatFailedIsTriedAgainOnItsOwnOnceTheFolderIsBack)
+{
+    PetStore &store = start();
+    store.market().stopMarketPolling();
+    // A plain file where the folder was: unwritable even for root.
+    const QString folder = QFileInfo(settingsPath()).absolutePath();
+    ASSERT_TRUE(QDir().rename(folder, folder + u".away"_s));
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    store.preferences().setReturnAnimationEnabled(false);
+    store.savePreferences();
+    store.news().stopNewsPolling();
+    ASSERT_TRUE(store.storage().storageError());
+    EXPECT_TRUE(store.storage().storageError()->contains(u"设置无法写入磁盘"_s));
+    const int timersWhileFailing = m_clock.pendingTimers();
+    m_clock.advance(StoreStorage::kCommitRetryDelay);
+    EXPECT_TRUE(store.storage().storageError()) << "still unwritable: still said";
+
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().rename(folder + u".away"_s, folder));
+    m_clock.advance(StoreStorage::kCommitRetryDelay);
+    EXPECT_FALSE(store.storage().storageError());
+    EXPECT_EQ(disk()->readBool(Keys::returnAnimationEnabled), false) << "written without another change";
+    EXPECT_EQ(m_clock.pendingTimers(), timersWhileFailing - 1) << "no more tries once written";
 }
 
 TEST_F(StoreTest, aRateCacheThatCannotBeEncodedKeepsTheStoredOneAndSaysSo)

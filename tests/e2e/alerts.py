@@ -126,7 +126,7 @@ def main():
             check(hints.get("x-tallypup-identifier") == f"stock-news-jin10-{FLASH_ID}",
                   f"its identifier: {hints.get('x-tallypup-identifier')}")
             check(hints.get("urgency") == 0 and hints.get("category") == "x-tallypup.stock-news"
-                  and hints.get("desktop-entry") == "tallypup", f"news goes at low urgency: {hints}")
+                  and hints.get("desktop-entry") == "app.tallypup.Tallypup", f"news goes at low urgency: {hints}")
             check(posted["actions"] == ["default", "打开", "open", "打开"], f"a click and an 打开 button: {posted['actions']}")
             link = f"{services.base_url}/detail/{FLASH_ID}"
             server.invoke(posted["id"], "default")

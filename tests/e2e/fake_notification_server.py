@@ -10,6 +10,7 @@ Usage: fake_notification_server.py --log FILE [--capabilities actions,body,sound
 
 import argparse
 import json
+import time
 import sys
 
 import dbus
@@ -69,7 +70,7 @@ class Server(dbus.service.Object):
         self.record({"call": "Notify", "id": notification_id, "app_name": str(app_name),
                      "replaces_id": int(replaces_id), "app_icon": str(app_icon), "summary": str(summary),
                      "body": str(body), "actions": plain(actions), "hints": plain(hints),
-                     "expire_timeout": int(expire_timeout)})
+                     "expire_timeout": int(expire_timeout), "at": time.monotonic()})
         return dbus.UInt32(notification_id)
 
     @dbus.service.method(NAME, in_signature="u", out_signature="")

@@ -181,6 +181,9 @@ class FakeServices(http.server.ThreadingHTTPServer):
 
 class _FakeHandler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # Headers and body go out in separate writes; with Nagle's algorithm each answer waited for the
+    # client's delayed acknowledgement (40 ms).
+    disable_nagle_algorithm = True
 
     def log_message(self, *args):
         pass
@@ -194,13 +197,17 @@ class _FakeHandler(http.server.BaseHTTPRequestHandler):
         reply = self.server.answer(method, request) or Reply(404)
         if reply.delay:
             time.sleep(reply.delay)
-        self.send_response(reply.status)
-        self.send_header("Content-Type", reply.content_type)
-        for name, value in reply.headers:
-            self.send_header(name, value)
-        self.send_header("Content-Length", str(len(reply.body)))
-        self.end_headers()
-        self.wfile.write(reply.body)
+        try:
+            self.send_response(reply.status)
+            self.send_header("Content-Type", reply.content_type)
+            for name, value in reply.headers:
+                self.send_header(name, value)
+            self.send_header("Content-Length", str(len(reply.body)))
+            self.end_headers()
+            self.wfile.write(reply.body)
+        except (BrokenPipeError, ConnectionResetError):
+            # The program gave up waiting (a delayed reply), as it should.
+            self.close_connection = True
 
     def do_GET(self):
         self.handle_request("GET")
@@ -518,6 +525,216 @@ class Accessibility:
         return [node for node in nodes if self.is_showing(node)]
 
 
+# ---- Fakes on D-Bus ----
+
+def _gio():
+    import gi
+    gi.require_version("Gio", "2.0")
+    from gi.repository import Gio, GLib
+    return Gio, GLib
+
+
+class PrivateBus:
+    """A message bus of the test's own (the session bus configuration, so any name may be owned), e.g. to
+    stand in for the system bus: give the program its `address` as DBUS_SYSTEM_BUS_ADDRESS."""
+
+    def __init__(self):
+        self.process = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1",
+                                         "--address=unix:tmpdir=/tmp"], stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, text=True)
+        self.address = self.process.stdout.readline().strip()
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait()
+
+
+class DBusService:
+    """One fake service on a bus, run by GLib in a thread of its own: owns `name`, exports the one interface
+    of `interface_xml` at `path`, answers each call with handler(method, arguments) -> (signature, values)
+    or None for an empty answer, and sends signals with emit(). The session bus unless `address` is given."""
+
+    def __init__(self, name, path, interface_xml, handler=None, address=None):
+        Gio, GLib = _gio()
+        self.path = path
+        self.handler = handler
+        self.interface = Gio.DBusNodeInfo.new_for_xml(interface_xml).interfaces[0]
+        self.address = address or os.environ.get("DBUS_SESSION_BUS_ADDRESS")
+        self.connection = None
+        self.error = None
+        self._context = GLib.MainContext.new()
+        self._loop = GLib.MainLoop.new(self._context, False)
+        ready = threading.Event()
+        threading.Thread(target=self._run, args=(name, ready), daemon=True).start()
+        ready.wait(10)
+        if self.connection is None:
+            raise RuntimeError(f"cannot own {name}: {self.error}")
+
+    def _run(self, name, ready):
+        Gio, GLib = _gio()
+        self._context.push_thread_default()
+        try:
+            flags = Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION
+            connection = Gio.DBusConnection.new_for_address_sync(self.address, flags, None, None)
+            connection.register_object(self.path, self.interface, self._call, None, None)
+            owned = connection.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                         "RequestName", GLib.Variant("(su)", (name, 4)), GLib.VariantType("(u)"),
+                                         Gio.DBusCallFlags.NONE, -1, None).unpack()[0]
+            if owned == 1:
+                self.connection = connection
+            else:
+                self.error = f"RequestName answered {owned}"
+        except Exception as error:  # reported by the constructor
+            self.error = error
+        ready.set()
+        if self.connection is not None:
+            self._loop.run()
+
+    def _call(self, connection, sender, path, interface, method, parameters, invocation):
+        _, GLib = _gio()
+        try:
+            answer = self.handler(method, parameters.unpack()) if self.handler else None
+        except Exception as error:
+            invocation.return_dbus_error("org.freedesktop.DBus.Error.Failed", str(error))
+            return
+        invocation.return_value(GLib.Variant(*answer) if answer else None)
+
+    def emit(self, signal, signature, values):
+        _, GLib = _gio()
+        self.connection.emit_signal(None, self.path, self.interface.name, signal, GLib.Variant(signature, values))
+        self.connection.flush_sync(None)
+
+    def close(self):
+        self._loop.quit()
+        if self.connection is not None:
+            self.connection.close_sync(None)
+
+
+class FakeLogind:
+    """systemd-logind's sleep announcement (PrepareForSleep) on a bus of the test's own."""
+
+    INTERFACE = """<node><interface name="org.freedesktop.login1.Manager">
+      <signal name="PrepareForSleep"><arg type="b"/></signal>
+    </interface></node>"""
+
+    def __init__(self, bus):
+        self._service = DBusService("org.freedesktop.login1", "/org/freedesktop/login1", self.INTERFACE,
+                                    address=bus.address)
+
+    def prepare_for_sleep(self, start):
+        """True: the system is about to sleep; False: it woke up."""
+        self._service.emit("PrepareForSleep", "(b)", (start,))
+
+    def close(self):
+        self._service.close()
+
+
+# ---- What a process costs ----
+
+def memory_kib(pid):
+    """{"rss", "pss", "anonymous"} of a process in KiB, from /proc/<pid>/smaps_rollup. PSS shares each library
+    page among the processes that map it (and a page only this process maps counts as private), so both move
+    when other programs start or end; RSS and the anonymous pages (heap and stacks) are the process's own."""
+    values = {}
+    with open(f"/proc/{pid}/smaps_rollup") as handle:
+        for line in handle:
+            parts = line.split()
+            if parts and parts[0] in ("Rss:", "Pss:", "Anonymous:"):
+                values[parts[0][:-1].lower()] = int(parts[1])
+    return values
+
+
+def cpu_seconds(pid):
+    """User and system CPU time a process has used so far."""
+    with open(f"/proc/{pid}/stat") as handle:
+        fields = handle.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+class FileWrites:
+    """When each file in the watched folders was written, from inotify: a file moved into place or linked
+    in whole (a safe save), or closed after being changed in place. Opening a file for writing without
+    changing it is no write. Folders must exist; events are (time.monotonic(), folder, name, mask), the
+    time taken from the file's modification time where it can be (this thread may read an event late)."""
+
+    _MODIFY, _CLOSE_WRITE, _MOVED_TO, _CREATE = 0x2, 0x8, 0x80, 0x100
+
+    def __init__(self, folders):
+        import ctypes
+        import ctypes.util
+        self._libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
+        self._fd = self._libc.inotify_init1(os.O_NONBLOCK | os.O_CLOEXEC)
+        if self._fd < 0:
+            raise OSError(ctypes.get_errno(), "inotify_init1")
+        self._folders = {}
+        mask = self._MODIFY | self._CLOSE_WRITE | self._MOVED_TO | self._CREATE
+        for folder in folders:
+            handle = self._libc.inotify_add_watch(self._fd, os.fsencode(folder), mask)
+            if handle < 0:
+                raise OSError(ctypes.get_errno(), f"inotify_add_watch {folder}")
+            self._folders[handle] = folder
+        self.events = []
+        self._lock = threading.Lock()
+        self._stop = False
+        self._thread = threading.Thread(target=self._read, daemon=True)
+        self._thread.start()
+
+    def _read(self):
+        import select
+        import struct
+        while not self._stop:
+            ready, _, _ = select.select([self._fd], [], [], 0.2)
+            if not ready:
+                continue
+            try:
+                data = os.read(self._fd, 65536)
+            except BlockingIOError:
+                continue
+            now = time.monotonic()
+            wall_to_monotonic = time.time() - now
+            offset = 0
+            while offset + 16 <= len(data):
+                handle, mask, _, length = struct.unpack_from("iIII", data, offset)
+                name = data[offset + 16:offset + 16 + length].rstrip(b"\0").decode(errors="replace")
+                offset += 16 + length
+                folder = self._folders.get(handle)
+                at = now
+                if mask & (self._MOVED_TO | self._CREATE | self._CLOSE_WRITE):
+                    try:
+                        at = min(now, os.stat(os.path.join(folder, name)).st_mtime - wall_to_monotonic)
+                    except OSError:
+                        pass
+                with self._lock:
+                    self.events.append((at, folder, name, mask))
+
+    def times(self, name):
+        """When the file of this name was written, in order."""
+        with self._lock:
+            events = [(at, mask) for at, _, written, mask in self.events if written == name]
+        times = []
+        created = changed = False
+        for at, mask in events:
+            if mask & self._MOVED_TO:
+                times.append(at)
+            elif mask & self._CREATE:
+                # Linked in whole; unless it is then written in place, which counts once.
+                times.append(at)
+                created = True
+            elif mask & self._MODIFY:
+                changed = not created
+                created = False
+            elif mask & self._CLOSE_WRITE:
+                if changed:
+                    times.append(at)
+                changed = created = False
+        return times
+
+    def close(self):
+        self._stop = True
+        self._thread.join()
+        os.close(self._fd)
+
+
 # ---- The program in a temporary home ----
 
 class Session:
@@ -540,6 +757,7 @@ class Session:
                                 QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **(extra_environment or {}))
         self.settings_file = os.path.join(self.home, "config", "tallypup", "tallypup.conf")
         self.data_dir = os.path.join(self.home, "data", "tallypup")
+        self.log_path = os.path.join(self.home, "program.log")
         self.helpers = []
         self.app = None
 
@@ -562,9 +780,16 @@ class Session:
                 handle.write(f"{key}={value}\n")
 
     def start(self):
-        self.app = subprocess.Popen([self.app_path], env=self.environment, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.PIPE, text=True)
+        # What the program says goes to a file: a pipe nobody reads would stall a long run.
+        with open(self.log_path, "a") as log:
+            self.app = subprocess.Popen([self.app_path], env=self.environment, stdout=subprocess.DEVNULL,
+                                        stderr=log)
         return self.app
+
+    def log(self):
+        """What the program wrote to its standard error so far."""
+        with open(self.log_path, errors="replace") as handle:
+            return handle.read()
 
     def wait_for_exit(self, timeout=5.0):
         try:
@@ -684,6 +909,11 @@ class NotificationServer:
         """Every Notify call, in order: id, summary, body, actions, hints (plain values)…"""
         return [c for c in self.calls() if c["call"] == "Notify"]
 
+    def received(self, category=None):
+        """The notifications so far, those whose "category" hint is this one when given; each has "at", the
+        time.monotonic() it came."""
+        return [n for n in self.notifications() if category is None or n["hints"].get("category") == category]
+
     def invoke(self, notification_id, action_key="default"):
         """Plays the user clicking the notification (or its button named action_key)."""
         run("dbus-send", "--session", "--type=method_call", "--print-reply", "--dest=org.freedesktop.Notifications",
@@ -695,6 +925,8 @@ class NotificationServer:
             self.process.terminate()
             self.process.wait()
         shutil.rmtree(self.directory, ignore_errors=True)
+
+    close = stop
 
 
 class UrlCapture:

@@ -79,5 +79,8 @@ QCoro::Task<FetchResult<QuoteMap>> BatchQuoteClient::fetch(QStringList symbols, 
     BatchQuoteParser::Answer answer = BatchQuoteParser::parse(response.body);
     if (answer.recordCount == 0)
         co_return FetchError{FetchError::Kind::undecodable, u"no quote records in the answer"_s};
+    // Records that price nothing (zeros, nan, text) are no answer either: the last good prices stay.
+    if (answer.quotes.isEmpty())
+        co_return FetchError{FetchError::Kind::undecodable, u"no usable quote in the answer"_s};
     co_return std::move(answer.quotes);
 }

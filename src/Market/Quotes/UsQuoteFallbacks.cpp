@@ -193,7 +193,8 @@ QCoro::Task<UsQuoteFallbacks::StepReport> UsQuoteFallbacks::repriceQuotes(QStrin
 
     CancellationSource step;
     const auto link = token.onCancel([&step] { step.cancel(); });
-    const auto deadline = Clock::current().schedule(m_options.stepBudget, [&step] { step.cancel(); });
+    // A limit on waiting for the sources, so it runs at their speed under a sped-up clock.
+    const auto deadline = Clock::current().scheduleTimeout(m_options.stepBudget, [&step] { step.cancel(); });
     QSet<Source> stalled;
     const auto stopAt = [&](qsizetype i, qsizetype resume) {
         report.unreached = candidates.mid(i);

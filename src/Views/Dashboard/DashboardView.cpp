@@ -62,6 +62,8 @@ void DashboardView::relayout()
     }
     const QString notice = m_model.dashboard().storageNotice();
     m_notice->setText(notice);
+    // The name says what the line is; a screen reader reads what it says here.
+    m_notice->setAccessibleDescription(notice);
     m_notice->setVisible(!notice.isEmpty());
     if (!notice.isEmpty()) {
         const int noticeHeight = m_notice->heightForWidth(width());

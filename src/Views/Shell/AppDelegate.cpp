@@ -1,5 +1,7 @@
 #include "Views/Shell/AppDelegate.h"
 
+#include "Foundation/AppIdentity.h"
+#include "Pet/AppIcon.h"
 #include "Store/AnonymousUsageAnalytics.h"
 #include "Store/Services/LifecycleEvents.h"
 #include "News/WebLinks.h"
@@ -8,6 +10,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QIcon>
+#include <QPixmap>
 #include <QWidget>
 
 using namespace Qt::Literals::StringLiterals;
@@ -30,10 +33,13 @@ void AppDelegate::observe(ApplicationEventSource &events)
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    // An icon installed with the program, when there is one; else the default stays.
-    const QIcon icon = QIcon::fromTheme(u"tallypup"_s);
-    if (!icon.isNull())
-        QApplication::setWindowIcon(icon);
+    // The installed icon, so a theme's own version wins; uninstalled, the same art drawn here.
+    QIcon icon = QIcon::fromTheme(QString(AppIdentity::desktopId));
+    if (icon.isNull()) {
+        for (int side : {16, 32, 48, 64, 128, 256})
+            icon.addPixmap(QPixmap::fromImage(AppIcon::image(side)));
+    }
+    QApplication::setWindowIcon(icon);
     QApplication::setQuitOnLastWindowClosed(applicationShouldTerminateAfterLastWindowClosed());
     AnonymousUsageAnalytics::reportAppOpenIfNeeded(m_settings);
     runLater(150ms, [this] { arrangeMainWindowAfterLaunch(); });

@@ -124,6 +124,8 @@ TEST_F(BatchQuoteClientTest, unusableAnswersFail)
         {"500 with records", Reply::text(records, 500), Kind::badStatus},
         {"empty 200", Reply::text(""), Kind::undecodable},
         {"block page", Reply::text(TestEnvironment::dataFile(u"batchQuotes/block-page.html"_s)), Kind::undecodable},
+        // Records, but not one price in them (the last good prices then stay).
+        {"nothing usable", Reply::text(TestEnvironment::dataFile(u"batchQuotes/nothing-usable.txt"_s)), Kind::undecodable},
         {"connection dropped", dropped, Kind::network},
         {"cut short", truncated, Kind::network},
     };

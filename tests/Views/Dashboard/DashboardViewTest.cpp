@@ -161,4 +161,8 @@ TEST_F(DashboardViewTest, storageProblemsShowUnderTheBars)
     EXPECT_TRUE(dashboard.storageNotice()->isVisible());
     EXPECT_FALSE(dashboard.storageNotice()->text().isEmpty());
     EXPECT_GE(dashboard.content()->geometry().top(), dashboard.storageNotice()->geometry().bottom());
+    // Its name only says what the line is: the message itself reaches a screen reader as its description.
+    QAccessibleInterface *notice = QAccessible::queryAccessibleInterface(dashboard.storageNotice());
+    EXPECT_EQ(notice->text(QAccessible::Name), u"存储状态"_s);
+    EXPECT_EQ(notice->text(QAccessible::Description), u"设置没能写入磁盘"_s);
 }

@@ -1,0 +1,28 @@
+# The Debian package of the install (`cpack -G DEB` in the build folder).
+# dpkg-shlibdeps finds the libraries the program links; Depends and Recommends
+# name what it loads or reads at run time, which linking cannot show.
+set(CPACK_PACKAGE_NAME tallypup)
+set(CPACK_PACKAGE_VENDOR "Tallypup")
+set(CPACK_PACKAGE_CONTACT "Tallypup maintainers <maintainers@tallypup.app>")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop pet that follows your stock holdings")
+# The long description; CPack puts the summary above it and indents it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Tallypup (豆丁伙伴) is a small animated pet on the desktop whose mood follows
+the day's return of A-share, Hong Kong and US holdings. It shows quotes,
+intraday charts, news flashes and price alerts, and imports holdings from a
+broker-app screenshot recognised on this computer.")
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tallypup.app")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The package carries the program, not its debugging symbols.
+set(CPACK_STRIP_FILES ON)
+# Loaded or read at run time: the recogniser's Chinese and English data, the
+# New York time zone for US sessions, a font with Chinese glyphs.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "tesseract-ocr-chi-sim, tesseract-ocr-eng, tzdata, fonts-noto-cjk")
+# Speech (the Qt plugin, the dispatcher and its Mandarin voice), WebP pet
+# sheets and screenshots, and opening links in the browser.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "qt6-speech-speechd-plugin, speech-dispatcher, speech-dispatcher-espeak-ng, qt6-image-formats-plugins, xdg-utils")
+set(CPACK_GENERATOR DEB)
+include(CPack)

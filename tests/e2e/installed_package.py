@@ -1,0 +1,146 @@
+#!/usr/bin/python3
+"""The Debian package end to end: builds it with CPack from the build folder, checks what it declares and
+holds, installs it (as root with dpkg, removed again at the end; otherwise, or when a copy is already
+installed, unpacked into a throwaway root) and starts the installed program under the X server: its window
+shows with the window class its desktop entry names, and it ends cleanly.
+
+Usage: installed_package.py --build DIR --artifacts DIR [--unpack]
+"""
+
+import argparse
+import configparser
+import glob
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from tallypup_e2e import (SKIP, FakeServices, Session, check, finish, pet_window, run, wait_for,
+                          window_property)
+
+APP_ID = "app.tallypup.Tallypup"
+# Read at run time, so no library dependency shows them.
+RUNTIME_DEPENDS = ("tesseract-ocr-chi-sim", "tesseract-ocr-eng", "tzdata", "fonts-noto-cjk")
+RUNTIME_RECOMMENDS = ("qt6-speech-speechd-plugin", "speech-dispatcher", "speech-dispatcher-espeak-ng",
+                      "qt6-image-formats-plugins", "xdg-utils")
+INSTALLED_FILES = ("usr/bin/tallypup", f"usr/share/applications/{APP_ID}.desktop",
+                   f"usr/share/metainfo/{APP_ID}.metainfo.xml", f"usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg",
+                   f"usr/share/icons/hicolor/512x512/apps/{APP_ID}.png", f"usr/share/icons/hicolor/16x16/apps/{APP_ID}.png")
+
+
+def field(deb, name):
+    return run("dpkg-deb", "-f", deb, name).strip()
+
+
+def alternatives(relation):
+    """[[package, …], …]: each entry of a Depends line, as its alternatives, versions left out."""
+    return [[re.sub(r"\s*\(.*\)", "", choice).strip() for choice in entry.split("|")]
+            for entry in relation.split(",") if entry.strip()]
+
+
+def installed(package):
+    status = subprocess.run(["dpkg-query", "-W", "-f", "${Status}", package], capture_output=True, text=True)
+    return status.returncode == 0 and "install ok installed" in status.stdout
+
+
+def dpkg(*arguments):
+    """dpkg, waiting up to two minutes for another package manager's lock."""
+    deadline = time.monotonic() + 120
+    while True:
+        result = subprocess.run(["dpkg", *arguments], capture_output=True, text=True)
+        if result.returncode == 0 or "lock" not in result.stderr or time.monotonic() > deadline:
+            return result
+        time.sleep(2)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--artifacts", required=True)
+    parser.add_argument("--unpack", action="store_true", help="unpack into a throwaway root even as root")
+    options = parser.parse_args()
+    for tool in ("cpack", "dpkg-deb", "xdotool", "xprop", "openbox"):
+        if shutil.which(tool) is None:
+            print(f"missing tool: {tool}")
+            return SKIP
+
+    work = tempfile.mkdtemp(prefix="tallypup-package-")
+    services = FakeServices()
+    session = None
+    installed_here = False
+    try:
+        # ---- The package as CPack builds it ----
+        built = subprocess.run(["cpack", "-G", "DEB", "--config", os.path.join(options.build, "CPackConfig.cmake"),
+                                "-B", work], capture_output=True, text=True)
+        debs = glob.glob(os.path.join(work, "*.deb"))
+        if not check(built.returncode == 0 and len(debs) == 1, f"cpack builds one .deb: {built.stderr[-1500:]}"):
+            return finish()
+        deb = debs[0]
+        shutil.copy(deb, options.artifacts)
+        depends = alternatives(field(deb, "Depends"))
+        recommends = alternatives(field(deb, "Recommends"))
+        named = {choice for entry in depends for choice in entry}
+        check(set(RUNTIME_DEPENDS) <= named, f"it depends on the data it reads at run time: {field(deb, 'Depends')}")
+        check(any(name.startswith("libqt6widgets6") for name in named) and "libtesseract5" in named,
+              "the libraries it links are found by dpkg-shlibdeps")
+        check(set(RUNTIME_RECOMMENDS) <= {c for entry in recommends for c in entry},
+              f"it recommends speech, image formats and a link opener: {field(deb, 'Recommends')}")
+        listing = run("dpkg-deb", "-c", deb)
+        for path in INSTALLED_FILES:
+            check(f"./{path}" in listing, f"it holds /{path}")
+        size = int(field(deb, "Installed-Size") or 0)
+        check(0 < size < 50_000, f"the program goes in stripped ({size} KiB installed)")
+
+        # ---- Installed on this machine (as root), or unpacked into a throwaway root ----
+        missing = [entry for entry in depends if not any(installed(choice) for choice in entry)]
+        check(not missing, f"everything it depends on is installed here: missing {missing}")
+        if os.geteuid() == 0 and not options.unpack and not installed("tallypup") and not missing:
+            result = dpkg("-i", deb)
+            installed_here = check(result.returncode == 0, f"dpkg installs it: {result.stderr[-1500:]}")
+            root = "/"
+        else:
+            root = os.path.join(work, "root")
+            check(subprocess.run(["dpkg-deb", "-x", deb, root]).returncode == 0, "dpkg-deb unpacks it")
+        program = os.path.join(root, "usr/bin/tallypup")
+        if not check(os.access(program, os.X_OK), f"the program is at {program}"):
+            return finish()
+        entry = configparser.RawConfigParser(delimiters=("=",))
+        entry.optionxform = str
+        entry.read(os.path.join(root, f"usr/share/applications/{APP_ID}.desktop"), encoding="utf-8")
+        window_class = entry.get("Desktop Entry", "StartupWMClass", fallback=None)
+
+        # ---- The installed program starts ----
+        share = os.path.join(root, "usr/share")
+        session = Session(program, services, extra_environment={
+            "XDG_DATA_DIRS": share + ":" + os.environ.get("XDG_DATA_DIRS", "/usr/local/share:/usr/share")})
+        session.start_desktop()
+        app = session.start()
+        window = wait_for(pet_window, 20)
+        if check(window is not None, "the installed program's pet window shows"):
+            classes = re.findall(r'"([^"]*)"', window_property(window, "WM_CLASS"))
+            check(window_class is not None and window_class in classes[1:],
+                  f"its window class {classes} is the one its desktop entry names ({window_class})")
+            check("_NET_WM_ICON(CARDINAL)" in window_property(window, "_NET_WM_ICON"), "its window carries the icon")
+            shot = os.path.join(options.artifacts, "e2e-installed-package.png")
+            run("import", "-window", window, shot)
+        check(session.quit() == 0 and app.returncode == 0, "the installed program ends cleanly")
+        check(not re.search(r"could not (load|find) the Qt platform plugin", session.log()),
+              "the installed program finds its platform plugin")
+    finally:
+        if session is not None:
+            session.close()
+        else:
+            services.shutdown()
+        if installed_here:
+            removed = dpkg("-r", "tallypup")
+            check(removed.returncode == 0 and not os.path.exists("/usr/bin/tallypup"),
+                  f"dpkg removes it again: {removed.stderr[-500:]}")
+        shutil.rmtree(work, ignore_errors=True)
+    return finish()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
