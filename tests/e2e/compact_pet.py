@@ -14,7 +14,7 @@ import sys
 import time
 
 from tallypup_e2e import (COMPACT, RATE_TARGET, SCREEN, SKIP, START, TITLE, FakeServices, Session, accessibility_or_skip,
-                          arguments, check, finish, frame_is, geometry, is_news_request, pet_centre, pet_window, run,
+                          arguments, check, finish, frame_is, geometry, pet_geometry, is_news_request, pet_centre, pet_window, run,
                           stacking, wait_for, window_property, window_titled)
 
 # One refresh pass of the default holdings, as its requests must go over the wire: the Hong Kong
@@ -163,7 +163,7 @@ def main():
             run("xdotool", "mousemove", str(x - 10 * step), str(y))
             time.sleep(0.02)
         run("xdotool", "mouseup", "1")
-        moved = wait_for(lambda: geometry(pet_window())[0] <= START[0] - 180 and geometry(pet_window()), 3)
+        moved = wait_for(lambda: (place := pet_geometry())[2] > 0 and place[0] <= START[0] - 180 and place, 3)
         check(moved and abs(moved[1] - START[1]) <= 2, f"dragging moves the pet left by about 200 px: {moved}")
         x, y = pet_centre()
         run("xdotool", "mousemove", str(x), str(y), "mousedown", "1")
@@ -171,7 +171,7 @@ def main():
             run("xdotool", "mousemove", str(x + 15 * step), str(y))
             time.sleep(0.02)
         run("xdotool", "mouseup", "1")
-        check(wait_for(lambda: geometry(pet_window())[0] == SCREEN[0] - COMPACT[0], 3) is not None,
+        check(wait_for(lambda: pet_geometry()[0] == SCREEN[0] - COMPACT[0], 3) is not None,
               "a pet dragged past the edge is put back on the screen")
         check(wait_for(lambda: "pet_drag" in services.events, 3) is not None, "the drag was reported as pet_drag")
 

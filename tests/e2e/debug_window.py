@@ -15,7 +15,7 @@ import sys
 import time
 
 from tallypup_e2e import (COMPACT, SKIP, START, FakeServices, Session, accessibility_or_skip, arguments, check,
-                          finish, frame_is, geometry, pet_centre, pet_window, screenshot, wait_for, window_titled)
+                          finish, frame_is, geometry, pet_geometry, pet_centre, pet_window, screenshot, wait_for, window_titled)
 
 DEBUG_TITLE = "宠物调试"
 LIVE_PET = r"上涨宠物，总收益 \+\d+\.\d\d%"
@@ -90,7 +90,7 @@ def main():
         check(wait_for(lambda: session.stored_value("tallypup.animSpeed.v1") in ("2", "2.0"), 5) is not None,
               f"the speed is saved for every pet: {session.stored_value('tallypup.animSpeed.v1')}")
         press(a11y, "×2", "the scale presets")
-        check(wait_for(lambda: pet_window() and geometry(pet_window())[2:] == DOUBLE, 5) is not None,
+        check(wait_for(lambda: pet_geometry()[2:] == DOUBLE, 5) is not None,
               f"the desktop pet's window grows to {DOUBLE} at scale ×2")
 
         # ---- A pet chosen in the picker, then an action previewed and assigned ----
@@ -99,7 +99,7 @@ def main():
               f"the desktop pet becomes 豆芽丁: {a11y.window_description()}")
         check(wait_for(lambda: session.stored_value("tallypup.appearance.v1") == "sprout", 3) is not None,
               "the choice is stored")
-        check(wait_for(lambda: pet_window() and geometry(pet_window())[2:] == COMPACT, 5) is not None,
+        check(wait_for(lambda: pet_geometry()[2:] == COMPACT, 5) is not None,
               "the new pet comes at its own natural size")
         press(a11y, "挥手", "the action strip")
         check(wait_for(lambda: "预览动作：挥手" in a11y.window_description(), 5) is not None,
@@ -117,7 +117,7 @@ def main():
 
         # ---- A restart keeps the pet, the lock, the speed and the scale ----
         press(a11y, "×2", "the scale presets")
-        check(wait_for(lambda: pet_window() and geometry(pet_window())[2:] == DOUBLE, 5) is not None,
+        check(wait_for(lambda: pet_geometry()[2:] == DOUBLE, 5) is not None,
               "豆芽丁 takes the scale ×2 as well")
         time.sleep(1.0)
         check(session.quit() == 0, "the program ends cleanly")
@@ -126,7 +126,7 @@ def main():
               f"豆芽丁 is still the pet after a restart: {a11y.window_description()}")
         check(wait_for(lambda: pet_button_name(a11y) == LOCKED_PET, 10) is not None,
               f"the locked +5.00% survives the restart: {pet_button_name(a11y)}")
-        check(wait_for(lambda: pet_window() and geometry(pet_window())[2:] == DOUBLE, 10) is not None,
+        check(wait_for(lambda: pet_geometry()[2:] == DOUBLE, 10) is not None,
               "and so does the scale")
 
         # ---- Restoring brings the live return back everywhere ----

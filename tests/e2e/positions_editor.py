@@ -21,7 +21,7 @@ import time
 import urllib.parse
 
 from tallypup_e2e import (SKIP, FakeServices, Reply, Session, accessibility_or_skip, arguments, check, click_at,
-                          drag_file, finish, geometry, pet_centre, pet_window, screen_region, screenshot, tool, wait_for,
+                          drag_file, finish, pet_geometry, pet_centre, pet_window, screen_region, screenshot, tool, wait_for,
                           window_titled)
 
 # The sheet's title (the dialog's), and the dashboard's button that opens it.
@@ -80,7 +80,7 @@ def open_editor(session, a11y):
     wait_for(lambda: a11y.one("push button", r".*宠物，总收益.*"), 15)
     click_at(pet_centre())
     # The dashboard has grown to its full layout before its button is pressed (the top bar is rebuilt meanwhile).
-    if wait_for(lambda: geometry(pet_window())[2:] == DASHBOARD_SIZE, 10) is None:
+    if wait_for(lambda: pet_geometry()[2:] == DASHBOARD_SIZE, 10) is None:
         return False
     add = a11y.wait("push button", ADD_STOCK, 10)
     if add is None:

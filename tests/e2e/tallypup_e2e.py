@@ -243,6 +243,12 @@ def window_titled(title, program="tallypup"):
     return None
 
 
+def pet_geometry():
+    """The pet window's geometry, (0, 0, 0, 0) while there is none (a window between unmap and map)."""
+    window = pet_window()
+    return geometry(window) if window else (0, 0, 0, 0)
+
+
 def geometry(window):
     info = run("xwininfo", "-id", window)
     values = {key: int(re.search(rf"{key}:\s+(-?\d+)", info).group(1))
