@@ -227,13 +227,24 @@ def cadence_findings(requests, clock, run_plan, sleep_window):
         return len({phase_label(a + timedelta(seconds=d)) for d in (-60, 0, 60)}
                    | {phase_label(b + timedelta(seconds=d)) for d in (-60, 0, 60)}) > 1
 
+    # Requests are kept as their answers finish, so they are put in the order they came first. A refresh asks
+    # for its minute trends together; each is timed from the first of its pass, since this process (which hosts
+    # the fakes) may take a moment to take the others, and the speed-up turns that moment into simulated
+    # seconds. A pass ends where a code is asked a second time.
+    pass_start, pass_codes = None, set()
     series = defaultdict(list)
-    for arrived, service, _, target in requests:
+    for arrived, service, _, target in sorted(requests, key=lambda request: request[0]):
         at = clock.at(arrived)
+        if service == "minuteTrend":
+            code = target.split("code=")[-1]
+            if pass_start is None or code in pass_codes:
+                pass_start, pass_codes = at, set()
+            pass_codes.add(code)
+            at = pass_start
         if not quiet(at):
             continue
         if service == "minuteTrend":
-            service += ":" + target.split("code=")[-1]
+            service += ":" + code
         elif service == "rates":
             service += ":" + urllib.parse.unquote(target.split("/chart/")[-1].split("?")[0])
         series[service].append(at)
