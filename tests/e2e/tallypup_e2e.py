@@ -245,15 +245,17 @@ def window_titled(title, program="tallypup"):
 
 def pet_geometry():
     """The pet window's geometry, (0, 0, 0, 0) while there is none (a window between unmap and map)."""
-    window = pet_window()
-    return geometry(window) if window else (0, 0, 0, 0)
+    return geometry(pet_window()) or (0, 0, 0, 0)
 
 
 def geometry(window):
+    """(x, y, width, height) of a window, None when there is none or it has just gone."""
+    if not window:
+        return None
     info = run("xwininfo", "-id", window)
-    values = {key: int(re.search(rf"{key}:\s+(-?\d+)", info).group(1))
-              for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")}
-    return (values["Absolute upper-left X"], values["Absolute upper-left Y"], values["Width"], values["Height"])
+    found = [re.search(rf"{key}:\s+(-?\d+)", info)
+             for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
+    return tuple(int(match.group(1)) for match in found) if all(found) else None
 
 
 def frame_is(expected, timeout=5.0):
@@ -264,12 +266,20 @@ def frame_is(expected, timeout=5.0):
 
 
 def centre(window):
-    x, y, w, h = geometry(window)
+    return middle(geometry(window))
+
+
+def middle(place):
+    x, y, w, h = place
     return x + w // 2, y + h // 2
 
 
-def pet_centre():
-    return centre(pet_window())
+def pet_centre(timeout=10.0):
+    """The pet window's centre, waiting while the window is being mapped again."""
+    place = wait_for(lambda: geometry(pet_window()), timeout)
+    if place is None:
+        raise RuntimeError("the pet window is not there")
+    return middle(place)
 
 
 def click_at(point, button=1):
