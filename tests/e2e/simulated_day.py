@@ -11,7 +11,7 @@ for a while: no crash, no price outside the fakes' range, no false alert, the fa
 everything written once the folders are back.
 
 Usage: simulated_day.py --app PATH --artifacts DIR --settings-tool PATH [--hours H] [--speed S]
-       [--start ISO] [--faults] [--memory-goal PERCENT] [--expect-alerts] [--expect-market-failure-shown]
+       [--start ISO] [--faults] [--memory-goal PERCENT] [--expect-alerts]
 (see tallypup_e2e.py; bench/simulated_day runs a whole day). Figures go to <artifacts>/simulated-day*.json.
 """
 
@@ -294,10 +294,7 @@ def main():
     parser.add_argument("--faults", action="store_true")
     parser.add_argument("--memory-goal", type=float, default=20.0,
                         help="largest growth of resident memory from 10 simulated minutes to the end, in %%")
-    # Until the program posts price alerts and shows market failures in the dashboard, these are only reported.
     parser.add_argument("--expect-alerts", action="store_true", help="fail when no price alert is posted")
-    parser.add_argument("--expect-market-failure-shown", action="store_true",
-                        help="fail when the dashboard never shows the market failure")
     options = parser.parse_args()
 
     a11y = accessibility_or_skip(("openbox", "xdotool", "xprop", "xwininfo", "dbus-daemon"))
@@ -336,6 +333,7 @@ def main():
         pet = PetReturn(a11y)
         dashboard = Dashboard(a11y, pet)
         dashboard_open = False
+        dashboard_for = None  # "market" while a market fault shows in it, "storage" for the folders
         next_sample = 0.0
         memory_marks = sorted({10, plan.minutes / 2} | set(range(60, int(plan.minutes), 60)))
         read_only_now = None
@@ -365,12 +363,18 @@ def main():
                     logind.prepare_for_sleep(False)
                     events["wake"] = time.monotonic()
                     asleep_now = False
+            # The 429s with the dashboard open, to read the failure there (the 500s are the pet's to show).
+            market_fault = any(a <= minute < b for a, b, mode in plan.faults if mode == "429")
+            if market_fault and not dashboard_open:
+                dashboard_open = check(dashboard.open(), "the dashboard opens from the pet")
+                dashboard_for = "market"
             # The folders unwritable for a while, with the dashboard open to show it.
             window = next(((a, b) for a, b in plan.read_only if a <= minute < b), None)
             if window != read_only_now:
                 if window:
                     if not dashboard_open:
                         dashboard_open = check(dashboard.open(), "the dashboard opens from the pet")
+                    dashboard_for = "storage"
                     set_writable(folders, False)
                     events.setdefault("readOnly", time.monotonic())
                 else:
@@ -380,17 +384,20 @@ def main():
             if dashboard_open:
                 notice = dashboard.storage_notice()
                 seen_storage_failure |= read_only_now is not None and STORAGE_FAILURE in notice
-                if time.monotonic() >= next_sample:
+                if dashboard_for == "market":
+                    # Reading every name walks the whole tree; cadences are not measured around faults.
                     seen_market_failure |= dashboard.says(MARKET_FAILURE)
-                    next_sample = time.monotonic() + 2.0
-                if read_only_now is None and "writable" in events:
+                    if not market_fault:
+                        check(dashboard.close(), "the dashboard goes back to the pet")
+                        dashboard_open, dashboard_for = False, None
+                elif read_only_now is None and "writable" in events:
                     if STORAGE_FAILURE not in notice:
                         storage_failure_cleared = True
                         check(dashboard.close(), "the dashboard goes back to the pet")
-                        dashboard_open = False
+                        dashboard_open, dashboard_for = False, None
                     elif clock.minutes() - clock.minutes(events["writable"]) > 10:
                         dashboard.close()
-                        dashboard_open = False
+                        dashboard_open, dashboard_for = False, None
             elif time.monotonic() >= next_sample:
                 value = pet()
                 if value is not None:
@@ -576,10 +583,7 @@ def main():
         report["faultsServed"] = dict(served)
         if plan.faults:
             report["marketFailureShown"] = seen_market_failure
-            if options.expect_market_failure_shown or seen_market_failure:
-                check(seen_market_failure, f"the dashboard shows the market failure: {MARKET_FAILURE}")
-            else:
-                print("note    the dashboard does not show the market failure (no view of it yet)")
+            check(seen_market_failure, f"the dashboard shows the market failure: {MARKET_FAILURE}")
 
         report["notices"] = [line for line in session.log().splitlines() if "tallypup" in line.lower()][:20]
         # Everything that happened, in simulated minutes, for a closer look.
