@@ -4,8 +4,8 @@
 // pointer hovers (still layer plus rule, dot and read-out); and one full
 // repaint of the expanded window at 980 × 700 with the default holdings,
 // their quotes and morning trends.
-#include "MainView/MainViewModel.h"
-#include "MainView/ViewSettings.h"
+#include "ViewModels/Shell/MainViewModel.h"
+#include "ViewModels/Shared/ViewSettings.h"
 #include "Pet/PetDebugState.h"
 #include "Store/PetStore.h"
 #include "Views/Dashboard/DashboardView.h"

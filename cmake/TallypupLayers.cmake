@@ -17,7 +17,14 @@ tallypup_layer(Market      tallypup_market      Foundation Models)
 tallypup_layer(Pet         tallypup_pet         Foundation Models)
 tallypup_layer(News        tallypup_news        Foundation Models Market)
 tallypup_layer(Store       tallypup_store       Foundation Models Market News)
-tallypup_layer(MainView    tallypup_mainview    Foundation Models Market Pet News Store)
+tallypup_layer(ViewModels  tallypup_viewmodels  Foundation Models Market Pet News Store)
 tallypup_layer(Platform    tallypup_platform    Foundation Models Market News Store)
-tallypup_layer(Views       tallypup_widgets     Foundation Models Market Pet News Store MainView Platform)
-tallypup_layer(App         tallypup             Foundation Models Market Pet News Store MainView Platform Views)
+tallypup_layer(Views       tallypup_widgets     Foundation Models Market Pet News Store ViewModels Platform)
+tallypup_layer(App         tallypup             Foundation Models Market Pet News Store ViewModels Platform Views)
+
+# The view layer's two sides are arranged alike: each window's folder under
+# ViewModels/ has a twin of the same name under Views/ and the reverse, so a
+# widget's logic is found at the same relative path. Folders that several
+# windows share live on one side only.
+set(TALLYPUP_MIRRORED_LAYERS ViewModels Views)
+set(TALLYPUP_SHARED_VIEW_FOLDERS Shared Kit Pet Sheets)

@@ -13,7 +13,7 @@
 #include "Foundation/Numbers.h"
 #include "Foundation/Settings.h"
 #include "Foundation/StrictJson.h"
-#include "MainView/MainViewSheets.h"
+#include "ViewModels/Shared/MainViewSheets.h"
 #include "Platform/TextRecognition/BackgroundScreenshotRecognizer.h"
 #include "Store/PetStore.h"
 #include "Views/Editors/PositionHoldingEditorView.h"

@@ -4,16 +4,16 @@
 // the main window presents them. --poster FILE writes today's poster as a PNG
 // instead and quits.
 #include "Foundation/Settings.h"
-#include "MainView/MainViewModel.h"
-#include "MainView/ShareCardPage.h"
-#include "MainView/ViewSettings.h"
+#include "ViewModels/Shell/MainViewModel.h"
+#include "ViewModels/Share/ShareCardPage.h"
+#include "ViewModels/Shared/ViewSettings.h"
 #include "Pet/PetDebugState.h"
 #include "Platform/DesktopNotifications.h"
 #include "Platform/TerminationSignals.h"
 #include "Store/PetStore.h"
-#include "Views/Debug/ControlPanelView.h"
-#include "Views/Debug/PetStageView.h"
-#include "Views/Debug/ShareCardView.h"
+#include "Views/Stage/ControlPanelView.h"
+#include "Views/Stage/PetStageView.h"
+#include "Views/Share/ShareCardView.h"
 #include "Views/Sheets/SheetHost.h"
 
 #include <QApplication>

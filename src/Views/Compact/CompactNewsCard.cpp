@@ -1,8 +1,8 @@
 #include "Views/Compact/CompactNewsCard.h"
 
 #include "Foundation/Clock.h"
-#include "MainView/MainViewModel.h"
-#include "MainView/NewsCard.h"
+#include "ViewModels/Shell/MainViewModel.h"
+#include "ViewModels/Compact/NewsCard.h"
 #include "News/NewsText.h"
 #include "Store/PetStore.h"
 #include "Views/Kit/KitIcons.h"

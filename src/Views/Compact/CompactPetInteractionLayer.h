@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainView/PetPointerGesture.h"
+#include "ViewModels/Compact/PetPointerGesture.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "Views/Compact/CompactPetView.h"
 
-#include "MainView/MainViewModel.h"
-#include "MainView/MainWindowGeometry.h"
-#include "MainView/ViewSettings.h"
+#include "ViewModels/Shell/MainViewModel.h"
+#include "ViewModels/Shell/MainWindowGeometry.h"
+#include "ViewModels/Shared/ViewSettings.h"
 #include "Pet/PetDebugState.h"
 #include "Store/PetStore.h"
 #include "Views/Compact/CompactNewsCard.h"

@@ -1,7 +1,7 @@
 #include "Views/Compact/CompactPositionsCard.h"
 
-#include "MainView/MainViewModel.h"
-#include "MainView/MarketFormatting.h"
+#include "ViewModels/Shell/MainViewModel.h"
+#include "ViewModels/Shared/MarketFormatting.h"
 #include "Store/PetStore.h"
 #include "Views/Kit/KitPainting.h"
 

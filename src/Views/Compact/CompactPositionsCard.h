@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainView/PositionsCard.h"
+#include "ViewModels/Compact/PositionsCard.h"
 #include "Views/Compact/PopoverCard.h"
 
 #include <QColor>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainView/NewsCard.h"
+#include "ViewModels/Compact/NewsCard.h"
 
 #include <QAbstractButton>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "Views/Compact/PopoverCard.h"
 
-#include "MainView/MainViewModel.h"
-#include "MainView/MainWindowGeometry.h"
+#include "ViewModels/Shell/MainViewModel.h"
+#include "ViewModels/Shell/MainWindowGeometry.h"
 #include "Views/Kit/KitPainting.h"
 #include "Views/Compact/HoverReporter.h"
 #include "Views/Shell/MainPetWindow.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainView/AnimatedMarketValue.h"
+#include "ViewModels/Dashboard/AnimatedMarketValue.h"
 
 #include <QWidget>
 

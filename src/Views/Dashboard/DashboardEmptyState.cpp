@@ -1,6 +1,6 @@
 #include "Views/Dashboard/DashboardEmptyState.h"
 
-#include "MainView/DashboardFrame.h"
+#include "ViewModels/Dashboard/DashboardFrame.h"
 #include "Views/Kit/FittedLabel.h"
 #include "Views/Kit/KitIcons.h"
 #include "Views/Kit/KitPainting.h"

@@ -1,6 +1,6 @@
 #include "Views/Dashboard/DashboardTabStrip.h"
 
-#include "MainView/DashboardModel.h"
+#include "ViewModels/Dashboard/DashboardModel.h"
 #include "Views/Kit/KitPainting.h"
 #include "Views/Kit/PillButton.h"
 #include "Views/Shell/WindowDragSession.h"

@@ -1,6 +1,6 @@
 #include "Views/Dashboard/DashboardTopBar.h"
 
-#include "MainView/DashboardModel.h"
+#include "ViewModels/Dashboard/DashboardModel.h"
 #include "Views/Kit/FittedLabel.h"
 #include "Views/Kit/IconButton.h"
 #include "Views/Kit/KitPainting.h"

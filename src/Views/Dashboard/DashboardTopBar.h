@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainView/DashboardFrame.h"
+#include "ViewModels/Dashboard/DashboardFrame.h"
 
 #include <QHash>
 #include <QWidget>

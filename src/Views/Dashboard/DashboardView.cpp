@@ -1,6 +1,6 @@
 #include "Views/Dashboard/DashboardView.h"
 
-#include "MainView/MainViewModel.h"
+#include "ViewModels/Shell/MainViewModel.h"
 #include "Views/Dashboard/DashboardAccessibility.h"
 #include "Views/Dashboard/DashboardTabStrip.h"
 #include "Views/Dashboard/DashboardTopBar.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainView/IntradayChart.h"
+#include "ViewModels/Dashboard/IntradayChart.h"
 
 #include <QPainterPath>
 #include <QPixmap>

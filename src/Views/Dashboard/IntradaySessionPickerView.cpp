@@ -1,7 +1,7 @@
 #include "Views/Dashboard/IntradaySessionPickerView.h"
 
 #include "Foundation/Clock.h"
-#include "MainView/IntradaySessionPicker.h"
+#include "ViewModels/Dashboard/IntradaySessionPicker.h"
 #include "Store/PetStore.h"
 #include "Views/Kit/PillButton.h"
 

@@ -1,8 +1,8 @@
 #include "Views/Dashboard/MarketDashboardView.h"
 
 #include "Foundation/Clock.h"
-#include "MainView/MainViewModel.h"
-#include "MainView/MarketDashboard.h"
+#include "ViewModels/Shell/MainViewModel.h"
+#include "ViewModels/Dashboard/MarketDashboard.h"
 #include "Store/PetStore.h"
 #include "Views/Dashboard/MarketIndexCardView.h"
 #include "Views/Dashboard/MarketSummaryParts.h"

@@ -1,7 +1,7 @@
 #include "Views/Dashboard/MarketIndexCardView.h"
 
-#include "MainView/DashboardFrame.h"
-#include "MainView/MarketDashboard.h"
+#include "ViewModels/Dashboard/DashboardFrame.h"
+#include "ViewModels/Dashboard/MarketDashboard.h"
 #include "Views/Dashboard/DashboardAccessibility.h"
 #include "Views/Kit/KitPainting.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainView/MarketIndexCard.h"
+#include "ViewModels/Dashboard/MarketIndexCard.h"
 
 #include <QHash>
 #include <QScrollArea>

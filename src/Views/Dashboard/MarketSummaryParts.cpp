@@ -1,7 +1,7 @@
 #include "Views/Dashboard/MarketSummaryParts.h"
 
-#include "MainView/DashboardFrame.h"
-#include "MainView/MainViewModel.h"
+#include "ViewModels/Dashboard/DashboardFrame.h"
+#include "ViewModels/Shell/MainViewModel.h"
 #include "Views/Pet/ReturnLockIndicator.h"
 #include "Views/Kit/FittedLabel.h"
 #include "Views/Kit/KitIcons.h"

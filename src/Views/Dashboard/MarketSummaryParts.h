@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainView/MarketDashboard.h"
+#include "ViewModels/Dashboard/MarketDashboard.h"
 #include "Views/Dashboard/DashboardEmptyState.h"
 #include "Views/Kit/KitButton.h"
 

@@ -1,9 +1,9 @@
 #include "Views/Dashboard/PeekMarketDashboardView.h"
 
 #include "Foundation/Clock.h"
-#include "MainView/MainViewModel.h"
-#include "MainView/MarketDashboard.h"
-#include "MainView/PeekDashboard.h"
+#include "ViewModels/Shell/MainViewModel.h"
+#include "ViewModels/Dashboard/MarketDashboard.h"
+#include "ViewModels/Dashboard/PeekDashboard.h"
 #include "Store/PetStore.h"
 #include "Views/Dashboard/IntradaySessionPickerView.h"
 #include "Views/Dashboard/MarketSummaryParts.h"

@@ -1,6 +1,6 @@
 #include "Views/Dashboard/PlaceBackground.h"
 
-#include "MainView/DashboardFrame.h"
+#include "ViewModels/Dashboard/DashboardFrame.h"
 #include "Views/Kit/KitPainting.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "Views/Dashboard/PositionRowView.h"
 
-#include "MainView/DashboardFrame.h"
+#include "ViewModels/Dashboard/DashboardFrame.h"
 
 #include "Views/Dashboard/AnimatedMarketValueView.h"
 #include "Views/Dashboard/DashboardAccessibility.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainView/PositionRow.h"
+#include "ViewModels/Dashboard/PositionRow.h"
 
 #include <QWidget>
 

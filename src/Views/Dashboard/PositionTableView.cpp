@@ -1,6 +1,6 @@
 #include "Views/Dashboard/PositionTableView.h"
 
-#include "MainView/MainViewSheets.h"
+#include "ViewModels/Shared/MainViewSheets.h"
 
 #include "Views/Dashboard/LazyRowList.h"
 #include "Views/Dashboard/PositionRowView.h"

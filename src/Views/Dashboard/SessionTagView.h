@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainView/SessionTag.h"
+#include "ViewModels/Dashboard/SessionTag.h"
 #include "Views/Kit/CapsuleLabel.h"
 
 // A holding's trading-phase tag: a capsule label showing SessionTag::Look.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainView/Sparkline.h"
+#include "ViewModels/Dashboard/Sparkline.h"
 
 #include <QColor>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "Views/Dashboard/TradeRecordsDashboardView.h"
 
-#include "MainView/DashboardFrame.h"
-#include "MainView/MainViewModel.h"
-#include "MainView/Palette.h"
+#include "ViewModels/Dashboard/DashboardFrame.h"
+#include "ViewModels/Shell/MainViewModel.h"
+#include "ViewModels/Shared/Palette.h"
 #include "Store/PetStore.h"
 #include "Views/Dashboard/DashboardAccessibility.h"
 #include "Views/Dashboard/DashboardEmptyState.h"

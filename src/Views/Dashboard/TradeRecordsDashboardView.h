@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainView/TradeRecordTable.h"
+#include "ViewModels/Dashboard/TradeRecordTable.h"
 #include "Views/Dashboard/DashboardPlace.h"
 
 #include <QHash>

@@ -1,9 +1,9 @@
 #include "Views/Debug/AnimationActionPanel.h"
 
-#include "MainView/Palette.h"
+#include "ViewModels/Shared/Palette.h"
 #include "Views/Kit/KitPainting.h"
-#include "Views/Debug/DebugAccessibility.h"
-#include "Views/Debug/DebugControls.h"
+#include "Views/Kit/DebugAccessibility.h"
+#include "Views/Kit/DebugControls.h"
 #include "Views/Kit/KitIcons.h"
 
 #include <QGridLayout>

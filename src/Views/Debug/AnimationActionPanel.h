@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainView/DebugPanel.h"
+#include "ViewModels/Debug/DebugPanel.h"
 
 #include <QLabel>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "Views/Debug/DebugPanelView.h"
 
-#include "MainView/MainViewModel.h"
+#include "ViewModels/Shell/MainViewModel.h"
 #include "Views/Kit/KitPainting.h"
 #include "Views/Debug/AnimationActionPanel.h"
 #include "Views/Pet/ReturnLockIndicator.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MainView/DebugPanel.h"
-#include "Views/Debug/DebugControls.h"
+#include "ViewModels/Debug/DebugPanel.h"
+#include "Views/Kit/DebugControls.h"
 
 #include <memory>
 

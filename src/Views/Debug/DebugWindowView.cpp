@@ -1,7 +1,7 @@
 #include "Views/Debug/DebugWindowView.h"
 
-#include "MainView/MainViewModel.h"
-#include "Views/Debug/DebugControls.h"
+#include "ViewModels/Shell/MainViewModel.h"
+#include "Views/Kit/DebugControls.h"
 #include "Views/Debug/DebugPanelView.h"
 #include "Views/Debug/PetPickerView.h"
 

@@ -1,13 +1,13 @@
 #include "Views/Debug/PetPickerView.h"
 
-#include "MainView/Palette.h"
-#include "MainView/ViewSettings.h"
+#include "ViewModels/Shared/Palette.h"
+#include "ViewModels/Shared/ViewSettings.h"
 #include "Store/PetStore.h"
 #include "Views/Kit/KitPainting.h"
-#include "Views/Debug/DebugAccessibility.h"
-#include "Views/Debug/DebugControls.h"
+#include "Views/Kit/DebugAccessibility.h"
+#include "Views/Kit/DebugControls.h"
 #include "Views/Kit/KitIcons.h"
-#include "Views/Debug/PetThumbnail.h"
+#include "Views/Pet/PetThumbnail.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MainView/MainViewModel.h"
-#include "Views/Debug/PetTileButton.h"
+#include "ViewModels/Shell/MainViewModel.h"
+#include "Views/Pet/PetTileButton.h"
 
 #include <QHash>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "Views/Editors/ImportedPositionsPreview.h"
 
-#include "MainView/Editors/ImportReview.h"
+#include "ViewModels/Editors/ImportReview.h"
 #include "Store/PetStore.h"
 #include "Views/Editors/PetField.h"
 #include "Views/Editors/SheetKit.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainView/Editors/NumberInput.h"
+#include "ViewModels/Editors/NumberInput.h"
 
 #include <QLineEdit>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "Views/Editors/PositionEditorRowView.h"
 
-#include "MainView/Editors/PositionsEditor.h"
+#include "ViewModels/Editors/PositionsEditor.h"
 #include "Store/PetStore.h"
 #include "Views/Editors/PetField.h"
 #include "Views/Editors/SheetKit.h"

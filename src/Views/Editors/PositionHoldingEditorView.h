@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainView/Editors/PositionHoldingEditor.h"
+#include "ViewModels/Editors/PositionHoldingEditor.h"
 #include "Views/Editors/SheetKit.h"
 
 #include <QWidget>

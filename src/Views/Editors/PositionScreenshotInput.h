@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainView/Editors/ScreenshotIntake.h"
+#include "ViewModels/Editors/ScreenshotIntake.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>

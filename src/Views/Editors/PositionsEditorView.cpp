@@ -1,6 +1,6 @@
 #include "Views/Editors/PositionsEditorView.h"
 
-#include "MainView/MainViewSheets.h"
+#include "ViewModels/Shared/MainViewSheets.h"
 #include "Models/PriceColorStyle.h"
 #include "Store/PetStore.h"
 #include "Views/Editors/ImportedPositionsPreview.h"

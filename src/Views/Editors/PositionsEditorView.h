@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MainView/Editors/PositionsEditor.h"
-#include "MainView/TokenGuardedDelay.h"
+#include "ViewModels/Editors/PositionsEditor.h"
+#include "ViewModels/Shared/TokenGuardedDelay.h"
 #include "Views/Editors/SheetKit.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "Views/Editors/StockSearchResultsPanel.h"
 
-#include "MainView/Editors/PositionsEditor.h"
+#include "ViewModels/Editors/PositionsEditor.h"
 #include "Store/PetStore.h"
 #include "Views/Editors/SheetKit.h"
 #include "Views/Kit/BusySpinner.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainView/Editors/StockSearchPanel.h"
+#include "ViewModels/Editors/StockSearchPanel.h"
 
 #include <QAbstractButton>
 #include <QColor>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainView/Editors/TradeRecordEditor.h"
+#include "ViewModels/Editors/TradeRecordEditor.h"
 #include "Views/Kit/KitIcons.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #include "Views/Editors/TradeNoteAndReasonsViews.h"
 
-#include "MainView/Editors/TradeNoteAndReasons.h"
-#include "MainView/Palette.h"
+#include "ViewModels/Editors/TradeNoteAndReasons.h"
+#include "ViewModels/Shared/Palette.h"
 #include "Views/Editors/FlowLayout.h"
 
 #include <QBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainView/Editors/TradeRecordEditor.h"
+#include "ViewModels/Editors/TradeRecordEditor.h"
 #include "Views/Editors/SheetKit.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainView/Palette.h"
+#include "ViewModels/Shared/Palette.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,6 +1,6 @@
 #include "Views/Pet/MainViewPet.h"
 
-#include "MainView/MainViewModel.h"
+#include "ViewModels/Shell/MainViewModel.h"
 #include "Store/PetStore.h"
 #include "Views/Pet/AnimatedTallypupView.h"
 

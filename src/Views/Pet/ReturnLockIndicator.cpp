@@ -1,6 +1,6 @@
 #include "Views/Pet/ReturnLockIndicator.h"
 
-#include "MainView/Palette.h"
+#include "ViewModels/Shared/Palette.h"
 #include "Views/Kit/KitIcons.h"
 
 #include <QPainter>

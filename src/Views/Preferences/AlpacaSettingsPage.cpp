@@ -1,6 +1,6 @@
 #include "Views/Preferences/AlpacaSettingsPage.h"
 
-#include "MainView/AlpacaSettingsSheet.h"
+#include "ViewModels/Preferences/AlpacaSettingsSheet.h"
 #include "Models/CredentialStore.h"
 #include "Store/PetStore.h"
 #include "Views/Preferences/PreferenceControls.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainView/IndexSettingsSheet.h"
+#include "ViewModels/Preferences/IndexSettingsSheet.h"
 #include "Views/Sheets/SheetPage.h"
 
 #include <QList>

@@ -1,4 +1,4 @@
-#include "MainView/PreferencesModel.h"
+#include "ViewModels/Preferences/PreferencesModel.h"
 #include "Views/Preferences/PreferenceCards.h"
 #include "Views/Preferences/PreferenceControls.h"
 #include "Views/Preferences/PreferencePages.h"

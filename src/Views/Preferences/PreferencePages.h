@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainView/PreferencesPages.h"
+#include "ViewModels/Preferences/PreferencesPages.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "Views/Preferences/PreferencesView.h"
 
-#include "MainView/PreferencesModel.h"
+#include "ViewModels/Preferences/PreferencesModel.h"
 #include "Views/Kit/KitIcons.h"
 #include "Views/Preferences/PreferenceControls.h"
 #include "Views/Preferences/PreferencePages.h"

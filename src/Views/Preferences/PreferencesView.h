@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainView/PreferencesCategory.h"
+#include "ViewModels/Preferences/PreferencesCategory.h"
 
 #include <QList>
 #include <QWidget>

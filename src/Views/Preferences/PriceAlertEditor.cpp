@@ -1,6 +1,6 @@
 #include "Views/Preferences/PriceAlertEditor.h"
 
-#include "MainView/Palette.h"
+#include "ViewModels/Shared/Palette.h"
 #include "Views/Kit/KitIcons.h"
 #include "Views/Preferences/PreferenceControls.h"
 #include "Views/Preferences/PreferenceStyle.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainView/PriceAlertEditorModel.h"
+#include "ViewModels/Preferences/PriceAlertEditorModel.h"
 #include "Models/Position.h"
 #include "Models/PriceAlert.h"
 #include "Models/PriceColorStyle.h"

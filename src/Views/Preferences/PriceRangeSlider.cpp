@@ -1,6 +1,6 @@
 #include "Views/Preferences/PriceRangeSlider.h"
 
-#include "MainView/Palette.h"
+#include "ViewModels/Shared/Palette.h"
 #include "Views/Preferences/PreferenceStyle.h"
 #include "Views/Preferences/PreferencesAccessibility.h"
 

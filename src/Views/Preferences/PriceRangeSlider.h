@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainView/PriceRangeSliderModel.h"
+#include "ViewModels/Preferences/PriceRangeSliderModel.h"
 #include "Models/PriceColorStyle.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "Views/Sheets/SheetHost.h"
 
-#include "MainView/MainViewModel.h"
+#include "ViewModels/Shell/MainViewModel.h"
 #include "Views/Editors/SheetKit.h"
 #include "Views/Kit/KitPainting.h"
 #include "Views/Kit/KitScrollArea.h"

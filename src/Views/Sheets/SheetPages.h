@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainView/MainViewSheets.h"
+#include "ViewModels/Shared/MainViewSheets.h"
 #include "Views/Sheets/SheetPage.h"
 
 #include <QWidget>

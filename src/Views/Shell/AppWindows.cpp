@@ -1,6 +1,6 @@
 #include "Views/Shell/AppWindows.h"
 
-#include "MainView/ViewSettings.h"
+#include "ViewModels/Shared/ViewSettings.h"
 #include "Store/PetStore.h"
 #include "Views/Shell/MainView.h"
 #include "Views/Preferences/PreferencesView.h"

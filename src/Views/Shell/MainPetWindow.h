@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Foundation/Settings.h"
-#include "MainView/MainWindowGeometry.h"
+#include "ViewModels/Shell/MainWindowGeometry.h"
 
 #include <QRect>
 #include <QSize>

@@ -1,8 +1,8 @@
 #include "Views/Shell/MainView.h"
 
-#include "MainView/DragWalk.h"
-#include "MainView/MainWindowGeometry.h"
-#include "MainView/ViewSettings.h"
+#include "ViewModels/Shell/DragWalk.h"
+#include "ViewModels/Shell/MainWindowGeometry.h"
+#include "ViewModels/Shared/ViewSettings.h"
 #include "Platform/X11Desktop.h"
 #include "Views/Dashboard/DashboardView.h"
 #include "Views/Compact/CompactPetView.h"

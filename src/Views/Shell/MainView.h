@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainView/MainViewModel.h"
+#include "ViewModels/Shell/MainViewModel.h"
 
 #include <QPointer>
 #include <QRect>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MainView/PetPointerGesture.h"
-#include "MainView/TokenGuardedDelay.h"
+#include "ViewModels/Compact/PetPointerGesture.h"
+#include "ViewModels/Shared/TokenGuardedDelay.h"
 
 #include <QObject>
 #include <QPoint>

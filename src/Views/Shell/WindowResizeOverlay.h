@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainView/WindowResize.h"
+#include "ViewModels/Shell/WindowResize.h"
 
 #include <QPoint>
 #include <QRect>

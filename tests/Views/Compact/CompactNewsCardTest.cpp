@@ -1,10 +1,10 @@
-#include "MainView/MainViewModel.h"
+#include "ViewModels/Shell/MainViewModel.h"
 #include "News/NewsText.h"
 #include "Views/Compact/CompactNewsCard.h"
 #include "Views/Compact/NewsCardParts.h"
 #include "Views/Kit/BusySpinner.h"
 
-#include "MainView/MainViewTestSupport.h"
+#include "ViewModels/MainViewTestSupport.h"
 
 #include <QLabel>
 #include <QScrollArea>

@@ -1,4 +1,4 @@
-#include "MainView/MainViewModel.h"
+#include "ViewModels/Shell/MainViewModel.h"
 #include "Views/Dashboard/AnimatedMarketValueView.h"
 #include "Views/Dashboard/InteractivePositionSparklineView.h"
 #include "Views/Dashboard/IntradaySessionPickerView.h"
@@ -6,7 +6,7 @@
 #include "Views/Dashboard/SparklineViews.h"
 #include "Views/Kit/PillButton.h"
 
-#include "MainView/MainViewTestSupport.h"
+#include "ViewModels/MainViewTestSupport.h"
 #include "Market/MarketClockTimes.h"
 #include "support/WidgetPixels.h"
 

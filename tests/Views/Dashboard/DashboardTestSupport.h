@@ -1,9 +1,9 @@
 #pragma once
 
-#include "MainView/MainViewModel.h"
+#include "ViewModels/Shell/MainViewModel.h"
 #include "Views/Dashboard/DashboardView.h"
 
-#include "MainView/MainViewTestSupport.h"
+#include "ViewModels/MainViewTestSupport.h"
 #include "Market/MarketClockTimes.h"
 #include "support/WidgetPixels.h"
 

@@ -1,4 +1,4 @@
-#include "MainView/MainViewModel.h"
+#include "ViewModels/Shell/MainViewModel.h"
 #include "Views/Dashboard/DashboardTabStrip.h"
 #include "Views/Dashboard/DashboardTopBar.h"
 #include "Views/Dashboard/DashboardView.h"
@@ -10,7 +10,7 @@
 #include "Views/Kit/FittedLabel.h"
 #include "Views/Kit/PillButton.h"
 
-#include "MainView/MainViewTestSupport.h"
+#include "ViewModels/MainViewTestSupport.h"
 #include "Market/MarketClockTimes.h"
 #include "support/WidgetPixels.h"
 

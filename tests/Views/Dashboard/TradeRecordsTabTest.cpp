@@ -1,5 +1,5 @@
 #include "Views/Dashboard/DashboardEmptyState.h"
-#include "MainView/Palette.h"
+#include "ViewModels/Shared/Palette.h"
 #include "Views/Dashboard/DashboardTabStrip.h"
 #include "Views/Dashboard/LazyRowList.h"
 #include "Views/Dashboard/TradeRecordsDashboardView.h"

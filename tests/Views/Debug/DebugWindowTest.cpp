@@ -1,11 +1,11 @@
-#include "MainView/MainViewModel.h"
+#include "ViewModels/Shell/MainViewModel.h"
 #include "Views/Debug/AnimationActionPanel.h"
 #include "Views/Debug/DebugPanelView.h"
 #include "Views/Debug/DebugWindowView.h"
 #include "Views/Debug/PetPickerView.h"
 #include "Views/Pet/ReturnLockIndicator.h"
 
-#include "MainView/MainViewTestSupport.h"
+#include "ViewModels/MainViewTestSupport.h"
 
 #include <QAccessible>
 #include <QApplication>

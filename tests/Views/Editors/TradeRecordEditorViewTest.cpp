@@ -1,4 +1,4 @@
-#include "MainView/Editors/TradeNoteAndReasons.h"
+#include "ViewModels/Editors/TradeNoteAndReasons.h"
 #include "Store/PetStore.h"
 #include "Views/Editors/SheetKit.h"
 #include "Views/Editors/TradeDateField.h"

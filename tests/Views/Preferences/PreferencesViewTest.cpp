@@ -1,10 +1,10 @@
-#include "MainView/PreferencesModel.h"
+#include "ViewModels/Preferences/PreferencesModel.h"
 #include "Views/Preferences/PreferenceCards.h"
 #include "Views/Preferences/PreferenceControls.h"
 #include "Views/Preferences/PreferencePages.h"
 #include "Views/Preferences/PreferencesView.h"
 
-#include "MainView/MainViewTestSupport.h"
+#include "ViewModels/MainViewTestSupport.h"
 #include "PreferencesTestSupport.h"
 
 #include <QAccessible>

@@ -1,4 +1,4 @@
-#include "MainView/AlpacaSettingsSheet.h"
+#include "ViewModels/Preferences/AlpacaSettingsSheet.h"
 #include "Models/CredentialStore.h"
 #include "Views/Preferences/AlpacaSettingsPage.h"
 #include "Views/Preferences/IndexSettingsView.h"
@@ -6,7 +6,7 @@
 #include "Views/Preferences/PriceAlertEditor.h"
 #include "Views/Preferences/PriceRangeSlider.h"
 
-#include "MainView/MainViewTestSupport.h"
+#include "ViewModels/MainViewTestSupport.h"
 #include "PreferencesTestSupport.h"
 
 #include <QDir>

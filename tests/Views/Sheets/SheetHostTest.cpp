@@ -1,16 +1,16 @@
-#include "MainView/MainViewModel.h"
+#include "ViewModels/Shell/MainViewModel.h"
 #include "Views/Sheets/SheetHost.h"
 #include "Views/Sheets/SheetPages.h"
-#include "Views/Debug/DebugControls.h"
-#include "Views/Debug/PetStorePage.h"
-#include "Views/Debug/ShareCardPage.h"
-#include "Views/Debug/ShareCardView.h"
+#include "Views/Kit/DebugControls.h"
+#include "Views/Shop/PetStorePage.h"
+#include "Views/Share/ShareCardPage.h"
+#include "Views/Share/ShareCardView.h"
 #include "Views/Editors/SheetKit.h"
 #include "Views/Editors/PositionHoldingEditorView.h"
 #include "Views/Editors/PositionsEditorView.h"
 #include "Views/Editors/TradeRecordEditorView.h"
 
-#include "MainView/MainViewTestSupport.h"
+#include "ViewModels/MainViewTestSupport.h"
 
 #include <QAccessible>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "MainView/DragWalk.h"
-#include "MainView/MainWindowGeometry.h"
-#include "MainView/MarketFormatting.h"
+#include "ViewModels/Shell/DragWalk.h"
+#include "ViewModels/Shell/MainWindowGeometry.h"
+#include "ViewModels/Shared/MarketFormatting.h"
 #include "Views/Pet/AnimatedTallypupView.h"
 #include "Views/Pet/ReturnLockIndicator.h"
 #include "Views/Compact/CompactNewsCard.h"
@@ -19,7 +19,7 @@
 #include "Views/Shell/WindowResizeOverlay.h"
 #include "Views/Sheets/SheetHost.h"
 
-#include "MainView/MainViewTestSupport.h"
+#include "ViewModels/MainViewTestSupport.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -5,13 +5,13 @@
 // sparkline and mini bars. Colours are #AARRGGBB; instants ISO-8601.
 #include "ProbeRegistry.h"
 
-#include "MainView/AnimatedMarketValue.h"
-#include "MainView/DashboardFrame.h"
-#include "MainView/IntradayChart.h"
-#include "MainView/IntradaySessionPicker.h"
-#include "MainView/MarketFormatting.h"
-#include "MainView/SessionTag.h"
-#include "MainView/Sparkline.h"
+#include "ViewModels/Dashboard/AnimatedMarketValue.h"
+#include "ViewModels/Dashboard/DashboardFrame.h"
+#include "ViewModels/Dashboard/IntradayChart.h"
+#include "ViewModels/Dashboard/IntradaySessionPicker.h"
+#include "ViewModels/Shared/MarketFormatting.h"
+#include "ViewModels/Dashboard/SessionTag.h"
+#include "ViewModels/Dashboard/Sparkline.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace Probe;

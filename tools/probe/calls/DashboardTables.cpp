@@ -4,11 +4,11 @@
 // and rows. Colours are named (gain, loss, neutral) or #AARRGGBB.
 #include "ProbeRegistry.h"
 
-#include "MainView/MarketDashboard.h"
-#include "MainView/MarketIndexCard.h"
-#include "MainView/PeekDashboard.h"
-#include "MainView/PositionRow.h"
-#include "MainView/TradeRecordTable.h"
+#include "ViewModels/Dashboard/MarketDashboard.h"
+#include "ViewModels/Dashboard/MarketIndexCard.h"
+#include "ViewModels/Dashboard/PeekDashboard.h"
+#include "ViewModels/Dashboard/PositionRow.h"
+#include "ViewModels/Dashboard/TradeRecordTable.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace Probe;

@@ -3,8 +3,8 @@
 // slider grid, the mock-return field, and how a stand-in return is marked.
 #include "ProbeRegistry.h"
 
-#include "MainView/DebugPanel.h"
-#include "MainView/MainViewModel.h"
+#include "ViewModels/Debug/DebugPanel.h"
+#include "ViewModels/Shell/MainViewModel.h"
 #include "Pet/PetAppearance.h"
 #include "Pet/ReturnSource.h"
 

@@ -3,9 +3,9 @@
 // buy/sell arithmetic and everything the holding editor sheet shows and saves.
 #include "ProbeRegistry.h"
 
-#include "MainView/Editors/HoldingAdjustment.h"
-#include "MainView/Editors/NumberInput.h"
-#include "MainView/Editors/PositionHoldingEditor.h"
+#include "ViewModels/Editors/HoldingAdjustment.h"
+#include "ViewModels/Editors/NumberInput.h"
+#include "ViewModels/Editors/PositionHoldingEditor.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace Probe;

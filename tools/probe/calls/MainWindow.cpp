@@ -4,10 +4,10 @@
 // and badge colour.
 #include "ProbeRegistry.h"
 
-#include "MainView/MainViewModel.h"
-#include "MainView/MainWindowGeometry.h"
-#include "MainView/PositionsCard.h"
-#include "MainView/WindowResize.h"
+#include "ViewModels/Shell/MainViewModel.h"
+#include "ViewModels/Shell/MainWindowGeometry.h"
+#include "ViewModels/Compact/PositionsCard.h"
+#include "ViewModels/Shell/WindowResize.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // and the news card's relative time.
 #include "ProbeRegistry.h"
 
-#include "MainView/NewsCard.h"
+#include "ViewModels/Compact/NewsCard.h"
 #include "News/HoldingNews.h"
 #include "News/NewsBookkeeping.h"
 #include "News/NewsItemJson.h"

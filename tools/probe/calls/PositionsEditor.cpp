@@ -3,10 +3,10 @@
 // review, the stock search panel, the screenshot card and the review.
 #include "ProbeRegistry.h"
 
-#include "MainView/Editors/ImportReview.h"
-#include "MainView/Editors/PositionsEditor.h"
-#include "MainView/Editors/ScreenshotIntake.h"
-#include "MainView/Editors/StockSearchPanel.h"
+#include "ViewModels/Editors/ImportReview.h"
+#include "ViewModels/Editors/PositionsEditor.h"
+#include "ViewModels/Editors/ScreenshotIntake.h"
+#include "ViewModels/Editors/StockSearchPanel.h"
 
 #include <QUrl>
 

@@ -3,12 +3,12 @@
 // slider's arithmetic, the brokerage status colour and the index bar's header.
 #include "ProbeRegistry.h"
 
-#include "MainView/AlpacaSettingsSheet.h"
-#include "MainView/IndexSettingsSheet.h"
-#include "MainView/PreferencesCategory.h"
-#include "MainView/PreferencesPages.h"
-#include "MainView/PriceAlertEditorModel.h"
-#include "MainView/PriceRangeSliderModel.h"
+#include "ViewModels/Preferences/AlpacaSettingsSheet.h"
+#include "ViewModels/Preferences/IndexSettingsSheet.h"
+#include "ViewModels/Preferences/PreferencesCategory.h"
+#include "ViewModels/Preferences/PreferencesPages.h"
+#include "ViewModels/Preferences/PriceAlertEditorModel.h"
+#include "ViewModels/Preferences/PriceRangeSliderModel.h"
 #include "Market/Brokerage/AlpacaCredentials.h"
 #include "Store/NewsSettings.h"
 

@@ -6,9 +6,9 @@
 // own time zone, so the answers do not depend on it.
 #include "ProbeRegistry.h"
 
-#include "MainView/ControlPanel.h"
-#include "MainView/PetStage.h"
-#include "MainView/SharePoster.h"
+#include "ViewModels/Stage/ControlPanel.h"
+#include "ViewModels/Stage/PetStage.h"
+#include "ViewModels/Share/SharePoster.h"
 
 
 using namespace Qt::Literals::StringLiterals;

@@ -3,9 +3,9 @@
 // Dates take an explicit time zone, so the answers hold on any machine.
 #include "ProbeRegistry.h"
 
-#include "MainView/Editors/TradeDate.h"
-#include "MainView/Editors/TradeNoteAndReasons.h"
-#include "MainView/Editors/TradeRecordEditor.h"
+#include "ViewModels/Editors/TradeDate.h"
+#include "ViewModels/Editors/TradeNoteAndReasons.h"
+#include "ViewModels/Editors/TradeRecordEditor.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace Probe;

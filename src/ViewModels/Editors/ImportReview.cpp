@@ -1,0 +1,57 @@
+#include "ViewModels/Editors/ImportReview.h"
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ImportReview {
+
+bool hasCode(const Position &row)
+{
+    return !row.symbol.value_or(QString()).trimmed().isEmpty();
+}
+
+int missingCodeCount(const QList<Position> &rows)
+{
+    return int(std::count_if(rows.cbegin(), rows.cend(), [](const Position &row) { return !hasCode(row); }));
+}
+
+QString rowCountText(qsizetype rows)
+{
+    return QString::number(rows) + u" 条"_s;
+}
+
+bool messageIsWarning(const QList<Position> &rows)
+{
+    return missingCodeCount(rows) > 0;
+}
+
+QString missingCodesText(int count)
+{
+    return u"还有 "_s + QString::number(count) + u" 条需要手动输入证券代码"_s;
+}
+
+QString applyTitle(bool isResolvingImportedSymbols)
+{
+    return isResolvingImportedSymbols ? u"正在匹配证券代码…"_s : u"更新仓位（保留美股）"_s;
+}
+
+QStringList missingHoldingNames(const QList<Position> &rows, const QList<Position> &positions)
+{
+    QStringList names;
+    for (const Position &position : ScreenshotImport::missingFromRows(rows, positions))
+        names.append(position.name);
+    return names;
+}
+
+NumberFieldRule valueRule()
+{
+    return {3, false};
+}
+
+NumberFieldRule changeRule()
+{
+    return {3, true};
+}
+
+} // namespace ImportReview

@@ -1,0 +1,175 @@
+#include "ViewModels/Editors/PositionHoldingEditor.h"
+
+#include "ViewModels/Editors/NumberInput.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+HoldingEditorTexts HoldingEditorTexts::seeded(const Position &position)
+{
+    HoldingEditorTexts texts;
+    texts.name = position.name;
+    texts.symbol = position.symbol.value_or(QString());
+    texts.backupValue = position.value > 0 ? NumberInput::inputText(position.value) : QString();
+    texts.quantity = NumberInput::inputText(position.quantity);
+    texts.costPrice = NumberInput::inputText(position.costPrice);
+    return texts;
+}
+
+PositionHoldingEditorModel::PositionHoldingEditorModel(const Position &position, const HoldingEditorContext &context)
+    : context(context)
+    , texts(HoldingEditorTexts::seeded(position))
+    , m_position(position)
+    , m_seeded(texts)
+{
+}
+
+QColor PositionHoldingEditorModel::gainColor() const
+{
+    return PriceColors::gainColor(context.colorStyle);
+}
+
+QString PositionHoldingEditorModel::currencyCode() const
+{
+    return Enum::rawValue(context.currency);
+}
+
+QString PositionHoldingEditorModel::subtitle() const
+{
+    return u"仅修改当前股票，"_s + currencyCode() + u" 原币记录会自动折算为人民币市值"_s;
+}
+
+QString PositionHoldingEditorModel::costPriceTitle() const
+{
+    return u"均价成本 "_s + currencyCode();
+}
+
+QString PositionHoldingEditorModel::backupValueTitle() const
+{
+    return u"备用市值 "_s + currencyCode();
+}
+
+QString PositionHoldingEditorModel::tradePriceTitle() const
+{
+    return u"成交价 "_s + currencyCode();
+}
+
+std::optional<double> PositionHoldingEditorModel::typedQuantity() const
+{
+    if (texts.quantity == m_seeded.quantity)
+        return m_position.quantity;
+    return NumberInput::number(texts.quantity);
+}
+
+std::optional<double> PositionHoldingEditorModel::typedCostPrice() const
+{
+    if (texts.costPrice == m_seeded.costPrice)
+        return m_position.costPrice;
+    return NumberInput::number(texts.costPrice);
+}
+
+double PositionHoldingEditorModel::typedBackupValue() const
+{
+    if (texts.backupValue == m_seeded.backupValue)
+        return m_position.value;
+    return NumberInput::number(texts.backupValue).value_or(0);
+}
+
+HoldingAdjustment::AdjustedHolding PositionHoldingEditorModel::adjustedHolding() const
+{
+    return HoldingAdjustment::adjustedHolding(
+        {typedQuantity(), typedCostPrice(), texts.adjustmentKind, texts.adjustmentQuantity, texts.adjustmentPrice});
+}
+
+double PositionHoldingEditorModel::adjustedNativeValue() const
+{
+    const std::optional<double> quantity = adjustedHolding().quantity;
+    if (quantity && *quantity > 0 && context.currentPrice && *context.currentPrice > 0)
+        return *quantity * *context.currentPrice;
+    // A stored backup value that is not above zero shows as an empty field: no value.
+    return std::max(0.0, typedBackupValue());
+}
+
+double PositionHoldingEditorModel::adjustedCNYValue() const
+{
+    return adjustedNativeValue() * context.exchangeRate;
+}
+
+QString PositionHoldingEditorModel::latestPriceText() const
+{
+    return context.currentPrice ? HoldingAdjustment::formatNumber(*context.currentPrice) : u"--"_s;
+}
+
+QString PositionHoldingEditorModel::nativeValueText() const
+{
+    return formatCompact(adjustedNativeValue());
+}
+
+QString PositionHoldingEditorModel::cnyValueText() const
+{
+    return formatCNY(adjustedCNYValue());
+}
+
+QString PositionHoldingEditorModel::rateText() const
+{
+    if (context.currency == PositionCurrency::cny)
+        return u"CNY 持仓无需汇率折算"_s;
+    return u"1 "_s + currencyCode() + u" ≈ "_s + HoldingAdjustment::formatNumber(context.exchangeRate)
+        + u" CNY · 近24小时均值"_s;
+}
+
+QString PositionHoldingEditorModel::rateUpdatedText() const
+{
+    if (context.currency == PositionCurrency::cny)
+        return {};
+    if (!context.exchangeRateUpdatedAt)
+        return u"使用本地默认/缓存"_s;
+    return context.exchangeRateUpdatedAt->toLocalTime().toString(u"MM-dd HH:mm"_s) + u" 更新"_s;
+}
+
+QString PositionHoldingEditorModel::adjustmentPreviewText() const
+{
+    return HoldingAdjustment::previewText(adjustedHolding(), context.currency);
+}
+
+bool PositionHoldingEditorModel::canSave() const
+{
+    return !texts.name.trimmed().isEmpty();
+}
+
+Position PositionHoldingEditorModel::savedPosition() const
+{
+    const HoldingAdjustment::AdjustedHolding adjusted = adjustedHolding();
+    Position saved = m_position;
+    saved.name = texts.name.trimmed();
+    const QString symbol = texts.symbol.trimmed();
+    saved.symbol = symbol.isEmpty() ? std::nullopt : std::optional<QString>(symbol);
+    saved.value = typedBackupValue();
+    saved.quantity = adjusted.quantity;
+    saved.costPrice = adjusted.cost;
+    return saved;
+}
+
+QString PositionHoldingEditorModel::formatCompact(double value)
+{
+    if (!std::isfinite(value))
+        return u"--"_s;
+    if (value >= 1'000'000)
+        return QString::asprintf("%.2fM", value / 1'000'000);
+    if (value >= 1'000)
+        return QString::asprintf("%.2fK", value / 1'000);
+    return HoldingAdjustment::formatNumber(value);
+}
+
+QString PositionHoldingEditorModel::formatCNY(double value)
+{
+    if (!std::isfinite(value))
+        return u"--"_s;
+    if (value >= 100'000'000)
+        return u"¥"_s + QString::asprintf("%.2f", value / 100'000'000) + u"亿"_s;
+    if (value >= 10'000)
+        return u"¥"_s + QString::asprintf("%.2f", value / 10'000) + u"万"_s;
+    return u"¥"_s + QString::asprintf("%.0f", value);
+}

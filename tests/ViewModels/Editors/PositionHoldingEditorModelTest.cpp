@@ -1,0 +1,179 @@
+#include "ViewModels/Editors/PositionHoldingEditor.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+Position stock(double value, std::optional<double> quantity = std::nullopt, std::optional<double> cost = std::nullopt,
+               std::optional<QString> symbol = u"sh600519"_s)
+{
+    Position position;
+    position.name = u"贵州茅台"_s;
+    position.symbol = std::move(symbol);
+    position.value = value;
+    position.change = 1.25;
+    position.quantity = quantity;
+    position.costPrice = cost;
+    return position;
+}
+
+HoldingEditorContext usd(std::optional<double> price = std::nullopt, double rate = 7.2)
+{
+    return {price, PositionCurrency::usd, rate, std::nullopt, PriceColorStyle::redUpGreenDown};
+}
+
+} // namespace
+
+TEST(PositionHoldingEditorModel, opensWithTheStoredFigures)
+{
+    const struct {
+        const char *name;
+        Position position;
+        HoldingEditorTexts expected;
+    } cases[] = {
+        {"nothing stored", stock(0), {u"贵州茅台"_s, u"sh600519"_s, u""_s, u""_s, u""_s}},
+        {"figures", stock(5000, 1234.5, 0.00004), {u"贵州茅台"_s, u"sh600519"_s, u"5000"_s, u"1234.5"_s, u"0"_s}},
+        {"no code", stock(-3, 0, -1, std::nullopt), {u"贵州茅台"_s, u""_s, u""_s, u""_s, u""_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const PositionHoldingEditorModel model(c.position, usd());
+        EXPECT_EQ(model.texts, c.expected);
+        EXPECT_EQ(model.texts.adjustmentKind, HoldingAdjustmentKind::add);
+    }
+}
+
+TEST(PositionHoldingEditorModel, savingUntouchedFieldsKeepsTheStoredNumbers)
+{
+    const struct {
+        const char *name;
+        Position position;
+    } cases[] = {
+        {"nothing stored", stock(0)},
+        {"more than four decimals", stock(1234.567891, 1234.56789, 0.00004)},
+        {"figures a field cannot show", stock(-3, 0, -1)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const PositionHoldingEditorModel model(c.position, usd(10));
+        EXPECT_EQ(model.savedPosition(), c.position);
+    }
+}
+
+TEST(PositionHoldingEditorModel, savingReadsWhatWasTyped)
+{
+    PositionHoldingEditorModel model(stock(5000, 100, 8.12345), usd());
+    model.texts.name = u"  贵州茅台\n"_s;
+    model.texts.symbol = u" usAAPL "_s;
+    model.texts.backupValue = u"6,000.5"_s;
+    model.texts.quantity = u"200"_s;
+    Position saved = model.savedPosition();
+    EXPECT_EQ(saved.id, model.position().id);
+    EXPECT_EQ(saved.change, 1.25);
+    EXPECT_EQ(saved.name, u"贵州茅台"_s);
+    EXPECT_EQ(saved.symbol, u"usAAPL"_s);
+    EXPECT_EQ(saved.value, 6000.5);
+    EXPECT_EQ(saved.quantity, 200.0);
+    EXPECT_EQ(saved.costPrice, 8.12345) << "the cost field was left alone";
+
+    model.texts.symbol = u"   "_s;
+    model.texts.backupValue = u"abc"_s;
+    model.texts.quantity = u"0"_s;
+    model.texts.costPrice = u""_s;
+    saved = model.savedPosition();
+    EXPECT_FALSE(saved.symbol);
+    EXPECT_EQ(saved.value, 0);
+    EXPECT_FALSE(saved.quantity);
+    EXPECT_FALSE(saved.costPrice);
+
+    // Retyping the text a field opened with counts as leaving it.
+    model.texts.costPrice = u"8.1235"_s;
+    EXPECT_EQ(model.savedPosition().costPrice, 8.12345);
+}
+
+TEST(PositionHoldingEditorModel, aPendingTradeIsSavedAndValued)
+{
+    PositionHoldingEditorModel model(stock(0, 100), usd(10));
+    model.texts.adjustmentQuantity = u"100"_s;
+    EXPECT_EQ(model.savedPosition().quantity, 100.0) << "no price: the holding as typed";
+    EXPECT_EQ(model.nativeValueText(), u"1.00K"_s);
+    model.texts.adjustmentPrice = u"12"_s;
+    EXPECT_EQ(model.nativeValueText(), u"2.00K"_s);
+    EXPECT_EQ(model.adjustmentPreviewText(), u"保存后数量 200，均价成本 12 USD"_s);
+    const Position saved = model.savedPosition();
+    EXPECT_EQ(saved.quantity, 200.0);
+    EXPECT_EQ(saved.costPrice, 12.0);
+
+    model.texts.adjustmentKind = HoldingAdjustmentKind::reduce;
+    model.texts.adjustmentQuantity = u"100"_s;
+    EXPECT_EQ(model.adjustmentPreviewText(), u"保存后数量 --，均价成本 -- USD"_s);
+    EXPECT_FALSE(model.savedPosition().quantity);
+}
+
+TEST(PositionHoldingEditorModel, valueBoxes)
+{
+    const struct {
+        const char *name;
+        std::optional<double> price;
+        const char *quantity;
+        const char *backup;
+        double rate;
+        const char *latest;
+        const char *native;
+        const char *cny;
+    } cases[] = {
+        {"quantity × latest price", 10.0, "200", "", 7.2, "10", "2.00K", "¥1.44万"},
+        {"no quote: the backup value", std::nullopt, "200", "5,000", 7.2, "--", "5.00K", "¥3.60万"},
+        {"no quantity", 10.0, "", "5,000", 1, "10", "5.00K", "¥5000"},
+        {"unreadable quantity", 10.0, "abc", "", 1, "10", "0", "¥0"},
+        {"a small price", 0.123456789, "", "999.4", 1, "0.123457", "999.4", "¥999"},
+        {"price rounding", 999.99999, "", "", 1, "1000", "0", "¥0"},
+        {"price with two decimals", 1234.5, "2000", "", 1, "1234.50", "2.47M", "¥246.90万"},
+        {"just below a million", 1.0, "999999.999", "", 1, "1", "1000.00K", "¥100.00万"},
+        {"a million", 1.0, "1000000", "", 200, "1", "1.00M", "¥2.00亿"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PositionHoldingEditorModel model(stock(0), usd(c.price, c.rate));
+        model.texts.quantity = QString::fromUtf8(c.quantity);
+        model.texts.backupValue = QString::fromUtf8(c.backup);
+        EXPECT_EQ(model.latestPriceText(), QString::fromUtf8(c.latest));
+        EXPECT_EQ(model.nativeValueText(), QString::fromUtf8(c.native));
+        EXPECT_EQ(model.cnyValueText(), QString::fromUtf8(c.cny));
+    }
+}
+
+TEST(PositionHoldingEditorModel, labelsFollowTheCurrencyAndTheRates)
+{
+    PositionHoldingEditorModel model(stock(0), usd());
+    EXPECT_EQ(model.subtitle(), u"仅修改当前股票，USD 原币记录会自动折算为人民币市值"_s);
+    EXPECT_EQ(model.costPriceTitle(), u"均价成本 USD"_s);
+    EXPECT_EQ(model.backupValueTitle(), u"备用市值 USD"_s);
+    EXPECT_EQ(model.tradePriceTitle(), u"成交价 USD"_s);
+    EXPECT_EQ(model.rateText(), u"1 USD ≈ 7.2 CNY · 近24小时均值"_s);
+    EXPECT_EQ(model.rateUpdatedText(), u"使用本地默认/缓存"_s);
+    model.context.exchangeRateUpdatedAt = QDateTime(QDate(2026, 3, 5), QTime(14, 7, 30));
+    EXPECT_EQ(model.rateUpdatedText(), u"03-05 14:07 更新"_s);
+    EXPECT_EQ(model.gainColor(), QColor::fromRgbF(1.0f, 0.28f, 0.30f));
+    model.context.colorStyle = PriceColorStyle::greenUpRedDown;
+    EXPECT_EQ(model.gainColor(), QColor::fromRgbF(0.20f, 1.0f, 0.56f));
+
+    model.context.currency = PositionCurrency::cny;
+    EXPECT_EQ(model.rateText(), u"CNY 持仓无需汇率折算"_s);
+    EXPECT_EQ(model.rateUpdatedText(), u""_s);
+    model.context.currency = PositionCurrency::hkd;
+    model.context.exchangeRate = 0.92;
+    EXPECT_EQ(model.rateText(), u"1 HKD ≈ 0.92 CNY · 近24小时均值"_s);
+}
+
+TEST(PositionHoldingEditorModel, onlyANameThatIsMoreThanWhiteSpaceCanBeSaved)
+{
+    PositionHoldingEditorModel model(stock(0), usd());
+    EXPECT_TRUE(model.canSave());
+    model.texts.name = u" \n\t"_s;
+    EXPECT_FALSE(model.canSave());
+    model.texts.name = u" 甲 "_s;
+    EXPECT_TRUE(model.canSave());
+}
