@@ -1,6 +1,8 @@
 # The layer check: every #include under SOURCE_DIR names a header of the
 # including file's own layer or of a layer it may use (TallypupLayers.cmake),
 # and README's layer table (when README is given) says the same as the table.
+# The two sides of the view layer (TALLYPUP_MIRRORED_LAYERS) have the same
+# window folders, but for the shared ones.
 #   cmake -DSOURCE_DIR=<src> [-DREADME=<README.md>] -P CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/TallypupLayers.cmake)
@@ -32,6 +34,26 @@ foreach(file IN LISTS files)
         set(allowed "no other layer")
       endif()
       list(APPEND problems "${file}: includes ${header}, but ${layer} may use only: ${allowed}")
+    endif()
+  endforeach()
+endforeach()
+
+# The mirrored layers: every window folder on one side has its twin on the other.
+list(GET TALLYPUP_MIRRORED_LAYERS 0 left)
+list(GET TALLYPUP_MIRRORED_LAYERS 1 right)
+foreach(pair IN ITEMS "${left};${right}" "${right};${left}")
+  list(GET pair 0 side)
+  list(GET pair 1 other)
+  if(NOT IS_DIRECTORY ${SOURCE_DIR}/${side} OR NOT IS_DIRECTORY ${SOURCE_DIR}/${other})
+    continue()
+  endif()
+  file(GLOB folders RELATIVE ${SOURCE_DIR}/${side} LIST_DIRECTORIES true ${SOURCE_DIR}/${side}/*)
+  list(SORT folders)
+  foreach(folder IN LISTS folders)
+    if(IS_DIRECTORY ${SOURCE_DIR}/${side}/${folder} AND NOT folder IN_LIST TALLYPUP_SHARED_VIEW_FOLDERS
+       AND NOT IS_DIRECTORY ${SOURCE_DIR}/${other}/${folder})
+      string(REPLACE ";" ", " shared "${TALLYPUP_SHARED_VIEW_FOLDERS}")
+      list(APPEND problems "${side}/${folder}: has no twin folder ${other}/${folder} (only ${shared} may stand on one side)")
     endif()
   endforeach()
 endforeach()
