@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package of the install (`cpack -G DEB` in the build folder).
 # dpkg-shlibdeps finds the libraries the program links; Depends and Recommends
 # name what it loads or reads at run time, which linking cannot show.
@@ -17,6 +18,16 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The package carries the program, not its debugging symbols.
 set(CPACK_STRIP_FILES ON)
+# Nor the compilers' version notes: every installed ELF file loses its
+# .comment section, as Debian's own packages do (runs after every install rule).
+install(CODE "set(TALLYPUP_OBJCOPY \"${CMAKE_OBJCOPY}\")")
+install(CODE [[
+  file(GLOB_RECURSE elf_files LIST_DIRECTORIES false
+       "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/bin/*" "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/lib*/tallypup/*")
+  foreach(file IN LISTS elf_files)
+    execute_process(COMMAND "${TALLYPUP_OBJCOPY}" --remove-section=.comment "${file}" COMMAND_ERROR_IS_FATAL ANY)
+  endforeach()
+]])
 # Loaded or read at run time: the recogniser's Chinese and English data, the
 # New York time zone for US sessions, a font with Chinese glyphs.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "tesseract-ocr-chi-sim, tesseract-ocr-eng, tzdata, fonts-noto-cjk")

@@ -13,7 +13,7 @@ packages=(
   speech-dispatcher speech-dispatcher-espeak-ng espeak-ng pulseaudio dbus
   xvfb xauth xcompmgr openbox xdotool x11-utils x11-apps imagemagick
   python3 python3-pyatspi at-spi2-core faketime
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file lintian
 )
 
 missing=()

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """The Debian package end to end: builds it with CPack from the build folder, checks what it declares and
-holds, installs it (as root with dpkg, removed again at the end; otherwise, or when a copy is already
-installed, unpacked into a throwaway root) and starts the installed program under the X server: its window
-shows with the window class its desktop entry names, and it ends cleanly.
+holds and that lintian accepts it (no error, no warning), installs it (as root with dpkg, removed again at the
+end; otherwise, or when a copy is already installed, unpacked into a throwaway root) and starts the installed
+program under the X server: its window shows with the window class its desktop entry names, and it ends cleanly.
 
 Usage: installed_package.py --build DIR --artifacts DIR [--unpack]
 """
@@ -28,7 +28,9 @@ RUNTIME_RECOMMENDS = ("qt6-speech-speechd-plugin", "speech-dispatcher", "speech-
                       "qt6-image-formats-plugins", "xdg-utils")
 INSTALLED_FILES = ("usr/bin/tallypup", f"usr/share/applications/{APP_ID}.desktop",
                    f"usr/share/metainfo/{APP_ID}.metainfo.xml", f"usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg",
-                   f"usr/share/icons/hicolor/512x512/apps/{APP_ID}.png", f"usr/share/icons/hicolor/16x16/apps/{APP_ID}.png")
+                   f"usr/share/icons/hicolor/512x512/apps/{APP_ID}.png", f"usr/share/icons/hicolor/16x16/apps/{APP_ID}.png",
+                   "usr/share/man/man1/tallypup.1.gz", "usr/share/doc/tallypup/copyright",
+                   "usr/share/doc/tallypup/changelog.gz")
 
 
 def field(deb, name):
@@ -62,7 +64,7 @@ def main():
     parser.add_argument("--artifacts", required=True)
     parser.add_argument("--unpack", action="store_true", help="unpack into a throwaway root even as root")
     options = parser.parse_args()
-    for tool in ("cpack", "dpkg-deb", "xdotool", "xprop", "openbox"):
+    for tool in ("cpack", "dpkg-deb", "lintian", "xdotool", "xprop", "openbox"):
         if shutil.which(tool) is None:
             print(f"missing tool: {tool}")
             return SKIP
@@ -91,6 +93,11 @@ def main():
         listing = run("dpkg-deb", "-c", deb)
         for path in INSTALLED_FILES:
             check(f"./{path}" in listing, f"it holds /{path}")
+        # Debian's own checks: no error and no warning (informational notes are allowed).
+        linted = subprocess.run(["lintian", "--fail-on", "error,warning", "--no-tag-display-limit", deb],
+                                capture_output=True, text=True)
+        check(linted.returncode == 0 and not re.search(r"^[EW]: ", linted.stdout, re.MULTILINE),
+              f"lintian accepts it: {linted.stdout[-2500:]}{linted.stderr[-500:]}")
         size = int(field(deb, "Installed-Size") or 0)
         check(0 < size < 50_000, f"the program goes in stripped ({size} KiB installed)")
 
