@@ -123,6 +123,7 @@ SheetHost::SheetHost(MainViewModel &view, QWidget &window, SheetPages pages)
     , m_pages(std::move(pages))
 {
     connect(&view.sheets(), &MainViewSheets::sheetChanged, this, &SheetHost::sync);
+    m_window.installEventFilter(this);
     // A sheet whose trigger was set before the window existed shows now.
     for (SheetKind kind : view.sheets().presented())
         sync(kind);
@@ -139,6 +140,16 @@ SheetDialog *SheetHost::dialog(SheetKind kind) const
     return m_dialogs.value(kind).data();
 }
 
+bool SheetHost::eventFilter(QObject *watched, QEvent *event)
+{
+    // A window opened (again) shows the sheets its triggers ask for.
+    if (watched == &m_window && event->type() == QEvent::Show)
+        for (SheetKind kind : m_view.sheets().presented())
+            if (!dialog(kind))
+                sync(kind);
+    return QObject::eventFilter(watched, event);
+}
+
 void SheetHost::sync(SheetKind kind)
 {
     SheetDialog *shown = dialog(kind);
@@ -150,6 +161,9 @@ void SheetHost::sync(SheetKind kind)
         }
         return;
     }
+    // Over a closed window nothing shows until it opens again.
+    if (!shown && !m_window.isVisible())
+        return;
     if (!shown) {
         shown = new SheetDialog(kind, &m_window);
         m_dialogs.insert(kind, shown);
