@@ -64,7 +64,9 @@ void SheetDialog::setPage(QWidget *page, std::optional<QSize> fixedSize, bool wi
 
 void SheetDialog::place()
 {
-    QSize wanted = m_page ? m_page->sizeHint().expandedTo(m_page->minimumSize()) : QSize(440, 300);
+    // What the page asks for, within the bounds it sets itself (a fixed width stays, whatever its rows ask).
+    QSize wanted = m_page ? m_page->sizeHint().expandedTo(m_page->minimumSize()).boundedTo(m_page->maximumSize())
+                          : QSize(440, 300);
     if (m_page && m_page->minimumSize() == m_page->maximumSize())
         wanted = m_page->minimumSize();
     const QRect anchor = m_window ? m_window->frameGeometry() : QRect();

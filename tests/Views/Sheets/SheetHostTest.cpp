@@ -306,3 +306,15 @@ TEST_F(SheetHostTest, aPageTallerThanTheScreenScrollsUpAndDownWithItsBarBesideIt
     EXPECT_GE(scroller->viewport()->width(), 460);
     EXPECT_EQ(dialog->width(), 460 + scroller->verticalScrollBar()->sizeHint().width());
 }
+
+TEST_F(SheetHostTest, aPageOfFixedWidthGetsASheetOfThatWidthWhateverItsContentAsks)
+{
+    window.resize(980, 700);
+    // The price-alert page is 500 wide; its rows together ask for more.
+    open(view.sheets(), SheetKind::priceAlert);
+    SheetDialog *dialog = host.dialog(SheetKind::priceAlert);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->page()->maximumWidth(), 500);
+    EXPECT_EQ(dialog->width(), 500);
+    EXPECT_EQ(dialog->page()->width(), 500);
+}
