@@ -24,7 +24,7 @@ import zlib
 
 from tallypup_e2e import (COMPACT, QUOTES, SKIP, START, FakeServices, Reply, Session, accessibility_or_skip, arguments,
                           check, finish, frame_is, geometry, ini_data, key, minute_trend_route, open_dashboard,
-                          pet_centre, pet_window, run, wait_for, window_titled)
+                          pet_centre, pet_window, resize, run, wait_for, window_titled)
 
 MINIMUM_CONTRAST = 3.0
 # The design's own small print: captions, column titles, hints and footers in white at 28 to 38 % on the dark
@@ -35,6 +35,7 @@ FAINT_FLOOR = 1.6
 FAINT_BY_DESIGN = [
     ("dashboard", r"\d\d:\d\d:\d\d 更新|\d+ 只持仓 · 每 \d+ 秒刷新|(SH|SZ|HK)\d{5,6}|休市|已开市|午间休市"),
     ("dashboard-trades", r"本地记录 · 手动维护"),
+    ("dashboard-small", r"股票|分时|最新|涨跌|操作|仓位资金|(SH|SZ|HK)\d{5,6}|休市|已开市|午间休市"),
     ("holding-editor", r"最新价|原币市值|折算人民币|加仓会自动重算均价；减仓保留剩余仓位均价，清仓后成本清空"),
     ("news-card", r"隐藏此条"),
     ("positions-editor", r"点击选择或拖入|仅在本机识别|支持 PNG、JPG 和常见券商持仓截图|股票 / 证券代码|备用市值\(原币\)|数量|成本价"
@@ -381,6 +382,12 @@ def main():
         first = a11y.one_showing("table row", r"日期 .*贵州茅台.*")
         sheet(a11y.button("编辑", root=first) if first else None, "编辑交易记录", "trade-editor", (460, None))
         sheet(a11y.one("push button", "自定义指数栏"), "自定义指数栏", "index-bar-from-trades", (400, 580))
+
+        # A small window gets the small layout.
+        if window is not None:
+            resize(window, 700, 500)
+            wait_for(lambda: a11y.one("label", "持仓设置"), 5)
+            gallery.keep_window("dashboard-small", window, panel, (700, 500), "the small-window dashboard")
     finally:
         session.close()
     with open(os.path.join(gallery.folder, "contrast.json"), "w", encoding="utf-8") as handle:
