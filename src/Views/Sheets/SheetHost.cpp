@@ -64,7 +64,9 @@ void SheetDialog::setPage(QWidget *page, std::optional<QSize> fixedSize, bool wi
 
 void SheetDialog::place()
 {
-    QSize wanted = m_page ? m_page->sizeHint().expandedTo(m_page->minimumSize()) : QSize(440, 300);
+    // What the page asks for, within the bounds it sets itself (a fixed width stays, whatever its rows ask).
+    QSize wanted = m_page ? m_page->sizeHint().expandedTo(m_page->minimumSize()).boundedTo(m_page->maximumSize())
+                          : QSize(440, 300);
     if (m_page && m_page->minimumSize() == m_page->maximumSize())
         wanted = m_page->minimumSize();
     const QRect anchor = m_window ? m_window->frameGeometry() : QRect();
@@ -123,6 +125,7 @@ SheetHost::SheetHost(MainViewModel &view, QWidget &window, SheetPages pages)
     , m_pages(std::move(pages))
 {
     connect(&view.sheets(), &MainViewSheets::sheetChanged, this, &SheetHost::sync);
+    m_window.installEventFilter(this);
     // A sheet whose trigger was set before the window existed shows now.
     for (SheetKind kind : view.sheets().presented())
         sync(kind);
@@ -139,6 +142,16 @@ SheetDialog *SheetHost::dialog(SheetKind kind) const
     return m_dialogs.value(kind).data();
 }
 
+bool SheetHost::eventFilter(QObject *watched, QEvent *event)
+{
+    // A window opened (again) shows the sheets its triggers ask for.
+    if (watched == &m_window && event->type() == QEvent::Show)
+        for (SheetKind kind : m_view.sheets().presented())
+            if (!dialog(kind))
+                sync(kind);
+    return QObject::eventFilter(watched, event);
+}
+
 void SheetHost::sync(SheetKind kind)
 {
     SheetDialog *shown = dialog(kind);
@@ -150,6 +163,9 @@ void SheetHost::sync(SheetKind kind)
         }
         return;
     }
+    // Over a closed window nothing shows until it opens again.
+    if (!shown && !m_window.isVisible())
+        return;
     if (!shown) {
         shown = new SheetDialog(kind, &m_window);
         m_dialogs.insert(kind, shown);

@@ -47,7 +47,8 @@ private:
 // whenever a trigger of MainViewSheets is set, the sheet's page (from the
 // page table) is shown; whenever it is reset, the sheet goes; and any way
 // the sheet is dismissed resets its trigger. The positions editor's trigger
-// is the store's, so it shows in every copy at once.
+// is the store's, so it shows in every copy at once: in every copy whose
+// window is open, that is; a window not open shows it once it opens.
 class SheetHost final : public QObject {
     Q_OBJECT
 public:
@@ -59,6 +60,9 @@ public:
 
     // The sheet's dialog while it is presented, else null.
     SheetDialog *dialog(SheetKind kind) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void sync(SheetKind kind);

@@ -155,6 +155,26 @@ TEST_F(SheetHostTest, thePositionsEditorKeepsItsSizeOnAnySmallWindowAndShowsInEv
     EXPECT_EQ(debugHost.dialog(SheetKind::positionsEditor), nullptr);
 }
 
+TEST_F(SheetHostTest, aClosedWindowShowsNoSheetUntilItOpensAgain)
+{
+    MainViewModel debugCopy{store, debugState, viewSettings, true};
+    QWidget debugWindow;
+    debugWindow.resize(440, 680);
+    SheetHost debugHost{debugCopy, debugWindow};
+
+    // The debug window was never opened (or was closed): the editor shows over the main window alone.
+    view.sheets().openPositionEditor();
+    ASSERT_NE(host.dialog(SheetKind::positionsEditor), nullptr);
+    EXPECT_EQ(debugHost.dialog(SheetKind::positionsEditor), nullptr);
+
+    // Opened, the window shows the sheet its trigger asks for.
+    debugWindow.show();
+    SheetDialog *debug = debugHost.dialog(SheetKind::positionsEditor);
+    ASSERT_NE(debug, nullptr);
+    EXPECT_TRUE(debug->isVisible());
+    EXPECT_TRUE(host.dialog(SheetKind::positionsEditor)->isVisible());
+}
+
 TEST_F(SheetHostTest, aRealPageIsOneEntryOfThePageTable)
 {
     QList<SheetKind> built;
@@ -285,4 +305,16 @@ TEST_F(SheetHostTest, aPageTallerThanTheScreenScrollsUpAndDownWithItsBarBesideIt
     EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
     EXPECT_GE(scroller->viewport()->width(), 460);
     EXPECT_EQ(dialog->width(), 460 + scroller->verticalScrollBar()->sizeHint().width());
+}
+
+TEST_F(SheetHostTest, aPageOfFixedWidthGetsASheetOfThatWidthWhateverItsContentAsks)
+{
+    window.resize(980, 700);
+    // The price-alert page is 500 wide; its rows together ask for more.
+    open(view.sheets(), SheetKind::priceAlert);
+    SheetDialog *dialog = host.dialog(SheetKind::priceAlert);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->page()->maximumWidth(), 500);
+    EXPECT_EQ(dialog->width(), 500);
+    EXPECT_EQ(dialog->page()->width(), 500);
 }
