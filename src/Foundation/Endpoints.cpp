@@ -94,7 +94,12 @@ QByteArray encoded(QStringView text)
 
 QUrl url(QLatin1StringView service, const QByteArray &encodedPath, const QueryItems &query)
 {
-    QUrl result = base(service);
+    return urlFrom(base(service), encodedPath, query);
+}
+
+QUrl urlFrom(const QUrl &base, const QByteArray &encodedPath, const QueryItems &query)
+{
+    QUrl result = base;
     if (!result.isValid() || result.isEmpty())
         return {};
     QString basePath = result.path(QUrl::FullyEncoded);

@@ -59,6 +59,8 @@ using QueryItems = QList<std::pair<QString, QString>>;
 // encoded text, or when it holds a "." or ".." segment, which the transport
 // would fold away into another path.
 QUrl url(QLatin1StringView service, const QByteArray &encodedPath, const QueryItems &query = {});
+// The same from a given base URL instead of a service's.
+QUrl urlFrom(const QUrl &base, const QByteArray &encodedPath, const QueryItems &query = {});
 
 // Test hooks: replace the overrides wholesale ("*" allowed). Empty clears.
 void setOverrides(const QHash<QString, QUrl> &overrides);

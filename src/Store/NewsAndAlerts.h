@@ -86,6 +86,15 @@ public:
     bool noteSavedNewsSelection();
     // The news the user has not hidden, in order.
     QList<StockNews> visibleNews() const;
+    // The two steps of a refresh that change the bookkeeping, in the order it
+    // takes them. The flash items of the merged list, before any filter: the
+    // first ones seen since start (or since Jin10 was off) are never spoken.
+    void applyJin10Split(const QList<StockNews> &jin10, bool jin10Enabled);
+    // A refresh that delivered: publishes the nine newest and hands on the
+    // fresh ones, or, first after a new selection, records them all as known.
+    void applyRefreshSuccess(const QList<StockNews> &working);
+    // The flash items of the latest refresh that delivered any.
+    const QList<StockNews> &latestJin10News() const { return m_latestJin10News; }
     // The three largest holdings by stored value (the share poster).
     QList<Position> topPositions() const;
 
@@ -178,8 +187,6 @@ private:
     QCoro::Task<> runNewsPolling(CancellationToken token);
     // Drops the refresh in flight, if any: it will change nothing when it resumes.
     void cancelRefreshInFlight();
-    void applyJin10Split(const QList<StockNews> &jin10, bool jin10Enabled);
-    void applyRefreshSuccess(const QList<StockNews> &working);
     void applyRefreshFailure();
     void writeStringList(const SettingKey &key, const QStringList &values);
 

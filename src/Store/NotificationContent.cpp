@@ -1,6 +1,7 @@
 #include "Store/NotificationContent.h"
 
 #include "Foundation/Identifiers.h"
+#include "News/PriceAlerting.h"
 #include "News/WebLinks.h"
 
 #include <cmath>
@@ -64,6 +65,18 @@ QString testAlertSentence(double returnRate)
     // asprintf formats in the C locale, whatever the user's.
     return u"你的总仓位当前"_s + (rising ? u"上涨"_s : u"下跌"_s) + u' ' + QString::asprintf("%.2f", std::abs(rate))
         + u"%，"_s + (rising ? u"牛宠物正在庆祝。"_s : u"熊宠物上线了。"_s);
+}
+
+PriceAlertDelivery priceAlert(const Position &position, double price, const PriceAlertRule &rule,
+                              PriceAlertBoundary boundary, bool liveBroadcastEnabled, const QUuid &fresh)
+{
+    const QString body = PriceAlerting::body(price, rule, boundary);
+    PriceAlertDelivery delivery;
+    delivery.notification = make(PriceAlerting::identifier(position.id, boundary, fresh),
+                                 PriceAlerting::title(position.name), body, QString(PriceAlerting::kThread));
+    if (liveBroadcastEnabled)
+        delivery.spoken = PriceAlerting::spokenText(position.name, body);
+    return delivery;
 }
 
 SystemNotification testAlert(double returnRate, const QUuid &id)

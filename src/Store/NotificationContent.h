@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Models/News.h"
+#include "Models/Position.h"
+#include "Models/PriceAlert.h"
 #include "Store/Services/Notifications.h"
 
 #include <QLatin1StringView>
@@ -8,6 +10,8 @@
 #include <QString>
 #include <QUuid>
 #include <QVariantMap>
+
+#include <optional>
 
 // What the store's notifications say, and how each kind behaves on the desktop.
 namespace NotificationContent {
@@ -34,6 +38,15 @@ SystemNotification news(const QList<StockNews> &items, bool holdingsOnly);
 // "你的总仓位当前上涨 1.23%，牛宠物正在庆祝。" and its falling counterpart;
 // a return that is not a number counts as 0.
 QString testAlertSentence(double returnRate);
+
+// What one band crossing delivers: the notification (under the fresh id) and,
+// while the live broadcast is on, the sentence spoken before it.
+struct PriceAlertDelivery {
+    SystemNotification notification;
+    std::optional<QString> spoken;
+};
+PriceAlertDelivery priceAlert(const Position &position, double price, const PriceAlertRule &rule,
+                              PriceAlertBoundary boundary, bool liveBroadcastEnabled, const QUuid &fresh);
 
 // The test alert's notification under the given id.
 SystemNotification testAlert(double returnRate, const QUuid &id);

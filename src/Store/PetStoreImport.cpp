@@ -100,19 +100,18 @@ void PetStore::loadPositionImportExample()
 void PetStore::applyImportedPositionsPreservingUS(Import::MissingHoldings missingHoldings)
 {
     const QList<Position> rows = m_holdings->importedPositions();
-    if (rows.isEmpty())
+    const auto outcome = Import::applyOutcome(rows, m_holdings->positions(), missingHoldings);
+    if (!outcome)
         return;
-    const QStringList missing = Import::namesWithoutCode(rows);
-    if (!missing.isEmpty()) {
-        m_holdings->setScreenshotImportMessage(Import::missingCodesMessage(missing));
+    if (!outcome->applied) {
+        m_holdings->setScreenshotImportMessage(outcome->message);
         return;
     }
     // A resolution still running must not write into rows that are applied.
     beginImportGeneration();
-    const Import::Applied applied = Import::applyPreservingUS(rows, m_holdings->positions(), missingHoldings);
-    m_holdings->setPositions(applied.positions);
-    m_holdings->setImportedPositions({});
-    m_holdings->setScreenshotImportMessage(Import::appliedMessage(applied.keptUSCount, applied.keptMissingCount));
+    m_holdings->setPositions(outcome->positions);
+    m_holdings->setImportedPositions(outcome->rows);
+    m_holdings->setScreenshotImportMessage(outcome->message);
     save();
     AnonymousUsageAnalytics::report(EventName::ocrImportApplied, {{u"count"_s, int(rows.size())}}, std::nullopt,
                                     m_storage->settings());

@@ -5,6 +5,7 @@
 #include "Foundation/Numbers.h"
 #include "News/PriceAlerting.h"
 #include "Store/AnonymousUsageAnalytics.h"
+#include "Store/NotificationContent.h"
 #include "Store/StoreLog.h"
 
 #include <algorithm>
@@ -61,11 +62,11 @@ void PetStore::evaluatePriceAlerts(const PositionMarkets &snapshots)
 void PetStore::sendPriceAlertNotification(const Position &position, double currentPrice, const PriceAlertRule &rule,
                                           PriceAlertBoundary boundary)
 {
-    const QString body = PriceAlerting::body(currentPrice, rule, boundary);
-    if (m_preferences->liveBroadcastEnabled())
-        m_news->playSpeech(PriceAlerting::spokenText(position.name, body));
-    sendSystemNotification(PriceAlerting::identifier(position.id, boundary, QUuid::createUuid()),
-                           PriceAlerting::title(position.name), body, QString(PriceAlerting::kThread));
+    const NotificationContent::PriceAlertDelivery delivery = NotificationContent::priceAlert(
+        position, currentPrice, rule, boundary, m_preferences->liveBroadcastEnabled(), QUuid::createUuid());
+    if (delivery.spoken)
+        m_news->playSpeech(*delivery.spoken);
+    m_notifications->send(delivery.notification);
 }
 
 QString PetStore::formattedAlertPrice(double price)

@@ -90,7 +90,8 @@ QString markdown()
         "goes on.\n\n"
         "Requests name the function in `\"call\"` and pass its arguments by label. Records travel in their stored JSON "
         "form, instants as ISO-8601 UTC text (`2026-03-09T07:59:00Z`), enumeration values by case name, absent values as "
-        "`null`.\n\n"
+        "`null`. A numeric argument also takes the texts `\"nan\"`, `\"inf\"`, `\"-inf\"` and `\"-0\"`, which JSON cannot "
+        "carry as numbers.\n\n"
         "`tallypup-probe --doc` prints this page; `tallypup-probe --self-check` runs every example below.\n\n"
         "Generated from the probe's own registry; do not edit by hand.\n\n");
     QString section;
@@ -141,19 +142,10 @@ std::optional<QString> optionalString(const QJsonObject &arguments, QLatin1Strin
     return value.toString();
 }
 
-double number(const QJsonObject &arguments, QLatin1StringView key)
+namespace {
+// JSON has no NaN or infinities, and its readers fold -0 into 0: those come as text.
+std::optional<double> specialNumber(const QJsonValue &value)
 {
-    const QJsonValue value = required(arguments, key);
-    if (!value.isDouble())
-        wrongType(key, "a number");
-    return value.toDouble();
-}
-
-double numberOrSpecial(const QJsonObject &arguments, QLatin1StringView key)
-{
-    const QJsonValue value = required(arguments, key);
-    if (value.isDouble())
-        return value.toDouble();
     const QString text = value.toString();
     if (text == QLatin1StringView("nan"))
         return std::numeric_limits<double>::quiet_NaN();
@@ -161,7 +153,25 @@ double numberOrSpecial(const QJsonObject &arguments, QLatin1StringView key)
         return std::numeric_limits<double>::infinity();
     if (text == QLatin1StringView("-inf"))
         return -std::numeric_limits<double>::infinity();
-    wrongType(key, "a number, \"nan\", \"inf\" or \"-inf\"");
+    if (text == QLatin1StringView("-0"))
+        return -0.0;
+    return std::nullopt;
+}
+} // namespace
+
+double number(const QJsonObject &arguments, QLatin1StringView key)
+{
+    const QJsonValue value = required(arguments, key);
+    if (value.isDouble())
+        return value.toDouble();
+    if (const auto special = specialNumber(value))
+        return *special;
+    wrongType(key, "a number, \"nan\", \"inf\", \"-inf\" or \"-0\"");
+}
+
+double numberOrSpecial(const QJsonObject &arguments, QLatin1StringView key)
+{
+    return number(arguments, key);
 }
 
 std::optional<double> optionalNumber(const QJsonObject &arguments, QLatin1StringView key)
@@ -169,9 +179,11 @@ std::optional<double> optionalNumber(const QJsonObject &arguments, QLatin1String
     const QJsonValue value = arguments.value(key);
     if (value.isUndefined() || value.isNull())
         return std::nullopt;
-    if (!value.isDouble())
-        wrongType(key, "a number or null");
-    return value.toDouble();
+    if (value.isDouble())
+        return value.toDouble();
+    if (const auto special = specialNumber(value))
+        return *special;
+    wrongType(key, "a number, \"nan\", \"inf\", \"-inf\", \"-0\" or null");
 }
 
 bool boolean(const QJsonObject &arguments, QLatin1StringView key)

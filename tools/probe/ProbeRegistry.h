@@ -56,8 +56,10 @@ QString markdown();
 QJsonValue required(const QJsonObject &arguments, QLatin1StringView key);
 QString string(const QJsonObject &arguments, QLatin1StringView key);
 std::optional<QString> optionalString(const QJsonObject &arguments, QLatin1StringView key);
+// A number, or the text "nan", "inf", "-inf" or "-0" (JSON has no NaN or
+// infinities, and a JSON reader folds -0 into 0).
 double number(const QJsonObject &arguments, QLatin1StringView key);
-// A number, or "nan", "inf" or "-inf" (which JSON cannot write as numbers).
+// The same as number(); kept for the calls that name it.
 double numberOrSpecial(const QJsonObject &arguments, QLatin1StringView key);
 std::optional<double> optionalNumber(const QJsonObject &arguments, QLatin1StringView key);
 bool boolean(const QJsonObject &arguments, QLatin1StringView key);

@@ -147,6 +147,17 @@ Applied applyPreservingUS(const QList<Position> &rows, const QList<Position> &po
     return out;
 }
 
+std::optional<ApplyOutcome> applyOutcome(const QList<Position> &rows, const QList<Position> &positions,
+                                         MissingHoldings missing)
+{
+    if (rows.isEmpty())
+        return std::nullopt;
+    if (const QStringList names = namesWithoutCode(rows); !names.isEmpty())
+        return ApplyOutcome{false, positions, rows, missingCodesMessage(names)};
+    const Applied applied = applyPreservingUS(rows, positions, missing);
+    return ApplyOutcome{true, applied.positions, {}, appliedMessage(applied.keptUSCount, applied.keptMissingCount)};
+}
+
 QList<Position> exampleRows()
 {
     static constexpr Positions::Listed examples[] = {

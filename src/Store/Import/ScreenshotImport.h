@@ -60,6 +60,19 @@ struct Applied {
 // held US holding wins over a row, the first of two rows wins.
 Applied applyPreservingUS(const QList<Position> &rows, const QList<Position> &positions, MissingHoldings missing);
 
+// What applying the reviewed rows does to the holdings and the review rows:
+// while a row has no code nothing is applied (both stay, the status names the
+// rows); otherwise the holdings become applyPreservingUS() and the review
+// empties. None when there are no rows: nothing happens at all.
+struct ApplyOutcome {
+    bool applied = false;
+    QList<Position> positions;
+    QList<Position> rows;
+    QString message;
+};
+std::optional<ApplyOutcome> applyOutcome(const QList<Position> &rows, const QList<Position> &positions,
+                                         MissingHoldings missing);
+
 // The built-in example: three fictitious ETF rows, fresh ids.
 QList<Position> exampleRows();
 

@@ -62,6 +62,11 @@ std::optional<QString> codeOf(const QString &upper)
 
 std::optional<QUrl> xueqiuURL(const std::optional<QString> &symbol)
 {
+    return xueqiuURL(symbol, Endpoints::base(Endpoints::Service::StockCommunity));
+}
+
+std::optional<QUrl> xueqiuURL(const std::optional<QString> &symbol, const QUrl &site)
+{
     if (!symbol)
         return std::nullopt;
     const QString trimmed = symbol->trimmed();
@@ -70,9 +75,9 @@ std::optional<QUrl> xueqiuURL(const std::optional<QString> &symbol)
     const QString upper = trimmed.toUpper();
     QUrl url;
     if (const auto code = codeOf(upper))
-        url = Endpoints::url(Endpoints::Service::StockCommunity, "/S/" + Endpoints::encoded(*code));
+        url = Endpoints::urlFrom(site, "/S/" + Endpoints::encoded(*code));
     else
-        url = Endpoints::url(Endpoints::Service::StockCommunity, "/k", {{u"q"_s, upper}});
+        url = Endpoints::urlFrom(site, "/k", {{u"q"_s, upper}});
     if (!url.isValid() || url.isEmpty())
         return std::nullopt;
     return url;

@@ -48,5 +48,7 @@ namespace StockCommunityLink {
 // segment ("/" included), so no symbol can point the link elsewhere on the
 // site; a code that is only "." or ".." gives no link.
 std::optional<QUrl> xueqiuURL(const std::optional<QString> &symbol);
+// The same on the site at `site` (scheme, host and any path prefix).
+std::optional<QUrl> xueqiuURL(const std::optional<QString> &symbol, const QUrl &site);
 
 } // namespace StockCommunityLink

@@ -93,21 +93,39 @@ QColor ShareCardPageModel::moodColor() const
 ShareCard ShareCardPageModel::shareCardContent() const
 {
     const PetStore &store = m_view.store();
+    Figures figures;
+    figures.totalReturn = store.totalReturn();
+    figures.estimatedDayProfit = store.estimatedDayProfit();
+    figures.showsProfitAmount = shareShowsProfitAmount();
+    figures.includePositions = shareIncludePositions();
+    figures.mood = shareMood();
+    figures.appearance = m_view.selectedAppearance();
+    if (figures.includePositions)
+        figures.topPositions = store.news().topPositions();
+    figures.todayChange = [&store](const Position &position) { return store.todayChange(position); };
+    figures.date = Clock::current().now();
+    figures.colorStyle = PriceColors::saved(m_view.viewSettings().settings());
+    return cardContent(figures);
+}
+
+ShareCard ShareCardPageModel::cardContent(const Figures &figures)
+{
     ShareCard card;
-    card.returnRate = store.totalReturn();
-    card.profitAmount = store.estimatedDayProfit();
-    card.showsProfitAmount = shareShowsProfitAmount();
-    card.mood = shareMood();
-    card.appearance = m_view.selectedAppearance();
-    if (shareIncludePositions()) {
+    card.returnRate = figures.totalReturn;
+    card.profitAmount = figures.estimatedDayProfit;
+    card.showsProfitAmount = figures.showsProfitAmount;
+    card.mood = figures.mood;
+    card.appearance = figures.appearance;
+    if (figures.includePositions) {
         // Picked by stored value, shown with today's change (live when quoted).
-        for (Position position : store.news().topPositions()) {
-            position.change = store.todayChange(position);
+        for (Position position : figures.topPositions) {
+            if (figures.todayChange)
+                position.change = figures.todayChange(position);
             card.positions.append(position);
         }
     }
-    card.date = Clock::current().now();
-    card.colorStyle = PriceColors::saved(m_view.viewSettings().settings());
+    card.date = figures.date;
+    card.colorStyle = figures.colorStyle;
     return card;
 }
 

@@ -63,6 +63,21 @@ public:
 
     // Today's poster from the store as it is now.
     ShareCard shareCardContent() const;
+    // The same from given figures: the holdings are the largest three by
+    // stored value, each showing today's change as todayChange gives it.
+    struct Figures {
+        double totalReturn = 0;
+        double estimatedDayProfit = 0;
+        bool showsProfitAmount = false;
+        bool includePositions = false;
+        PetMood mood = PetMood::bull;
+        PetAppearance appearance = PetAppearance::robot();
+        QList<Position> topPositions;
+        std::function<double(const Position &)> todayChange;
+        QDateTime date;
+        PriceColorStyle colorStyle = PriceColorStyle::redUpGreenDown;
+    };
+    static ShareCard cardContent(const Figures &figures);
     // The poster at twice its size (1080 × 1320); null when it cannot be drawn.
     QImage renderShareImage() const;
 

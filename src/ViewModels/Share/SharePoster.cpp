@@ -10,6 +10,29 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace SharePoster {
 
+namespace {
+
+QString localDateText(const QDateTime &local)
+{
+    // Chinese weekday names with Gregorian digits.
+    static const QLocale chinese(QLocale::Chinese, QLocale::China);
+    return chinese.toString(local.date(), u"yyyy.MM.dd dddd"_s);
+}
+
+QString localFileName(const QDateTime &local, int copy)
+{
+    const QDate day = local.date();
+    const QTime time = local.time();
+    // QDate is Gregorian and asprintf writes ASCII digits, whatever the user's locale.
+    QString name = u"豆丁伙伴-晒收益-"_s + QString::asprintf("%04d%02d%02d-%02d%02d%02d", day.year(), day.month(), day.day(),
+                                                            time.hour(), time.minute(), time.second());
+    if (copy > 1)
+        name += u'-' + QString::number(copy);
+    return name + u".png"_s;
+}
+
+} // namespace
+
 QString slogan(double returnRate, const QString &petName)
 {
     const double r = returnRate;
@@ -34,9 +57,12 @@ QString petFrameName(const PetAppearance &appearance, PetMood mood)
 
 QString dateText(const QDateTime &moment)
 {
-    // Chinese weekday names with Gregorian digits, in the system's time zone.
-    static const QLocale chinese(QLocale::Chinese, QLocale::China);
-    return chinese.toString(moment.toLocalTime().date(), u"yyyy.MM.dd dddd"_s);
+    return localDateText(moment.toLocalTime());
+}
+
+QString dateText(const QDateTime &moment, const QTimeZone &zone)
+{
+    return localDateText(moment.toTimeZone(zone));
 }
 
 QString percent(double value)
@@ -66,15 +92,12 @@ QString signedMoney(double amount)
 
 QString fileName(const QDateTime &moment, int copy)
 {
-    const QDateTime local = moment.toLocalTime();
-    const QDate day = local.date();
-    const QTime time = local.time();
-    // QDate is Gregorian and asprintf writes ASCII digits, whatever the user's locale.
-    QString name = u"豆丁伙伴-晒收益-"_s + QString::asprintf("%04d%02d%02d-%02d%02d%02d", day.year(), day.month(), day.day(),
-                                                            time.hour(), time.minute(), time.second());
-    if (copy > 1)
-        name += u'-' + QString::number(copy);
-    return name + u".png"_s;
+    return localFileName(moment.toLocalTime(), copy);
+}
+
+QString fileName(const QDateTime &moment, const QTimeZone &zone, int copy)
+{
+    return localFileName(moment.toTimeZone(zone), copy);
 }
 
 QString brandTitle()

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QTimeZone>
 
 // The share poster's texts and rules, without drawing: what a 540 × 660
 // poster of today's return says and in which colours.
@@ -27,6 +28,8 @@ QString slogan(double returnRate, const QString &petName);
 QString petFrameName(const PetAppearance &appearance, PetMood mood);
 // "2025.03.03 星期一" in the system's time zone, whatever the user's locale.
 QString dateText(const QDateTime &moment);
+// The same in the given time zone.
+QString dateText(const QDateTime &moment, const QTimeZone &zone);
 // "+1.23%", "0.00%", "-2.50%"; "--" for a value that is not a finite number.
 QString percent(double value);
 // "+¥1.23万", "-¥2.50亿", "¥0.00", "-¥0.00"; "--" for a value that is not finite.
@@ -36,6 +39,8 @@ QString signedMoney(double amount);
 // with Gregorian digits whatever the locale; `copy` above 1 adds "-2", "-3"…
 // so a second save in the same second keeps the first file.
 QString fileName(const QDateTime &moment, int copy = 1);
+// The same in the given time zone.
+QString fileName(const QDateTime &moment, const QTimeZone &zone, int copy = 1);
 
 QString brandTitle();
 QString returnCaption();
