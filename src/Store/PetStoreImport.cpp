@@ -97,7 +97,7 @@ void PetStore::loadPositionImportExample()
     m_holdings->setScreenshotImportMessage(Import::exampleMessage());
 }
 
-void PetStore::applyImportedPositionsPreservingUS(Import::MissingHoldings missingHoldings)
+void PetStore::applyImportedPositionsPreservingUS()
 {
     const QList<Position> rows = m_holdings->importedPositions();
     if (rows.isEmpty())
@@ -109,10 +109,10 @@ void PetStore::applyImportedPositionsPreservingUS(Import::MissingHoldings missin
     }
     // A resolution still running must not write into rows that are applied.
     beginImportGeneration();
-    const Import::Applied applied = Import::applyPreservingUS(rows, m_holdings->positions(), missingHoldings);
+    const Import::Applied applied = Import::applyPreservingUS(rows, m_holdings->positions());
     m_holdings->setPositions(applied.positions);
     m_holdings->setImportedPositions({});
-    m_holdings->setScreenshotImportMessage(Import::appliedMessage(applied.keptUSCount, applied.keptMissingCount));
+    m_holdings->setScreenshotImportMessage(Import::appliedMessage(applied.keptUSCount));
     save();
     AnonymousUsageAnalytics::report(EventName::ocrImportApplied, {{u"count"_s, int(rows.size())}}, std::nullopt,
                                     m_storage->settings());
