@@ -60,6 +60,7 @@ PetStore::~PetStore()
 
 void PetStore::save()
 {
+    finishPositionEdits();
     m_holdings->savePositionsNow();
     // The tick books are otherwise written at most once a minute.
     m_market->flushIntradayBooks();
@@ -102,6 +103,7 @@ void PetStore::addManualPosition()
 
 void PetStore::removePosition(const QUuid &id)
 {
+    m_codesBeforeEdit.remove(id);
     QList<Position> positions = m_holdings->positions();
     const qsizetype removed = positions.removeIf([&](const Position &position) { return position.id == id; });
     m_holdings->setPositions(std::move(positions));
@@ -113,8 +115,12 @@ void PetStore::removePosition(const QUuid &id)
 
 void PetStore::updatePosition(const Position &position)
 {
+    const std::optional<QString> before = m_codesBeforeEdit.contains(position.id)
+                                              ? std::optional(m_codesBeforeEdit.take(position.id))
+                                              : heldSymbol(position.id);
     if (!replaceHeldPosition(position))
         return;
+    forgetOldCodeMarket(position.id, *before);
     save();
     AnonymousUsageAnalytics::report(EventName::stockUpdated, {}, std::nullopt, m_storage->settings());
     m_market->startMarketRefresh(false);
@@ -122,7 +128,33 @@ void PetStore::updatePosition(const Position &position)
 
 void PetStore::editPosition(const Position &position)
 {
-    replaceHeldPosition(position);
+    const std::optional<QString> before = heldSymbol(position.id);
+    if (!replaceHeldPosition(position))
+        return;
+    if (!m_codesBeforeEdit.contains(position.id) && heldSymbol(position.id) != before)
+        m_codesBeforeEdit.insert(position.id, *before);
+}
+
+void PetStore::finishPositionEdit(const QUuid &id)
+{
+    if (m_codesBeforeEdit.contains(id))
+        forgetOldCodeMarket(id, m_codesBeforeEdit.take(id));
+}
+
+void PetStore::finishPositionEdits()
+{
+    const QList<QUuid> ids = m_codesBeforeEdit.keys();
+    for (const QUuid &id : ids)
+        finishPositionEdit(id);
+}
+
+std::optional<QString> PetStore::heldSymbol(const QUuid &id) const
+{
+    for (const Position &held : m_holdings->positions()) {
+        if (held.id == id)
+            return Positions::storedSymbol(held.symbol.value_or(QString()));
+    }
+    return std::nullopt;
 }
 
 bool PetStore::replaceHeldPosition(Position position)
@@ -133,21 +165,27 @@ bool PetStore::replaceHeldPosition(Position position)
         return false;
     if (position.symbol)
         position.symbol = Positions::storedSymbol(*position.symbol);
-    // An alert's band was set against the old code's price.
-    const bool codeChanged = Positions::storedSymbol(it->symbol.value_or(QString())) != position.symbol.value_or(QString());
     QList<Position> positions = held;
     positions[it - held.cbegin()] = position;
     m_holdings->setPositions(std::move(positions));
-    if (codeChanged && m_holdings->priceAlerts().contains(position.id))
-        m_holdings->removePriceAlert(position.id);
+    return true;
+}
+
+void PetStore::forgetOldCodeMarket(const QUuid &id, const QString &before)
+{
+    const std::optional<QString> now = heldSymbol(id);
+    if (!now || *now == before)
+        return;
+    // An alert's band was set against the old code's price.
+    if (m_holdings->priceAlerts().contains(id))
+        m_holdings->removePriceAlert(id);
     // Nor may the old security's price and chart stand for the new code (a
     // closed market keeps the last price it had) until it is quoted.
-    if (codeChanged && m_market->positionMarkets().contains(position.id)) {
+    if (m_market->positionMarkets().contains(id)) {
         PositionMarkets markets = m_market->positionMarkets();
-        markets.remove(position.id);
+        markets.remove(id);
         m_market->setPositionMarkets(std::move(markets));
     }
-    return true;
 }
 
 // ---- Preferences ----

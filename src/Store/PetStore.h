@@ -17,6 +17,7 @@
 #include "Store/StoreStorage.h"
 #include "Store/SystemNotifications.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QImage>
@@ -89,11 +90,21 @@ public:
     // Replaces the held position with the same id (nothing when none has it),
     // saves at once, reports "stock_update" and refreshes without trends. A
     // code is stored trimmed with its market prefix lower-cased; a holding
-    // whose code changes loses its price alert, which watched the old code.
+    // whose code changes loses its price alert, which watched the old code,
+    // and its quote.
     void updatePosition(const Position &position);
     // The same replacement, for edits made field by field in place (the
     // positions editor's rows): the delayed save follows; no event, no refresh.
+    // A code typed key by key passes through other codes on its way, so the
+    // code is judged when the edit ends (finishPositionEdit): the code it
+    // began with keeps the alert and the quote. Until then the holding's
+    // alert does not fire against a code it was not set for.
     void editPosition(const Position &position);
+    // Ends the in-place edit of a holding, or of every holding (also part of
+    // save(), the quit path): a code other than the one the edit began with
+    // drops the alert and the quote.
+    void finishPositionEdit(const QUuid &id);
+    void finishPositionEdits();
 
     // ---- Screenshot import (its state is in holdings()) ----
     // Each of the five starts a new import generation: whatever an earlier
@@ -109,10 +120,9 @@ public:
     // Replaces the holdings by the reviewed rows, keeping the US holdings
     // (ScreenshotImport::applyPreservingUS), saves at once and refreshes the
     // market; nothing changes while a row has no code (the status names it).
-    // Other holdings that no row stands for stay too, unless the user
-    // confirmed their removal (ScreenshotImport::missingFromRows lists them).
-    void applyImportedPositionsPreservingUS(
-        ScreenshotImport::MissingHoldings missing = ScreenshotImport::MissingHoldings::keep);
+    // Other holdings that no row stands for go (the review names them
+    // beforehand: ScreenshotImport::missingFromRows).
+    void applyImportedPositionsPreservingUS();
     void discardImportedPositions();
     // Looks up a code for every row without one, taking a hit only when its
     // name clearly and alone matches, and never over a code typed meanwhile.
@@ -207,6 +217,10 @@ public:
 private:
     // updatePosition and editPosition: false when no holding has the id.
     bool replaceHeldPosition(Position position);
+    // Drops the alert and the quote of a holding whose code is no longer `before`.
+    void forgetOldCodeMarket(const QUuid &id, const QString &before);
+    // The stored form of a held position's code; none when nothing has the id.
+    std::optional<QString> heldSymbol(const QUuid &id) const;
 
     // Ends the running import generation and starts a new one; its token is
     // cancelled when the next one begins or the store goes.
@@ -223,4 +237,6 @@ private:
     std::unique_ptr<SystemNotifications> m_notifications;
     std::unique_ptr<ScreenshotTextRecognizer> m_screenshotRecognizer;
     CancellationSource m_importGeneration;
+    // The stored code each holding being edited in place had when its edit began.
+    QHash<QUuid, QString> m_codesBeforeEdit;
 };

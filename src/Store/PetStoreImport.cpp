@@ -97,10 +97,10 @@ void PetStore::loadPositionImportExample()
     m_holdings->setScreenshotImportMessage(Import::exampleMessage());
 }
 
-void PetStore::applyImportedPositionsPreservingUS(Import::MissingHoldings missingHoldings)
+void PetStore::applyImportedPositionsPreservingUS()
 {
     const QList<Position> rows = m_holdings->importedPositions();
-    const auto outcome = Import::applyOutcome(rows, m_holdings->positions(), missingHoldings);
+    const auto outcome = Import::applyOutcome(rows, m_holdings->positions());
     if (!outcome)
         return;
     if (!outcome->applied) {

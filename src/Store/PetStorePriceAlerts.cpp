@@ -46,8 +46,14 @@ void PetStore::removePriceAlert(const QUuid &positionID)
 
 void PetStore::evaluatePriceAlerts(const PositionMarkets &snapshots)
 {
-    PriceAlerting::Evaluation evaluation =
-        PriceAlerting::evaluate(m_holdings->positions(), m_holdings->priceAlerts(), snapshots);
+    // A holding whose code is being retyped is quoted by whatever the code
+    // says meanwhile: its band waits until the code is the one it was set for.
+    QList<Position> watched = m_holdings->positions();
+    watched.removeIf([&](const Position &position) {
+        const auto before = m_codesBeforeEdit.constFind(position.id);
+        return before != m_codesBeforeEdit.cend() && *before != heldSymbol(position.id);
+    });
+    PriceAlerting::Evaluation evaluation = PriceAlerting::evaluate(watched, m_holdings->priceAlerts(), snapshots);
     if (!evaluation.changed)
         return;
     m_holdings->setPriceAlerts(std::move(evaluation.rules));

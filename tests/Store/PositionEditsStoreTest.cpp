@@ -86,14 +86,88 @@ TEST_F(PositionEditsTest, editsInPlaceFollowTheSameRulesWithoutAnEventOrAnImmedi
     typed.symbol = u"HK0070"_s;
     store.editPosition(typed);
     EXPECT_EQ(store.holdings().positions()[0].symbol, u"hk0070"_s);
-    EXPECT_FALSE(hasAlert(a));
+    EXPECT_TRUE(hasAlert(a)) << "the code is judged when the edit ends";
     EXPECT_EQ(Positions::decode(*disk()->readData(Keys::positions)), QList<Position>{a}) << "not yet written";
     EXPECT_FALSE(store.market().isLoadingMarket());
     m_clock.advance(400ms);
     EXPECT_EQ(Positions::decode(*disk()->readData(Keys::positions)), store.holdings().positions());
+    store.finishPositionEdit(a.id);
+    EXPECT_FALSE(hasAlert(a));
 
     Position unknown = holding(u"丙"_s, u"sh600001"_s);
     store.editPosition(unknown);
     EXPECT_EQ(store.holdings().positions().size(), 1);
     EXPECT_EQ(settledEvents(), QStringList());
+}
+
+TEST_F(PositionEditsTest, theCodeIsJudgedWhenTheEditEnds)
+{
+    struct Case {
+        const char *what;
+        QStringList typed; // the code after each keystroke
+        bool keepsAlert;
+    };
+    const Case cases[] = {
+        {"a real change", {u"sh60051"_s, u"sh600518"_s}, false},
+        {"one digit deleted and typed again", {u"sh60051"_s, u"sh600519"_s}, true},
+        {"changed and changed back", {u"sz000001"_s, u" SH600519"_s}, true},
+        {"cleared and retyped", {u""_s, u"s"_s, u"sh"_s, u"sh600519"_s}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Position held = holding(u"贵州茅台"_s, u"sh600519"_s);
+        const Position other = holding(u"乙"_s, u"sz000001"_s);
+        PetStore &store = startWithAlerts({held, other});
+        PositionMarkets quoted;
+        PositionMarketSnapshot snapshot;
+        snapshot.currentPrice = 1.5;
+        quoted.insert(held.id, snapshot);
+        store.market().setPositionMarkets(quoted);
+
+        Position typed = held;
+        for (const QString &code : c.typed) {
+            typed.symbol = code;
+            store.editPosition(typed);
+            EXPECT_TRUE(hasAlert(held)) << "nothing is dropped while the code is typed";
+        }
+        store.finishPositionEdit(held.id);
+        EXPECT_EQ(hasAlert(held), c.keepsAlert);
+        EXPECT_EQ(store.market().positionMarkets().contains(held.id), c.keepsAlert);
+        EXPECT_TRUE(hasAlert(other));
+        store.finishPositionEdit(held.id);
+        EXPECT_EQ(hasAlert(held), c.keepsAlert) << "a second end changes nothing";
+    }
+}
+
+TEST_F(PositionEditsTest, anEditLeftOpenEndsWhenTheProgramSaves)
+{
+    const Position held = holding(u"贵州茅台"_s, u"sh600519"_s);
+    PetStore &store = startWithAlerts({held});
+    Position typed = held;
+    typed.symbol = u"sh600518"_s;
+    store.editPosition(typed);
+    store.save();
+    EXPECT_FALSE(hasAlert(held));
+    EXPECT_EQ(disk()->readData(Keys::priceAlerts), PriceAlertRules::encode(store.holdings().priceAlerts()));
+}
+
+TEST_F(PositionEditsTest, aBandDoesNotFireOnTheQuoteOfACodeBeingTyped)
+{
+    const Position held = holding(u"贵州茅台"_s, u"sh600519"_s);
+    PetStore &store = startWithAlerts({held}); // the band is 1 to 2
+    Position typed = held;
+    typed.symbol = u"sh60051"_s;
+    store.editPosition(typed);
+    PositionMarkets quoted;
+    PositionMarketSnapshot snapshot;
+    snapshot.currentPrice = 9;
+    quoted.insert(held.id, snapshot);
+    store.evaluatePriceAlerts(quoted);
+    EXPECT_EQ(store.holdings().priceAlerts().value(held.id).triggeredBoundary, std::nullopt);
+
+    typed.symbol = u"sh600519"_s;
+    store.editPosition(typed);
+    store.evaluatePriceAlerts(quoted);
+    EXPECT_EQ(store.holdings().priceAlerts().value(held.id).triggeredBoundary, PriceAlertBoundary::upper)
+        << "back on its own code the band watches again";
 }

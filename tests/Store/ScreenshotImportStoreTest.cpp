@@ -153,7 +153,7 @@ TEST_F(ScreenshotImportTest, theExampleAppliedReplacesAPortfolioWithoutUSHolding
     store.loadPositionImportExample();
     EXPECT_TRUE(import().screenshot().isNull());
     EXPECT_EQ(import().screenshotImportMessage(), u"这是虚构示例数据；可以体验更新流程，不会要求登录"_s);
-    store.applyImportedPositionsPreservingUS(ScreenshotImport::MissingHoldings::remove);
+    store.applyImportedPositionsPreservingUS();
     EXPECT_EQ(namesOf(import().positions()),
               (QStringList{u"纳指科技ETF景顺/sz159509"_s, u"纳指ETF广发/sz159941"_s, u"中概互联网ETF/sh513050"_s}));
     EXPECT_EQ(import().positions()[1].id, held.id);
@@ -182,7 +182,7 @@ TEST_F(ScreenshotImportTest, applyingKeepsUSHoldingsTheirAlertsAndSavesAtOnce)
     Position dropped = recognised(u"苹果公司"_s, 1, 1);
     dropped.symbol = u"aapl"_s;
     import().setImportedPositions({rowX, rowY, dropped});
-    store.applyImportedPositionsPreservingUS(ScreenshotImport::MissingHoldings::remove);
+    store.applyImportedPositionsPreservingUS();
 
     EXPECT_EQ(namesOf(import().positions()), (QStringList{u"苹果/usAAPL"_s, u"甲股份/sh600001"_s, u"丙股份/sz000003"_s}));
     const Position &appliedX = import().positions()[1];
@@ -203,26 +203,24 @@ TEST_F(ScreenshotImportTest, applyingKeepsUSHoldingsTheirAlertsAndSavesAtOnce)
     EXPECT_EQ(events(1), QStringList{u"ocr_import_apply 3"_s});
 }
 
-TEST_F(ScreenshotImportTest, holdingsTheScreenshotLacksStayUnlessTheirRemovalIsConfirmed)
+TEST_F(ScreenshotImportTest, aRowWithTheBareCodeOfAHoldingReplacesItAndTheRestGo)
 {
     const Position citic = holding(u"中信证券"_s, u"sh600030"_s, 3000, 1);
-    const Position moutai = holding(u"贵州茅台"_s, u"sh600519"_s, 9000, 1);
+    Position moutai = holding(u"贵州茅台"_s, u"sh600519"_s, 9000, 1);
+    moutai.quantity = 5;
     PetStore &store = startImporting({citic, moutai});
-    import().setPriceAlerts({{citic.id, PriceAlertRule{citic.id, 1, 2, true, std::nullopt}}});
+    import().setPriceAlerts({{citic.id, PriceAlertRule{citic.id, 1, 2, true, std::nullopt}},
+                             {moutai.id, PriceAlertRule{moutai.id, 1, 2, true, std::nullopt}}});
     Position row = recognised(u"贵州茅台"_s, 9100, 1.5);
-    row.symbol = u"sh600519"_s;
+    row.symbol = u"600519"_s;
 
     import().setImportedPositions({row});
     store.applyImportedPositionsPreservingUS();
-    EXPECT_EQ(namesOf(import().positions()), (QStringList{u"中信证券/sh600030"_s, u"贵州茅台/sh600519"_s}));
-    EXPECT_EQ(import().positions()[0], citic);
-    EXPECT_TRUE(import().priceAlerts().contains(citic.id));
-    EXPECT_EQ(import().screenshotImportMessage(), u"已写入截图仓位，并保留 1 条截图里没有的持仓"_s);
-
-    import().setImportedPositions({row});
-    store.applyImportedPositionsPreservingUS(ScreenshotImport::MissingHoldings::remove);
-    EXPECT_EQ(namesOf(import().positions()), QStringList{u"贵州茅台/sh600519"_s});
-    EXPECT_TRUE(import().priceAlerts().isEmpty());
+    EXPECT_EQ(namesOf(import().positions()), QStringList{u"贵州茅台/sh600519"_s}) << "one 贵州茅台, and no 中信证券";
+    EXPECT_EQ(import().positions()[0].id, moutai.id);
+    EXPECT_EQ(import().positions()[0].quantity, 5.0);
+    EXPECT_EQ(store.totalPositionValue(), 9100) << "counted once";
+    EXPECT_EQ(QSet<QUuid>(import().priceAlerts().keyBegin(), import().priceAlerts().keyEnd()), QSet<QUuid>{moutai.id});
     EXPECT_EQ(import().screenshotImportMessage(), u"已清空旧仓位并写入截图仓位"_s);
     EXPECT_EQ(Positions::decode(*disk()->readData(Keys::positions)), import().positions());
 }

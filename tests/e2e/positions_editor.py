@@ -5,8 +5,9 @@ home and the real on-device text recognition. A click on the pet opens the
 dashboard and its add-stock button the editor; then search and add a stock,
 delete one, drop a rendered holdings screenshot on the screenshot card through
 the X server's drag and drop, watch the window repaint while the picture is
-recognised off its thread, review (a holding the screenshot lacks is kept),
-apply, and find the holdings stored as expected after a restart.
+recognised off its thread, review (a holding the screenshot lacks is named
+as one applying removes), apply, and find the holdings stored as expected
+after a restart.
 
 Usage: positions_editor.py --app PATH --artifacts DIR --tool tallypup-e2e-drag
        --tool tallypup-ocr-fixtures (see tallypup_e2e.py).
@@ -175,14 +176,14 @@ def main():
         apply = wait_for(lambda: (a11y.showing(a11y.named(re.escape("更新仓位（保留美股）"), "push button")) or [None])[0], 60)
         if not check(apply is not None, "the review offers to apply once the codes are looked up"):
             return finish()
-        check(a11y.one("label", "截图里没有「宁德时代」，更新时会保留") is not None,
-              "the review names the holding the screenshot lacks, and keeps it")
+        check(a11y.one("label", "截图里没有「宁德时代」，更新时将删除") is not None,
+              "the review names the holding the screenshot lacks, which applying removes")
         window = editor_window()
         if window:
             screenshot(window, os.path.join(options.artifacts, "e2e-positions-editor-review.png"))
         a11y.press(apply)
 
-        expected = [("宁德时代", "sz300750")] + [(row["name"], SYMBOLS[row["name"]]) for row in expected_rows]
+        expected = [(row["name"], SYMBOLS[row["name"]]) for row in expected_rows]
         check(wait_for(lambda: stored_holdings(session) == expected, 10) is not None,
               f"the rows are applied and stored with their codes: {stored_holdings(session)}")
         stored = {p["name"]: p for p in session.stored_json("tallypup.positions.v1") or []}

@@ -12,10 +12,16 @@ Read read(const QString &path)
     QImageReader::setAllocationLimit(kAllocationLimitMegabytes);
     QImageReader reader(path);
     reader.setAutoTransform(true);
+    // From the header alone, before anything is decoded.
+    const QSize size = reader.size();
     QImage image = reader.read();
-    if (image.isNull())
-        return {QImage(), reader.errorString()};
-    return {std::move(image), QString()};
+    if (image.isNull()) {
+        // Decoded at 32 bits a pixel: a picture over the limit is refused for its size, not its format.
+        constexpr qint64 limitBytes = qint64(kAllocationLimitMegabytes) * 1024 * 1024;
+        const bool tooLarge = size.isValid() && qint64(size.width()) * size.height() * 4 > limitBytes;
+        return {QImage(), reader.errorString(), tooLarge};
+    }
+    return {std::move(image), QString(), false};
 }
 
 bool isDark(const QImage &grayscale)

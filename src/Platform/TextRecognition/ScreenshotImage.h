@@ -13,6 +13,8 @@ inline constexpr int kAllocationLimitMegabytes = 256;
 struct Read {
     QImage image;  // null when unreadable
     QString error; // why, when unreadable
+    // Unreadable because its header gives more pixels than the limit allows.
+    bool tooLarge = false;
 };
 
 // Any format Qt reads, turned upright by its orientation tag.

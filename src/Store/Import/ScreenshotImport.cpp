@@ -42,7 +42,37 @@ std::optional<QString> normalizedSymbol(const std::optional<QString> &symbol)
         return u"us"_s + trimmed.mid(2).toUpper();
     if (bareTicker().match(trimmed).hasMatch())
         return u"us"_s + trimmed.toUpper();
+    if (const std::optional<QString> prefix = exchangePrefix(trimmed))
+        return *prefix + trimmed;
     return trimmed;
+}
+
+std::optional<QString> exchangePrefix(const QString &digits)
+{
+    static const QRegularExpression numeric(u"^[0-9]{5,6}$"_s);
+    if (!numeric.match(digits).hasMatch())
+        return std::nullopt;
+    if (digits.size() == 5)
+        return u"hk"_s;
+    if (digits.startsWith(u"900"_s))
+        return u"sh"_s;
+    if (digits.startsWith(u"920"_s))
+        return u"bj"_s;
+    switch (digits[0].unicode()) {
+    case u'5':
+    case u'6':
+        return u"sh"_s;
+    case u'0':
+    case u'1':
+    case u'2':
+    case u'3':
+        return u"sz"_s;
+    case u'4':
+    case u'8':
+        return u"bj"_s;
+    default:
+        return std::nullopt;
+    }
 }
 
 bool isUSPosition(const Position &position)
@@ -101,28 +131,18 @@ QList<Position> missingFromRows(const QList<Position> &rows, const QList<Positio
     return out;
 }
 
-Applied applyPreservingUS(const QList<Position> &rows, const QList<Position> &positions, MissingHoldings missing)
+Applied applyPreservingUS(const QList<Position> &rows, const QList<Position> &positions)
 {
     Applied out;
     QSet<QUuid> usedIDs;
     QSet<QString> usSymbols;
-    QSet<QUuid> keptMissing;
-    if (missing == MissingHoldings::keep) {
-        for (const Position &position : missingFromRows(rows, positions))
-            keptMissing.insert(position.id);
-    }
     for (const Position &position : positions) {
-        const bool isUS = isUSPosition(position);
-        if (!isUS && !keptMissing.contains(position.id))
+        if (!isUSPosition(position))
             continue;
         out.positions.append(position);
         usedIDs.insert(position.id);
-        if (isUS) {
-            ++out.keptUSCount;
-            usSymbols.insert(symbolKey(position.symbol));
-        } else {
-            ++out.keptMissingCount;
-        }
+        ++out.keptUSCount;
+        usSymbols.insert(symbolKey(position.symbol));
     }
 
     for (const Position &original : rows) {
@@ -147,15 +167,14 @@ Applied applyPreservingUS(const QList<Position> &rows, const QList<Position> &po
     return out;
 }
 
-std::optional<ApplyOutcome> applyOutcome(const QList<Position> &rows, const QList<Position> &positions,
-                                         MissingHoldings missing)
+std::optional<ApplyOutcome> applyOutcome(const QList<Position> &rows, const QList<Position> &positions)
 {
     if (rows.isEmpty())
         return std::nullopt;
     if (const QStringList names = namesWithoutCode(rows); !names.isEmpty())
         return ApplyOutcome{false, positions, rows, missingCodesMessage(names)};
-    const Applied applied = applyPreservingUS(rows, positions, missing);
-    return ApplyOutcome{true, applied.positions, {}, appliedMessage(applied.keptUSCount, applied.keptMissingCount)};
+    const Applied applied = applyPreservingUS(rows, positions);
+    return ApplyOutcome{true, applied.positions, {}, appliedMessage(applied.keptUSCount)};
 }
 
 QList<Position> exampleRows()
@@ -198,22 +217,16 @@ QString missingCodesMessage(const QStringList &names)
     return u"请先为「"_s + names.join(u"、"_s) + u"」手动输入证券代码"_s;
 }
 
-QString appliedMessage(qsizetype keptUSCount, qsizetype keptMissingCount)
+QString appliedMessage(qsizetype keptUSCount)
 {
-    if (keptUSCount == 0 && keptMissingCount == 0)
+    if (keptUSCount == 0)
         return u"已清空旧仓位并写入截图仓位"_s;
-    QStringList kept;
-    if (keptUSCount > 0)
-        kept.append(QString::number(keptUSCount) + u" 条美股仓位"_s);
-    if (keptMissingCount > 0)
-        kept.append(QString::number(keptMissingCount) + u" 条截图里没有的持仓"_s);
-    return u"已写入截图仓位，并保留 "_s + kept.join(u"和 "_s);
+    return u"已写入截图仓位，并保留 "_s + QString::number(keptUSCount) + u" 条美股仓位"_s;
 }
 
-QString missingHoldingsNote(const QStringList &names, MissingHoldings missing)
+QString missingHoldingsNote(const QStringList &names)
 {
-    return u"截图里没有「"_s + names.join(u"、"_s) + u"」，"_s
-        + (missing == MissingHoldings::keep ? u"更新时会保留"_s : u"更新时将一并删除"_s);
+    return u"截图里没有「"_s + names.join(u"、"_s) + u"」，更新时将删除"_s;
 }
 
 } // namespace ScreenshotImport

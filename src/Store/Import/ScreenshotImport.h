@@ -22,8 +22,15 @@ QString normalizedSecurityName(const QString &name);
 // digit lower-cased ("SH600519" → "sh600519"); a "us" prefix lower-cased with
 // its ticker upper-cased ("USaapl" → "usAAPL"); a bare ticker of one to six
 // letters, maybe with "." or "-" and one or two more, made US ("brk.b" →
-// "usBRK.B"). Anything else stays as trimmed; a blank code is none.
+// "usBRK.B"); bare digits given their exchange (exchangePrefix: "600519" →
+// "sh600519", "00700" → "hk00700"). Anything else stays as trimmed; a blank
+// code is none.
 std::optional<QString> normalizedSymbol(const std::optional<QString> &symbol);
+
+// The market prefix of a code typed without one, by the exchange whose range
+// it falls in: six digits 6xxxxx, 5xxxxx, 900xxx "sh"; 0xxxxx to 3xxxxx "sz";
+// 4xxxxx, 8xxxxx, 920xxx "bj"; five digits "hk". None for anything else.
+std::optional<QString> exchangePrefix(const QString &digits);
 
 // A trimmed code starting with "us" (any case), or a bare ticker as above.
 bool isUSPosition(const Position &position);
@@ -38,27 +45,21 @@ std::optional<Position> matchingPosition(const Position &row, const QList<Positi
 QStringList namesWithoutCode(const QList<Position> &rows);
 
 // The held holdings, other than US ones, that no row stands for
-// (matchingPosition), in their order: applying would remove them.
+// (matchingPosition), in their order: applying removes them.
 QList<Position> missingFromRows(const QList<Position> &rows, const QList<Position> &positions);
-
-// What becomes of missingFromRows() when the rows are applied.
-enum class MissingHoldings { keep, remove };
 
 struct Applied {
     QList<Position> positions;
     qsizetype keptUSCount = 0;
-    // Holdings of missingFromRows() kept.
-    qsizetype keptMissingCount = 0;
 };
 
-// The portfolio after applying reviewed rows: the held holdings that stay
-// (the US ones, and those no row stands for unless `missing` removes them)
-// first, in their order, then the rows with normalised codes. A row takes the
-// quantity and cost of the holding it matches, and its id too (so its price
-// alert and market data stay), unless an earlier row or a kept holding has
-// that id. A US row whose code an entry before it already has is dropped: a
-// held US holding wins over a row, the first of two rows wins.
-Applied applyPreservingUS(const QList<Position> &rows, const QList<Position> &positions, MissingHoldings missing);
+// The portfolio after applying reviewed rows: the held US holdings first, in
+// their order, then the rows with normalised codes; every other holding goes.
+// A row takes the quantity and cost of the holding it matches, and its id too
+// (so its price alert and market data stay), unless an earlier row or a kept
+// holding has that id. A US row whose code an entry before it already has is
+// dropped: a held US holding wins over a row, the first of two rows wins.
+Applied applyPreservingUS(const QList<Position> &rows, const QList<Position> &positions);
 
 // What applying the reviewed rows does to the holdings and the review rows:
 // while a row has no code nothing is applied (both stay, the status names the
@@ -70,8 +71,7 @@ struct ApplyOutcome {
     QList<Position> rows;
     QString message;
 };
-std::optional<ApplyOutcome> applyOutcome(const QList<Position> &rows, const QList<Position> &positions,
-                                         MissingHoldings missing);
+std::optional<ApplyOutcome> applyOutcome(const QList<Position> &rows, const QList<Position> &positions);
 
 // The built-in example: three fictitious ETF rows, fresh ids.
 QList<Position> exampleRows();
@@ -83,8 +83,8 @@ QString nothingRecognizedMessage();
 QString recognizedMessage(qsizetype rows);
 QString exampleMessage();
 QString missingCodesMessage(const QStringList &names);
-QString appliedMessage(qsizetype keptUSCount, qsizetype keptMissingCount = 0);
-// The review's note on missingFromRows(), by name.
-QString missingHoldingsNote(const QStringList &names, MissingHoldings missing);
+QString appliedMessage(qsizetype keptUSCount);
+// The review's note on missingFromRows(), by name, before anything is applied.
+QString missingHoldingsNote(const QStringList &names);
 
 } // namespace ScreenshotImport

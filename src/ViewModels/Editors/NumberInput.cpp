@@ -2,6 +2,8 @@
 
 #include "Foundation/Numbers.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace NumberInput {
@@ -26,6 +28,24 @@ std::optional<double> number(QStringView text)
     return Numbers::parseTypedPositive(text);
 }
 
+std::optional<QString> refusal(QStringView text, bool allowsNegative)
+{
+    QString plain = text.toString();
+    plain.remove(u',');
+    plain = plain.trimmed();
+    if (plain.isEmpty())
+        return std::nullopt;
+    if (const std::optional<double> value = Numbers::parseTyped(plain)) {
+        if (*value < 0 && !allowsNegative)
+            return QStringLiteral("不能为负数");
+        return std::nullopt;
+    }
+    static const QRegularExpression written(QStringLiteral("^[+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
+    if (written.match(plain).hasMatch())
+        return QStringLiteral("数字超出范围");
+    return QStringLiteral("不是数字");
+}
+
 QString trimmedTrailingZeros(QString text)
 {
     // Only fraction digits go: "100" stays a hundred.
@@ -43,12 +63,19 @@ QString trimmedTrailingZeros(QString text)
 OptionalNumberFieldState::OptionalNumberFieldState(std::optional<double> value)
     : m_text(NumberInput::inputText(value))
     , m_value(value)
+    , m_editStart(value)
 {
 }
 
 bool OptionalNumberFieldState::setText(const QString &text)
 {
     m_text = text;
+    // What the user has not written right never stands for a number.
+    if (refusal()) {
+        const bool changed = m_value != m_editStart;
+        m_value = m_editStart;
+        return changed;
+    }
     const std::optional<double> typed = NumberInput::number(text);
     if (typed == m_value)
         return false;
@@ -58,6 +85,12 @@ bool OptionalNumberFieldState::setText(const QString &text)
 
 bool OptionalNumberFieldState::setValue(std::optional<double> value)
 {
+    // The refused text stays in view until the user mends it.
+    if (value == m_value && refusal())
+        return false;
+    // A value from outside is where the next edit begins; the echo of one typed is not.
+    if (value != m_value)
+        m_editStart = value;
     m_value = value;
     const QString formatted = NumberInput::inputText(value);
     if (m_text == formatted || NumberInput::number(m_text) == value)
@@ -86,12 +119,18 @@ NumberFieldState::NumberFieldState(NumberFieldRule rule, double value)
     : m_rule(rule)
     , m_text(rule.text(value))
     , m_value(value)
+    , m_editStart(value)
 {
 }
 
 bool NumberFieldState::setText(const QString &text)
 {
     m_text = text;
+    if (refusal()) {
+        const bool changed = m_value != m_editStart;
+        m_value = m_editStart;
+        return changed;
+    }
     const std::optional<double> typed = m_rule.number(text);
     if (!typed || *typed == m_value)
         return false;
@@ -101,6 +140,8 @@ bool NumberFieldState::setText(const QString &text)
 
 bool NumberFieldState::setValue(double value)
 {
+    if (value != m_value)
+        m_editStart = value;
     m_value = value;
     if (m_rule.number(m_text) == value)
         return false;
@@ -113,6 +154,7 @@ bool NumberFieldState::setValue(double value)
 
 bool NumberFieldState::finishEditing()
 {
+    m_editStart = m_value;
     // Only the text changes: a stored 1.23456 shown as "1.23" stays 1.23456.
     const QString shown = m_rule.text(m_value);
     if (shown == m_text)

@@ -23,6 +23,13 @@ QString exactText(std::optional<double> value);
 // The number a typed text gives: commas removed, trimmed, finite and above zero.
 std::optional<double> number(QStringView text);
 
+// Why a typed text holds no number a field may keep: "不是数字" for what is
+// no number at all, "数字超出范围" for a number written correctly that is not
+// finite or beyond any sane size ("1e999"), "不能为负数" for a negative one
+// where none is allowed. None for a blank text or one that gives a number
+// (commas and surrounding white space aside; zero is allowed).
+std::optional<QString> refusal(QStringView text, bool allowsNegative = false);
+
 // Drops trailing "0"s, then one trailing ".", from a text with a decimal
 // point: "12.5000" → "12.5", "100.0000" → "100"; "100" stays as it is.
 QString trimmedTrailingZeros(QString text);
@@ -40,18 +47,26 @@ public:
     const QString &text() const { return m_text; }
     const std::optional<double> &value() const { return m_value; }
 
-    // The user changed the text: the value becomes the number it gives.
-    // True when the value changed.
+    // Why the text is refused (NumberInput::refusal); none when it is taken.
+    std::optional<QString> refusal() const { return NumberInput::refusal(m_text); }
+
+    // The user changed the text: the value becomes the number it gives; a
+    // refused text puts back the value the edit began with, so nothing typed
+    // on the way ("1e9" of "1e999") stands for it. True when the value changed.
     bool setText(const QString &text);
+    // The edit ended (Return, focus gone): the next one begins from the value now held.
+    void finishEditing() { m_editStart = m_value; }
     // The caller changed the value. The text changes only when it does not
     // already give that value; it then shows inputText(value), and the value
     // becomes what that text gives (four decimals, none for nothing above zero).
+    // A refused text stays while the value is the one it left in place.
     // True when the text changed.
     bool setValue(std::optional<double> value);
 
 private:
     QString m_text;
     std::optional<double> m_value;
+    std::optional<double> m_editStart;
 };
 
 // How a field bound to a number that is always there (a fallback market
@@ -76,8 +91,11 @@ public:
     const QString &text() const { return m_text; }
     double value() const { return m_value; }
     const NumberFieldRule &rule() const { return m_rule; }
+    // Why the text is refused; none when it gives a number in range.
+    std::optional<QString> refusal() const { return NumberInput::refusal(m_text, m_rule.allowsNegative); }
 
-    // The user changed the text. True when the value changed.
+    // The user changed the text. A refused text puts back the value the
+    // edit began with. True when the value changed.
     bool setText(const QString &text);
     // The caller changed the value: the text shows it unless it already
     // gives it. True when the text changed.
@@ -90,4 +108,5 @@ private:
     NumberFieldRule m_rule;
     QString m_text;
     double m_value;
+    double m_editStart;
 };

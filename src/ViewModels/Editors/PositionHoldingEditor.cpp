@@ -134,9 +134,33 @@ QString PositionHoldingEditorModel::adjustmentPreviewText() const
     return HoldingAdjustment::previewText(adjustedHolding(), context.currency);
 }
 
+namespace {
+
+constexpr QString HoldingEditorTexts::*numberTexts[] = {&HoldingEditorTexts::quantity, &HoldingEditorTexts::costPrice,
+                                                        &HoldingEditorTexts::backupValue,
+                                                        &HoldingEditorTexts::adjustmentQuantity,
+                                                        &HoldingEditorTexts::adjustmentPrice};
+
+} // namespace
+
+bool PositionHoldingEditorModel::isNumberText(QString HoldingEditorTexts::*text)
+{
+    return std::find(std::begin(numberTexts), std::end(numberTexts), text) != std::end(numberTexts);
+}
+
+std::optional<QString> PositionHoldingEditorModel::refusal(QString HoldingEditorTexts::*text) const
+{
+    if (!isNumberText(text))
+        return std::nullopt;
+    return NumberInput::refusal(texts.*text);
+}
+
 bool PositionHoldingEditorModel::canSave() const
 {
-    return !texts.name.trimmed().isEmpty();
+    if (texts.name.trimmed().isEmpty())
+        return false;
+    return std::none_of(std::begin(numberTexts), std::end(numberTexts),
+                        [this](QString HoldingEditorTexts::*text) { return refusal(text).has_value(); });
 }
 
 Position PositionHoldingEditorModel::savedPosition() const

@@ -85,7 +85,15 @@ public:
     QString rateUpdatedText() const;
     QString adjustmentPreviewText() const;
 
-    // A name that is more than white space.
+    // Whether a text of the editor is a number field's (quantity, cost,
+    // backup value, the trade's quantity and price).
+    static bool isNumberText(QString HoldingEditorTexts::*text);
+    // Why a number field's text is refused (NumberInput::refusal); none for
+    // a text it takes, or one that is no number field's.
+    std::optional<QString> refusal(QString HoldingEditorTexts::*text) const;
+
+    // A name that is more than white space, and no number field refused: a
+    // stored figure is never replaced by a text that gives no number.
     bool canSave() const;
     // The position a save hands over: id and change as opened, texts trimmed,
     // a blank code as none, the trade applied.

@@ -37,6 +37,11 @@ QString unreadableMessage()
     return u"无法读取这张图片，请选择 PNG、JPG 或系统支持的图片格式"_s;
 }
 
+QString tooLargeMessage()
+{
+    return u"图片太大，请截取持仓区域后再试"_s;
+}
+
 std::optional<QString> localFile(const QList<QUrl> &urls)
 {
     for (const QUrl &url : urls) {

@@ -42,6 +42,8 @@ QString hint();
 QString busyText();
 // Set by the card itself when a file gives no picture.
 QString unreadableMessage();
+// Set instead when the picture is refused for its size.
+QString tooLargeMessage();
 
 // The file a drop or the open dialog hands over: the first local file among
 // the URLs; none when there is none (remote addresses are never read).

@@ -1,7 +1,5 @@
 #include "ViewModels/Editors/TradeDate.h"
 
-#include "Foundation/UnicodeText.h"
-
 #include <algorithm>
 
 namespace TradeDate {
@@ -99,21 +97,21 @@ std::optional<QDateTime> onDay(const QDateTime &instant, const QDate &day, const
 
 YearInput readYearInput(const QString &text)
 {
-    // A character (grapheme) counts as a number by its first code point: ASCII
-    // digits, other scripts' digits, fractions.
+    const auto isAsciiDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    // A year written another way ("二〇二五", "２０２５") is left for the user
+    // to see and mend; cutting it down to its few digits would lose it.
+    if (std::none_of(text.begin(), text.end(), isAsciiDigit))
+        return {};
     QString cleaned;
-    int kept = 0;
-    for (const QString &character : UnicodeText::characters(text)) {
-        if (kept == 4)
+    for (const QChar c : text) {
+        if (cleaned.size() == 4)
             break;
-        if (QChar::isNumber(character.toUcs4().value(0))) {
-            cleaned += character;
-            ++kept;
-        }
+        if (isAsciiDigit(c))
+            cleaned += c;
     }
     if (cleaned != text)
         return {cleaned, std::nullopt};
-    if (cleaned.size() != 4 || !std::all_of(cleaned.begin(), cleaned.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    if (cleaned.size() != 4)
         return {};
     const int year = cleaned.toInt();
     if (year < minimumYear || year > maximumYear)

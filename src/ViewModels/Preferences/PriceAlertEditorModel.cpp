@@ -86,6 +86,18 @@ std::optional<double> parsePrice(const QString &text)
     return Numbers::parseDouble(cleaned);
 }
 
+std::optional<QString> priceRefusal(const QString &text, double highest)
+{
+    if (text.trimmed().isEmpty())
+        return u"请输入价格"_s;
+    const std::optional<double> price = parsePrice(text);
+    if (!price)
+        return u"不是有效的价格"_s;
+    if (*price > highest)
+        return u"超出可选范围（最高 "_s + formattedPrice(highest) + u"）"_s;
+    return std::nullopt;
+}
+
 Draft::Draft(double currentPrice, const std::optional<PriceAlertRule> &existingRule)
     : m_currentPrice(currentPrice)
     , m_step(priceStep(currentPrice))

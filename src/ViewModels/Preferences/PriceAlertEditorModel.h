@@ -44,6 +44,11 @@ QString priceText(double value);
 // A typed price: white space trimmed and digit-group commas dropped; none
 // when it does not read as a number.
 std::optional<double> parsePrice(const QString &text);
+// Why a price box refuses its text: "请输入价格" when blank, "不是有效的价格"
+// when it reads as no finite number, "超出可选范围（最高 …）" above the
+// slider's top; none when parsePrice takes it (a price at or below 0 is the
+// band's own warning).
+std::optional<QString> priceRefusal(const QString &text, double highest);
 
 // One open editor: its inputs, fixed when it opens, and the band and switch
 // being edited.

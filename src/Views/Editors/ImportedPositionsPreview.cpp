@@ -15,7 +15,6 @@
 using namespace Qt::Literals::StringLiterals;
 using SheetKit::white;
 using SheetKit::withOpacity;
-using MissingHoldings = ScreenshotImport::MissingHoldings;
 
 namespace {
 
@@ -160,11 +159,6 @@ ImportedPositionsPreview::ImportedPositionsPreview(PetStore &store, QWidget *par
     m_missingHoldingsNote = SheetKit::label(QString(), 9, QFont::Medium, white(0.6));
     m_missingHoldingsNote->setWordWrap(true);
     missing->addWidget(m_missingHoldingsNote, 1);
-    m_removeMissing = new SheetButton(u"一并删除"_s, {});
-    m_removeMissing->setCheckable(true);
-    m_removeMissing->setAccessibleName(u"一并删除截图里没有的持仓"_s);
-    m_removeMissing->setToolTip(u"更新时删除截图里没有的这些持仓"_s);
-    missing->addWidget(m_removeMissing);
     column->addWidget(m_missingHoldings);
 
     auto *footer = new QHBoxLayout;
@@ -178,10 +172,6 @@ ImportedPositionsPreview::ImportedPositionsPreview(PetStore &store, QWidget *par
 
     connect(m_discard, &QAbstractButton::clicked, this, [this] { m_store.discardImportedPositions(); });
     connect(m_apply, &QAbstractButton::clicked, this, &ImportedPositionsPreview::apply);
-    connect(m_removeMissing, &QAbstractButton::toggled, this, [this](bool remove) {
-        m_removeMissingHoldings = remove;
-        refresh();
-    });
     Holdings &holdings = store.holdings();
     for (auto changed : {&Holdings::importedPositionsChanged, &Holdings::positionsChanged,
                          &Holdings::screenshotImportMessageChanged, &Holdings::isResolvingImportedSymbolsChanged})
@@ -231,9 +221,6 @@ void ImportedPositionsPreview::refresh()
 {
     const Holdings &holdings = m_store.holdings();
     const QList<Position> &rows = holdings.importedPositions();
-    // A new import, or none: the choice about missing holdings starts over.
-    if (rows.isEmpty() && m_removeMissingHoldings)
-        m_removeMissing->setChecked(false);
     syncCards();
 
     m_count->setText(ImportReview::rowCountText(rows.size()));
@@ -247,14 +234,9 @@ void ImportedPositionsPreview::refresh()
     setTextColour(m_message, QPalette::WindowText, m_messageIsWarning ? kOrange : white(0.34));
 
     const QStringList missingNames = ImportReview::missingHoldingNames(rows, holdings.positions());
-    const MissingHoldings choice = m_removeMissingHoldings ? MissingHoldings::remove : MissingHoldings::keep;
     m_missingHoldings->setVisible(!missingNames.isEmpty());
-    m_missingHoldingsNote->setText(missingNames.isEmpty() ? QString() : ScreenshotImport::missingHoldingsNote(missingNames, choice));
+    m_missingHoldingsNote->setText(missingNames.isEmpty() ? QString() : ScreenshotImport::missingHoldingsNote(missingNames));
     m_missingHoldingsNote->setAccessibleName(m_missingHoldingsNote->text());
-    const QFont toggleFont = SheetKit::font(9, QFont::DemiBold);
-    m_removeMissing->setLook({{SheetKit::buttonWidth(toggleFont, m_removeMissing->text(), 9), 22}, 6,
-                              white(0.06), m_removeMissingHoldings ? kOrange : white(0.6), toggleFont,
-                              withOpacity(kOrange, 0.16)});
 
     const int missingCodes = ImportReview::missingCodeCount(rows);
     m_missingCodes->setVisible(missingCodes > 0);
@@ -301,7 +283,7 @@ void ImportedPositionsPreview::syncCards()
 
 void ImportedPositionsPreview::apply()
 {
-    m_store.applyImportedPositionsPreservingUS(m_removeMissingHoldings ? MissingHoldings::remove : MissingHoldings::keep);
+    m_store.applyImportedPositionsPreservingUS();
 }
 
 void ImportedPositionsPreview::paintEvent(QPaintEvent *)

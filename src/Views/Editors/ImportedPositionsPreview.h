@@ -66,7 +66,6 @@ public:
     QString missingCodesText() const;
     // Empty when every held holding (other than US ones) is among the rows.
     QString missingHoldingsText() const;
-    SheetButton *removeMissingButton() const { return m_removeMissing; }
     SheetButton *applyButton() const { return m_apply; }
     SheetButton *discardButton() const { return m_discard; }
 
@@ -82,7 +81,6 @@ private:
     QColor m_accent;
     bool m_messageIsWarning = false;
     // The user asked to remove the holdings the screenshot lacks.
-    bool m_removeMissingHoldings = false;
     QHash<QUuid, ImportedPositionCard *> m_cards;
 
     QLabel *m_count = nullptr;
@@ -92,7 +90,6 @@ private:
     QHBoxLayout *m_cardRow = nullptr;
     QWidget *m_missingHoldings = nullptr;
     QLabel *m_missingHoldingsNote = nullptr;
-    SheetButton *m_removeMissing = nullptr;
     QWidget *m_missingCodes = nullptr;
     SheetButton *m_apply = nullptr;
 };

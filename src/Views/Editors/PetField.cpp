@@ -1,15 +1,27 @@
 #include "Views/Editors/PetField.h"
 
+#include <QBoxLayout>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace PetField {
 
+namespace {
+
+// Fill white at 5.5 %, outline white at 7 %, or the warning orange.
+void style(QLineEdit *field, bool refused)
+{
+    const QString border = refused ? u"rgba(255, 149, 0, 230)"_s : u"rgba(255, 255, 255, 18)"_s;
+    field->setStyleSheet(u"QLineEdit { font-size: 9px; padding: 0px 7px;"
+                         " background: rgba(255, 255, 255, 14); border: 1px solid "_s
+                         + border + u"; border-radius: 7px; selection-background-color: rgba(255, 255, 255, 60); }"_s);
+}
+
+} // namespace
+
 void apply(QLineEdit *field)
 {
-    // Fill white at 5.5 %, outline white at 7 %.
-    field->setStyleSheet(u"QLineEdit { font-size: 9px; padding: 0px 7px;"
-                         " background: rgba(255, 255, 255, 14); border: 1px solid rgba(255, 255, 255, 18);"
-                         " border-radius: 7px; selection-background-color: rgba(255, 255, 255, 60); }"_s);
+    style(field, false);
     QPalette palette = field->palette();
     palette.setColor(QPalette::Text, Qt::white);
     palette.setColor(QPalette::PlaceholderText, QColor::fromRgbF(1, 1, 1, 0.3f));
@@ -27,17 +39,61 @@ QLineEdit *make(const QString &placeholder, QWidget *parent, const QString &acce
     return field;
 }
 
+QLabel *makeReason(QWidget *parent)
+{
+    auto *reason = new QLabel(parent);
+    QFont font = reason->font();
+    font.setPixelSize(9);
+    reason->setFont(font);
+    QPalette palette = reason->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgbF(1.0f, 0.584f, 0.0f, 0.9f));
+    reason->setPalette(palette);
+    reason->setWordWrap(true);
+    reason->hide();
+    return reason;
+}
+
+void showRefusal(QLineEdit *field, QLabel *reason, const std::optional<QString> &refusal)
+{
+    const QString text = refusal.value_or(QString());
+    if (field->accessibleDescription() == text && reason->text() == text)
+        return;
+    style(field, refusal.has_value());
+    field->setAccessibleDescription(text);
+    reason->setText(text);
+    reason->setAccessibleName(text);
+    // Until it is laid out it stays a hidden child of the field.
+    if (reason->parentWidget() != field)
+        reason->setVisible(refusal.has_value());
+}
+
+QWidget *withReason(QLineEdit *field, QLabel *reason)
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(field);
+    column->addWidget(reason);
+    if (field->minimumWidth() == field->maximumWidth())
+        box->setFixedWidth(field->maximumWidth());
+    reason->setVisible(!reason->text().isEmpty());
+    return box;
+}
+
 } // namespace PetField
 
 OptionalNumberField::OptionalNumberField(const QString &placeholder, std::optional<double> value, QWidget *parent)
     : QLineEdit(parent)
     , m_state(value)
+    , m_reason(PetField::makeReason(this))
 {
     setPlaceholderText(placeholder);
     setAccessibleName(placeholder);
     setText(m_state.text());
     PetField::apply(this);
     connect(this, &QLineEdit::textEdited, this, &OptionalNumberField::textWasEdited);
+    connect(this, &QLineEdit::editingFinished, this, [this] { m_state.finishEditing(); });
 }
 
 void OptionalNumberField::setValue(std::optional<double> value)
@@ -45,6 +101,7 @@ void OptionalNumberField::setValue(std::optional<double> value)
     if (!m_state.setValue(value))
         return;
     setText(m_state.text());
+    PetField::showRefusal(this, m_reason, m_state.refusal());
     // The text now gives a rounded number (or none): the caller holds that.
     if (m_state.value() != value)
         emit valueChanged();
@@ -52,30 +109,41 @@ void OptionalNumberField::setValue(std::optional<double> value)
 
 void OptionalNumberField::textWasEdited(const QString &text)
 {
-    if (m_state.setText(text))
+    const bool changed = m_state.setText(text);
+    PetField::showRefusal(this, m_reason, m_state.refusal());
+    if (changed)
         emit valueChanged();
 }
 
 NumberField::NumberField(const QString &placeholder, NumberFieldRule rule, double value, QWidget *parent)
     : QLineEdit(parent)
     , m_state(rule, value)
+    , m_reason(PetField::makeReason(this))
 {
     setPlaceholderText(placeholder);
     setAccessibleName(placeholder);
     setText(m_state.text());
     PetField::apply(this);
     connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (m_state.setText(text))
+        const bool changed = m_state.setText(text);
+        PetField::showRefusal(this, m_reason, m_state.refusal());
+        if (changed)
             emit valueEdited(m_state.value());
     });
     connect(this, &QLineEdit::editingFinished, this, [this] {
         if (m_state.finishEditing())
-            setText(m_state.text());
+            showText();
     });
 }
 
 void NumberField::setValue(double value)
 {
     if (m_state.setValue(value))
-        setText(m_state.text());
+        showText();
+}
+
+void NumberField::showText()
+{
+    setText(m_state.text());
+    PetField::showRefusal(this, m_reason, m_state.refusal());
 }

@@ -2,6 +2,7 @@
 
 #include "ViewModels/Editors/NumberInput.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QString>
 
@@ -20,12 +21,25 @@ void apply(QLineEdit *field);
 // named by it for screen readers unless a name is given.
 QLineEdit *make(const QString &placeholder, QWidget *parent = nullptr, const QString &accessibleName = {});
 
+// The small line under a field that says why its text is refused; hidden
+// while there is none.
+QLabel *makeReason(QWidget *parent = nullptr);
+// Shows a refusal on a field and its reason line: the outline in the warning
+// colour, the reason under it and as the field's description for screen
+// readers; none puts the field back as it was.
+void showRefusal(QLineEdit *field, QLabel *reason, const std::optional<QString> &refusal);
+// The field over its reason line, for a layout that sets them side by side.
+QWidget *withReason(QLineEdit *field, QLabel *reason);
+
+
 } // namespace PetField
 
 // A field bound to an optional positive number (a holding's quantity, a
 // cost, a price). What the user types stays as typed, the value following
 // it by the one number rule; a value set from outside replaces a text that
-// does not already give it.
+// does not already give it. A text that is no number in range leaves the
+// value alone and shows why at once (the reason line goes wherever the
+// owner lays it out: PetField::withReason).
 class OptionalNumberField final : public QLineEdit {
     Q_OBJECT
 public:
@@ -34,6 +48,8 @@ public:
     std::optional<double> value() const { return m_state.value(); }
     // The caller's binding changed.
     void setValue(std::optional<double> value);
+    std::optional<QString> refusal() const { return m_state.refusal(); }
+    QLabel *reasonLabel() const { return m_reason; }
 
 signals:
     // The bound value changed through typing, or came back rounded from setValue().
@@ -43,13 +59,14 @@ private:
     void textWasEdited(const QString &text);
 
     OptionalNumberFieldState m_state;
+    QLabel *m_reason;
 };
 
 // A field bound to a number that is always there (a fallback value, a day
 // change), in the editors' style. Typing changes the value only when the text
-// gives a number in the field's range; when the edit ends the text shows the
-// value in the field's own form. A value set from outside replaces a text
-// that does not already give it.
+// gives a number in the field's range, and shows why at once when it does
+// not; when the edit ends the text shows the value in the field's own form.
+// A value set from outside replaces a text that does not already give it.
 class NumberField final : public QLineEdit {
     Q_OBJECT
 public:
@@ -58,11 +75,16 @@ public:
     double value() const { return m_state.value(); }
     // The caller's binding changed; never reported back as an edit.
     void setValue(double value);
+    std::optional<QString> refusal() const { return m_state.refusal(); }
+    QLabel *reasonLabel() const { return m_reason; }
 
 signals:
     // The user typed a text that gives another number.
     void valueEdited(double value);
 
 private:
+    void showText();
+
     NumberFieldState m_state;
+    QLabel *m_reason;
 };

@@ -33,16 +33,16 @@ PositionEditorRowView::PositionEditorRowView(PetStore &store, const Position &po
 
     m_value = new NumberField(u"备用市值"_s, PositionsEditor::valueRule(), position.value);
     m_value->setFixedWidth(valueWidth);
-    row->addWidget(m_value);
+    row->addWidget(PetField::withReason(m_value, m_value->reasonLabel()));
     m_quantity = new OptionalNumberField(u"数量"_s, position.quantity);
     m_quantity->setFixedWidth(quantityWidth);
-    row->addWidget(m_quantity);
+    row->addWidget(PetField::withReason(m_quantity, m_quantity->reasonLabel()));
     m_costPrice = new OptionalNumberField(u"成本价"_s, position.costPrice);
     m_costPrice->setFixedWidth(costWidth);
-    row->addWidget(m_costPrice);
+    row->addWidget(PetField::withReason(m_costPrice, m_costPrice->reasonLabel()));
     m_change = new NumberField(u"收益%"_s, PositionsEditor::changeRule(), position.change);
     m_change->setFixedWidth(changeWidth);
-    row->addWidget(m_change);
+    row->addWidget(PetField::withReason(m_change, m_change->reasonLabel()));
     m_delete = new SheetButton(QString(), {{deleteWidth, 28}, 7, white(0.04), white(0.28), SheetKit::font(10),
                                            std::nullopt, u"trash"_s, 11, 1.0});
     m_delete->setToolTip(u"删除持仓"_s);
@@ -55,6 +55,8 @@ PositionEditorRowView::PositionEditorRowView(PetStore &store, const Position &po
     connect(m_symbol, &QLineEdit::textEdited, this, [this](const QString &text) {
         edit([&](Position &p) { p = PositionsEditor::withTypedSymbol(p, text); });
     });
+    // Leaving the field (Return, another field, another row) ends the code's edit.
+    connect(m_symbol, &QLineEdit::editingFinished, this, [this] { m_store.finishPositionEdit(m_position.id); });
     connect(m_value, &NumberField::valueEdited, this, [this](double value) { edit([&](Position &p) { p.value = value; }); });
     connect(m_change, &NumberField::valueEdited, this, [this](double value) { edit([&](Position &p) { p.change = value; }); });
     // Only typing writes: a value shown from outside is never written back rounded.
@@ -66,6 +68,11 @@ PositionEditorRowView::PositionEditorRowView(PetStore &store, const Position &po
     });
     // The id is read when the button is pressed.
     connect(m_delete, &QAbstractButton::clicked, this, [this] { emit deleteRequested(m_position.id); });
+}
+
+PositionEditorRowView::~PositionEditorRowView()
+{
+    m_store.finishPositionEdit(m_position.id);
 }
 
 void PositionEditorRowView::setPosition(const Position &position)

@@ -14,7 +14,8 @@ class SheetButton;
 
 // One holding in the positions editor: name over code, fallback value,
 // quantity, cost and day change, and a delete button. Every edit writes the
-// holding in the store at once (its delayed save follows); a change made
+// holding in the store at once (its delayed save follows; a code's edit ends
+// when the field is left, see PetStore::editPosition); a change made
 // elsewhere shows in the fields without disturbing what is being typed.
 class PositionEditorRowView final : public QWidget {
     Q_OBJECT
@@ -28,6 +29,8 @@ public:
     static constexpr int spacing = 10;
 
     PositionEditorRowView(PetStore &store, const Position &position, QWidget *parent = nullptr);
+    // A code being typed is judged as it stands when the row goes.
+    ~PositionEditorRowView() override;
 
     const QUuid &positionID() const { return m_position.id; }
     // The holding as the store now has it.

@@ -140,6 +140,11 @@ QWidget *PositionHoldingEditorView::labeledField(const QString &title, const QSt
     QLineEdit *edit = PetField::make(placeholder, box, title);
     edit->setText(m_model.texts.*text);
     column->addWidget(edit);
+    if (PositionHoldingEditorModel::isNumberText(text)) {
+        QLabel *reason = PetField::makeReason(box);
+        column->addWidget(reason);
+        m_numberFields.append({edit, reason, text});
+    }
     connect(edit, &QLineEdit::textEdited, this, [this, text](const QString &typed) {
         m_model.texts.*text = typed;
         refresh();
@@ -308,6 +313,8 @@ void PositionHoldingEditorView::refresh()
     m_rate->setText(m_model.rateText());
     m_rateUpdated->setText(m_model.rateUpdatedText());
     m_preview->setText(m_model.adjustmentPreviewText());
+    for (const NumberFieldLine &line : std::as_const(m_numberFields))
+        PetField::showRefusal(line.field, line.reason, m_model.refusal(line.text));
     m_save->setEnabled(m_model.canSave());
 }
 

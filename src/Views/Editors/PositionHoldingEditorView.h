@@ -92,6 +92,14 @@ private:
     PositionHoldingEditorModel m_model;
     SaveAction m_onSave;
 
+    // The number fields with the line under each that says why a text is refused.
+    struct NumberFieldLine {
+        QLineEdit *field;
+        QLabel *reason;
+        QString HoldingEditorTexts::*text;
+    };
+    QList<NumberFieldLine> m_numberFields;
+
     RoundedPanel *m_iconTile = nullptr;
     SymbolView *m_icon = nullptr;
     QLabel *m_subtitle = nullptr;

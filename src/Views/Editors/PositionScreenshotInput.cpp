@@ -298,8 +298,10 @@ QCoro::Task<> PositionScreenshotInput::importPositionScreenshot(const QUrl &url)
     const std::optional<QString> path = ScreenshotIntake::localFile({url});
     const ScreenshotImage::Read read = path ? ScreenshotImage::read(*path) : ScreenshotImage::Read{};
     if (read.image.isNull()) {
-        // Nothing else changes: an earlier screenshot and its rows stay.
-        m_store.holdings().setScreenshotImportMessage(ScreenshotIntake::unreadableMessage());
+        // The earlier picture goes, so it is not taken for this one; its rows stay under review.
+        m_store.holdings().setScreenshot(QImage());
+        m_store.holdings().setScreenshotImportMessage(read.tooLarge ? ScreenshotIntake::tooLargeMessage()
+                                                                    : ScreenshotIntake::unreadableMessage());
         return nothing();
     }
     m_store.session().setShowingEditor(true);

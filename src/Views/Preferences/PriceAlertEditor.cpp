@@ -47,10 +47,14 @@ protected:
 // One price: its title, its distance from the latest price, and a field to type it.
 class PriceBox final : public QWidget {
 public:
-    PriceBox(const QString &title, const QColor &colour, std::function<void(double)> onTyped)
+    // onTyped hears each price taken; onRefusal each change of whether the text is refused.
+    PriceBox(const QString &title, const QColor &colour, double highest, std::function<void(double)> onTyped,
+             std::function<void()> onRefusal)
         : m_colour(colour)
         , m_percent(PreferenceStyle::label(QString(), 9, QFont::Bold, colour))
         , m_field(new QLineEdit)
+        , m_reason(PreferenceStyle::label(QString(), 9, QFont::Medium, orange, true))
+        , m_highest(highest)
     {
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(13, 13, 13, 13);
@@ -73,22 +77,36 @@ public:
         input->addWidget(m_field, 1);
         input->addWidget(PreferenceStyle::symbol(u"pencil.line"_s, 11, withOpacity(colour, 0.7)));
         column->addLayout(input);
+        m_reason->hide();
+        column->addWidget(m_reason);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
-        // Each readable keystroke is taken at once; leaving the field writes the taken price back.
-        QObject::connect(m_field, &QLineEdit::textEdited, m_field, [onTyped](const QString &text) {
-            if (const auto price = Model::parsePrice(text))
-                onTyped(*price);
+        // Each price in range is taken at once; a refused text stays, with its reason, and takes nothing.
+        QObject::connect(m_field, &QLineEdit::textEdited, m_field, [this, onTyped, onRefusal](const QString &text) {
+            const bool wasRefused = refused();
+            showRefusal(Model::priceRefusal(text, m_highest));
+            if (!refused())
+                onTyped(*Model::parsePrice(text));
+            if (refused() != wasRefused)
+                onRefusal();
         });
-        QObject::connect(m_field, &QLineEdit::editingFinished, m_field, [this] { m_field->setText(Model::priceText(m_value)); });
+        // Leaving the field writes the taken price back, unless the text is refused.
+        QObject::connect(m_field, &QLineEdit::editingFinished, m_field, [this] {
+            if (!refused())
+                m_field->setText(Model::priceText(m_value));
+        });
     }
 
     QLineEdit *field() const { return m_field; }
+    bool refused() const { return !m_reason->text().isEmpty(); }
+    QString reasonText() const { return m_reason->text(); }
     void display(double value, const QString &percent, bool rewriteText)
     {
         m_value = value;
         m_percent->setText(percent);
-        if (rewriteText && Model::parsePrice(m_field->text()) != value)
+        if (rewriteText && (refused() || Model::parsePrice(m_field->text()) != value)) {
             m_field->setText(Model::priceText(value));
+            showRefusal(std::nullopt);
+        }
     }
 
 protected:
@@ -102,9 +120,20 @@ protected:
     }
 
 private:
+    void showRefusal(const std::optional<QString> &refusal)
+    {
+        const QString text = refusal.value_or(QString());
+        m_reason->setText(text);
+        m_reason->setAccessibleName(text);
+        m_reason->setVisible(refusal.has_value());
+        m_field->setAccessibleDescription(text);
+    }
+
     QColor m_colour;
     QLabel *m_percent;
     QLineEdit *m_field;
+    QLabel *m_reason;
+    double m_highest;
     double m_value = 0;
 };
 
@@ -145,14 +174,15 @@ PriceAlertEditor::PriceAlertEditor(const Position &position, double currentPrice
 
     auto *boxes = new QHBoxLayout;
     boxes->setSpacing(10);
-    m_lowerBox = new PriceBox(u"跌到提醒"_s, PriceColors::lossColor(colorStyle), [this](double value) {
+    const double highest = m_draft.range().high;
+    m_lowerBox = new PriceBox(u"跌到提醒"_s, PriceColors::lossColor(colorStyle), highest, [this](double value) {
         m_draft.setLower(value);
         refresh(m_lowerBox);
-    });
-    m_upperBox = new PriceBox(u"涨到提醒"_s, PriceColors::gainColor(colorStyle), [this](double value) {
+    }, [this] { refresh(m_lowerBox); });
+    m_upperBox = new PriceBox(u"涨到提醒"_s, PriceColors::gainColor(colorStyle), highest, [this](double value) {
         m_draft.setUpper(value);
         refresh(m_upperBox);
-    });
+    }, [this] { refresh(m_upperBox); });
     boxes->addWidget(m_lowerBox, 1);
     boxes->addWidget(m_upperBox, 1);
     middle->addLayout(boxes);
@@ -250,7 +280,7 @@ QWidget *PriceAlertEditor::makeFooter()
     m_save = new FlatButton(u"保存监控"_s, saveLook);
     m_save->setAccessibleName(u"保存监控"_s);
     connect(m_save, &QAbstractButton::clicked, this, [this] {
-        if (!m_draft.canSave())
+        if (!canSave())
             return;
         if (m_onSave)
             m_onSave(m_draft.band().lower, m_draft.band().upper, m_draft.isEnabled());
@@ -268,7 +298,22 @@ void PriceAlertEditor::refresh(const PriceBox *typing)
     m_lowerBox->display(band.lower, PriceRangeSliderModel::percentFromCurrent(band.lower, current), typing != m_lowerBox);
     m_upperBox->display(band.upper, PriceRangeSliderModel::percentFromCurrent(band.upper, current), typing != m_upperBox);
     m_warning->setVisible(m_draft.showsWarning());
-    m_save->setEnabled(m_draft.canSave());
+    m_save->setEnabled(canSave());
+}
+
+bool PriceAlertEditor::canSave() const
+{
+    return m_draft.canSave() && !m_lowerBox->refused() && !m_upperBox->refused();
+}
+
+QString PriceAlertEditor::refusalText() const
+{
+    QStringList reasons;
+    for (const PriceBox *box : {m_lowerBox, m_upperBox}) {
+        if (box->refused())
+            reasons.append(box->reasonText());
+    }
+    return reasons.join(u'\n');
 }
 
 

@@ -17,7 +17,9 @@ class QLabel;
 
 // The price-alert sheet of one position: the latest price, the range slider
 // and two price boxes for the lower ("跌到提醒") and upper ("涨到提醒") prices,
-// the alert switch, a reset to ±3 %, and delete, cancel and save. It never
+// the alert switch, a reset to ±3 %, and delete, cancel and save. A box
+// whose text is no price the slider can hold shows why and blocks the save
+// until it is mended or the slider sets the price. It never
 // touches the store: save and delete call the presenter's callbacks, then
 // ask to be dismissed; cancel (or Escape) only asks to be dismissed.
 class PriceAlertEditor final : public SheetPage {
@@ -32,6 +34,10 @@ public:
 
     const PriceAlertEditorModel::Draft &draft() const { return m_draft; }
     PriceRangeSlider *slider() const { return m_slider; }
+    // The draft may be saved and neither price box refuses its text.
+    bool canSave() const;
+    // The reasons the price boxes show under a refused text, one a line.
+    QString refusalText() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

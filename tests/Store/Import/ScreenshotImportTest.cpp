@@ -59,8 +59,25 @@ TEST(ScreenshotImport, importedCodesAreWrittenAsThePortfolioStoresThem)
         {u"BRK-B"_s, u"usBRK-B"_s},
         {u"SHOP"_s, u"usSHOP"_s},
         {u"sh"_s, u"usSH"_s},
-        {u"600519"_s, u"600519"_s},
         {u"ABCDEFG"_s, u"ABCDEFG"_s},
+        // Bare digits take their exchange's prefix.
+        {u"600519"_s, u"sh600519"_s},
+        {u" 510300 "_s, u"sh510300"_s},
+        {u"900901"_s, u"sh900901"_s},
+        {u"000001"_s, u"sz000001"_s},
+        {u"159941"_s, u"sz159941"_s},
+        {u"200596"_s, u"sz200596"_s},
+        {u"300750"_s, u"sz300750"_s},
+        {u"430047"_s, u"bj430047"_s},
+        {u"830799"_s, u"bj830799"_s},
+        {u"920001"_s, u"bj920001"_s},
+        {u"00700"_s, u"hk00700"_s},
+        // Digits of no known range, or of another length, stay as written.
+        {u"700000"_s, u"700000"_s},
+        {u"910001"_s, u"910001"_s},
+        {u"1234567"_s, u"1234567"_s},
+        {u"0700"_s, u"0700"_s},
+        {u"60051x"_s, u"60051x"_s},
         {u"   "_s, std::nullopt},
         {u""_s, std::nullopt},
         {std::nullopt, std::nullopt},
@@ -113,7 +130,7 @@ TEST(ScreenshotImport, applyingKeepsUSHoldingsFirstAndCarriesQuantityCostAndIden
     const Position gone = row(u"乙股份"_s, u"sz000002"_s);
     const Position rowX = row(u"甲股份"_s, u"SH600001"_s, 5200, 1.2);
     const Position rowY = row(u"丙股份"_s, u"sz000003"_s, 800, -0.3);
-    const Import::Applied applied = Import::applyPreservingUS({rowX, rowY}, {x, aapl, gone}, Import::MissingHoldings::remove);
+    const Import::Applied applied = Import::applyPreservingUS({rowX, rowY}, {x, aapl, gone});
 
     EXPECT_EQ(applied.keptUSCount, 1);
     ASSERT_EQ(applied.positions.size(), 3);
@@ -134,7 +151,7 @@ TEST(ScreenshotImport, aHeldUSHoldingWinsAndEachIdentityIsTakenOnce)
     const Position moutai = row(u"贵州茅台"_s, u"sh600519"_s, 9000, 1, 10, 1500);
     const QList<Position> rows{row(u"苹果"_s, u"USAAPL"_s), row(u"特斯拉"_s, u"tsla"_s), row(u"特斯拉2"_s, u"usTSLA"_s),
                                row(u"贵州茅台"_s, u"sh600519"_s), row(u"茅台"_s, u"SH600519"_s)};
-    const Import::Applied applied = Import::applyPreservingUS(rows, {aapl, moutai}, Import::MissingHoldings::remove);
+    const Import::Applied applied = Import::applyPreservingUS(rows, {aapl, moutai});
     EXPECT_EQ(symbolsOf(applied.positions), (QStringList{u"usAAPL"_s, u"usTSLA"_s, u"sh600519"_s, u"sh600519"_s}));
     EXPECT_EQ(applied.positions[0], aapl);
     EXPECT_EQ(applied.positions[1].name, u"特斯拉"_s);
@@ -151,15 +168,14 @@ TEST(ScreenshotImport, withoutUSHoldingsOnlyTheRowsRemain)
 {
     const QList<Position> rows = Import::exampleRows();
     const Position held = row(u"纳指ETF广发"_s, u"sz159941"_s, 1, 1, 300, 1.2);
-    const Import::Applied applied = Import::applyPreservingUS(rows, {held, row(u"旧"_s, u"sh600000"_s)},
-                                                              Import::MissingHoldings::remove);
+    const Import::Applied applied = Import::applyPreservingUS(rows, {held, row(u"旧"_s, u"sh600000"_s)});
     EXPECT_EQ(applied.keptUSCount, 0);
     EXPECT_EQ(symbolsOf(applied.positions), (QStringList{u"sz159509"_s, u"sz159941"_s, u"sh513050"_s}));
     EXPECT_EQ(applied.positions[1].quantity, 300.0);
     EXPECT_EQ(applied.positions[1].id, held.id);
 }
 
-TEST(ScreenshotImport, holdingsNoRowStandsForAreListedAndKeptUnlessRemoved)
+TEST(ScreenshotImport, holdingsNoRowStandsForAreNamedBeforehandAndGo)
 {
     // Names a careless screen-word filter would drop: they are real holdings.
     const Position citic = row(u"中信证券"_s, u"sh600030"_s, 3000, 1, 200, 20);
@@ -172,25 +188,30 @@ TEST(ScreenshotImport, holdingsNoRowStandsForAreListedAndKeptUnlessRemoved)
 
     const QList<Position> missing = Import::missingFromRows(rows, held);
     EXPECT_EQ(symbolsOf(missing), (QStringList{u"sh600030"_s, u"sh512880"_s})) << "US holdings stay anyway";
+    EXPECT_EQ(Import::missingHoldingsNote({u"中信证券"_s, u"证券ETF"_s}), u"截图里没有「中信证券、证券ETF」，更新时将删除"_s);
 
-    const Import::Applied kept = Import::applyPreservingUS(rows, held, Import::MissingHoldings::keep);
-    EXPECT_EQ(symbolsOf(kept.positions),
-              (QStringList{u"sh600030"_s, u"usAAPL"_s, u"sh512880"_s, u"sh600519"_s, u"sz000001"_s}));
-    EXPECT_EQ(kept.positions[0], citic) << "kept whole, quantity and cost included";
-    EXPECT_EQ(kept.positions[4].id, nameOnly.id);
-    EXPECT_EQ(kept.keptUSCount, 1);
-    EXPECT_EQ(kept.keptMissingCount, 2);
+    const Import::Applied applied = Import::applyPreservingUS(rows, held);
+    EXPECT_EQ(symbolsOf(applied.positions), (QStringList{u"usAAPL"_s, u"sh600519"_s, u"sz000001"_s}));
+    EXPECT_EQ(applied.positions[1].id, named.id);
+    EXPECT_EQ(applied.positions[2].id, nameOnly.id);
+    EXPECT_EQ(applied.keptUSCount, 1);
+    EXPECT_EQ(Import::appliedMessage(1), u"已写入截图仓位，并保留 1 条美股仓位"_s);
+    EXPECT_EQ(Import::appliedMessage(0), u"已清空旧仓位并写入截图仓位"_s);
+}
 
-    const Import::Applied removed = Import::applyPreservingUS(rows, held, Import::MissingHoldings::remove);
-    EXPECT_EQ(symbolsOf(removed.positions), (QStringList{u"usAAPL"_s, u"sh600519"_s, u"sz000001"_s}));
-    EXPECT_EQ(removed.keptMissingCount, 0);
+TEST(ScreenshotImport, aRowWithABareCodeStandsForTheHoldingOfThatCode)
+{
+    const Position moutai = row(u"贵州茅台"_s, u"sh600519"_s, 168800, 1.5, 100, 1500);
+    const Position tencent = row(u"腾讯控股"_s, u"hk00700"_s, 30000, -1, 100, 300);
+    const QList<Position> rows{row(u"贵州茅台"_s, u"600519"_s, 170000, 0.8), row(u"腾讯"_s, u"00700"_s, 31000, 1)};
+    EXPECT_TRUE(Import::missingFromRows(rows, {moutai, tencent}).isEmpty());
 
-    EXPECT_EQ(Import::appliedMessage(1, 2), u"已写入截图仓位，并保留 1 条美股仓位和 2 条截图里没有的持仓"_s);
-    EXPECT_EQ(Import::appliedMessage(0, 1), u"已写入截图仓位，并保留 1 条截图里没有的持仓"_s);
-    EXPECT_EQ(Import::missingHoldingsNote({u"中信证券"_s, u"证券ETF"_s}, Import::MissingHoldings::keep),
-              u"截图里没有「中信证券、证券ETF」，更新时会保留"_s);
-    EXPECT_EQ(Import::missingHoldingsNote({u"中信证券"_s}, Import::MissingHoldings::remove),
-              u"截图里没有「中信证券」，更新时将一并删除"_s);
+    const Import::Applied applied = Import::applyPreservingUS(rows, {moutai, tencent});
+    EXPECT_EQ(symbolsOf(applied.positions), (QStringList{u"sh600519"_s, u"hk00700"_s})) << "each stock once";
+    EXPECT_EQ(applied.positions[0].id, moutai.id);
+    EXPECT_EQ(applied.positions[0].value, 170000);
+    EXPECT_EQ(applied.positions[0].quantity, 100.0);
+    EXPECT_EQ(applied.positions[1].costPrice, 300.0);
 }
 
 TEST(ScreenshotImport, exampleAndTexts)

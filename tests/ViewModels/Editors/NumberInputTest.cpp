@@ -46,6 +46,33 @@ struct FieldStep {
     std::optional<double> holds;
 };
 
+TEST(NumberInput, aTextThatGivesNoNumberInRangeSaysWhy)
+{
+    const struct {
+        const char *text;
+        bool allowsNegative;
+        const char *reason; // empty: taken
+    } cases[] = {
+        {"", false, ""},
+        {"  ", false, ""},
+        {"1,200.5", false, ""},
+        {"0", false, ""},
+        {"-0.5", true, ""},
+        {"abc", false, "不是数字"},
+        {"12a", false, "不是数字"},
+        {"inf", false, "不是数字"},
+        {"１２", false, "不是数字"},
+        {"1e999", false, "数字超出范围"},
+        {"2e15", false, "数字超出范围"},
+        {"-1e999", true, "数字超出范围"},
+        {"-5", false, "不能为负数"},
+    };
+    for (const auto &c : cases) {
+        const std::optional<QString> refusal = NumberInput::refusal(QString::fromUtf8(c.text), c.allowsNegative);
+        EXPECT_EQ(refusal.value_or(QString()), QString::fromUtf8(c.reason)) << c.text;
+    }
+}
+
 TEST(OptionalNumberFieldState, typingIsNeverRewrittenAndOutsideValuesReplaceTheText)
 {
     using S = FieldStep;
@@ -58,8 +85,9 @@ TEST(OptionalNumberFieldState, typingIsNeverRewrittenAndOutsideValuesReplaceTheT
         {"typing keeps the text, the value follows", std::nullopt, u""_s,
          {S{S::type, u"1,000"_s, {}, u"1,000"_s, 1000.0}, S{S::type, u"1.50"_s, {}, u"1.50"_s, 1.5},
           S{S::type, u""_s, {}, u""_s, std::nullopt}}},
-        {"text that is no positive number stays", 3.0, u"3"_s,
-         {S{S::type, u"abc"_s, {}, u"abc"_s, std::nullopt}, S{S::type, u"-5"_s, {}, u"-5"_s, std::nullopt},
+        {"a refused text stays and keeps the number held; zero is none", 3.0, u"3"_s,
+         {S{S::type, u"abc"_s, {}, u"abc"_s, 3.0}, S{S::type, u"-5"_s, {}, u"-5"_s, 3.0},
+          S{S::type, u"1e999"_s, {}, u"1e999"_s, 3.0}, S{S::set, {}, 3.0, u"1e999"_s, 3.0},
           S{S::type, u"0"_s, {}, u"0"_s, std::nullopt}}},
         {"a value from outside replaces text that does not give it", std::nullopt, u""_s,
          {S{S::type, u"abc"_s, {}, u"abc"_s, std::nullopt}, S{S::set, {}, 12.5, u"12.5"_s, 12.5},
@@ -117,7 +145,11 @@ TEST(NumberFieldState, typedTextCountsInRangeAndFinishingShowsTheKeptNumber)
         {"a value field refuses a negative", value, 5, u"5"_s,
          {{"type", u"-5"_s, 0, u"-5"_s, 5}, {"finish", {}, 0, u"5"_s, 5}}},
         {"a change takes any sign, shown with two decimals", change, 1.23456, u"1.23"_s,
-         {{"type", u"-0.5"_s, 0, u"-0.5"_s, -0.5}, {"type", u"-"_s, 0, u"-"_s, -0.5}, {"finish", {}, 0, u"-0.5"_s, -0.5}}},
+         {{"type", u"-0.5"_s, 0, u"-0.5"_s, -0.5}, {"finish", {}, 0, u"-0.5"_s, -0.5}}},
+        {"a refused text puts back the number the edit began with", value, 7, u"7"_s,
+         {{"type", u"1"_s, 0, u"1"_s, 1}, {"type", u"1e9"_s, 0, u"1e9"_s, 1e9}, {"type", u"1e999"_s, 0, u"1e999"_s, 7},
+          {"finish", {}, 0, u"7"_s, 7}, {"type", u"8"_s, 0, u"8"_s, 8}, {"finish", {}, 0, u"8"_s, 8},
+          {"type", u"x"_s, 0, u"x"_s, 8}}},
         {"an untouched stored number is shown rounded and kept whole", change, 1.23456, u"1.23"_s,
          {{"finish", {}, 0, u"1.23"_s, 1.23456}, {"set", {}, 1.23456, u"1.23"_s, 1.23456}}},
         {"an outside value replaces a text that does not give it", change, 1, u"1"_s,

@@ -79,7 +79,7 @@ TEST(PositionHoldingEditorModel, savingReadsWhatWasTyped)
     EXPECT_EQ(saved.costPrice, 8.12345) << "the cost field was left alone";
 
     model.texts.symbol = u"   "_s;
-    model.texts.backupValue = u"abc"_s;
+    model.texts.backupValue = u""_s;
     model.texts.quantity = u"0"_s;
     model.texts.costPrice = u""_s;
     saved = model.savedPosition();
@@ -176,4 +176,32 @@ TEST(PositionHoldingEditorModel, onlyANameThatIsMoreThanWhiteSpaceCanBeSaved)
     EXPECT_FALSE(model.canSave());
     model.texts.name = u" 甲 "_s;
     EXPECT_TRUE(model.canSave());
+}
+
+TEST(PositionHoldingEditorModel, aNumberFieldThatRefusesItsTextSaysWhyAndBlocksTheSave)
+{
+    PositionHoldingEditorModel model(stock(5000, 100, 8), usd());
+    const struct {
+        QString HoldingEditorTexts::*field;
+        const char *text;
+        const char *reason;
+    } cases[] = {
+        {&HoldingEditorTexts::quantity, "abc", "不是数字"},
+        {&HoldingEditorTexts::costPrice, "1e999", "数字超出范围"},
+        {&HoldingEditorTexts::backupValue, "-1", "不能为负数"},
+        {&HoldingEditorTexts::adjustmentQuantity, "十", "不是数字"},
+        {&HoldingEditorTexts::adjustmentPrice, "1e400", "数字超出范围"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString before = model.texts.*c.field;
+        model.texts.*c.field = QString::fromUtf8(c.text);
+        EXPECT_EQ(model.refusal(c.field), QString::fromUtf8(c.reason));
+        EXPECT_FALSE(model.canSave()) << "the stored figure is never replaced by nothing";
+        model.texts.*c.field = before;
+        EXPECT_EQ(model.refusal(c.field), std::nullopt);
+        EXPECT_TRUE(model.canSave());
+    }
+    model.texts.name = u"abc"_s;
+    EXPECT_EQ(model.refusal(&HoldingEditorTexts::name), std::nullopt) << "a name is no number";
 }

@@ -181,7 +181,7 @@ TEST(TradeDate, theGridIsSixWeeksFromTheSundayOnOrBeforeTheFirst)
     EXPECT_FALSE(TradeDate::onDay(at(2011, 12, 20, 10, 0, 0, apia), QDate(2011, 12, 30), apia));
 }
 
-TEST(TradeDate, theYearInputIsCleanedToNumbersAndAppliesFourDigitYearsInRange)
+TEST(TradeDate, theYearInputIsCleanedToAsciiDigitsAndAppliesFourDigitYearsInRange)
 {
     using Y = TradeDate::YearInput;
     const std::pair<QString, Y> cases[] = {
@@ -196,10 +196,15 @@ TEST(TradeDate, theYearInputIsCleanedToNumbersAndAppliesFourDigitYearsInRange)
         {u"1899"_s, {}},
         {u"2101"_s, {}},
         {u"02025"_s, {u"0202"_s, std::nullopt}},
-        {u"abc"_s, {u""_s, std::nullopt}},
-        // Numbers of other scripts stay but never read as a year.
+        // A text without ASCII digits stays as typed, and is no year.
+        {u"abc"_s, {}},
+        {u"二〇二五"_s, {}},
         {u"２０２５"_s, {}},
-        {u"20⅚"_s, {}},
+        {u"〇"_s, {}},
+        // From a text with ASCII digits only those are kept.
+        {u"20⅚"_s, {u"20"_s, std::nullopt}},
+        {u"２０25"_s, {u"25"_s, std::nullopt}},
+        {u"二〇25"_s, {u"25"_s, std::nullopt}},
     };
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(TradeDate::readYearInput(text), expected) << text.toStdString();

@@ -184,6 +184,48 @@ TEST_F(HoldingEditorViewTest, aBlankNameCannotBeSavedAndDimsTheButton)
     EXPECT_EQ(dismissed->size(), 0);
 }
 
+TEST_F(HoldingEditorViewTest, aRefusedNumberShowsWhyAtOnceAndCannotBeSaved)
+{
+    Position held = apple();
+    held.quantity = 100;
+    held.costPrice = 150;
+    open(held);
+    QLabel *reason = nullptr;
+    for (QLabel *label : editor->findChildren<QLabel *>()) {
+        if (label->accessibleName() == u"不是数字"_s)
+            reason = label;
+    }
+    EXPECT_EQ(reason, nullptr);
+
+    retype(editor->quantityField(), u"abc"_s);
+    EXPECT_EQ(editor->quantityField()->text(), u"abc"_s);
+    EXPECT_EQ(editor->quantityField()->accessibleDescription(), u"不是数字"_s);
+    for (QLabel *label : editor->findChildren<QLabel *>()) {
+        if (label->accessibleName() == u"不是数字"_s)
+            reason = label;
+    }
+    ASSERT_NE(reason, nullptr);
+    EXPECT_TRUE(reason->isVisible());
+    EXPECT_EQ(reason->text(), u"不是数字"_s);
+    EXPECT_GT(reason->mapTo(editor.get(), QPoint()).y(), editor->quantityField()->mapTo(editor.get(), QPoint()).y())
+        << "under its field";
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    QTest::keyClick(editor->quantityField(), Qt::Key_Return);
+    EXPECT_TRUE(saved.isEmpty()) << "the stored quantity is not replaced by nothing";
+
+    retype(editor->quantityField(), u"200"_s);
+    retype(editor->costPriceField(), u"1e999"_s);
+    EXPECT_EQ(editor->costPriceField()->accessibleDescription(), u"数字超出范围"_s);
+    EXPECT_FALSE(reason->isVisible());
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    retype(editor->costPriceField(), u"160"_s);
+    EXPECT_TRUE(editor->saveButton()->isEnabled());
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].quantity, 200.0);
+    EXPECT_EQ(saved[0].costPrice, 160.0);
+}
+
 TEST_F(HoldingEditorViewTest, freshInputsRedrawTheFiguresAndTheAccentButKeepTheTexts)
 {
     open(apple(), std::nullopt);
@@ -242,11 +284,14 @@ TEST(OptionalNumberField, typingSetsTheValueAndOutsideValuesReplaceTheText)
     EXPECT_EQ(field.value(), 1000.0);
     QTest::keyClicks(&field, u"x"_s);
     EXPECT_EQ(field.text(), u"1,000x"_s);
-    EXPECT_FALSE(field.value());
+    EXPECT_FALSE(field.value()) << "a refused text puts back the number the edit began with";
+    EXPECT_EQ(field.accessibleDescription(), u"不是数字"_s);
+    EXPECT_EQ(field.reasonLabel()->text(), u"不是数字"_s);
 
     const qsizetype before = changes.size();
     field.setValue(12.5);
     EXPECT_EQ(field.text(), u"12.5"_s);
+    EXPECT_EQ(field.accessibleDescription(), QString()) << "the refusal went with its text";
     EXPECT_EQ(changes.size(), before) << "the caller already holds 12.5";
     field.setValue(1.23456);
     EXPECT_EQ(field.text(), u"1.2346"_s);

@@ -19,6 +19,9 @@
 #include "fakes/FakeScreenshotRecognizer.h"
 
 #include <QApplication>
+#include <QDataStream>
+#include <QFile>
+#include <QImageReader>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QFileDialog>
@@ -223,6 +226,8 @@ TEST_F(PositionsEditorViewTest, rowsWriteTheHoldingsInPlaceByTheOneNumberRule)
     retype(row->symbolField(), u"SZ000001 "_s);
     EXPECT_EQ(positions()[0].symbol, u"sz000001"_s);
     EXPECT_EQ(row->symbolField()->text(), u"sz000001"_s) << "the space and the upper-case prefix go at once";
+    EXPECT_TRUE(store->holdings().priceAlerts().contains(moutai.id)) << "the code is judged when the field is left";
+    QTest::keyClick(row->symbolField(), Qt::Key_Return);
     EXPECT_FALSE(store->holdings().priceAlerts().contains(moutai.id)) << "the alert watched the old code";
     retype(row->symbolField(), QString());
     EXPECT_EQ(positions()[0].symbol, u""_s);
@@ -230,6 +235,67 @@ TEST_F(PositionsEditorViewTest, rowsWriteTheHoldingsInPlaceByTheOneNumberRule)
     EXPECT_EQ(stored(), QList<Position>{moutai}) << "written 0.4 s after the last edit";
     clock.advance(400ms);
     EXPECT_EQ(stored(), positions());
+}
+
+TEST_F(PositionsEditorViewTest, aRefusedNumberStaysInViewWithItsReasonAndTheStoredOneStays)
+{
+    Position moutai = holding(u"贵州茅台"_s, u"sh600519"_s, 52000, 1);
+    moutai.quantity = 100;
+    moutai.costPrice = 1500;
+    open({moutai});
+    PositionEditorRowView *row = editor->rows()[0];
+
+    // Typed over the selected figure, key by key: "1e9" on the way is a number, "1e999" is not.
+    const auto typeOver = [](QLineEdit *field, const QString &text) {
+        field->setFocus();
+        field->selectAll();
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field, &press);
+        }
+    };
+    typeOver(row->quantityField(), u"abc"_s);
+    typeOver(row->costPriceField(), u"1e999"_s);
+    EXPECT_EQ(row->quantityField()->text(), u"abc"_s);
+    EXPECT_EQ(row->costPriceField()->text(), u"1e999"_s);
+    EXPECT_EQ(positions()[0].quantity, 100.0);
+    EXPECT_EQ(positions()[0].costPrice, 1500.0);
+    EXPECT_EQ(row->quantityField()->accessibleDescription(), u"不是数字"_s);
+    EXPECT_EQ(row->costPriceField()->reasonLabel()->text(), u"数字超出范围"_s);
+    EXPECT_TRUE(row->costPriceField()->reasonLabel()->isVisible());
+    QApplication::processEvents();
+    QLabel *reason = row->costPriceField()->reasonLabel();
+    EXPECT_GE(reason->mapTo(row, QPoint()).y(), row->costPriceField()->mapTo(row, QPoint(0, row->costPriceField()->height())).y())
+        << "laid out under its field";
+    EXPECT_LE(reason->mapTo(row, QPoint(0, reason->height())).y(), row->height()) << "inside the row";
+    clock.advance(400ms);
+    EXPECT_EQ(stored(), QList<Position>{moutai}) << "nothing refused is written";
+
+    retype(row->quantityField(), u"0"_s);
+    EXPECT_FALSE(positions()[0].quantity) << "zero still clears it";
+    EXPECT_FALSE(row->quantityField()->reasonLabel()->isVisible());
+}
+
+TEST_F(PositionsEditorViewTest, retypingADigitOfTheCodeKeepsTheAlert)
+{
+    const Position moutai = holding(u"贵州茅台"_s, u"sh600519"_s);
+    const PriceAlerts alerts{{moutai.id, PriceAlertRule{moutai.id, 1, 2, true, std::nullopt}}};
+    open({moutai}, alerts);
+    PositionEditorRowView *row = editor->rows()[0];
+    row->symbolField()->setFocus();
+    QTest::keyClick(row->symbolField(), Qt::Key_End);
+    QTest::keyClick(row->symbolField(), Qt::Key_Backspace);
+    EXPECT_EQ(positions()[0].symbol, u"sh60051"_s);
+    QTest::keyClick(row->symbolField(), Qt::Key_9);
+    row->nameField()->setFocus();
+    EXPECT_FALSE(row->symbolField()->hasFocus());
+    EXPECT_EQ(store->holdings().priceAlerts(), alerts);
+
+    // Left mid-way, on another code, the sheet's closing ends the edit.
+    row->symbolField()->setFocus();
+    QTest::keyClick(row->symbolField(), Qt::Key_Backspace);
+    QTest::mouseClick(editor->closeButton(), Qt::LeftButton);
+    EXPECT_TRUE(store->holdings().priceAlerts().isEmpty());
 }
 
 TEST_F(PositionsEditorViewTest, closingSavesAnEditAtOnceAndOnlyTheSaveButtonRefreshes)
@@ -363,7 +429,7 @@ TEST_F(PositionsEditorViewTest, aDroppedImageIsRecognisedWhileBusyThenItsCodesAr
     EXPECT_EQ(card->statusText(), u"支持 PNG、JPG 和常见券商持仓截图"_s) << "the review shows the message";
 }
 
-TEST_F(PositionsEditorViewTest, onlyLocalFilesAreTakenAndAFileWithoutAPictureOnlySaysSo)
+TEST_F(PositionsEditorViewTest, onlyLocalFilesAreTakenAndAFileWithoutAPictureSaysSoAndDropsTheOldPicture)
 {
     open({});
     EXPECT_FALSE(drop({QUrl(u"https://example.com/holdings.png"_s)})) << "a remote address is refused";
@@ -381,10 +447,47 @@ TEST_F(PositionsEditorViewTest, onlyLocalFilesAreTakenAndAFileWithoutAPictureOnl
     text.close();
     EXPECT_TRUE(drop({QUrl::fromLocalFile(text.fileName())})) << "taken: reading the file is the test";
     EXPECT_EQ(import().screenshotImportMessage(), u"无法读取这张图片，请选择 PNG、JPG 或系统支持的图片格式"_s);
-    EXPECT_EQ(import().screenshot(), shown);
+    EXPECT_FALSE(shown.isNull());
+    EXPECT_TRUE(import().screenshot().isNull()) << "the earlier picture is not shown beside the error";
+    EXPECT_EQ(editor->positionScreenshotInput()->title(), u"上传持仓截图"_s);
     EXPECT_EQ(import().importedPositions().size(), 1) << "the pending rows stay";
     EXPECT_EQ(editor->importedPositionsPreview()->messageText(), import().screenshotImportMessage());
     EXPECT_EQ(recognizer->images.size(), 1);
+}
+
+TEST_F(PositionsEditorViewTest, aPictureTooLargeToDecodeIsNamedSo)
+{
+    open({});
+    // A PNG whose header gives 16000 × 16000 in colour: 1 GB decoded, above the limit.
+    const auto chunk = [](const QByteArray &type, const QByteArray &data) {
+        QByteArray out;
+        QDataStream stream(&out, QIODevice::WriteOnly);
+        stream << quint32(data.size());
+        const QByteArray body = type + data;
+        out += body;
+        quint32 crc = 0xffffffffu;
+        for (const char byte : body) {
+            crc ^= quint8(byte);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+        QByteArray tail;
+        QDataStream(&tail, QIODevice::WriteOnly) << quint32(~crc);
+        return QByteArray(out + tail);
+    };
+    QByteArray header;
+    QDataStream(&header, QIODevice::WriteOnly) << quint32(16000) << quint32(16000) << quint8(8) << quint8(2)
+                                               << quint8(0) << quint8(0) << quint8(0);
+    QFile png(dir.path() + u"/huge.png"_s);
+    ASSERT_TRUE(png.open(QIODevice::WriteOnly));
+    png.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header)
+              + chunk("IDAT", qCompress(QByteArray(1 + 3 * 16000, '\0')).mid(4)) + chunk("IEND", {}));
+    png.close();
+    ASSERT_EQ(QImageReader(png.fileName()).size(), QSize(16000, 16000));
+
+    EXPECT_TRUE(drop({QUrl::fromLocalFile(png.fileName())}));
+    EXPECT_EQ(import().screenshotImportMessage(), u"图片太大，请截取持仓区域后再试"_s);
+    EXPECT_EQ(recognizer->images.size(), 0);
 }
 
 TEST_F(PositionsEditorViewTest, theOpenDialogTakesOneLocalImageLikeADrop)
@@ -454,7 +557,7 @@ TEST_F(PositionsEditorViewTest, aNewerImportOrTheExampleTakesOverFromOneStillRec
 
 // ---- The review ----
 
-TEST_F(PositionsEditorViewTest, theReviewCountsMissingCodesAndApplyKeepsHoldingsTheScreenshotLacksUnlessAsked)
+TEST_F(PositionsEditorViewTest, theReviewCountsMissingCodesAndNamesTheHoldingsApplyingRemoves)
 {
     const Position citic = holding(u"中信证券"_s, u"sh600030"_s, 3000, 1);
     const Position apple = holding(u"苹果"_s, u"usAAPL"_s, 2000, 1);
@@ -465,7 +568,7 @@ TEST_F(PositionsEditorViewTest, theReviewCountsMissingCodesAndApplyKeepsHoldings
     ASSERT_TRUE(review->isVisible());
     EXPECT_EQ(review->countText(), u"3 条"_s);
     EXPECT_EQ(review->missingCodesText(), u"还有 2 条需要手动输入证券代码"_s);
-    EXPECT_EQ(review->missingHoldingsText(), u"截图里没有「中信证券」，更新时会保留"_s);
+    EXPECT_EQ(review->missingHoldingsText(), u"截图里没有「中信证券」，更新时将删除"_s);
     EXPECT_EQ(review->applyButton()->text(), u"更新仓位（保留美股）"_s);
 
     QTest::mouseClick(review->applyButton(), Qt::LeftButton);
@@ -490,22 +593,9 @@ TEST_F(PositionsEditorViewTest, theReviewCountsMissingCodesAndApplyKeepsHoldings
     QStringList names;
     for (const Position &position : positions())
         names.append(position.name);
-    EXPECT_EQ(names, (QStringList{u"中信证券"_s, u"苹果"_s, u"贵州茅台"_s, u"五粮液"_s, u"汾酒"_s}));
+    EXPECT_EQ(names, (QStringList{u"苹果"_s, u"贵州茅台"_s, u"五粮液"_s, u"汾酒"_s}));
     EXPECT_FALSE(review->isVisible());
-    EXPECT_EQ(editor->positionScreenshotInput()->statusText(),
-              u"已写入截图仓位，并保留 1 条美股仓位和 1 条截图里没有的持仓"_s);
-
-    // Confirmed: the holdings the screenshot lacks go.
-    import().setImportedPositions({coded});
-    ASSERT_TRUE(review->isVisible());
-    EXPECT_EQ(review->missingHoldingsText(), u"截图里没有「中信证券、五粮液、汾酒」，更新时会保留"_s);
-    QTest::mouseClick(review->removeMissingButton(), Qt::LeftButton);
-    EXPECT_EQ(review->missingHoldingsText(), u"截图里没有「中信证券、五粮液、汾酒」，更新时将一并删除"_s);
-    QTest::mouseClick(review->applyButton(), Qt::LeftButton);
-    names.clear();
-    for (const Position &position : positions())
-        names.append(position.name);
-    EXPECT_EQ(names, (QStringList{u"苹果"_s, u"贵州茅台"_s}));
+    EXPECT_EQ(editor->positionScreenshotInput()->statusText(), u"已写入截图仓位，并保留 1 条美股仓位"_s);
     EXPECT_EQ(stored(), positions());
 }
 

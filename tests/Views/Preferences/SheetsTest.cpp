@@ -177,6 +177,40 @@ TEST_F(PriceAlertEditorTest, anInvalidBandWarnsAndCannotBeSaved)
     EXPECT_EQ(dismissed->count(), 1);
 }
 
+TEST_F(PriceAlertEditorTest, aPriceThatIsNoNumberOrBeyondTheSliderCannotBeSavedAndSaysWhy)
+{
+    auto editor = open(12.34);
+    QWidget *save = named(editor.get(), u"保存监控"_s);
+    QLineEdit *upper = box(editor.get(), u"涨到提醒"_s);
+    const QString highest = PriceAlertEditorModel::formattedPrice(editor->draft().range().high);
+    const std::pair<QString, QString> cases[] = {
+        {u"1e999"_s, u"不是有效的价格"_s},
+        {u"1e9"_s, u"超出可选范围（最高 "_s + highest + u"）"_s},
+        {u"abc"_s, u"不是有效的价格"_s},
+    };
+    for (const auto &[typed, reason] : cases) {
+        SCOPED_TRACE(typed.toStdString());
+        type(upper, typed);
+        EXPECT_EQ(upper->text(), typed);
+        EXPECT_EQ(editor->refusalText(), reason);
+        EXPECT_EQ(upper->accessibleDescription(), reason);
+        EXPECT_FALSE(save->isEnabled());
+        EXPECT_LE(editor->draft().band().upper, editor->draft().range().high) << "nothing refused is taken";
+    }
+    upper->clearFocus();
+    EXPECT_EQ(upper->text(), u"abc"_s) << "leaving the box keeps the refused text in view";
+    EXPECT_FALSE(save->isEnabled());
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_TRUE(saved.isEmpty());
+
+    type(upper, u"13"_s);
+    EXPECT_TRUE(editor->refusalText().isEmpty());
+    EXPECT_TRUE(save->isEnabled());
+    PreferencesTest::press(named(editor.get(), u"保存监控"_s));
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_DOUBLE_EQ(saved[0].upper, 13);
+}
+
 TEST_F(PriceAlertEditorTest, aStoredRuleCanBeDeletedAndWithoutAPriceNothingSaves)
 {
     auto editor = open(0, PriceAlertRule::make(QUuid::createUuid(), 9, 11, false));

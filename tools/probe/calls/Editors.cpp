@@ -56,6 +56,13 @@ const Registrar registrar{{
      [](const QJsonObject &arguments) -> QJsonValue {
          return optional(NumberInput::number(string(arguments, "text"_L1)));
      }},
+    {u"NumberInput.refusal"_s,
+     u"Why a number field refuses a typed text (not a number, out of range, negative where none is allowed), or null when it takes it"_s,
+     uR"({"text":"1e999","allowsNegative":false})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         return optional(NumberInput::refusal(string(arguments, "text"_L1),
+                                              boolean(arguments, "allowsNegative"_L1)));
+     }},
     {u"NumberInput.inputText"_s,
      u"How a field shows a stored number: four decimals without trailing zeros; empty for none, zero or below"_s,
      uR"({"value":1.23456})"_s,
@@ -64,7 +71,7 @@ const Registrar registrar{{
      }},
     {u"OptionalNumberField.steps"_s,
      u"An optional number field created with \"value\", then each step typing a text ({\"type\"}) or setting the bound value from outside ({\"set\"}, null for none): the text shown and the value held after each"_s,
-     uR"({"value":null,"steps":[{"type":"1,000"},{"type":"abc"},{"set":12.5},{"set":1.23456},{"set":null}]})"_s,
+     uR"({"value":null,"steps":[{"type":"1,000"},{"type":"abc"},{"set":1000},{"set":12.5},{"set":1.23456},{"set":null}]})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          OptionalNumberFieldState field(optionalNumber(arguments, "value"_L1));
          QJsonArray out;

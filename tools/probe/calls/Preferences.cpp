@@ -177,6 +177,12 @@ const Registrar registrar{{
          return QJsonObject{{u"showsWarning"_s, Editor::isBandInvalid(band)},
                             {u"canSave"_s, Editor::canSave(number(arguments, "currentPrice"_L1), band)}};
      }},
+    {u"PriceAlertEditor.priceRefusal"_s,
+     u"Why a price box refuses its text (blank, no finite number, above the slider's top), or null when it takes it"_s,
+     uR"({"text":"1e999","highest":14.808})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         return optional(Editor::priceRefusal(string(arguments, "text"_L1), number(arguments, "highest"_L1)));
+     }},
     {u"PriceAlertEditor.snapped"_s, u"A price snapped to a step (a half away from zero), never below one step"_s,
      uR"({"value":11.9698,"step":0.05})"_s,
      [](const QJsonObject &arguments) -> QJsonValue { return Editor::snapped(number(arguments, "value"_L1), step(arguments)); }},

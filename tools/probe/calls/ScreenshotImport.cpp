@@ -33,17 +33,6 @@ QList<StockSearchResult> hits(const QJsonObject &arguments, QLatin1StringView ke
     return out;
 }
 
-// "missing": "keep" or "remove" (the default) for the holdings no row stands for.
-Import::MissingHoldings missingHoldings(const QJsonObject &arguments)
-{
-    const QString choice = optionalString(arguments, "missing"_L1).value_or(u"remove"_s);
-    if (choice == u"keep"_s)
-        return Import::MissingHoldings::keep;
-    if (choice == u"remove"_s)
-        return Import::MissingHoldings::remove;
-    throw Error(u"\"missing\" is \"keep\" or \"remove\""_s);
-}
-
 QStringList strings(const QJsonObject &arguments, QLatin1StringView key)
 {
     QStringList out;
@@ -65,6 +54,21 @@ const Registrar registrar{{
      [](const QJsonObject &arguments) -> QJsonValue {
          return optional(Import::normalizedSymbol(optionalString(arguments, "symbol"_L1)));
      }},
+    {u"ScreenshotImport.normalizedSymbols"_s,
+     u"A table of typed codes, each with the code stored for it (normalizedSymbol): bare digits get their exchange's prefix, 6xxxxx/5xxxxx/900xxx sh, 0xxxxx-3xxxxx sz, 4xxxxx/8xxxxx/920xxx bj, five digits hk"_s,
+     uR"({"symbols":["600519","510300","900901","000001","159941","200596","300750","430047","830799","920001","00700","SH600519","700000","1234567","aapl"]})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         QJsonArray table;
+         for (const QString &typed : strings(arguments, "symbols"_L1))
+             table.append(QJsonObject{{u"typed"_s, typed}, {u"stored"_s, optional(Import::normalizedSymbol(typed))}});
+         return table;
+     }},
+    {u"ScreenshotImport.exchangePrefix"_s,
+     u"The market prefix of a code typed without one, by its exchange's range; null when it is not five or six digits of a known range"_s,
+     uR"({"digits":"830799"})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         return optional(Import::exchangePrefix(string(arguments, "digits"_L1)));
+     }},
     {u"ScreenshotImport.isUSPosition"_s, u"Whether a holding with this code counts as US (a \"us\" prefix or a bare ticker)"_s,
      uR"({"symbol":"BRK-B"})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
@@ -81,8 +85,8 @@ const Registrar registrar{{
          return match ? QJsonValue(match->encode()) : QJsonValue(QJsonValue::Null);
      }},
     {u"ScreenshotImport.missingFromRows"_s,
-     u"The held holdings, other than US ones, that no reviewed row stands for (applying would remove them), with the review's note for \"missing\" \"keep\" or \"remove\""_s,
-     uR"({"rows":[{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"贵州茅台","value":9000,"change":1,"symbol":"SH600519"}],"positions":[{"id":"7F9619FF-8B86-D011-B42D-00C04FC964FF","name":"中信证券","value":3000,"change":0.5,"symbol":"sh600030"},{"id":"9F9619FF-8B86-D011-B42D-00C04FC964FF","name":"贵州茅台","value":8000,"change":1,"symbol":"sh600519"}],"missing":"keep"})"_s,
+     u"The held holdings, other than US ones, that no reviewed row stands for (applying removes them), with the review's note"_s,
+     uR"({"rows":[{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"贵州茅台","value":9000,"change":1,"symbol":"SH600519"}],"positions":[{"id":"7F9619FF-8B86-D011-B42D-00C04FC964FF","name":"中信证券","value":3000,"change":0.5,"symbol":"sh600030"},{"id":"9F9619FF-8B86-D011-B42D-00C04FC964FF","name":"贵州茅台","value":8000,"change":1,"symbol":"sh600519"}]})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          const QList<Position> missing = Import::missingFromRows(positions(arguments, "rows"_L1),
                                                                  positions(arguments, "positions"_L1));
@@ -91,21 +95,20 @@ const Registrar registrar{{
              names.append(position.name);
          return QJsonObject{{u"positions"_s, Json::parseArray(Positions::encode(missing))},
                             {u"note"_s, missing.isEmpty() ? QJsonValue(QJsonValue::Null)
-                                                          : QJsonValue(Import::missingHoldingsNote(names, missingHoldings(arguments)))}};
+                                                          : QJsonValue(Import::missingHoldingsNote(names))}};
      }},
     {u"ScreenshotImport.applyPreservingUS"_s,
-     u"The holdings after applying reviewed rows (kept holdings first: the US ones, and with \"missing\" \"keep\" those no row stands for; rows take a matched holding's id, quantity and cost), with the status text; rows without a code block it"_s,
+     u"The holdings after applying reviewed rows (the held US holdings first, then the rows, which take a matched holding's id, quantity and cost; every other holding goes), with the status text; rows without a code block it"_s,
      uR"({"rows":[{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"甲股份","value":5200,"change":1.2,"symbol":" SH600001 "},{"id":"8F9619FF-8B86-D011-B42D-00C04FC964FF","name":"苹果","value":1,"change":1,"symbol":"aapl"}],"positions":[{"id":"7F9619FF-8B86-D011-B42D-00C04FC964FF","name":"甲股份","value":5000,"change":0.5,"symbol":"sh600001","quantity":100,"costPrice":10},{"id":"9F9619FF-8B86-D011-B42D-00C04FC964FF","name":"苹果","value":2000,"change":-1,"symbol":"usAAPL"}]})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          const QList<Position> rows = positions(arguments, "rows"_L1);
          const QStringList missing = Import::namesWithoutCode(rows);
          if (!missing.isEmpty())
              return QJsonObject{{u"applied"_s, false}, {u"message"_s, Import::missingCodesMessage(missing)}};
-         const Import::Applied applied = Import::applyPreservingUS(rows, positions(arguments, "positions"_L1),
-                                                                   missingHoldings(arguments));
+         const Import::Applied applied = Import::applyPreservingUS(rows, positions(arguments, "positions"_L1));
          return QJsonObject{{u"applied"_s, true},
                             {u"positions"_s, Json::parseArray(Positions::encode(applied.positions))},
-                            {u"message"_s, Import::appliedMessage(applied.keptUSCount, applied.keptMissingCount)}};
+                            {u"message"_s, Import::appliedMessage(applied.keptUSCount)}};
      }},
     {u"SecurityCodeResolution.searchQueries"_s,
      u"The search queries for a recognised name: trimmed, without separators, and cut before ETF/LOF/基金"_s,
