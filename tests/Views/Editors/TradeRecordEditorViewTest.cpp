@@ -17,6 +17,8 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QScopeGuard>
+#include <QStyle>
 #include <QTest>
 
 #include <algorithm>
@@ -151,8 +153,11 @@ TEST_F(TradeRecordEditorViewTest, theFillMenuIsDarkWithLightText)
     intel.symbol = u"USINTC"_s;
     open(std::nullopt, {intel});
     QMenu *menu = editor->fillMenu();
-    menu->adjustSize();
+    // As the button shows it.
+    editor->fillMenuButton()->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     const QImage image = menu->grab().toImage();
+    menu->close();
     std::vector<double> lightness;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
