@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config git
   qt6-base-dev qt6-declarative-dev qt6-svg-dev qt6-speech-dev qt6-speech-speechd-plugin
-  qt6-image-formats-plugins qt6-qpa-plugins qcoro-qt6-dev
+  qt6-image-formats-plugins qt6-qpa-plugins qt6-translations-l10n qcoro-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpulse-dev libxcb1-dev
   libtesseract-dev libleptonica-dev tesseract-ocr-eng tesseract-ocr-chi-sim
   tzdata fonts-noto-cjk fonts-dejavu-core

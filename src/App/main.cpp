@@ -17,6 +17,8 @@
 #include "Store/PetStore.h"
 #include "Views/Shell/AppDelegate.h"
 #include "Views/Shell/AppWindows.h"
+#include "Views/Kit/KitMenus.h"
+#include "Views/Kit/KitTranslations.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -36,6 +38,10 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(u"豆丁伙伴"_s);
     QApplication::setApplicationVersion(QStringLiteral(TALLYPUP_VERSION));
     QApplication::setDesktopFileName(QString(AppIdentity::desktopId));
+    // Qt's own dialogs and menus speak the interface's language and wear its dark look.
+    if (!KitTranslations::install())
+        qWarning("Qt's Chinese translations are missing (qt6-translations-l10n); Qt's own dialogs stay in English.");
+    KitMenus::install();
 
     // A second launch (users double-click launchers) shows the running pet instead.
     SingleInstance instance;

@@ -1,5 +1,6 @@
 #include "Foundation/Numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -109,6 +110,17 @@ QString shortestPlain(double value)
     char buffer[400];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     return QString::fromLatin1(buffer, int(result.ptr - buffer));
+}
+
+QString fixed(double value, int decimals, bool plusSign)
+{
+    // Room for the largest double written out in full with 17 decimals.
+    char buffer[400];
+    // An exact zero has no sign: -0.0 writes as 0.
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value == 0 ? 0.0 : value,
+                                      std::chars_format::fixed, std::clamp(decimals, 0, 17));
+    const QString text = QString::fromLatin1(buffer, int(result.ptr - buffer));
+    return plusSign && !text.startsWith(u'-') ? u'+' + text : text;
 }
 
 QString decimal(double value, int maxFractionDigits, int minFractionDigits)

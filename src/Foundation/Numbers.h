@@ -48,4 +48,11 @@ QString shortestPlain(double value);
 // on those digits, so 2.675 gives "2.68" and 0.125 gives "0.12".
 QString decimal(double value, int maxFractionDigits, int minFractionDigits = 0);
 
+// C's printf "%.<decimals>f" ("%+.<decimals>f" with plusSign), locale-free: the
+// exact binary value rounded to the nearest text, an exact tie to the even
+// digit, so 0.125 gives "0.12", 0.375 "0.38" and 2.5 with no decimals "2".
+// Qt's own formatting (asprintf, arg, number) rounds such ties up. The one
+// rule for every number shown with a fixed count of decimals (0 to 17).
+QString fixed(double value, int decimals, bool plusSign = false);
+
 } // namespace Numbers

@@ -40,4 +40,12 @@ std::optional<QString> downloadsDirectory()
     return folder;
 }
 
+std::optional<QString> picturesDirectory()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return std::nullopt;
+    return folder;
+}
+
 } // namespace Paths

@@ -15,5 +15,8 @@ QString cacheDirectory();    // $XDG_CACHE_HOME/tallypup
 // The user's downloads folder (XDG_DOWNLOAD_DIR of user-dirs.dirs, else
 // ~/Downloads); none when that folder does not exist.
 std::optional<QString> downloadsDirectory();
+// The user's pictures folder (XDG_PICTURES_DIR, else ~/Pictures); none when
+// that folder does not exist.
+std::optional<QString> picturesDirectory();
 
 } // namespace Paths

@@ -1,4 +1,5 @@
 #include "News/LiveBroadcast.h"
+#include "Foundation/Numbers.h"
 
 #include "Foundation/UnicodeText.h"
 
@@ -72,12 +73,11 @@ QString message(const QList<StockNews> &items, const std::optional<Returns> &ret
 QString spokenMoney(double amount)
 {
     const double a = std::fabs(finiteOrZero(amount));
-    // asprintf formats in the C locale, whatever the user's.
     if (a >= 100'000'000)
-        return QString::asprintf("%.2f", a / 100'000'000) + u"亿元"_s;
+        return Numbers::fixed(a / 100'000'000, 2) + u"亿元"_s;
     if (a >= 10'000)
-        return QString::asprintf("%.2f", a / 10'000) + u"万元"_s;
-    return QString::asprintf("%.0f", a) + u"元"_s;
+        return Numbers::fixed(a / 10'000, 2) + u"万元"_s;
+    return Numbers::fixed(a, 0) + u"元"_s;
 }
 
 QString profitSentence(double dayProfit)
@@ -95,7 +95,7 @@ QString drawdownSentence(double profitDrawdown, double returnDrawdown)
         return u"当前接近本次记录的收益高点"_s;
     QString sentence = u"较本次记录的收益高点回落"_s + spokenMoney(profitDrawdown);
     if (returnDrawdown >= 0.01)
-        sentence += u"，约"_s + QString::asprintf("%.2f", returnDrawdown) + u"个百分点"_s;
+        sentence += u"，约"_s + Numbers::fixed(returnDrawdown, 2) + u"个百分点"_s;
     return sentence;
 }
 

@@ -40,12 +40,11 @@ Evaluation evaluate(const QList<Position> &positions, const PriceAlerts &rules, 
 
 QString formattedAlertPrice(double price)
 {
-    // asprintf formats in the C locale, whatever the user's.
     if (price >= 1000)
-        return QString::asprintf("%.1f", price);
+        return Numbers::fixed(price, 1);
     if (price >= 10)
-        return QString::asprintf("%.2f", price);
-    return QString::asprintf("%.3f", price);
+        return Numbers::fixed(price, 2);
+    return Numbers::fixed(price, 3);
 }
 
 QString body(double price, const PriceAlertRule &rule, PriceAlertBoundary boundary)

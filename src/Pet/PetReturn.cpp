@@ -23,7 +23,7 @@ QString signedPercentText(double percent)
 {
     if (!isUsable(percent))
         return QStringLiteral("--");
-    return QString::asprintf("%+.2f%%", percent);
+    return Numbers::fixed(percent, 2, true) + u'%';
 }
 
 } // namespace PetReturn

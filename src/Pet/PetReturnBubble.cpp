@@ -1,10 +1,12 @@
 #include "Pet/PetReturnBubble.h"
+#include "Foundation/Numbers.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -52,9 +54,9 @@ QString Content::accessibilityLabel() const
 Content content(double change, ReturnSource source)
 {
     if (change > steadyThreshold)
-        return {Direction::rise, u"收益上涨"_s, QString::asprintf("%+.2f%%", change), source};
+        return {Direction::rise, u"收益上涨"_s, Numbers::fixed(change, 2, true) + u'%', source};
     if (change < -steadyThreshold)
-        return {Direction::fall, u"收益回落"_s, QString::asprintf("%.2f%%", change), source};
+        return {Direction::fall, u"收益回落"_s, Numbers::fixed(change, 2) + u'%', source};
     return {Direction::steady, u"收益稳定"_s, u"0.00%"_s, source};
 }
 
@@ -80,6 +82,44 @@ double lifetime()
     return visibleSeconds + exitSeconds;
 }
 
+namespace {
+
+// Monospaced digits: every digit takes the widest digit's cell, so the text
+// keeps its width (and its place) as the number changes.
+double digitCell(const QFontMetricsF &metrics)
+{
+    double widest = 0;
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit)
+        widest = std::max(widest, metrics.horizontalAdvance(QChar(digit)));
+    return widest;
+}
+
+double tabularWidth(const QFontMetricsF &metrics, const QString &text)
+{
+    const double cell = digitCell(metrics);
+    double width = 0;
+    for (const QChar c : text)
+        width += c.isDigit() ? cell : metrics.horizontalAdvance(c);
+    return width;
+}
+
+// The text from `left`, vertically centred in `box`.
+void drawTabular(QPainter &painter, double left, const QRectF &box, const QString &text)
+{
+    const QFontMetricsF metrics(painter.font());
+    const double cell = digitCell(metrics);
+    const double baseline = box.center().y() + (metrics.ascent() - metrics.descent()) / 2;
+    double x = left;
+    for (const QChar c : text) {
+        const double advance = metrics.horizontalAdvance(c);
+        const double width = c.isDigit() ? cell : advance;
+        painter.drawText(QPointF(x + (width - advance) / 2, baseline), QString(c));
+        x += width;
+    }
+}
+
+} // namespace
+
 void paint(QPainter &painter, const QRectF &rect, const Content &content)
 {
     const QPainterPath outline = PetReturnBubbleShape::path(rect);
@@ -102,8 +142,9 @@ void paint(QPainter &painter, const QRectF &rect, const Content &content)
     painter.setPen(ink);
     const QRectF textBox(rect.left(), rect.top(), rect.width(), textHeight);
     const auto glyph = ReturnSources::glyph(content.source);
+    const double textWidth = tabularWidth(QFontMetricsF(font), content.text());
     if (!glyph) {
-        painter.drawText(textBox, Qt::AlignCenter, content.text());
+        drawTabular(painter, textBox.center().x() - textWidth / 2, textBox, content.text());
         painter.restore();
         return;
     }
@@ -111,12 +152,10 @@ void paint(QPainter &painter, const QRectF &rect, const Content &content)
     constexpr double glyphPoints = 10;
     constexpr double gap = 3;
     const QSizeF glyphBox = PetDrawing::glyphSize(*glyph, PetDrawing::GlyphWeight::bold, glyphPoints);
-    const double textWidth = QFontMetricsF(font).horizontalAdvance(content.text());
     const double left = textBox.center().x() - (glyphBox.width() + gap + textWidth) / 2;
     const QPointF glyphCentre(left + glyphBox.width() / 2, textBox.center().y());
     painter.fillPath(PetDrawing::glyphPath(*glyph, PetDrawing::GlyphWeight::bold, glyphPoints).translated(glyphCentre), ink);
-    painter.drawText(QRectF(left + glyphBox.width() + gap, textBox.top(), textWidth + 1, textBox.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, content.text());
+    drawTabular(painter, left + glyphBox.width() + gap, textBox, content.text());
     painter.restore();
 }
 

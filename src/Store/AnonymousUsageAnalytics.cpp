@@ -46,7 +46,6 @@ QString installationID(Settings &settings)
 
 QJsonObject eventBody(EventName event, const QJsonObject &properties, const QString &actorID, const QString &eventID)
 {
-    const QCoreApplication *app = QCoreApplication::instance();
     return QJsonObject{
         {u"event_id"_s, eventID},
         {u"actor_id"_s, actorID},
@@ -54,7 +53,7 @@ QJsonObject eventBody(EventName event, const QJsonObject &properties, const QStr
         {u"event"_s, Enum::rawValue(event)},
         {u"platform"_s, u"linux"_s},
         {u"app_version"_s, textOrUnknown(QCoreApplication::applicationVersion())},
-        {u"build"_s, textOrUnknown(app ? app->property("tallypupBuild").toString() : QString())},
+        {u"build"_s, textOrUnknown(QStringLiteral(TALLYPUP_BUILD))},
         {u"os_version"_s, QSysInfo::prettyProductName()},
         {u"locale"_s, QLocale::system().name()},
         {u"properties"_s, properties},

@@ -1,4 +1,5 @@
 #include "Store/NotificationContent.h"
+#include "Foundation/Numbers.h"
 
 #include "Foundation/Identifiers.h"
 #include "News/PriceAlerting.h"
@@ -62,8 +63,7 @@ QString testAlertSentence(double returnRate)
 {
     const double rate = std::isfinite(returnRate) ? returnRate : 0;
     const bool rising = rate >= 0;
-    // asprintf formats in the C locale, whatever the user's.
-    return u"你的总仓位当前"_s + (rising ? u"上涨"_s : u"下跌"_s) + u' ' + QString::asprintf("%.2f", std::abs(rate))
+    return u"你的总仓位当前"_s + (rising ? u"上涨"_s : u"下跌"_s) + u' ' + Numbers::fixed(std::abs(rate), 2)
         + u"%，"_s + (rising ? u"牛宠物正在庆祝。"_s : u"熊宠物上线了。"_s);
 }
 

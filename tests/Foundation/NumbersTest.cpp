@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 struct ParseCase {
@@ -144,6 +145,40 @@ TEST(NumbersTypedText, signedFieldsReadByTheSameRule)
         EXPECT_EQ(read, expected) << text;
         if (read && *read == 0) {
             EXPECT_FALSE(std::signbit(*read)) << text << " reads as a zero without a sign";
+        }
+    }
+}
+
+// Exact ties go to the even digit, as C's printf writes them; a value just
+// below or above a tie in binary rounds to the nearer side.
+TEST(NumbersFixed, writesWhatCsPrintfWritesTiesIncluded)
+{
+    const struct {
+        double value;
+        int decimals;
+        bool plusSign;
+        const char *expected;
+    } cases[] = {
+        {0.125, 2, false, "0.12"},   {0.375, 2, false, "0.38"},  {-0.125, 2, false, "-0.12"},
+        {2.5, 0, false, "2"},        {3.5, 0, false, "4"},       {0.5, 0, false, "0"},
+        {-2.5, 0, false, "-2"},      {9999.5, 0, false, "10000"}, {1.005, 2, false, "1.00"},
+        {2.675, 2, false, "2.67"},   {1.125, 2, true, "+1.12"},  {0.0, 2, true, "+0.00"},
+        {-0.001, 2, true, "-0.00"},  {-0.0, 2, false, "0.00"},  {1e15, 2, false, "1000000000000000.00"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Numbers::fixed(c.value, c.decimals, c.plusSign).toStdString(), c.expected)
+            << c.value << " with " << c.decimals << " decimals";
+}
+
+TEST(NumbersFixed, agreesWithCsPrintfOnEveryEighthAndAwayFromTies)
+{
+    for (int n = -400; n <= 400; ++n) {
+        for (const double value : {n / 8.0, n / 8.0 + 1e-9, n * 0.01}) {
+            for (int decimals : {0, 1, 2}) {
+                char expected[64];
+                std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
+                ASSERT_EQ(Numbers::fixed(value, decimals).toStdString(), expected) << value << '/' << decimals;
+            }
         }
     }
 }

@@ -4,9 +4,13 @@
 #include "Pet/PetTime.h"
 #include "fakes/FakeClock.h"
 
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace std::chrono_literals;
 using namespace Qt::Literals::StringLiterals;
@@ -120,6 +124,38 @@ TEST(PetReturnBubbleTest, aLockedOrMockedReturnWearsAPadlockAndSaysSo)
               u"收益上涨，最近30秒收益变化+0.12%（已锁定演示收益）"_s);
     EXPECT_EQ(PetReturnBubble::content(-0.4, ReturnSource::mocked).accessibilityLabel(),
               u"收益回落，最近30秒收益变化-0.40%（调试模拟收益）"_s);
+}
+
+TEST(PetReturnBubbleTest, itsDigitsAreMonospacedSoTheTextKeepsItsPlaceAsTheNumberChanges)
+{
+    // A face whose own digits are of different widths ("1" narrower than "8").
+    QFont proportional(u"Noto Serif CJK SC"_s);
+    proportional.setWeight(QFont::DemiBold);
+    proportional.setPixelSize(14);
+    const QFontMetricsF metrics(proportional);
+    if (QFontInfo(proportional).family() != u"Noto Serif CJK SC"_s || metrics.horizontalAdvance(u'1') == metrics.horizontalAdvance(u'8'))
+        GTEST_SKIP() << "no font with proportional digits here (fonts-noto-cjk)";
+    const auto inkSpan = [&](double change, ReturnSource source) {
+        QImage image(138, 44, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setFont(proportional);
+        PetReturnBubble::paint(painter, QRectF(0, 0, 138, 44), PetReturnBubble::content(change, source));
+        painter.end();
+        int first = 138;
+        int last = -1;
+        for (int x = 0; x < 138; ++x)
+            for (int y = 8; y < 28; ++y)
+                if (qGray(image.pixel(x, y)) < 128 && qAlpha(image.pixel(x, y)) > 128) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        return std::pair{first, last};
+    };
+    for (ReturnSource source : {ReturnSource::live, ReturnSource::locked}) {
+        EXPECT_EQ(inkSpan(1.11, source).first, inkSpan(8.88, source).first);
+        EXPECT_EQ(inkSpan(-1.11, source).first, inkSpan(-8.08, source).first);
+    }
 }
 
 namespace {

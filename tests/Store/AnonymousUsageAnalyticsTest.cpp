@@ -76,6 +76,9 @@ TEST_F(AnalyticsTest, anEventIsOneJsonPostWithTheTenKeys)
                                          u"event_id"_s, u"locale"_s, u"os_version"_s, u"platform"_s, u"properties"_s}));
     EXPECT_EQ(first[u"event"_s], u"stock_add"_s);
     EXPECT_EQ(first[u"platform"_s], u"linux"_s);
+    // The project's version this program was built from.
+    EXPECT_EQ(first[u"build"_s].toString(), QString::fromLatin1(TALLYPUP_PROJECT_VERSION));
+    EXPECT_NE(first[u"build"_s].toString(), u"unknown"_s);
     EXPECT_EQ(first[u"actor_kind"_s], u"app"_s);
     EXPECT_EQ(first[u"properties"_s].toObject(), (QJsonObject{{u"source"_s, u"search"_s}}));
     const QString actor = first[u"actor_id"_s].toString();

@@ -1,4 +1,5 @@
 #include "ViewModels/Dashboard/IntradayChart.h"
+#include "Foundation/Numbers.h"
 
 #include "ViewModels/Dashboard/SessionTag.h"
 #include "Market/MarketSessionResolver.h"
@@ -46,7 +47,7 @@ std::pair<QList<Window>, WallClock> marketDay(const std::optional<QString> &symb
 
 QString fixed(double value, int digits)
 {
-    return std::isfinite(value) ? QString::asprintf("%.*f", digits, value) : MarketFormatting::missing.toString();
+    return std::isfinite(value) ? Numbers::fixed(value, digits) : MarketFormatting::missing.toString();
 }
 
 } // namespace
@@ -131,7 +132,7 @@ HoverSummary hoverSummary(const Input &input, qsizetype index, const QDateTime &
     return {
         intradayTime(input, index, values.size(), now),
         fixed(price, digits),
-        std::isfinite(change) ? QString::asprintf("%+.2f%%", change) : MarketFormatting::missing.toString(),
+        std::isfinite(change) ? Numbers::fixed(change, 2, true) + u'%' : MarketFormatting::missing.toString(),
         fixed(average, digits),
         change >= 0 ? input.gainColor : input.lossColor,
     };

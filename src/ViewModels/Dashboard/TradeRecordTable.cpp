@@ -1,4 +1,5 @@
 #include "ViewModels/Dashboard/TradeRecordTable.h"
+#include "Foundation/Numbers.h"
 
 #include "ViewModels/Dashboard/DashboardFrame.h"
 #include "ViewModels/Shared/Palette.h"
@@ -83,8 +84,7 @@ QString quantity(double value)
 {
     if (!std::isfinite(value))
         return MarketFormatting::missing.toString();
-    // asprintf formats in the C locale, whatever the user's.
-    return QString::asprintf(value == std::round(value) ? "%.0f" : "%.2f", value);
+    return Numbers::fixed(value, value == std::round(value) ? 0 : 2);
 }
 
 QString optionalProfit(std::optional<double> value, const QString &symbol)

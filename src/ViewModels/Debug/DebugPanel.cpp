@@ -63,17 +63,17 @@ const DebugValueRange &speedRange()
 QString petScaleLabel(double scale)
 {
     // Exact comparisons: 0.7 × 10 is exactly 7, the product 0.1 × 7 is not.
-    const char *format = "%.2f";
+    int decimals = 2;
     if (std::round(scale) == scale)
-        format = "%.0f";
+        decimals = 0;
     else if (std::round(scale * 10) == scale * 10)
-        format = "%.1f";
-    return QString::asprintf(format, scale);
+        decimals = 1;
+    return Numbers::fixed(scale, decimals);
 }
 
 QString valueText(double value)
 {
-    return u"×"_s + QString::asprintf("%.2f", value);
+    return u"×"_s + Numbers::fixed(value, 2);
 }
 
 QString scalePresetTitle(double scale)
@@ -83,7 +83,7 @@ QString scalePresetTitle(double scale)
 
 QString speedPresetTitle(double speed)
 {
-    return u"×"_s + (speed == 1.0 ? u"1"_s : QString::asprintf("%.1f", speed));
+    return u"×"_s + (speed == 1.0 ? u"1"_s : Numbers::fixed(speed, 1));
 }
 
 QString mockReturnPresetTitle(double percent)

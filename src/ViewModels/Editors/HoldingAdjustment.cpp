@@ -46,10 +46,10 @@ QString formatNumber(double value)
         return u"--"_s;
     // Qt's own printf formats in the C locale, whatever the user's.
     if (value >= 1000)
-        return QString::asprintf("%.2f", value);
+        return Numbers::fixed(value, 2);
     if (value >= 1)
-        return NumberInput::trimmedTrailingZeros(QString::asprintf("%.4f", value));
-    return NumberInput::trimmedTrailingZeros(QString::asprintf("%.6f", value));
+        return NumberInput::trimmedTrailingZeros(Numbers::fixed(value, 4));
+    return NumberInput::trimmedTrailingZeros(Numbers::fixed(value, 6));
 }
 
 QString previewText(const AdjustedHolding &holding, PositionCurrency currency)

@@ -13,7 +13,7 @@ QString inputText(std::optional<double> value)
     if (!value || !std::isfinite(*value) || *value <= 0)
         return {};
     // Qt's own printf formats in the C locale, whatever the user's.
-    return trimmedTrailingZeros(QString::asprintf("%.4f", *value));
+    return trimmedTrailingZeros(Numbers::fixed(*value, 4));
 }
 
 QString exactText(std::optional<double> value)

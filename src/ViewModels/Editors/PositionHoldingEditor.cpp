@@ -1,4 +1,5 @@
 #include "ViewModels/Editors/PositionHoldingEditor.h"
+#include "Foundation/Numbers.h"
 
 #include "ViewModels/Editors/NumberInput.h"
 
@@ -181,9 +182,9 @@ QString PositionHoldingEditorModel::formatCompact(double value)
     if (!std::isfinite(value))
         return u"--"_s;
     if (value >= 1'000'000)
-        return QString::asprintf("%.2fM", value / 1'000'000);
+        return Numbers::fixed(value / 1'000'000, 2) + u'M';
     if (value >= 1'000)
-        return QString::asprintf("%.2fK", value / 1'000);
+        return Numbers::fixed(value / 1'000, 2) + u'K';
     return HoldingAdjustment::formatNumber(value);
 }
 
@@ -192,8 +193,8 @@ QString PositionHoldingEditorModel::formatCNY(double value)
     if (!std::isfinite(value))
         return u"--"_s;
     if (value >= 100'000'000)
-        return u"¥"_s + QString::asprintf("%.2f", value / 100'000'000) + u"亿"_s;
+        return u"¥"_s + Numbers::fixed(value / 100'000'000, 2) + u"亿"_s;
     if (value >= 10'000)
-        return u"¥"_s + QString::asprintf("%.2f", value / 10'000) + u"万"_s;
-    return u"¥"_s + QString::asprintf("%.0f", value);
+        return u"¥"_s + Numbers::fixed(value / 10'000, 2) + u"万"_s;
+    return u"¥"_s + Numbers::fixed(value, 0);
 }

@@ -1,4 +1,5 @@
 #include "ViewModels/Preferences/PriceRangeSliderModel.h"
+#include "Foundation/Numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,12 +108,12 @@ QString percentFromCurrent(double value, double currentValue)
         return u"--"_s;
     const double percent = (value / currentValue - 1) * 100;
     // A difference that rounds to nothing reads "+0.00%", never "-0.00%".
-    return QString::asprintf("%+.2f%%", std::abs(percent) < 0.005 ? 0.0 : percent);
+    return Numbers::fixed(std::abs(percent) < 0.005 ? 0.0 : percent, 2, true) + u'%';
 }
 
 QString accessibleValue(double lowerValue, double upperValue)
 {
-    return QString::asprintf("%lf", lowerValue) + u" 到 "_s + QString::asprintf("%lf", upperValue);
+    return Numbers::fixed(lowerValue, 6) + u" 到 "_s + Numbers::fixed(upperValue, 6);
 }
 
 } // namespace PriceRangeSliderModel

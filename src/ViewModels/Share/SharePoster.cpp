@@ -1,4 +1,5 @@
 #include "ViewModels/Share/SharePoster.h"
+#include "Foundation/Numbers.h"
 
 #include "ViewModels/Shared/MarketFormatting.h"
 
@@ -78,11 +79,11 @@ QString signedMoney(double amount)
     // The thresholds test the magnitude before rounding: 9999.996 stays in yuan.
     QString text;
     if (a >= 100000000)
-        text = u"¥"_s + QString::asprintf("%.2f", a / 100000000) + u"亿"_s;
+        text = u"¥"_s + Numbers::fixed(a / 100000000, 2) + u"亿"_s;
     else if (a >= 10000)
-        text = u"¥"_s + QString::asprintf("%.2f", a / 10000) + u"万"_s;
+        text = u"¥"_s + Numbers::fixed(a / 10000, 2) + u"万"_s;
     else
-        text = u"¥"_s + QString::asprintf("%.2f", a);
+        text = u"¥"_s + Numbers::fixed(a, 2);
     if (amount > 0)
         return u'+' + text;
     if (amount < 0)

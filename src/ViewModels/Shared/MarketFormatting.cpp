@@ -1,4 +1,5 @@
 #include "ViewModels/Shared/MarketFormatting.h"
+#include "Foundation/Numbers.h"
 
 #include <charconv>
 #include <cmath>
@@ -37,8 +38,7 @@ QString signedNumber(double value)
 {
     if (!std::isfinite(value))
         return missing.toString();
-    // asprintf formats in the C locale, whatever the user's.
-    return (value > 0 ? u"+"_s : QString()) + QString::asprintf("%.2f", value);
+    return (value > 0 ? u"+"_s : QString()) + Numbers::fixed(value, 2);
 }
 
 QString percent(double value)
@@ -58,10 +58,10 @@ QString currency(double value)
     if (!std::isfinite(value))
         return missing.toString();
     if (value >= 100'000'000)
-        return u"¥"_s + QString::asprintf("%.2f", value / 100'000'000) + u"亿"_s;
+        return u"¥"_s + Numbers::fixed(value / 100'000'000, 2) + u"亿"_s;
     if (value >= 10'000)
-        return u"¥"_s + QString::asprintf("%.2f", value / 10'000) + u"万"_s;
-    return u"¥"_s + QString::asprintf("%.0f", value);
+        return u"¥"_s + Numbers::fixed(value / 10'000, 2) + u"万"_s;
+    return u"¥"_s + Numbers::fixed(value, 0);
 }
 
 } // namespace MarketFormatting

@@ -3,6 +3,7 @@
 #include "ViewModels/Debug/DebugPanel.h"
 #include "ViewModels/Shell/MainViewModel.h"
 #include "Pet/PetDebugState.h"
+#include "Store/PetStore.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -39,6 +40,7 @@ Preview preview(const MainViewModel &view)
     Preview p;
     p.mood = view.mood();
     p.returnRate = view.displayReturn();
+    p.throttled = view.store().session().isAppThrottled();
     return p;
 }
 

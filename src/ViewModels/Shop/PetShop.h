@@ -34,14 +34,14 @@ struct Card {
 QList<Card> cards(const MainViewModel &view);
 
 // What every preview plays: the idle carousel in the view's mood and return,
-// without reactions, bubble, hover, alert or walking. Previews always run at
-// the reduced frame rate: a shelf of pets need not move at 30 frames a second.
+// without reactions, bubble, hover, alert or walking; at the reduced frame
+// rate only while the program is throttled, as the desktop pet.
 struct Preview {
     PetMood mood = PetMood::bull;
     double returnRate = 0;
     bool returnAnimationEnabled = false;
     bool showsReturnChangeBubble = false;
-    bool throttled = true;
+    bool throttled = false;
 };
 Preview preview(const MainViewModel &view);
 

@@ -1,4 +1,5 @@
 #include "ViewModels/Stage/PetStage.h"
+#include "Foundation/Numbers.h"
 
 #include "ViewModels/Shell/MainViewModel.h"
 #include "ViewModels/Shared/MarketFormatting.h"
@@ -57,7 +58,7 @@ QString marketValueText(double value)
         return u"市值 ¥--"_s;
     // "%.0f" of the cut value writes any finite double exactly, without an
     // integer conversion; adding 0 turns the -0 of -0.99 into 0.
-    return u"市值 ¥"_s + QString::asprintf("%.0f", std::trunc(value) + 0.0);
+    return u"市值 ¥"_s + Numbers::fixed(std::trunc(value) + 0.0, 0);
 }
 
 QList<PopoverRow> popoverRows(const PetStore &store)

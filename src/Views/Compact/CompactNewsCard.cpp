@@ -61,7 +61,7 @@ CompactNewsCard::CompactNewsCard(MainViewModel &model, QWidget *owner, LinkOpene
     m_spinner = new BusySpinner(16, this);
     m_spinner->setAccessibleName(u"正在刷新"_s);
     m_spinner->setColour(QColor::fromRgbF(1, 1, 1, 0.7f));
-    m_hideAll = new CardGlyphButton(u"eye.slash.fill"_s, 12, 18, 0.8, u"隐藏全部"_s, this);
+    m_hideAll = new CardGlyphButton(u"eye.slash"_s, 12, 18, 0.8, u"隐藏全部"_s, this);
     header->addWidget(m_refresh);
     header->addWidget(m_spinner);
     header->addWidget(m_hideAll);

@@ -3,6 +3,7 @@
 #include "Views/Kit/KitIcons.h"
 #include "Views/Compact/HoverReporter.h"
 #include "Views/Shell/WindowDragSession.h"
+#include "Views/Kit/KitMenus.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -62,9 +63,9 @@ void CompactPetInteractionLayer::mouseReleaseEvent(QMouseEvent *event)
 
 QMenu *CompactPetInteractionLayer::buildContextMenu()
 {
-    auto *menu = new QMenu(this);
+    auto *menu = KitMenus::menu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction *close = menu->addAction(KitIcons::icon(u"xmark.circle"_s, palette().color(QPalette::Text), 16),
+    QAction *close = menu->addAction(KitIcons::icon(u"xmark.circle"_s, KitMenus::textColour(), 16),
                                      u"关闭人物"_s);
     close->setToolTip(u"关闭人物"_s);
     connect(close, &QAction::triggered, this, [this] { m_gesture.close(); });

@@ -218,8 +218,12 @@ void InteractivePositionSparklineView::paintChart(QPainter &painter)
             mono.setPixelSize(7);
             mono.setWeight(QFont::Medium);
             painter.setFont(mono);
+            // On a plate of the panel's own dark, so the line passes under the label, never through it.
+            const QRectF text = painter.boundingRect(QRectF(0, 3, w - 6, 12), Qt::AlignRight | Qt::AlignTop, *label);
+            KitPainting::paintRoundedBox(painter, text.adjusted(-3, -1, 3, 1), 3,
+                                         QColor::fromRgbF(0.06f, 0.07f, 0.1f, 0.92f), Qt::transparent);
             painter.setPen(white(0.28));
-            painter.drawText(QRectF(0, 3, w - 6, 12), Qt::AlignRight | Qt::AlignTop, *label);
+            painter.drawText(text, Qt::AlignRight | Qt::AlignTop, *label);
         }
     }
     if (const auto index = hoveredIndex())

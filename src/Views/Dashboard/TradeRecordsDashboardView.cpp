@@ -15,6 +15,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QScrollBar>
 #include <QPaintEvent>
 #include <QTextLayout>
 
@@ -173,6 +174,8 @@ TradeRecordsDashboardView::TradeRecordsDashboardView(MainViewModel &view, QWidge
     m_scroller->setTableWidth(minimumTableWidth());
     m_sheet = m_scroller->sheet();
     connect(m_scroller, &SidewaysScroller::sheetResized, this, &TradeRecordsDashboardView::layOutSheet);
+    connect(m_scroller->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &TradeRecordsDashboardView::placeEmptyState);
 
     m_header = new QWidget(m_sheet);
     m_header->setAttribute(Qt::WA_TranslucentBackground);
@@ -267,6 +270,7 @@ void TradeRecordsDashboardView::relayout()
     m_new->setGeometry(width() - int(Table::horizontalPadding) - button.width(), (bar - button.height()) / 2,
                        button.width(), button.height());
     m_scroller->setGeometry(0, bar + 1, width(), std::max(0, height() - bar - 1));
+    placeEmptyState();
 }
 
 void TradeRecordsDashboardView::layOutSheet()
@@ -282,9 +286,18 @@ void TradeRecordsDashboardView::layOutSheet()
     }
     const QRect below(0, int(Table::headerHeight), sheetWidth, std::max(0, sheetHeight - int(Table::headerHeight)));
     m_list->setGeometry(below);
-    m_empty->setGeometry(below);
+    placeEmptyState();
     // Rows are as wide as the sheet.
     m_list->refill();
+}
+
+void TradeRecordsDashboardView::placeEmptyState()
+{
+    // Centred in what the window shows of the table, not on its whole scrolling width.
+    const int shown = std::min(m_sheet->width(), m_scroller->viewport()->width());
+    const int left = std::clamp(m_scroller->horizontalScrollBar()->value(), 0, m_sheet->width() - shown);
+    m_empty->setGeometry(left, int(Table::headerHeight), shown,
+                         std::max(0, m_sheet->height() - int(Table::headerHeight)));
 }
 
 void TradeRecordsDashboardView::paintOver(QPainter &painter, const QRegion &)

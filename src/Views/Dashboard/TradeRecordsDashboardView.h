@@ -62,6 +62,7 @@ private:
     void relayout() override;
     void paintOver(QPainter &painter, const QRegion &region) override;
     void layOutSheet();
+    void placeEmptyState();
 
     PillButton *m_new;
     SidewaysScroller *m_scroller;

@@ -31,6 +31,10 @@ HoldingMetricBox::HoldingMetricBox(const QString &title, QWidget *parent)
     auto *figure = new QHBoxLayout;
     figure->setSpacing(4);
     m_value = new FittingLabel(SheetKit::font(14, QFont::Bold), 0.7);
+    // The sheet's primary text: white, whatever the application's palette says.
+    QPalette primary = m_value->palette();
+    primary.setColor(QPalette::WindowText, Qt::white);
+    m_value->setPalette(primary);
     m_suffix = SheetKit::label(QString(), 9, QFont::DemiBold, white(0.38));
     figure->addWidget(m_value, 0, Qt::AlignBaseline);
     figure->addWidget(m_suffix, 0, Qt::AlignBaseline);

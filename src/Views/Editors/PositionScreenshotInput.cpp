@@ -1,13 +1,16 @@
 #include "Views/Editors/PositionScreenshotInput.h"
 
+#include "Foundation/Paths.h"
 #include "Platform/TextRecognition/ScreenshotImage.h"
 #include "Store/PetStore.h"
 #include "Views/Editors/SheetKit.h"
 #include "Views/Kit/BusySpinner.h"
 
 #include <QBoxLayout>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -35,6 +38,22 @@ QCoro::Task<> recogniseAndResolve(PetStore &store, QImage image)
 QCoro::Task<> nothing()
 {
     co_return;
+}
+
+// The folder the last screenshot of this run came from (chosen or dropped).
+QString &lastScreenshotFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// Where the picker opens: the last screenshot's folder while it exists, else
+// the user's pictures folder, else home (never the program's working folder).
+QString pickerStartFolder()
+{
+    if (const QString &last = lastScreenshotFolder(); !last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    return Paths::picturesDirectory().value_or(QDir::homePath());
 }
 
 // "图片 (*.png *.jpg …)": every format this build reads.
@@ -282,6 +301,7 @@ void PositionScreenshotInput::choosePositionScreenshot()
     dialog->setSupportedSchemes({u"file"_s});
     dialog->setNameFilter(imageFilter());
     dialog->setLabelText(QFileDialog::Accept, u"选择图片"_s);
+    dialog->setDirectory(pickerStartFolder());
     if (auto *grid = qobject_cast<QGridLayout *>(dialog->layout())) {
         QLabel *note = new QLabel(u"选择券商持仓页面截图，图片只会在本机识别"_s);
         grid->addWidget(note, grid->rowCount(), 0, 1, grid->columnCount());
@@ -304,6 +324,7 @@ QCoro::Task<> PositionScreenshotInput::importPositionScreenshot(const QUrl &url)
                                                                     : ScreenshotIntake::unreadableMessage());
         return nothing();
     }
+    lastScreenshotFolder() = QFileInfo(*path).absolutePath();
     m_store.session().setShowingEditor(true);
     return recogniseAndResolve(m_store, read.image);
 }

@@ -2,6 +2,7 @@
 
 #include "Foundation/Clock.h"
 #include "Views/Editors/SheetKit.h"
+#include "Views/Kit/KitMenus.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -264,7 +265,7 @@ TradeDatePopover::TradeDatePopover(TradeRecordEditorModel &model, QWidget *paren
     m_monthButton = new ChevronButton({{9 + monthTextWidth + 5 + 7 + 9, 26}, 7, QColor::fromRgbF(0, 0, 0, 0.16f),
                                        white(0.08), std::nullopt, QColor(), monthFont, white(0.78), monthTextWidth, 7,
                                        white(0.32), 9, 5});
-    m_monthMenu = new QMenu(m_monthButton);
+    m_monthMenu = KitMenus::menu(m_monthButton);
     for (int month = 1; month <= 12; ++month) {
         connect(m_monthMenu->addAction(QString::number(month) + u"月"_s), &QAction::triggered, this, [this, month] {
             if (m_model.updateDate(std::nullopt, month))

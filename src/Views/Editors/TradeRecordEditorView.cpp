@@ -5,6 +5,7 @@
 #include "Views/Editors/SheetKit.h"
 #include "Views/Editors/TradeDateField.h"
 #include "Views/Editors/TradeNoteAndReasonsViews.h"
+#include "Views/Kit/KitMenus.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -118,7 +119,7 @@ QWidget *TradeRecordEditorView::buildFillMenu()
     m_fillButton->setMinimumWidth(0);
     m_fillButton->setMaximumWidth(QWIDGETSIZE_MAX);
     m_fillButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_fillMenu = new QMenu(m_fillButton);
+    m_fillMenu = KitMenus::menu(m_fillButton);
     for (const Position &position : m_model.positions()) {
         QAction *action = m_fillMenu->addAction(TradeRecordEditorModel::fillCommandText(position));
         action->setData(position.id);

@@ -2,6 +2,7 @@
 
 #include "Store/PetStore.h"
 #include "Views/Kit/KitIcons.h"
+#include "Views/Kit/KitScrollArea.h"
 #include "Views/Preferences/PreferenceControls.h"
 #include "Views/Preferences/PreferenceStyle.h"
 #include "Views/Preferences/PreferencesAccessibility.h"
@@ -140,7 +141,7 @@ IndexSettingsView::IndexSettingsView(PetStore &store, QWidget *parent)
 {
     PreferencesAccessibility::install();
     setAccessibleName(u"自定义指数栏"_s);
-    resize(400, 580);
+    setFixedSize(400, 580);
     PreferenceStyle::applyDarkPalette(this);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -195,6 +196,7 @@ IndexSettingsView::IndexSettingsView(PetStore &store, QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(column);
+    KitScrollArea::styleBars(scroll);
     // The column shows the window's own background (setWidget() turned filling on).
     scroll->viewport()->setAutoFillBackground(false);
     column->setAutoFillBackground(false);

@@ -2,6 +2,7 @@
 
 #include "Views/Kit/KitIcons.h"
 #include "Views/Preferences/PreferenceStyle.h"
+#include "Views/Kit/KeyboardFocus.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -90,6 +91,8 @@ FlatButton::FlatButton(const QString &text, const Look &look, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setFont(look.font);
+    // Ringed only when the keyboard brought the focus, not after a click or the window's opening.
+    m_keyboardFocus = new KeyboardFocus(this);
 }
 
 void FlatButton::setLook(const Look &look)
@@ -157,7 +160,7 @@ void FlatButton::paintEvent(QPaintEvent *)
         painter.setPen(m_look.text);
         painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
     }
-    if (hasFocus())
+    if (m_keyboardFocus->isShown())
         paintFocusRing(painter, QRectF(rect()), std::max(4.0, m_look.radius));
 }
 

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class KeyboardFocus;
+
 class QHBoxLayout;
 
 // An on/off switch: a capsule that fills with its tint when on. Screen
@@ -72,6 +74,7 @@ protected:
 
 private:
     Look m_look;
+    KeyboardFocus *m_keyboardFocus;
 };
 
 // A sheet's close button, "关闭" to screen readers: the cross centred on a

@@ -80,11 +80,15 @@ void AppDelegate::restoreMainPetWindow()
     if (!window)
         return;
     configureMainPetWindowPresentationFromDefaults(window, m_settings);
+    // In front of everything, but the keyboard stays with the window the user
+    // clicked into (a settings window, say): the pet takes no typing.
+    const bool quiet = window->testAttribute(Qt::WA_ShowWithoutActivating);
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
     if (window->isMinimized())
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
-    window->activateWindow();
+    window->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
 }
 
 void AppDelegate::keepMainPetWindowFloating()

@@ -2,8 +2,13 @@
 
 #include "ViewModels/Shared/ViewSettings.h"
 #include "Store/PetStore.h"
+#include "ViewModels/Shell/MainWindowGeometry.h"
+#include "Views/Shell/MainPetWindow.h"
 #include "Views/Shell/MainView.h"
 #include "Views/Preferences/PreferencesView.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -63,16 +68,39 @@ QWidget *AppWindows::makeWindow(const QString &id)
 QWidget *AppWindows::openWindow(const QString &id)
 {
     QWidget *shown = window(id);
+    const bool fresh = !shown;
     if (!shown)
         shown = makeWindow(id);
     if (!shown)
         return nullptr;
+    place(shown, fresh);
     if (shown->isMinimized())
         shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
     shown->show();
     shown->raise();
     shown->activateWindow();
     return shown;
+}
+
+void AppWindows::place(QWidget *shown, bool fresh) const
+{
+    if (shown->isVisible())
+        return;
+    const QRect fallback = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                            : shown->geometry();
+    if (fresh) {
+        // Opened for the first time: in the middle of the screen the pet is on.
+        const QRect area = m_main ? usableAreaForFrame(m_main->frameGeometry(), fallback) : fallback;
+        const QRect frame = MainWindowGeometry::centeredFrame(
+            shown->size().boundedTo(area.size()).expandedTo(shown->minimumSize()), area);
+        shown->setGeometry(frame);
+        return;
+    }
+    // Opened again: where the user left it, wholly on its screen.
+    const QRect frame = shown->frameGeometry();
+    const QRect kept = MainWindowGeometry::keptOnScreen(frame, usableAreaForFrame(frame, fallback));
+    if (kept.topLeft() != frame.topLeft())
+        shown->move(kept.topLeft());
 }
 
 void AppWindows::applicationWillTerminate()

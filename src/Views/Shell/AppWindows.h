@@ -44,6 +44,9 @@ public:
 
 private:
     QWidget *makeWindow(const QString &id);
+    // A window about to show: the first time centred on the pet's screen,
+    // afterwards where it was, pulled wholly onto its screen.
+    void place(QWidget *shown, bool fresh) const;
 
     PetStore &m_store;
     PetDebugState &m_debugState;

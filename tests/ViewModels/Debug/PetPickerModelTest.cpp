@@ -169,7 +169,7 @@ TEST_F(PetPickerModelTest, theShopListsEveryPickablePetAndMarksTheOneInUse)
     EXPECT_EQ(inUse, 1);
 }
 
-TEST_F(PetPickerModelTest, shopPreviewsTakeTheShownMoodWithoutReactionsAtTheReducedRate)
+TEST_F(PetPickerModelTest, shopPreviewsTakeTheShownMoodWithoutReactionsAndSlowDownOnlyWhileThrottled)
 {
     debugState.setOverrideValue(-2.5);
     debugState.setOverrideEnabled(true);
@@ -178,6 +178,12 @@ TEST_F(PetPickerModelTest, shopPreviewsTakeTheShownMoodWithoutReactionsAtTheRedu
     EXPECT_EQ(preview.returnRate, -2.5);
     EXPECT_FALSE(preview.returnAnimationEnabled);
     EXPECT_FALSE(preview.showsReturnChangeBubble);
-    EXPECT_TRUE(preview.throttled);
+    EXPECT_FALSE(preview.throttled) << "active and visible: the full frame rate";
+    store.session().setIsAppActive(false);
+    store.session().setIsPetWindowVisible(false);
+    EXPECT_TRUE(PetShop::preview(mainCopy).throttled);
+    store.session().setIsAppActive(true);
+    store.session().setIsSystemAsleep(true);
+    EXPECT_TRUE(PetShop::preview(mainCopy).throttled);
     EXPECT_EQ(PetShop::cards(mainCopy).last().buttonTint, PriceColors::lossColor(PriceColorStyle::redUpGreenDown));
 }

@@ -43,6 +43,8 @@ TEST(SharePoster, signedMoneyPicksItsUnitBeforeRounding)
         {1.2345678e4, u"+¥1.23万"_s}, {-2.5e8, u"-¥2.50亿"_s},  {99.5, u"+¥99.50"_s},      {1e4 - 0.004, u"+¥10000.00"_s},
         {1e4, u"+¥1.00万"_s},         {-1e8, u"-¥1.00亿"_s},     {0, u"¥0.00"_s},          {-0.001, u"-¥0.00"_s},
         {notANumber, u"--"_s},               {inf, u"--"_s},            {-inf, u"--"_s},
+        // Exact ties in binary go to the even digit.
+        {0.125, u"+¥0.12"_s},                {-11'250, u"-¥1.12万"_s},  {112'500'000, u"+¥1.12亿"_s},
     };
     for (const auto &[amount, text] : cases)
         EXPECT_EQ(SharePoster::signedMoney(amount), text) << amount;

@@ -33,6 +33,8 @@ TEST(MarketFormatting, changesAndPercentagesCarryAPlusOnlyAboveZero)
         {2.5, u"+2.50"_s, u"+2.50%"_s},     {-3.456, u"-3.46"_s, u"-3.46%"_s}, {0, u"0.00"_s, u"0.00%"_s},
         {0.004, u"+0.00"_s, u"+0.00%"_s},   {-0.004, u"-0.00"_s, u"-0.00%"_s}, {notANumber, u"--"_s, u"--"_s},
         {inf, u"--"_s, u"--"_s},            {-inf, u"--"_s, u"--"_s},
+        // Exact ties in binary go to the even digit, as C's printf rounds them.
+        {0.125, u"+0.12"_s, u"+0.12%"_s},   {-0.375, u"-0.38"_s, u"-0.38%"_s}, {1.625, u"+1.62"_s, u"+1.62%"_s},
     };
     for (const auto &[value, signedText, percentText] : cases) {
         EXPECT_EQ(MarketFormatting::signedNumber(value), signedText) << value;
@@ -46,6 +48,7 @@ TEST(MarketFormatting, yuanAmountsScaleTo10kAnd100mOnlyWhenPositive)
         {123'456'789, u"¥1.23亿"_s}, {100'000'000, u"¥1.00亿"_s}, {99'999'999, u"¥10000.00万"_s},
         {12'345, u"¥1.23万"_s},      {10'000, u"¥1.00万"_s},      {9'999.4, u"¥9999"_s},
         {9'999.5, u"¥10000"_s},      {0, u"¥0"_s},                {-250'000, u"¥-250000"_s},
+        {2.5, u"¥2"_s},              {11'250, u"¥1.12万"_s},      {112'500'000, u"¥1.12亿"_s},
         {notANumber, u"--"_s},              {inf, u"--"_s},
     };
     for (const auto &[value, text] : cases)

@@ -107,6 +107,16 @@ TEST_F(CompactNewsCardTest, hidingOneRemovesItsRowAndHidingAllClosesTheCard)
     EXPECT_FALSE(model.hover().showingNews());
     EXPECT_TRUE(store.news().visibleNews().isEmpty());
     EXPECT_EQ(card.hideAllButton()->toolTip(), u"隐藏全部"_s);
+    // The crossed eye in outline, as drawn by the kit.
+    CardGlyphButton outlined(u"eye.slash"_s, 12, 18, 0.8, u"隐藏全部"_s);
+    outlined.resize(card.hideAllButton()->size());
+    const auto drawn = [](QWidget *button) {
+        QImage image(button->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        button->render(&image, {}, {}, QWidget::DrawChildren);
+        return image;
+    };
+    EXPECT_EQ(drawn(card.hideAllButton()), drawn(&outlined));
 }
 
 TEST_F(CompactNewsCardTest, aTitleOpensItsArticleOnlyWhenItHasAWebLink)

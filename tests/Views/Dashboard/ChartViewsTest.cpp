@@ -73,6 +73,30 @@ TEST_F(ChartViewsTest, theLineRunsThroughItsPointsWithTheDotOnTheLast)
     EXPECT_EQ(accessible->text(QAccessible::Description), u"暂无可打开的股票代码"_s);
 }
 
+TEST_F(ChartViewsTest, theTimeWindowLabelSitsInTheCornerWithTheLinePassingUnderIt)
+{
+    InteractivePositionSparklineView chart;
+    chart.resize(300, 58);
+    // A steady climb: the line ends in the top-right corner, where the label is.
+    Chart::Input in = input({10, 10.5, 11, 11.5, 12});
+    in.windowLabel = u"09:30–14:10"_s;
+    chart.setInput(in);
+    const QImage image = rendered(chart);
+    // The label's place: 6 from the right edge, 3 from the top, clear of the last-value dot.
+    const QRect label(300 - 6 - 40, 4, 36, 7);
+    int lineInLabel = 0;
+    int lineBeside = 0;
+    for (int y = label.top(); y <= label.bottom(); ++y) {
+        for (int x = label.left(); x <= label.right(); ++x)
+            lineInLabel += near(at(image, x, y), QColor(255, 71, 77), 60);
+    }
+    for (int y = 0; y < 58; ++y)
+        for (int x = 150; x < label.left() - 4; ++x)
+            lineBeside += near(at(image, x, y), QColor(255, 71, 77), 60);
+    EXPECT_GT(lineBeside, 50) << "the line climbs towards the corner";
+    EXPECT_EQ(lineInLabel, 0) << "the line runs through the label";
+}
+
 TEST_F(ChartViewsTest, withoutALiveTrendTheNoticeShowsAndNoLine)
 {
     InteractivePositionSparklineView chart;

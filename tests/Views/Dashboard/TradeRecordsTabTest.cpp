@@ -122,6 +122,21 @@ TEST_F(TradeRecordsTabTest, anEmptyJournalKeepsTheBarAndTheHeader)
     render(u"trades-empty"_s);
 }
 
+TEST_F(TradeRecordsTabTest, theEmptyStateIsCentredInWhatTheWindowShowsOfANarrowTable)
+{
+    store.holdings().setTradeRecords({});
+    // Narrower than the table's twelve columns (the full layout still): the table scrolls sideways.
+    dashboard.resize(830, 700);
+    TradeRecordsDashboardView &tab = trades();
+    QCoreApplication::processEvents();
+    ASSERT_LT(tab.width(), TradeRecordsDashboardView::minimumTableWidth());
+    const auto centreInTab = [&] {
+        DashboardEmptyState *empty = tab.emptyState();
+        return empty->mapTo(&tab, empty->rect().center()).x();
+    };
+    EXPECT_NEAR(centreInTab(), tab.width() / 2, 2);
+}
+
 TEST_F(TradeRecordsTabTest, aLongJournalBuildsOnlyTheRowsInView)
 {
     QList<TradeRecord> journal;

@@ -247,6 +247,34 @@ TEST_F(HoldingEditorViewTest, freshInputsRedrawTheFiguresAndTheAccentButKeepTheT
     EXPECT_EQ(editor->costPriceField()->accessibleName(), u"均价成本 CNY"_s);
 }
 
+TEST_F(HoldingEditorViewTest, theLiveFiguresAreLightOnTheirDarkBoxesWhateverTheApplicationPalette)
+{
+    // The application's own palette is a light one (dark text); the sheet must not inherit it.
+    const QPalette before = QApplication::palette();
+    QPalette light = before;
+    light.setColor(QPalette::WindowText, Qt::black);
+    QApplication::setPalette(light);
+    open(apple());
+    const QImage image = editor->grab().toImage();
+    for (HoldingMetricBox *box : {editor->latestPriceBox(), editor->nativeValueBox(), editor->cnyValueBox()}) {
+        SCOPED_TRACE(box->accessibleName().toStdString());
+        // The figure's line: the lower half of the box, clear of its title.
+        const QRect figure = QRect(box->mapTo(editor.get(), QPoint(0, box->height() / 2)),
+                                   QSize(box->width(), box->height() / 2 - 4));
+        double brightest = 0;
+        double darkest = 1;
+        for (int y = figure.top(); y <= figure.bottom(); ++y)
+            for (int x = figure.left(); x <= figure.right(); ++x) {
+                const QColor pixel = image.pixelColor(QPoint(x, y) * image.devicePixelRatio());
+                brightest = std::max(brightest, double(pixel.lightnessF()));
+                darkest = std::min(darkest, double(pixel.lightnessF()));
+            }
+        EXPECT_GT(brightest, 0.8) << "the figure is not drawn in the sheet's light text";
+        EXPECT_LT(darkest, 0.2);
+    }
+    QApplication::setPalette(before);
+}
+
 TEST_F(HoldingEditorViewTest, screenReadersHearEveryFieldButtonAndFigure)
 {
     open(apple());

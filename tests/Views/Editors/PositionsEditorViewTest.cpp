@@ -25,6 +25,7 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QFileDialog>
+#include <QScopeGuard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -522,6 +523,40 @@ TEST_F(PositionsEditorViewTest, theOpenDialogTakesOneLocalImageLikeADrop)
     buttons->button(QDialogButtonBox::Open)->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return import().importedPositions().size() == 1; }, 5000));
     EXPECT_EQ(recognizer->images.size(), 1);
+}
+
+TEST_F(PositionsEditorViewTest, thePickerOpensInThePicturesFolderThenWhereTheLastScreenshotCameFrom)
+{
+    // The user's pictures folder as the desktop names it (XDG user dirs).
+    const QString pictures = dir.path() + u"/图片"_s;
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    ASSERT_TRUE(QDir().mkpath(config));
+    QFile userDirs(config + u"/user-dirs.dirs"_s);
+    ASSERT_TRUE(userDirs.open(QIODevice::WriteOnly));
+    userDirs.write("XDG_PICTURES_DIR=\"" + pictures.toUtf8() + "\"\n");
+    userDirs.close();
+    const auto removeUserDirs = qScopeGuard([&] { userDirs.remove(); });
+
+    open({});
+    PositionScreenshotInput *card = editor->positionScreenshotInput();
+    card->choosePositionScreenshot();
+    ASSERT_TRUE(card->fileDialog());
+    EXPECT_EQ(QDir(card->fileDialog()->directory()), QDir(pictures));
+    card->fileDialog()->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->fileDialog() == nullptr; }, 2000));
+
+    // A screenshot taken from elsewhere: the next picker starts there.
+    recognizer->answers.push_back({{rows({{u"贵州茅台"_s, 9000}}), std::nullopt}});
+    const QString elsewhere = dir.path() + u"/elsewhere"_s;
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString shot = screenshotFile(u"elsewhere/shot.png"_s);
+    card->importPositionScreenshot(QUrl::fromLocalFile(shot));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return import().importedPositions().size() == 1; }, 5000));
+    card->choosePositionScreenshot();
+    ASSERT_TRUE(card->fileDialog());
+    EXPECT_EQ(QDir(card->fileDialog()->directory()), QDir(elsewhere));
+    card->fileDialog()->reject();
 }
 
 TEST_F(PositionsEditorViewTest, aNewerImportOrTheExampleTakesOverFromOneStillRecognising)

@@ -17,7 +17,12 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QScopeGuard>
+#include <QStyle>
 #include <QTest>
+
+#include <algorithm>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -139,6 +144,27 @@ TEST_F(TradeRecordEditorViewTest, typingFollowsEachKeystrokeAndTheSideRecoloursT
     QTest::keyClick(editor->quantityField(), Qt::Key_Return);
     EXPECT_TRUE(saved.isEmpty());
     EXPECT_TRUE(editor->isVisible()) << "Return saves nothing";
+}
+
+TEST_F(TradeRecordEditorViewTest, theFillMenuIsDarkWithLightText)
+{
+    Position intel;
+    intel.name = u"英特尔"_s;
+    intel.symbol = u"USINTC"_s;
+    open(std::nullopt, {intel});
+    QMenu *menu = editor->fillMenu();
+    // As the button shows it.
+    editor->fillMenuButton()->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    const QImage image = menu->grab().toImage();
+    menu->close();
+    std::vector<double> lightness;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            lightness.push_back(image.pixelColor(x, y).lightnessF());
+    std::sort(lightness.begin(), lightness.end());
+    EXPECT_LT(lightness[lightness.size() / 2], 0.2) << "the panel is dark";
+    EXPECT_GT(lightness.back(), 0.6) << "the text is light";
 }
 
 TEST_F(TradeRecordEditorViewTest, futuresShowTheReasonsAndManyChipsWrapInsideTheBox)

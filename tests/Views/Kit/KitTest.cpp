@@ -4,6 +4,8 @@
 #include "Views/Kit/KeyboardFocus.h"
 #include "Views/Kit/KitAccessibility.h"
 #include "Views/Kit/KitIcons.h"
+#include "Views/Kit/KitMenus.h"
+#include "Views/Kit/KitTranslations.h"
 #include "Views/Kit/KitPainting.h"
 #include "Views/Kit/PillButton.h"
 #include "Views/Kit/RoundedCard.h"
@@ -12,6 +14,10 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QScrollArea>
@@ -19,6 +25,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 using WidgetPixels::near;
@@ -50,7 +60,7 @@ TEST(KitIcons, everySymbolIsOurOwnDrawingTintedToTheAskedColour)
     for (const QString &symbol : {u"plus"_s, u"arrow.clockwise"_s, u"square.and.arrow.up"_s, u"moon.stars.fill"_s,
                                   u"pin"_s, u"pin.fill"_s, u"slider.horizontal.3"_s, u"gearshape.fill"_s, u"bag.fill"_s,
                                   u"ladybug.fill"_s, u"xmark"_s, u"chart.line.uptrend.xyaxis"_s, u"doc.text.fill"_s,
-                                  u"square.and.arrow.down"_s, u"doc.on.doc"_s, u"folder"_s, u"eye.slash.fill"_s})
+                                  u"square.and.arrow.down"_s, u"doc.on.doc"_s, u"folder"_s, u"eye.slash.fill"_s, u"eye.slash"_s})
         EXPECT_TRUE(names.contains(symbol)) << symbol.toStdString();
 
     QImage sheet(names.size() * 40, 40, QImage::Format_ARGB32_Premultiplied);
@@ -277,4 +287,60 @@ TEST(KeyboardFocus, onlyFocusTheKeyboardMovedIsShown)
     EXPECT_FALSE(ring.isShown()) << "the focus moved on";
     second->setFocus(Qt::BacktabFocusReason);
     EXPECT_TRUE(ring.isShown());
+}
+
+namespace {
+
+// A picture's median lightness (its background) and its brightest (its text).
+std::pair<double, double> backgroundAndText(const QImage &image)
+{
+    std::vector<double> values;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            values.push_back(image.pixelColor(x, y).lightnessF());
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.back()};
+}
+
+} // namespace
+
+TEST(KitMenus, ourMenusAndQtsOwnAreDarkWithLightText)
+{
+    QLineEdit field;
+    std::unique_ptr<QMenu> ours(KitMenus::menu(nullptr));
+    ours->addAction(u"贵州茅台 · sh600519"_s);
+    ours->addAction(u"腾讯控股 · hk00700"_s);
+    // Qt's own menu, made after the kit's.
+    std::unique_ptr<QMenu> qts(field.createStandardContextMenu());
+    for (QMenu *menu : {ours.get(), qts.get()}) {
+        menu->adjustSize();
+        const auto [background, text] = backgroundAndText(menu->grab().toImage());
+        EXPECT_LT(background, 0.2);
+        EXPECT_GT(text, 0.6);
+    }
+}
+
+TEST(KitTranslations, qtsOwnDialogsSpeakChinese)
+{
+    ASSERT_TRUE(KitTranslations::install()) << "qt6-translations-l10n is not installed";
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), u"查找范围："_s);
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), u"取消"_s);
+}
+
+TEST(KitIcons, theNewspaperShowsItsPrintedLinesAtSidebarSize)
+{
+    // At 16 pixels its lines and picture are cut right through, so it never reads as a plain block.
+    const QImage image = KitIcons::pixmap(u"newspaper.fill"_s, 16, Qt::white).toImage().convertToFormat(QImage::Format_ARGB32);
+    QRect page;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 200)
+                page |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(page.isEmpty());
+    int cut = 0;
+    for (int y = page.top() + 2; y <= page.bottom() - 2; ++y)
+        for (int x = page.left() + 2; x <= page.right() - 2; ++x)
+            cut += qAlpha(image.pixel(x, y)) < 60;
+    EXPECT_GE(cut, 12);
 }

@@ -8,6 +8,7 @@
 #include "PreferencesTestSupport.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QScrollArea>
@@ -145,6 +146,36 @@ TEST_F(PreferencesViewTest, controlsOnEachPageWriteTheStoreAsTheUserUsesThem)
     auto *market = page()->findChildren<SegmentedPicker *>().last();
     PreferencesTest::press(market->option(1));
     EXPECT_EQ(store.preferences().returnBubbleMarket(), ReturnBubbleMarket::unitedStates);
+}
+
+TEST_F(PreferencesViewTest, aSidebarRowIsRingedOnlyWhenTheKeyboardBroughtTheFocus)
+{
+    const QColor ring = QColor::fromRgbF(0.42f, 0.64f, 1.0f);
+    const auto ringed = [&](QWidget *row) {
+        const QImage image = row->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += std::abs(c.red() - ring.red()) < 30 && std::abs(c.green() - ring.green()) < 30
+                     && std::abs(c.blue() - ring.blue()) < 30;
+            }
+        return n > 20;
+    };
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    FlatButton *market = view->sidebarRow(PreferencesCategory::market);
+    FlatButton *news = view->sidebarRow(PreferencesCategory::news);
+    QTest::mouseClick(market, Qt::LeftButton);
+    QTest::mouseClick(news, Qt::LeftButton);
+    QTest::mouseClick(market, Qt::LeftButton);
+    ASSERT_TRUE(market->hasFocus());
+    EXPECT_FALSE(ringed(market)) << "a click gives focus without a ring";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_TRUE(market->hasFocus());
+    EXPECT_TRUE(ringed(market)) << "the keyboard's focus is ringed";
 }
 
 TEST_F(PreferencesViewTest, everyControlIsNamedForScreenReaders)

@@ -112,6 +112,40 @@ TEST_F(SheetHostTest, everyTriggerPresentsItsPageOverTheWindowAndItsCloseButtonD
     }
 }
 
+TEST_F(SheetHostTest, everySheetOpensAtItsOwnSize)
+{
+    // Width and height of each page; a height of 0 follows the content.
+    const struct {
+        SheetKind kind;
+        QSize size;
+    } cases[] = {
+        {SheetKind::positionsEditor, {680, 620}}, {SheetKind::holdingEditor, {560, 610}},
+        {SheetKind::indexSettings, {400, 580}},   {SheetKind::alpacaSettings, {460, 420}},
+        {SheetKind::petStore, {440, 560}},        {SheetKind::priceAlert, {500, 0}},
+        {SheetKind::newTradeRecord, {460, 0}},    {SheetKind::editTradeRecord, {460, 0}},
+        {SheetKind::shareCard, {356, 0}},
+    };
+    const QRect room = window.screen()->availableGeometry().adjusted(24, 24, -24, -24);
+    for (const auto &sheet : cases) {
+        SCOPED_TRACE(Enum::rawValue(sheet.kind).toStdString());
+        open(view.sheets(), sheet.kind);
+        SheetDialog *dialog = host.dialog(sheet.kind);
+        ASSERT_NE(dialog, nullptr);
+        QCoreApplication::processEvents();
+        QWidget *page = dialog->page();
+        EXPECT_EQ(page->width(), sheet.size.width());
+        if (sheet.size.height() > 0 && sheet.size.height() <= room.height()) {
+            EXPECT_EQ(page->height(), sheet.size.height());
+            EXPECT_EQ(dialog->size(), sheet.size);
+        } else if (sheet.size.height() > 0) {
+            // A screen too low for it: the page keeps its size and the sheet scrolls.
+            EXPECT_EQ(page->height(), sheet.size.height());
+        }
+        view.sheets().dismiss(sheet.kind);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(SheetHostTest, escapeDismissesTheSheetAndResetsItsTrigger)
 {
     const Position held = store.holdings().positions().first();

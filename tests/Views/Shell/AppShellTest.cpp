@@ -63,13 +63,48 @@ TEST_F(AppShellTest, theMainWindowIsFoundByItsTitleAndTheOthersOpenOnceById)
         QWidget *first = windows->openWindow(c.id);
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(first->windowTitle(), c.title);
-        EXPECT_EQ(first->size(), c.size);
+        // Its own size, no larger than the screen it opens on.
+        EXPECT_EQ(first->size(), c.size.boundedTo(first->screen()->availableGeometry().size()));
         first->close();
         EXPECT_FALSE(first->isVisible());
         EXPECT_EQ(windows->openWindow(c.id), first);
         EXPECT_TRUE(first->isVisible());
     }
     EXPECT_EQ(windows->openWindow(u"dashboard"_s), nullptr);
+}
+
+TEST_F(AppShellTest, aWindowOpensCentredOnThePetsScreenAndAgainWhereItWasLeftButNeverOffScreen)
+{
+    main()->show();
+    main()->move(500, 300);
+    const QRect area = main()->screen()->availableGeometry();
+    for (const QString &id : {u"preferences"_s, u"pet-debug"_s}) {
+        SCOPED_TRACE(id.toStdString());
+        QWidget *opened = windows->openWindow(id);
+        ASSERT_NE(opened, nullptr);
+        // A screen lower than the window's least height (the test screen is 800 × 600) keeps its top edge.
+        if (opened->minimumHeight() > area.height()) {
+            EXPECT_EQ(opened->frameGeometry().top(), area.top());
+            opened->close();
+            continue;
+        }
+        EXPECT_TRUE(area.contains(opened->geometry()));
+        EXPECT_LE((opened->geometry().center() - area.center()).manhattanLength(), 2);
+
+        // Made smaller, moved by the user, closed and opened again: where it was left.
+        opened->resize(opened->minimumSize());
+        opened->move(area.topLeft() + QPoint(4, 6));
+        const QPoint left = opened->pos();
+        opened->close();
+        EXPECT_EQ(windows->openWindow(id)->pos(), left);
+
+        // Left partly off the screen: pulled back onto it.
+        opened->close();
+        opened->move(area.right() - 40, area.bottom() - 40);
+        windows->openWindow(id);
+        EXPECT_TRUE(area.contains(opened->frameGeometry()));
+        opened->close();
+    }
 }
 
 TEST_F(AppShellTest, theMainAndDebugWindowsShareTheStoreButOnlyTheDebugWindowShowsTheMock)
@@ -179,6 +214,26 @@ TEST_F(AppShellTest, aMinimisedPetIsLeftAloneOnDeactivationAndRestoredOnActivati
     EXPECT_FALSE(main()->isMinimized());
     EXPECT_TRUE(main()->isVisible());
     EXPECT_TRUE(floats(main()));
+}
+
+TEST_F(AppShellTest, becomingActiveRaisesThePetButLeavesTheKeyboardWithTheWindowClickedInto)
+{
+    main()->show();
+    QWidget *settingsWindow = windows->openWindow(u"preferences"_s);
+    ASSERT_NE(settingsWindow, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settingsWindow));
+
+    delegate.applicationDidBecomeActive();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(main()->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), settingsWindow);
+
+    // A minimised pet comes back the same way.
+    main()->showMinimized();
+    delegate.applicationDidBecomeActive();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(main()->isMinimized());
+    EXPECT_EQ(QApplication::activeWindow(), settingsWindow);
 }
 
 TEST_F(AppShellTest, aNotificationOpensOnlyWebLinks)

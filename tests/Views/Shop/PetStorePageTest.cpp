@@ -73,14 +73,22 @@ TEST_F(PetStorePageTest, theCloseButtonAndEscapeAskTheHostToClose)
     EXPECT_EQ(page.closeButton()->accessibleName(), u"关闭"_s);
 }
 
-TEST_F(PetStorePageTest, onlyPreviewsInViewMoveAtTheReducedRateAndNoneWhileHidden)
+TEST_F(PetStorePageTest, onlyPreviewsInViewMoveAtTheReducedRateOnlyWhileThrottledAndNoneWhileHidden)
 {
     const QList<PetShopCardView *> moving = ticking();
     ASSERT_FALSE(moving.isEmpty());
     EXPECT_LT(moving.size(), page.cards().size());
     EXPECT_TRUE(moving.contains(page.cards().first()));
     for (const PetShopCardView *card : moving)
+        EXPECT_FALSE(card->preview()->pet().inputs().isThrottled);
+    // Neither active nor visible: the program is throttled, and the previews with it.
+    store.session().setIsAppActive(false);
+    store.session().setIsPetWindowVisible(false);
+    for (const PetShopCardView *card : page.cards())
         EXPECT_TRUE(card->preview()->pet().inputs().isThrottled);
+    store.session().setIsAppActive(true);
+    for (const PetShopCardView *card : page.cards())
+        EXPECT_FALSE(card->preview()->pet().inputs().isThrottled);
 
     page.shelf()->verticalScrollBar()->setValue(page.shelf()->verticalScrollBar()->maximum());
     EXPECT_FALSE(ticking().contains(page.cards().first()));

@@ -275,6 +275,13 @@ Probe::Registrar registrar{
          return QJsonValue(Numbers::decimal(number(a, "value"_L1), int(number(a, "maxFractionDigits"_L1)),
                                             int(optionalNumber(a, "minFractionDigits"_L1).value_or(0))));
      }},
+    {u"Numbers.fixed"_s,
+     u"C's printf \"%.Nf\" (\"%+.Nf\" with plusSign): the exact value rounded, a tie to the even digit"_s,
+     uR"({"value":0.125,"decimals":2,"plusSign":true})"_s,
+     [](const QJsonObject &a) {
+         return QJsonValue(Numbers::fixed(number(a, "value"_L1), int(number(a, "decimals"_L1)),
+                                          boolean(a, "plusSign"_L1)));
+     }},
     {u"Numbers.parseTyped"_s,
      u"A typed number, the one rule of every editor field: ASCII commas removed, trimmed, read locale-free (\"-0\" is 0); null when refused"_s,
      uR"({"text":" -1,234.5 "})"_s, [](const QJsonObject &a) { return optional(Numbers::parseTyped(string(a, "text"_L1))); }},

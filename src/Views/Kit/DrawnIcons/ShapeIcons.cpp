@@ -51,11 +51,18 @@ void star(QPainterPath &path, QPointF c, double r)
 void newspaper(QPainter &p, const QRectF &box)
 {
     const Frame f = solid(p, box);
-    p.drawRoundedRect(f.rect(0.1, 0.15, 0.8, 0.7), f.len(0.1), f.len(0.1));
-    punching(p);
-    p.setPen(QPen(punch, f.len(0.07), Qt::SolidLine, Qt::RoundCap));
-    for (double y : {0.35, 0.5, 0.65})
-        p.drawLine(f.at(0.25, y), f.at(0.75, y));
+    // The folded-back page behind, then the front page.
+    p.drawRoundedRect(f.rect(0.04, 0.3, 0.2, 0.56), f.len(0.08), f.len(0.08));
+    p.drawRoundedRect(f.rect(0.16, 0.12, 0.8, 0.76), f.len(0.1), f.len(0.1));
+    // Its picture and lines cut right through, wide enough to show at sidebar size.
+    p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    p.setBrush(Qt::black);
+    p.drawRect(f.rect(0.28, 0.26, 0.26, 0.22));
+    p.setPen(QPen(Qt::black, f.len(0.09), Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(f.at(0.62, 0.3), f.at(0.86, 0.3));
+    p.drawLine(f.at(0.62, 0.44), f.at(0.86, 0.44));
+    p.drawLine(f.at(0.28, 0.6), f.at(0.86, 0.6));
+    p.drawLine(f.at(0.28, 0.74), f.at(0.86, 0.74));
 }
 
 void pawprint(QPainter &p, const QRectF &box)
