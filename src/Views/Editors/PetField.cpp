@@ -6,10 +6,12 @@ namespace PetField {
 
 void apply(QLineEdit *field)
 {
-    // Fill white at 5.5 %, outline white at 7 %.
+    // Fill white at 5.5 %, outline white at 7 %; focused, the kit's ring
+    // (white at 45 %), the text kept in its place.
     field->setStyleSheet(u"QLineEdit { font-size: 9px; padding: 0px 7px;"
                          " background: rgba(255, 255, 255, 14); border: 1px solid rgba(255, 255, 255, 18);"
-                         " border-radius: 7px; selection-background-color: rgba(255, 255, 255, 60); }"_s);
+                         " border-radius: 7px; selection-background-color: rgba(255, 255, 255, 60); }"
+                         " QLineEdit:focus { border: 2px solid rgba(255, 255, 255, 115); padding: 0px 6px; }"_s);
     QPalette palette = field->palette();
     palette.setColor(QPalette::Text, Qt::white);
     palette.setColor(QPalette::PlaceholderText, QColor::fromRgbF(1, 1, 1, 0.3f));
