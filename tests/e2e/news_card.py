@@ -177,6 +177,11 @@ def main():
         outside = wait_for(lambda: rows_outside_card(a11y) == [], 5)
         check(outside is not None, f"the other rows stay visible inside the card: {rows_outside_card(a11y)}")
         check(window_titled(CARD_TITLE) is not None, "the card stays open")
+        # A press outside the card, on the pet's empty corner, closes it.
+        pet = geometry(pet_window())
+        if check(pet is not None, "the pet is there to press beside the card"):
+            run("xdotool", "mousemove", str(pet[0] + 6), str(pet[1] + pet[3] - 6), "click", "1")
+            check(wait_for(lambda: window_titled(CARD_TITLE) is None, 5) is not None, "a press outside closes the card")
         check(wait_for(lambda: "cls-1650002" in stored_hidden(session), 5) is not None, "the hidden id is stored")
         check(session.quit() == 0, "the program ends cleanly")
 
