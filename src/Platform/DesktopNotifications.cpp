@@ -115,9 +115,9 @@ QCoro::Task<bool> DesktopNotifications::deliver(SystemNotification notification)
         hints.insert(u"sound-name"_s, u"message-new-instant"_s);
 
     uint replaces = 0;
-    if (!notification.replacementKey.isEmpty()) {
-        const auto previous = m_idByReplacementKey.find(notification.replacementKey);
-        if (previous != m_idByReplacementKey.end())
+    if (!notification.identifier.isEmpty()) {
+        const auto previous = m_idByIdentifier.find(notification.identifier);
+        if (previous != m_idByIdentifier.end())
             replaces = previous->second;
     }
     // Servers that read markup would otherwise swallow "<" and "&" in a title of the news.
@@ -136,7 +136,7 @@ QCoro::Task<bool> DesktopNotifications::deliver(SystemNotification notification)
             // A server that comes back is a new one: ask again, replace nothing of the old one.
             m_capabilities.reset();
             m_shown.clear();
-            m_idByReplacementKey.clear();
+            m_idByIdentifier.clear();
         }
         co_return false;
     }
@@ -144,9 +144,9 @@ QCoro::Task<bool> DesktopNotifications::deliver(SystemNotification notification)
     if (replaces != 0 && id != replaces)
         forget(replaces);
     if (id != 0) {
-        m_shown[id] = {notification.replacementKey, notification.userInfo};
-        if (!notification.replacementKey.isEmpty())
-            m_idByReplacementKey[notification.replacementKey] = id;
+        m_shown[id] = {notification.identifier, notification.userInfo};
+        if (!notification.identifier.isEmpty())
+            m_idByIdentifier[notification.identifier] = id;
     }
     co_return true;
 }
@@ -170,8 +170,8 @@ void DesktopNotifications::forget(uint id)
     const auto shown = m_shown.find(id);
     if (shown == m_shown.end())
         return;
-    const auto key = m_idByReplacementKey.find(shown->second.replacementKey);
-    if (key != m_idByReplacementKey.end() && key->second == id)
-        m_idByReplacementKey.erase(key);
+    const auto key = m_idByIdentifier.find(shown->second.identifier);
+    if (key != m_idByIdentifier.end() && key->second == id)
+        m_idByIdentifier.erase(key);
     m_shown.erase(shown);
 }

@@ -21,7 +21,8 @@
 // action; either one, on one of our notifications, is reported as activated
 // with the notification's user info. The server's number of each
 // notification still on screen is kept, so a newer notification with the
-// same replacement key replaces the older one. Hints: desktop-entry,
+// same identifier replaces the older one; one of another identifier never
+// does. Hints: desktop-entry,
 // category, urgency (0 low, 1 normal), x-tallypup-identifier (the store's
 // identifier), and the freedesktop default sound name when the server plays sounds. Without a server a post fails at once
 // and reports false.
@@ -45,7 +46,7 @@ private:
         Posted posted;
     };
     struct Shown {
-        QString replacementKey;
+        QString identifier;
         QVariantMap userInfo;
     };
 
@@ -60,5 +61,5 @@ private:
     bool m_delivering = false;
     // Our notifications the server may still show, by the server's number.
     std::map<uint, Shown> m_shown;
-    std::map<QString, uint> m_idByReplacementKey;
+    std::map<QString, uint> m_idByIdentifier;
 };

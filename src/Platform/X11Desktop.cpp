@@ -6,6 +6,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -81,6 +82,23 @@ bool leftButtonPressed()
         }
     }
     return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+}
+
+std::optional<QPoint> windowOrigin(QWindow *window)
+{
+    xcb_connection_t *c = connection();
+    if (!c || !window || !window->handle())
+        return std::nullopt;
+    const xcb_window_t id = xcb_window_t(window->winId());
+    xcb_translate_coordinates_reply_t *reply =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, rootWindow(c), 0, 0), nullptr);
+    if (!reply)
+        return std::nullopt;
+    // In Qt's points, as the window's own geometry is.
+    const double ratio = window->devicePixelRatio() > 0 ? window->devicePixelRatio() : 1.0;
+    const QPoint origin(int(std::lround(reply->dst_x / ratio)), int(std::lround(reply->dst_y / ratio)));
+    std::free(reply);
+    return origin;
 }
 
 void setOnAllWorkspaces(QWindow *window, bool onAll)

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QPoint>
+
+#include <optional>
+
 class QWindow;
 
 // What Qt does not say about the X11 desktop: the pointer's buttons while the
@@ -10,6 +14,11 @@ namespace X11Desktop {
 
 // The left button is down now, as the X server has it.
 bool leftButtonPressed();
+
+// Where the window's top-left corner is on the screen now, as the X server
+// has it (also while the window manager moves it); none off X11 or without
+// a native window.
+std::optional<QPoint> windowOrigin(QWindow *window);
 
 // Shown on every workspace (sticky) or only on the current one. Works before
 // and after the window is mapped; the window must have a native handle.

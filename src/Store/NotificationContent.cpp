@@ -11,20 +11,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace NotificationContent {
 
-namespace {
-
-// "price-alert-" + the position id, when the identifier has one.
-QString priceAlertKey(const QString &identifier)
-{
-    const QString prefix = QString(priceAlertThread) + u'-';
-    if (!identifier.startsWith(prefix))
-        return {};
-    const auto id = Identifiers::parseUuid(QStringView(identifier).mid(prefix.size(), 36));
-    return id ? prefix + Identifiers::uuidText(*id) : QString();
-}
-
-} // namespace
-
 SystemNotification make(const QString &identifier, const QString &title, const QString &body,
                         const QString &threadIdentifier, const QVariantMap &userInfo)
 {
@@ -37,10 +23,6 @@ SystemNotification make(const QString &identifier, const QString &title, const Q
     notification.urgency = threadIdentifier == newsThread ? NotificationUrgency::low : NotificationUrgency::normal;
     if (!threadIdentifier.isEmpty())
         notification.category = u"x-tallypup."_s + threadIdentifier;
-    if (threadIdentifier == newsThread || threadIdentifier == testAlertThread)
-        notification.replacementKey = threadIdentifier;
-    else if (threadIdentifier == priceAlertThread)
-        notification.replacementKey = priceAlertKey(identifier);
     return notification;
 }
 

@@ -50,7 +50,7 @@ const QString kSecondPosition = u"7F9619FF-8B86-D011-B42D-00C04FC964FF"_s;
 
 } // namespace
 
-TEST_F(DesktopNotificationsTest, postsWhatTheServerNeedsAndReplacesTheSameKindOnly)
+TEST_F(DesktopNotificationsTest, postsWhatTheServerNeedsAndReplacesOnlyTheSameIdentifier)
 {
     FakeNotificationServer server(connect(u"server"_s));
     ASSERT_TRUE(server.isRegistered());
@@ -62,9 +62,13 @@ TEST_F(DesktopNotificationsTest, postsWhatTheServerNeedsAndReplacesTheSameKindOn
     ASSERT_EQ(post(notifications, priceAlert(kFirstPosition)), true);
     ASSERT_EQ(post(notifications, priceAlert(kSecondPosition)), true);
     ASSERT_EQ(post(notifications, priceAlert(kFirstPosition)), true);
+    ASSERT_EQ(post(notifications, NotificationContent::testAlert(1, QUuid::createUuid())), true);
+    ASSERT_EQ(post(notifications, NotificationContent::testAlert(2, QUuid::createUuid())), true);
+    // The same first item again: the same identifier.
+    ASSERT_EQ(post(notifications, newsWithLink(u"jin10-1"_s, u"A股 <收盘> & 总结"_s, u"https://example.com/a"_s)), true);
 
-    EXPECT_EQ(server.calls, (QStringList{u"GetCapabilities"_s, u"Notify"_s, u"Notify"_s, u"Notify"_s, u"Notify"_s, u"Notify"_s}));
-    ASSERT_EQ(server.notifications.size(), 5);
+    EXPECT_EQ(server.calls.count(u"GetCapabilities"_s), 1);
+    ASSERT_EQ(server.notifications.size(), 8);
     const FakeNotificationServer::Received &news = server.notifications[0];
     EXPECT_EQ(news.appName, u"豆丁伙伴"_s);
     EXPECT_EQ(news.replacesId, 0u);
@@ -82,18 +86,20 @@ TEST_F(DesktopNotificationsTest, postsWhatTheServerNeedsAndReplacesTheSameKindOn
     EXPECT_EQ(news.hints.value(u"urgency"_s).value<uchar>(), 0);
     EXPECT_EQ(news.hints.value(u"sound-name"_s).toString(), u"message-new-instant"_s);
 
-    // The newer news takes the older one's place.
-    EXPECT_EQ(server.notifications[1].replacesId, news.id);
-    EXPECT_EQ(server.notifications[1].id, news.id);
-
     const FakeNotificationServer::Received &alert = server.notifications[2];
-    EXPECT_EQ(alert.replacesId, 0u);
     EXPECT_TRUE(alert.actions.isEmpty()) << "nothing to open";
     EXPECT_EQ(alert.hints.value(u"urgency"_s).value<uchar>(), 1);
     EXPECT_EQ(alert.hints.value(u"category"_s).toString(), u"x-tallypup.price-alert"_s);
-    // Another holding's alert stands beside it; the same holding's replaces it.
-    EXPECT_EQ(server.notifications[3].replacesId, 0u);
-    EXPECT_EQ(server.notifications[4].replacesId, alert.id);
+
+    // Newer news of another first item, every price alert (even of the same
+    // holding) and every test alert stand beside the earlier ones; only the
+    // same identifier takes its earlier notification's place.
+    for (int i = 1; i < 7; ++i) {
+        EXPECT_EQ(server.notifications[i].replacesId, 0u) << i;
+        EXPECT_NE(server.notifications[i].id, news.id) << i;
+    }
+    EXPECT_EQ(server.notifications[7].replacesId, news.id);
+    EXPECT_EQ(server.notifications[7].id, news.id);
 }
 
 TEST_F(DesktopNotificationsTest, aClickOnOurNotificationReportsItsLinkUntilItIsClosed)

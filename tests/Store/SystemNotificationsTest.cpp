@@ -71,12 +71,12 @@ TEST(NotificationContent, theNewsNotificationNamesOneItemOrCountsSeveral)
     }
 }
 
-TEST(NotificationContent, eachKindReplacesOnlyItsOwnKind)
+TEST(NotificationContent, alertsCarryTheirKindAndTheirOwnIdentifier)
 {
     const QString position = u"6F9619FF-8B86-D011-B42D-00C04FC964FF"_s;
     const QString alertID = u"price-alert-"_s + position + u"-lower-"_s + Identifiers::uuidText(QUuid::createUuid());
     const SystemNotification alert = NotificationContent::make(alertID, u"t"_s, u"b"_s, u"price-alert"_s);
-    EXPECT_EQ(alert.replacementKey, u"price-alert-"_s + position);
+    EXPECT_EQ(alert.identifier, alertID);
     EXPECT_EQ(alert.urgency, NotificationUrgency::normal);
     EXPECT_EQ(alert.category, u"x-tallypup.price-alert"_s);
 
@@ -84,11 +84,8 @@ TEST(NotificationContent, eachKindReplacesOnlyItsOwnKind)
     EXPECT_TRUE(test.identifier.startsWith(u"stock-alert-"_s));
     EXPECT_EQ(test.title, u"持仓异动提醒"_s);
     EXPECT_EQ(test.threadIdentifier, u"stock-alert"_s);
-    EXPECT_EQ(test.replacementKey, u"stock-alert"_s);
     EXPECT_TRUE(test.userInfo.isEmpty());
-
-    EXPECT_EQ(NotificationContent::make(u"other"_s, u"t"_s, u"b"_s, u"elsewhere"_s).replacementKey, QString());
-    EXPECT_EQ(NotificationContent::make(u"price-alert-nonsense"_s, u"t"_s, u"b"_s, u"price-alert"_s).replacementKey, QString());
+    EXPECT_NE(NotificationContent::testAlert(1, QUuid::createUuid()).identifier, test.identifier);
 }
 
 TEST(NotificationContent, theTestSentenceRisesFromZeroAndFallsBelowIt)

@@ -51,6 +51,11 @@ def stored_position_ids(session):
     return [position["id"] for position in positions] if isinstance(positions, list) else None
 
 
+def walk_directions(session):
+    """The pet's walk directions so far, as the program logged them."""
+    return [int(value) for value in re.findall(r"walk direction (-?\d+)", session.log())]
+
+
 def main():
     options = arguments()
     a11y = accessibility_or_skip(("openbox", "xdotool", "xprop", "xwininfo", "import", "xlogo"))
@@ -58,7 +63,8 @@ def main():
         return SKIP
 
     services = FakeServices()
-    session = Session(options.app, services)
+    # The view layer's diagnostics say which way the pet walks.
+    session = Session(options.app, services, extra_environment={"QT_LOGGING_RULES": "tallypup.views.debug=true"})
     helpers = session.helpers
     try:
         session.start_desktop()
@@ -155,6 +161,34 @@ def main():
             a11y.press(collapse)
         check(frame_is((*START, *COMPACT), 5), "collapsing returns the pet to its place")
         check("holdings_open" in services.events, "the click was reported as holdings_open")
+
+        # ---- Drag there and back in one press: the pet turns, the positions card steps aside ----
+        x, y = pet_centre()
+        run("xdotool", "mousemove", "10", "10")
+        run("xdotool", "mousemove", str(x), str(y))
+        check(wait_for(lambda: window_titled("核心仓位"), 5) is not None, "hovering the pet again shows the positions card")
+        walked = len(walk_directions(session))
+        run("xdotool", "mousedown", "1")
+        for step in range(1, 11):
+            run("xdotool", "mousemove", str(x - 8 * step), str(y))
+            time.sleep(0.03)
+        check(wait_for(lambda: -1 in walk_directions(session)[walked:], 3) is not None,
+              f"dragging left walks left: {walk_directions(session)[walked:]}")
+        check(wait_for(lambda: window_titled("核心仓位") is None, 3) is not None,
+              "the positions card closes while the pet is dragged")
+        for step in range(1, 11):
+            run("xdotool", "mousemove", str(x - 80 + 8 * step), str(y))
+            time.sleep(0.03)
+        turned = wait_for(lambda: (seen := walk_directions(session)[walked:]) and seen[-1] == 1, 3)
+        check(turned is not None, f"dragging back right turns the pet within the same drag: {walk_directions(session)[walked:]}")
+        check(window_titled("核心仓位") is None, "the card stays closed as long as the drag lasts")
+        run("xdotool", "mouseup", "1")
+        check(wait_for(lambda: walk_directions(session)[-1:] == [0], 3) is not None, "the release ends the walk")
+        run("xdotool", "mousemove", str(x + 2), str(y + 2))
+        check(wait_for(lambda: window_titled("核心仓位"), 5) is not None,
+              "after the drag the card opens again by hovering")
+        run("xdotool", "mousemove", "10", "10")
+        check(wait_for(lambda: window_titled("核心仓位") is None, 3) is not None, "leaving the pet closes the card again")
 
         # ---- Drag: the window follows, is kept on screen, and the drag is reported ----
         x, y = pet_centre()

@@ -104,6 +104,21 @@ def open_card(a11y):
     return wait_for(lambda: window_titled(CARD_TITLE), 5) is not None
 
 
+def rows_outside_card(a11y):
+    """Titles of the open card's rows that do not lie wholly inside its window (None without a card)."""
+    card, window = news_card(a11y), window_titled(CARD_TITLE)
+    place = geometry(window) if window is not None else None
+    if card is None or place is None:
+        return None
+    x, y, w, h = place
+    outside = []
+    for node in a11y.all("list item", root=card):
+        nx, ny, nw, nh = a11y.extents(node)
+        if nw <= 0 or nh <= 0 or nx < x or ny < y or nx + nw > x + w or ny + nh > y + h:
+            outside.append(node.name)
+    return outside
+
+
 def wait_for_rows(a11y, expected, timeout=15):
     return wait_for(lambda: rows(a11y) == expected, timeout) is not None
 
@@ -159,6 +174,14 @@ def main():
         if check(hide is not None, "each row has its hide button"):
             a11y.press(hide)
         check(wait_for_rows(a11y, [expected[0]] + expected[2:], 5), "hiding an item removes its row")
+        outside = wait_for(lambda: rows_outside_card(a11y) == [], 5)
+        check(outside is not None, f"the other rows stay visible inside the card: {rows_outside_card(a11y)}")
+        check(window_titled(CARD_TITLE) is not None, "the card stays open")
+        # A press outside the card, on the pet's empty corner, closes it.
+        pet = geometry(pet_window())
+        if check(pet is not None, "the pet is there to press beside the card"):
+            run("xdotool", "mousemove", str(pet[0] + 6), str(pet[1] + pet[3] - 6), "click", "1")
+            check(wait_for(lambda: window_titled(CARD_TITLE) is None, 5) is not None, "a press outside closes the card")
         check(wait_for(lambda: "cls-1650002" in stored_hidden(session), 5) is not None, "the hidden id is stored")
         check(session.quit() == 0, "the program ends cleanly")
 

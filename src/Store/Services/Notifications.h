@@ -11,15 +11,14 @@ enum class NotificationUrgency { low, normal };
 
 // One desktop notification as the store hands it over.
 struct SystemNotification {
-    // The store's own name for it (the desktop assigns its own number).
+    // The store's own name for it (the desktop assigns its own number). A
+    // newer notification with the same identifier takes the older one's place
+    // on screen; any other identifier stands beside it.
     QString identifier;
     QString title;
     QString body;
     // Notifications of one thread belong together.
     QString threadIdentifier;
-    // A newer notification with the same key takes the older one's place on
-    // screen instead of piling up; empty: never replaces anything.
-    QString replacementKey;
     // "link": the article a click opens.
     QVariantMap userInfo;
     NotificationUrgency urgency = NotificationUrgency::normal;

@@ -36,8 +36,7 @@ void CompactHoverState::updateCompactPetHover(bool hovering)
     } else {
         showCompactToolbar();
         m_positionsDismissal.renew();
-        if (!m_showingNews)
-            setHoveringCompact(true);
+        presentPositionsFromHover(false);
     }
     updateCompactInteractionGuideHover(hovering);
 }
@@ -49,8 +48,7 @@ void CompactHoverState::updateCompactPopoverHostHover(bool hovering)
         scheduleCompactPositionsDismissal();
     } else {
         m_positionsDismissal.renew();
-        if (!m_showingNews)
-            setHoveringCompact(true);
+        presentPositionsFromHover(false);
     }
     syncToolbarHover();
 }
@@ -60,7 +58,7 @@ void CompactHoverState::updateCompactPositionsHover(bool hovering)
     assign(m_positionsHovering, hovering);
     if (hovering) {
         m_positionsDismissal.renew();
-        setHoveringCompact(true);
+        presentPositionsFromHover(true);
     } else {
         scheduleCompactPositionsDismissal();
     }
@@ -150,6 +148,27 @@ void CompactHoverState::updateCompactInteractionGuideHover(bool hovering)
 void CompactHoverState::setDraggingCompactWindow(bool dragging)
 {
     assign(m_dragging, dragging);
+}
+
+void CompactHoverState::setMovingCompactWindow(bool moving)
+{
+    if (m_moving == moving)
+        return;
+    assign(m_moving, moving);
+    if (moving) {
+        m_positionsDismissal.renew();
+        setHoveringCompact(false);
+    } else if (m_petHovering || m_hostHovering) {
+        m_positionsDismissal.renew();
+        presentPositionsFromHover(false);
+    }
+}
+
+void CompactHoverState::presentPositionsFromHover(bool evenWithNews)
+{
+    if (m_moving || (m_showingNews && !evenWithNews))
+        return;
+    setHoveringCompact(true);
 }
 
 void CompactHoverState::syncToolbarHover()

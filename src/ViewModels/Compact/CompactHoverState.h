@@ -39,6 +39,10 @@ public:
 
     // A window drag from the empty area: the guide steps aside meanwhile.
     void setDraggingCompactWindow(bool dragging);
+    // The pet's window is being dragged, by the pet or by its empty area. The
+    // positions card, a popover of the pet, closes meanwhile and opens again
+    // by the hover rules once the drag has ended.
+    void setMovingCompactWindow(bool moving);
 
     // The positions card is presented; false from any cause (a delayed hide,
     // a toolbar button, the card closing itself) also clears its hover.
@@ -56,6 +60,9 @@ public:
     bool compactToolbarVisible() const { return m_toolbarVisible; }
     bool compactGuideHovering() const { return m_guideHovering; }
     bool draggingCompactWindow() const { return m_dragging; }
+    bool movingCompactWindow() const { return m_moving; }
+    // A card of the pet is open (the positions or the news card).
+    bool showsCard() const { return m_hoveringCompact || m_showingNews; }
 
     // The toolbar layer is present: always-visible setting or hover.
     bool showsCompactToolbar() const;
@@ -71,6 +78,8 @@ private:
     // The toolbar layer fills the window: while it is present, being over the
     // window is being over the toolbar.
     void syncToolbarHover();
+    // The hover rules open the positions card: not over the news card, not while the window moves.
+    void presentPositionsFromHover(bool evenWithNews);
 
     ViewSettings &m_settings;
     bool m_petHovering = false;
@@ -83,6 +92,7 @@ private:
     bool m_toolbarVisible = false;
     bool m_guideHovering = false;
     bool m_dragging = false;
+    bool m_moving = false;
     TokenGuardedDelay m_toolbarDismissal;
     TokenGuardedDelay m_positionsDismissal;
     TokenGuardedDelay m_guideDismissal;

@@ -139,6 +139,9 @@ void CompactNewsCard::refresh()
         connect(view, &NewsRowView::hideClicked, this,
                 [this](const StockNews &item) { m_model.store().news().hideNews(item); });
         m_rowsLayout->addWidget(view);
+        // Shown now, not on a later turn: a hidden row takes no room in the
+        // list's height measured below.
+        view->show();
     }
     m_rowsLayout->addStretch(1);
 

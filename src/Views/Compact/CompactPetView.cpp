@@ -15,6 +15,8 @@
 #include "Views/Pet/MainViewPet.h"
 #include "Views/Shell/WindowDragSession.h"
 
+#include <QApplication>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -68,6 +70,18 @@ CompactPetView::CompactPetView(MainViewModel &model, std::function<void()> onCli
     connect(m_dragArea->session(), &WindowDragSession::finished, this, [this] {
         m_model.hover().setDraggingCompactWindow(false);
         setCursor(Qt::ArrowCursor);
+    });
+    // Either drag moves the window; the positions card steps aside meanwhile.
+    for (WindowDragSession *session : {m_dragArea->session(), m_layer->dragSession()}) {
+        connect(session, &WindowDragSession::started, this, [this] { m_model.hover().setMovingCompactWindow(true); });
+        connect(session, &WindowDragSession::finished, this, [this] {
+            const bool stillMoving = m_dragArea->session()->isDragging() || m_layer->dragSession()->isDragging();
+            m_model.hover().setMovingCompactWindow(stillMoving);
+        });
+    }
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (m_watchingPresses && state != Qt::ApplicationActive && !m_newsCard->underMouse())
+            m_model.hover().setShowingNews(false);
     });
 
     connect(&model, &MainViewModel::petChanged, this, &CompactPetView::applyPet);
@@ -124,6 +138,9 @@ void CompactPetView::applyHover()
     m_toolbarAlwaysVisible = alwaysVisible;
     m_toolbar->setPresent(hover.showsCompactToolbar(), !settingChanged);
     m_guide->setPresent(hover.showsInteractionGuide(), true);
+    // The pet's help would cover the open card's rows.
+    if (hover.showsCard() && QToolTip::isVisible() && QToolTip::text() == toolTip())
+        QToolTip::hideText();
     applyCards();
 }
 
@@ -141,6 +158,46 @@ void CompactPetView::applyCards()
         m_newsCard->showBeside(QRect(news->mapToGlobal(QPoint(0, 0)), news->size()));
     else
         m_newsCard->hide();
+    watchOutsidePresses(m_newsCard->isVisible());
+}
+
+void CompactPetView::watchOutsidePresses(bool watching)
+{
+    if (watching == m_watchingPresses)
+        return;
+    m_watchingPresses = watching;
+    if (watching)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool CompactPetView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_watchingPresses && watched->isWidgetType()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
+        closeNewsOnOutsidePress(watched);
+    return QWidget::eventFilter(watched, event);
+}
+
+void CompactPetView::closeNewsOnOutsidePress(QObject *target)
+{
+    auto *widget = static_cast<QWidget *>(target);
+    QWidget *button = m_toolbar->newsButton();
+    // The button toggles the card itself; presses inside the card are its own.
+    if (widget->window() == m_newsCard || widget == button || button->isAncestorOf(widget))
+        return;
+    m_model.hover().setShowingNews(false);
+}
+
+bool CompactPetView::event(QEvent *event)
+{
+    // No help over an open card.
+    if (event->type() == QEvent::ToolTip && m_model.hover().showsCard()) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void CompactPetView::followWindow()
@@ -178,6 +235,11 @@ void CompactPetView::showEvent(QShowEvent *event)
 void CompactPetView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    // The cards' anchor is gone (the dashboard took its place): they close,
+    // and only a new hover or the news button opens them again.
+    m_model.hover().setHoveringCompact(false);
+    m_model.hover().setShowingNews(false);
     m_positionsCard->hide();
     m_newsCard->hide();
+    watchOutsidePresses(false);
 }

@@ -46,6 +46,8 @@ public:
     void followWindow();
 
 protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -55,6 +57,10 @@ private:
     void applyHover();
     void applyCards();
     void layoutLayers();
+    // A press anywhere but on the news card or its button closes the card,
+    // as does the program losing the desktop's focus to another one.
+    void watchOutsidePresses(bool watching);
+    void closeNewsOnOutsidePress(QObject *target);
 
     MainViewModel &m_model;
     AnimatedTallypupView *m_pet;
@@ -67,4 +73,5 @@ private:
     WindowDragArea *m_dragArea;
     int m_walkDirection = 0;
     std::optional<bool> m_toolbarAlwaysVisible;
+    bool m_watchingPresses = false;
 };

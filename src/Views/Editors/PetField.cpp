@@ -8,13 +8,17 @@ namespace PetField {
 
 namespace {
 
-// Fill white at 5.5 %, outline white at 7 %, or the warning orange.
+// Fill white at 5.5 %, outline white at 7 %, or the warning orange; focused,
+// the kit's ring (white at 45 %, or the orange), the text kept in its place.
 void style(QLineEdit *field, bool refused)
 {
     const QString border = refused ? u"rgba(255, 149, 0, 230)"_s : u"rgba(255, 255, 255, 18)"_s;
+    const QString ring = refused ? u"rgba(255, 149, 0, 230)"_s : u"rgba(255, 255, 255, 115)"_s;
     field->setStyleSheet(u"QLineEdit { font-size: 9px; padding: 0px 7px;"
                          " background: rgba(255, 255, 255, 14); border: 1px solid "_s
-                         + border + u"; border-radius: 7px; selection-background-color: rgba(255, 255, 255, 60); }"_s);
+                         + border + u"; border-radius: 7px; selection-background-color: rgba(255, 255, 255, 60); }"
+                                    " QLineEdit:focus { border: 2px solid "_s
+                         + ring + u"; padding: 0px 6px; }"_s);
 }
 
 } // namespace

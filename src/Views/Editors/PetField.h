@@ -10,8 +10,8 @@
 
 // The look of every text input in the editors: 9-pixel text, 7 pixels of
 // padding each side, 28 high, a faint white fill in a rounded rectangle of
-// radius 7 with a slightly brighter 1-pixel outline; white text on the
-// editors' dark sheets.
+// radius 7 with a slightly brighter 1-pixel outline, the kit's focus ring
+// while it has the focus; white text on the editors' dark sheets.
 namespace PetField {
 
 inline constexpr int height = 28;

@@ -64,12 +64,14 @@ void TradeNoteEditor::focusInEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusInEvent(event);
     viewport()->update();
+    emit focusChanged(true);
 }
 
 void TradeNoteEditor::focusOutEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusOutEvent(event);
     viewport()->update();
+    emit focusChanged(false);
 }
 
 // ---- TradeNoteSection ----
@@ -88,6 +90,9 @@ TradeNoteSection::TradeNoteSection(TradeRecordEditorModel &model, QWidget *paren
     m_editor->setPlainText(model.note);
     inside->addWidget(m_editor);
     column->addWidget(box);
+    // The box carries the kit's focus ring for the editor inside it.
+    connect(m_editor, &TradeNoteEditor::focusChanged, box,
+            [box](bool focused) { box->setColours(white(0.055), white(focused ? 0.45 : 0.07)); });
     QFont counterFont = SheetKit::font(8, QFont::Medium);
     counterFont.setStyleHint(QFont::Monospace);
     counterFont.setFamily(u"monospace"_s);
@@ -150,7 +155,8 @@ ReasonSelector::ReasonSelector(const QString &title, TradeRecordEditorModel &mod
     m_input->setFixedHeight(26);
     m_input->setStyleSheet(u"QLineEdit { font-size: 9px; padding: 0px 8px; color: white;"
                            " background: rgba(0, 0, 0, 36); border: 1px solid rgba(255, 255, 255, 18);"
-                           " border-radius: 7px; selection-background-color: rgba(255, 255, 255, 60); }"_s);
+                           " border-radius: 7px; selection-background-color: rgba(255, 255, 255, 60); }"
+                           " QLineEdit:focus { border: 2px solid rgba(255, 255, 255, 115); padding: 0px 7px; }"_s);
     QPalette palette = m_input->palette();
     palette.setColor(QPalette::PlaceholderText, white(0.3));
     m_input->setPalette(palette);

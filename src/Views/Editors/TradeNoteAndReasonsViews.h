@@ -19,6 +19,9 @@ public:
     explicit TradeNoteEditor(QWidget *parent = nullptr);
     bool showsPlaceholder() const;
 
+signals:
+    void focusChanged(bool focused);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include "Foundation/Clock.h"
 #include "Views/Editors/PetField.h"
+#include "Views/Editors/SheetConfirmation.h"
 #include "Views/Editors/SheetKit.h"
 #include "Views/Editors/TradeDateField.h"
 #include "Views/Editors/TradeNoteAndReasonsViews.h"
@@ -11,8 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
-#include <QPushButton>
 
 using namespace Qt::Literals::StringLiterals;
 using SheetKit::white;
@@ -270,30 +269,28 @@ void TradeRecordEditorView::save()
 
 void TradeRecordEditorView::requestDelete()
 {
-    if (isDismissed() || !m_delete || m_confirmation)
+    if (isDismissed() || !m_delete || isAskingToDelete())
         return;
-    m_confirmation = new QMessageBox(QMessageBox::Warning, u"删除这条交易记录？"_s, u"删除这条交易记录？"_s,
-                                     QMessageBox::NoButton, this);
-    m_confirmation->setInformativeText(u"删除后无法从应用内恢复。"_s);
-    QPushButton *cancel = m_confirmation->addButton(u"取消"_s, QMessageBox::RejectRole);
-    m_confirmDelete = m_confirmation->addButton(u"删除"_s, QMessageBox::DestructiveRole);
-    m_confirmation->setDefaultButton(cancel);
-    m_confirmation->setEscapeButton(cancel);
-    m_confirmation->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_confirmation, &QMessageBox::finished, this, &TradeRecordEditorView::confirmationClosed);
+    m_confirmation = new SheetConfirmation(u"删除这条交易记录？"_s, u"删除后无法从应用内恢复。"_s, u"删除"_s, this);
+    connect(m_confirmation, &SheetConfirmation::confirmed, this, [this] {
+        m_confirmation = nullptr;
+        if (isDismissed())
+            return;
+        if (m_onDelete)
+            m_onDelete();
+        dismiss();
+    });
+    connect(m_confirmation, &SheetConfirmation::cancelled, this, [this] {
+        m_confirmation = nullptr;
+        // Back on the sheet, where the question was asked.
+        m_delete->setFocus(Qt::OtherFocusReason);
+    });
     m_confirmation->open();
 }
 
-void TradeRecordEditorView::confirmationClosed()
+bool TradeRecordEditorView::isAskingToDelete() const
 {
-    const bool confirmed = m_confirmation && m_confirmation->clickedButton() == m_confirmDelete;
-    m_confirmation = nullptr;
-    m_confirmDelete = nullptr;
-    if (!confirmed || isDismissed())
-        return;
-    if (m_onDelete)
-        m_onDelete();
-    dismiss();
+    return m_confirmation != nullptr;
 }
 
 void TradeRecordEditorView::aboutToDismiss()

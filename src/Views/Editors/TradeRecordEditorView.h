@@ -12,7 +12,7 @@ class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QMessageBox;
+class SheetConfirmation;
 class TradeDateField;
 class TradeNoteSection;
 
@@ -20,8 +20,9 @@ class TradeNoteSection;
 // spot or futures (with entry and exit reasons), a fill from a holding, name
 // and code, buy and sell price, quantity, a note and the reference profit.
 // It owns only what is typed: a save hands the record to `onSave` and closes;
-// "删除记录" asks first, then calls `onDelete` and closes; closing any other
-// way (the cross, "取消", Escape) calls neither. Return saves nothing.
+// "删除记录" asks first, inside the sheet, then calls `onDelete` and closes;
+// closing any other way (the cross, "取消", Escape) calls neither. Return
+// saves nothing.
 class TradeRecordEditorView final : public EditorSheet {
     Q_OBJECT
 public:
@@ -40,7 +41,7 @@ public:
 
     // Builds the record, hands it to onSave and closes; nothing while it cannot be saved.
     void save();
-    // Shows the delete confirmation.
+    // Shows the delete confirmation over the sheet.
     void requestDelete();
 
     // The parts a test or an accessibility check reads.
@@ -62,8 +63,9 @@ public:
     SheetButton *cancelButton() const { return m_cancel; }
     SheetButton *deleteButton() const { return m_delete; }
     SheetButton *saveButton() const { return m_save; }
-    // Present while the delete confirmation is open.
-    QMessageBox *deleteConfirmation() const { return m_confirmation; }
+    // The delete confirmation while the sheet asks; none otherwise.
+    SheetConfirmation *deleteConfirmation() const { return m_confirmation; }
+    bool isAskingToDelete() const;
 
 protected:
     void aboutToDismiss() override;
@@ -81,7 +83,6 @@ private:
     // Everything that follows the state: colours, the profit, the save button, the height.
     void refresh();
     void fitHeight();
-    void confirmationClosed();
 
     TradeRecordEditorModel m_model;
     SaveAction m_onSave;
@@ -105,6 +106,5 @@ private:
     SheetButton *m_cancel = nullptr;
     SheetButton *m_delete = nullptr;
     SheetButton *m_save = nullptr;
-    QMessageBox *m_confirmation = nullptr;
-    QAbstractButton *m_confirmDelete = nullptr;
+    SheetConfirmation *m_confirmation = nullptr;
 };

@@ -42,10 +42,17 @@ void WindowDragSession::release()
 void WindowDragSession::pollRelease()
 {
     m_releasePoll.schedule(releasePollInterval, [this] {
-        if (X11Desktop::leftButtonPressed())
-            pollRelease();
-        else
+        if (!X11Desktop::leftButtonPressed()) {
             finish();
+            return;
+        }
+        QWidget *window = m_host ? m_host->window() : nullptr;
+        if (const auto origin = window ? X11Desktop::windowOrigin(window->windowHandle()) : std::nullopt;
+            origin && origin != m_polledOrigin) {
+            m_polledOrigin = origin;
+            emit systemMoved(*origin);
+        }
+        pollRelease();
     });
 }
 
@@ -54,6 +61,7 @@ void WindowDragSession::finish()
     m_releasePoll.renew();
     m_dragging = false;
     m_systemMove = false;
+    m_polledOrigin.reset();
     emit finished();
 }
 

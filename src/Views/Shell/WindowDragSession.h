@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <chrono>
+#include <optional>
 
 class QWidget;
 
@@ -33,6 +34,9 @@ public:
 
 signals:
     void started();
+    // Where the window manager has moved the window during its move, as
+    // polled (Qt is told only when the move ends).
+    void systemMoved(QPoint windowOrigin);
     // Once per drag, whichever way it ended.
     void finished();
 
@@ -43,6 +47,7 @@ private:
     QPointer<QWidget> m_host;
     bool m_dragging = false;
     bool m_systemMove = false;
+    std::optional<QPoint> m_polledOrigin;
     TokenGuardedDelay m_releasePoll;
 };
 

@@ -163,3 +163,37 @@ TEST_F(CompactHoverStateTest, leavingThePetHidesTheGuideAtOnce)
     hover.updateCompactPetHover(false);
     EXPECT_FALSE(hover.showsInteractionGuide());
 }
+
+TEST_F(CompactHoverStateTest, whileTheWindowMovesThePositionsCardIsClosedAndHoverBringsItBackAfterwards)
+{
+    enterPet();
+    ASSERT_TRUE(hover.hoveringCompact());
+    hover.setMovingCompactWindow(true);
+    EXPECT_FALSE(hover.hoveringCompact());
+    // The pointer crosses the pet, the window and the card's old place meanwhile.
+    hover.updateCompactPetHover(false);
+    hover.updateCompactPetHover(true);
+    hover.updateCompactPopoverHostHover(true);
+    hover.updateCompactPositionsHover(true);
+    clock.advance(1s);
+    EXPECT_FALSE(hover.hoveringCompact());
+    // Released over the pet: the card opens again.
+    hover.setMovingCompactWindow(false);
+    EXPECT_TRUE(hover.hoveringCompact());
+
+    // Released away from the window: it stays closed.
+    hover.setMovingCompactWindow(true);
+    leaveWindow();
+    hover.setMovingCompactWindow(false);
+    clock.advance(1s);
+    EXPECT_FALSE(hover.hoveringCompact());
+
+    // With the news card open the drag leaves the positions card closed too.
+    enterPet();
+    hover.setShowingNews(true);
+    hover.setHoveringCompact(false);
+    hover.setMovingCompactWindow(true);
+    hover.setMovingCompactWindow(false);
+    EXPECT_FALSE(hover.hoveringCompact());
+    EXPECT_TRUE(hover.showingNews());
+}

@@ -119,6 +119,42 @@ TEST_F(CompactNewsCardTest, hidingOneRemovesItsRowAndHidingAllClosesTheCard)
     EXPECT_EQ(drawn(card.hideAllButton()), drawn(&outlined));
 }
 
+TEST_F(CompactNewsCardTest, afterHidingOneTheOtherRowsStayInsideTheCard)
+{
+    QList<StockNews> items;
+    for (int i = 0; i < 9; ++i)
+        items.append(item(u"cls-%1"_s.arg(i), u"第%1条"_s.arg(i), u"财联社"_s));
+    store.news().setNewsItems(items);
+    QCoreApplication::processEvents();
+    const int fullHeight = card.height();
+    const auto checkRowsInside = [this](qsizetype expectedRows) {
+        const QList<NewsRowView *> rows = card.rowViews();
+        ASSERT_EQ(rows.size(), expectedRows);
+        const QRect list(card.list()->mapToGlobal(QPoint(0, 0)), card.list()->size());
+        // Each row is shown and lies within the list, or below it where the list scrolls.
+        int shownHeight = 0;
+        for (NewsRowView *row : rows) {
+            EXPECT_TRUE(row->isVisible()) << row->row().item.id.toStdString();
+            shownHeight += row->height();
+        }
+        EXPECT_EQ(card.list()->height(), std::min(shownHeight, NewsCard::maximumListHeight));
+        EXPECT_TRUE(list.contains(QRect(rows.first()->mapToGlobal(QPoint(0, 0)), rows.first()->size())));
+    };
+    checkRowsInside(9);
+
+    card.rowViews()[3]->hideButton()->click();
+    QCoreApplication::processEvents();
+    checkRowsInside(8);
+    EXPECT_TRUE(card.isVisible());
+    EXPECT_GT(card.height(), fullHeight / 2);
+
+    // Closed and opened again, the rows are still there.
+    card.hide();
+    card.showBeside(QRect(800, 400, 25, 25));
+    QCoreApplication::processEvents();
+    checkRowsInside(8);
+}
+
 TEST_F(CompactNewsCardTest, aTitleOpensItsArticleOnlyWhenItHasAWebLink)
 {
     QUrl unsafe;

@@ -1,5 +1,6 @@
 #include "ViewModels/Editors/TradeNoteAndReasons.h"
 #include "Store/PetStore.h"
+#include "Views/Editors/SheetConfirmation.h"
 #include "Views/Editors/SheetKit.h"
 #include "Views/Editors/TradeDateField.h"
 #include "Views/Editors/TradeNoteAndReasonsViews.h"
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QScopeGuard>
@@ -37,9 +37,10 @@ void click(QWidget *widget)
     QTest::mouseClick(widget, Qt::LeftButton);
 }
 
-QAbstractButton *confirmationButton(QMessageBox *box, const QString &text)
+QAbstractButton *confirmationButton(SheetConfirmation *confirmation, const QString &text)
 {
-    for (QAbstractButton *button : box->buttons())
+    for (QAbstractButton *button : {static_cast<QAbstractButton *>(confirmation->cancelButton()),
+                                    static_cast<QAbstractButton *>(confirmation->confirmButton())})
         if (button->text() == text)
             return button;
     return nullptr;
@@ -278,6 +279,21 @@ TEST_F(TradeRecordEditorViewTest, theDatePopoverMovesTheDateAndStaysOpenUntilDon
     popover->grab().save(QCoreApplication::applicationDirPath() + u"/trade-date-popover-offscreen.png"_s);
 }
 
+TEST_F(TradeRecordEditorViewTest, theFocusedFieldWearsTheFocusRing)
+{
+    open(futuresTrade());
+    // How strongly the left edge of a field is drawn, halfway down.
+    const auto edge = [this](QWidget *field) {
+        const QImage image = editor->grab(QRect(field->mapTo(editor.get(), QPoint(0, 0)), field->size())).toImage();
+        return QColor(image.pixel(0, image.height() / 2)).lightness();
+    };
+    const int unfocused = edge(editor->symbolField());
+    editor->symbolField()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(editor->symbolField()->hasFocus());
+    EXPECT_GT(edge(editor->symbolField()), unfocused + 40);
+    EXPECT_EQ(edge(editor->nameField()), unfocused);
+}
+
 TEST_F(TradeRecordEditorViewTest, deletingAsksFirstAndClosingCallsNothing)
 {
     open(futuresTrade());
@@ -286,16 +302,36 @@ TEST_F(TradeRecordEditorViewTest, deletingAsksFirstAndClosingCallsNothing)
     editor->grab().save(QCoreApplication::applicationDirPath() + u"/trade-editor-offscreen.png"_s);
 
     click(editor->deleteButton());
-    QMessageBox *confirmation = editor->deleteConfirmation();
+    SheetConfirmation *confirmation = editor->deleteConfirmation();
     ASSERT_NE(confirmation, nullptr);
-    EXPECT_EQ(confirmation->text(), u"删除这条交易记录？"_s);
-    EXPECT_EQ(confirmation->informativeText(), u"删除后无法从应用内恢复。"_s);
-    confirmationButton(confirmation, u"取消"_s)->click();
+    // The sheet's own state, over the whole sheet, not a window of its own.
+    EXPECT_TRUE(editor->isAskingToDelete());
+    EXPECT_FALSE(confirmation->isWindow());
+    EXPECT_EQ(confirmation->geometry(), editor->rect());
+    EXPECT_EQ(QApplication::topLevelWidgets().count(confirmation), 0);
+    EXPECT_EQ(confirmation->questionLabel()->text(), u"删除这条交易记录？"_s);
+    EXPECT_EQ(confirmation->messageLabel()->text(), u"删除后无法从应用内恢复。"_s);
+    EXPECT_EQ(confirmation->accessibleName(), u"删除这条交易记录？"_s);
+    EXPECT_TRUE(confirmation->cancelButton()->hasFocus());
+    editor->grab().save(QCoreApplication::applicationDirPath() + u"/trade-editor-delete-confirmation-offscreen.png"_s);
+    // A click on a field beneath reaches nothing.
+    QTest::mouseClick(confirmation, Qt::LeftButton, {}, editor->nameField()->mapTo(editor.get(), QPoint(5, 5)));
+    EXPECT_FALSE(editor->nameField()->hasFocus());
+    click(confirmationButton(confirmation, u"取消"_s));
     EXPECT_EQ(deletes, 0);
+    EXPECT_FALSE(editor->isAskingToDelete());
     EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(dismissed->isEmpty());
+
+    // Escape leaves the question, not the sheet.
+    click(editor->deleteButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(editor->isAskingToDelete());
+    EXPECT_TRUE(dismissed->isEmpty());
+    EXPECT_EQ(deletes, 0);
 
     click(editor->deleteButton());
-    confirmationButton(editor->deleteConfirmation(), u"删除"_s)->click();
+    click(confirmationButton(editor->deleteConfirmation(), u"删除"_s));
     EXPECT_EQ(deletes, 1);
     EXPECT_TRUE(saved.isEmpty());
     EXPECT_EQ(dismissed->size(), 1);

@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTest>
+#include <QToolTip>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
@@ -280,6 +281,89 @@ TEST_F(MainViewTest, toolbarButtonsAreLabelledAndOpenTheNewsCardAndTheOtherWindo
     toolbar->settingsButton()->click();
     EXPECT_EQ(opened, (QStringList{u"pet-debug"_s, u"preferences"_s}));
     EXPECT_TRUE(debugState.isMockingReturn());
+}
+
+TEST_F(MainViewTest, theNewsCardClosesOnAPressOutsideItAndStaysClosedAfterTheDashboard)
+{
+    store.news().setNewsItems({StockNews{u"cls-1"_s, u"快讯"_s, u"标题"_s, QString(), std::nullopt, QDateTime(), false}});
+    main->model().hover().updateCompactPetHover(true);
+    CompactToolbar *toolbar = compact().toolbar();
+    CompactNewsCard *card = compact().newsCard();
+
+    // Presses inside the card are its own.
+    toolbar->newsButton()->click();
+    ASSERT_TRUE(card->isVisible());
+    QTest::mouseClick(card->rowViews().first(), Qt::LeftButton);
+    EXPECT_TRUE(main->model().hover().showingNews());
+
+    // Elsewhere in the pet's window: the card closes.
+    QTest::mousePress(&compact(), Qt::LeftButton, {}, QPoint(10, 200));
+    QTest::mouseRelease(&compact(), Qt::LeftButton, {}, QPoint(10, 200));
+    EXPECT_FALSE(main->model().hover().showingNews());
+    EXPECT_FALSE(card->isVisible());
+
+    // Open while the dashboard takes the window's place: closed when the pet comes back.
+    toolbar->newsButton()->click();
+    ASSERT_TRUE(card->isVisible());
+    main->toggleExpanded(true);
+    EXPECT_FALSE(card->isVisible());
+    main->toggleExpanded(false);
+    EXPECT_FALSE(main->model().hover().showingNews());
+    EXPECT_FALSE(card->isVisible());
+}
+
+TEST_F(MainViewTest, thePetsHelpDoesNotShowOverAnOpenCard)
+{
+    const QPoint inside(20, 20);
+    const auto askForHelp = [&] {
+        QToolTip::hideText();
+        // The tip fades out on a timer of its own.
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+        QHelpEvent help(QEvent::ToolTip, inside, compact().mapToGlobal(inside));
+        QApplication::sendEvent(&compact(), &help);
+        return QToolTip::isVisible() && QToolTip::text() == compact().toolTip();
+    };
+    EXPECT_TRUE(askForHelp());
+
+    main->model().hover().updateCompactPopoverHostHover(true);
+    ASSERT_TRUE(compact().positionsCard()->isVisible());
+    EXPECT_FALSE(askForHelp());
+    main->model().hover().setHoveringCompact(false);
+    main->model().hover().setShowingNews(true);
+    EXPECT_FALSE(askForHelp());
+    main->model().hover().setShowingNews(false);
+    EXPECT_TRUE(askForHelp());
+    // Help already up goes when a card opens.
+    main->model().hover().updateCompactPetHover(true);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+}
+
+TEST_F(MainViewTest, draggingThereAndBackTurnsThePetAndThePositionsCardStepsAsideMeanwhile)
+{
+    main->model().hover().updateCompactPopoverHostHover(true);
+    main->model().hover().updateCompactPetHover(true);
+    ASSERT_TRUE(compact().positionsCard()->isVisible());
+    CompactPetInteractionLayer *layer = compact().interactionLayer();
+    const QPoint grip = layer->mapToGlobal(QPoint(58, 58));
+    QTest::mousePress(layer, Qt::LeftButton, {}, QPoint(58, 58));
+    QList<int> directions;
+    const auto moveTo = [&](int dx) {
+        QTest::mouseMove(layer, layer->mapFromGlobal(grip + QPoint(dx, 0)));
+        clock.advance(0ms);
+        EXPECT_FALSE(compact().positionsCard()->isVisible()) << dx;
+        if (directions.isEmpty() || directions.last() != main->dragWalk()->walkDirection())
+            directions.append(main->dragWalk()->walkDirection());
+    };
+    for (int step = 1; step <= 4; ++step)
+        moveTo(-10 * step);
+    for (int step = 1; step <= 4; ++step)
+        moveTo(-40 + 10 * step);
+    EXPECT_EQ(directions, (QList<int>{0, -1, 1}));
+    QTest::mouseRelease(layer, Qt::LeftButton, {}, layer->mapFromGlobal(grip));
+    clock.advance(50ms);
+    EXPECT_EQ(main->dragWalk()->walkDirection(), 0);
+    // Released over the pet: the card is back.
+    EXPECT_TRUE(compact().positionsCard()->isVisible());
 }
 
 TEST_F(MainViewTest, screenReadersHearTheMoodAndReturnAsTheyChange)

@@ -28,7 +28,6 @@ QJsonObject notificationValue(const SystemNotification &notification)
         {u"userInfo"_s, QJsonObject::fromVariantMap(notification.userInfo)},
         {u"urgency"_s, notification.urgency == NotificationUrgency::low ? u"low"_s : u"normal"_s},
         {u"category"_s, notification.category},
-        {u"replacementKey"_s, notification.replacementKey},
     };
 }
 

@@ -1,0 +1,157 @@
+#include "Views/Editors/SheetConfirmation.h"
+
+#include "Views/Editors/SheetControls.h"
+#include "Views/Editors/SheetKit.h"
+#include "Views/Kit/KitAccessibility.h"
+
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+
+using namespace Qt::Literals::StringLiterals;
+using SheetKit::white;
+
+namespace {
+
+constexpr int cardWidth = 300;
+constexpr double cardRadius = 14;
+
+// The platform's red, as dark sheets show it.
+QColor standardRed(double opacity)
+{
+    return QColor::fromRgbF(1.0f, 0.27f, 0.23f, float(opacity));
+}
+
+// The card: the sheet's gradient, a faint outline.
+class ConfirmationCard final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(white(0.14), 1));
+        painter.setBrush(SheetKit::sheetGradient(box));
+        painter.drawRoundedRect(box, cardRadius, cardRadius);
+    }
+};
+
+} // namespace
+
+SheetConfirmation::SheetConfirmation(const QString &question, const QString &message, const QString &confirmText,
+                                     QWidget *sheet)
+    : QWidget(sheet)
+    , m_card(new ConfirmationCard(this))
+{
+    static const bool roles = [] {
+        KitAccessibility::addRoles({{u"SheetConfirmation"_s, QAccessible::AlertMessage}});
+        return true;
+    }();
+    Q_UNUSED(roles);
+    setAccessibleName(question);
+    setAccessibleDescription(message);
+    // Nothing beneath takes the pointer while the question stands.
+    setAttribute(Qt::WA_NoMousePropagation);
+    setFocusPolicy(Qt::NoFocus);
+
+    auto *column = new QVBoxLayout(m_card);
+    column->setContentsMargins(20, 20, 20, 18);
+    column->setSpacing(6);
+    m_question = SheetKit::label(question, 13, QFont::DemiBold, Qt::white);
+    m_question->setWordWrap(true);
+    column->addWidget(m_question);
+    m_message = SheetKit::label(message, 10, QFont::Normal, white(0.6));
+    m_message->setWordWrap(true);
+    column->addWidget(m_message);
+    column->addSpacing(12);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addStretch();
+    const QFont cancelFont = SheetKit::font(13);
+    m_cancel = new SheetButton(u"取消"_s, {{SheetKit::buttonWidth(cancelFont, u"取消"_s, 12), 30}, 8, white(0.06),
+                                         white(0.72), cancelFont, std::nullopt, std::nullopt, 10, 1, white(0.08)});
+    const QFont confirmFont = SheetKit::font(11, QFont::Bold);
+    m_confirm = new SheetButton(confirmText, {{SheetKit::buttonWidth(confirmFont, confirmText, 16), 30}, 8,
+                                              standardRed(0.88), Qt::white, confirmFont});
+    m_cancel->setAccessibleName(u"取消"_s);
+    m_confirm->setAccessibleName(confirmText);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_confirm);
+    column->addLayout(buttons);
+    m_card->setFixedWidth(cardWidth);
+
+    connect(m_cancel, &QAbstractButton::clicked, this, [this] { finish(false); });
+    connect(m_confirm, &QAbstractButton::clicked, this, [this] { finish(true); });
+    sheet->installEventFilter(this);
+    hide();
+}
+
+void SheetConfirmation::open()
+{
+    QWidget *sheet = parentWidget();
+    setGeometry(sheet->rect());
+    m_card->adjustSize();
+    m_card->move((width() - m_card->width()) / 2, std::max(0, (height() - m_card->height()) / 2));
+    show();
+    raise();
+    m_cancel->setFocus(Qt::OtherFocusReason);
+}
+
+void SheetConfirmation::finish(bool confirm)
+{
+    if (isHidden())
+        return;
+    hide();
+    // Asked afresh each time; a hidden question would still be read out.
+    deleteLater();
+    if (confirm)
+        emit confirmed();
+    else
+        emit cancelled();
+}
+
+bool SheetConfirmation::eventFilter(QObject *watched, QEvent *event)
+{
+    // The sheet grew or shrank: cover it again.
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) {
+        setGeometry(parentWidget()->rect());
+        m_card->move((width() - m_card->width()) / 2, std::max(0, (height() - m_card->height()) / 2));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SheetConfirmation::keyPressEvent(QKeyEvent *event)
+{
+    // Escape leaves the question, not the sheet.
+    if (event->key() == Qt::Key_Escape) {
+        finish(false);
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+        if (auto *button = qobject_cast<SheetButton *>(focusWidget()))
+            button->click();
+        event->accept();
+        return;
+    }
+    // Typing reaches nothing beneath.
+    event->accept();
+}
+
+bool SheetConfirmation::focusNextPrevChild(bool)
+{
+    // The focus stays on the two buttons.
+    (m_cancel->hasFocus() ? static_cast<QWidget *>(m_confirm) : m_cancel)->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+void SheetConfirmation::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, 0.55f));
+}
