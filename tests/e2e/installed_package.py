@@ -28,7 +28,10 @@ RUNTIME_RECOMMENDS = ("qt6-speech-speechd-plugin", "speech-dispatcher", "speech-
                       "qt6-image-formats-plugins", "xdg-utils")
 INSTALLED_FILES = ("usr/bin/tallypup", f"usr/share/applications/{APP_ID}.desktop",
                    f"usr/share/metainfo/{APP_ID}.metainfo.xml", f"usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg",
-                   f"usr/share/icons/hicolor/512x512/apps/{APP_ID}.png", f"usr/share/icons/hicolor/16x16/apps/{APP_ID}.png")
+                   f"usr/share/icons/hicolor/512x512/apps/{APP_ID}.png", f"usr/share/icons/hicolor/16x16/apps/{APP_ID}.png",
+                   # Text recognition, speech and the audio route, loaded on first use.
+                   "usr/lib/tallypup/tallypup-text-recognition.so", "usr/lib/tallypup/tallypup-speech.so",
+                   "usr/lib/tallypup/tallypup-audio-route.so")
 
 
 def field(deb, name):
