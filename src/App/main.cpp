@@ -4,11 +4,9 @@
 #include "Foundation/Clock.h"
 #include "Foundation/Settings.h"
 #include "Pet/PetDebugState.h"
-#include "Platform/TextRecognition/BackgroundScreenshotRecognizer.h"
 #include "Platform/DesktopNotifications.h"
 #include "Platform/DisplayPlatform.h"
-#include "Platform/PulseAudioOutputMonitor.h"
-#include "Platform/QtSpeechOutput.h"
+#include "Platform/Plugins/PluginServices.h"
 #include "Platform/SessionPowerEvents.h"
 #include "Platform/SingleInstance.h"
 #include "Platform/TerminationSignals.h"
@@ -57,13 +55,13 @@ int main(int argc, char **argv)
     PetStoreServices services;
     services.applicationEvents = &applicationEvents;
     services.workspaceEvents = &powerEvents;
-    // The speech engine starts on the first utterance, off this thread.
-    services.speaker = std::make_unique<QtSpeechOutput>();
-    services.audioOutputMonitor = std::make_unique<PulseAudioOutputMonitor>();
+    // Speech and text recognition load their modules on first use.
+    services.speaker = std::make_unique<OnDemandSpeechOutput>();
+    services.audioOutputMonitor = makeAudioOutputMonitor();
     auto notifications = std::make_unique<DesktopNotifications>(QDBusConnection::sessionBus());
     const DesktopNotifications *notificationClicks = notifications.get();
     services.notifications = std::move(notifications);
-    services.screenshotRecognizer = makeTesseractScreenshotRecognizer();
+    services.screenshotRecognizer = makeScreenshotRecognizer();
     PetStore store(Settings::shared(), std::move(services));
     PetDebugState debugState(Settings::shared());
 

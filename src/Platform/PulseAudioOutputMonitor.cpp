@@ -233,8 +233,9 @@ struct PulseAudioOutputMonitor::Connection {
     }
 };
 
-PulseAudioOutputMonitor::PulseAudioOutputMonitor(std::optional<QString> server, QObject *parent)
+PulseAudioOutputMonitor::PulseAudioOutputMonitor(std::optional<QString> server, Clock &clock, QObject *parent)
     : QObject(parent)
+    , m_clock(clock)
     , m_connection(std::make_unique<Connection>())
 {
     Connection &connection = *m_connection;
@@ -298,7 +299,7 @@ void PulseAudioOutputMonitor::apply(const AudioOutputRoute &route)
 
 void PulseAudioOutputMonitor::scheduleReconnect()
 {
-    m_retry = Clock::current().schedule(m_retryDelay, [this] { reconnect(); });
+    m_retry = m_clock.schedule(m_retryDelay, [this] { reconnect(); });
     m_retryDelay = std::min(m_retryDelay * 2, kLongestRetry);
 }
 

@@ -31,8 +31,10 @@ public:
     // server: a PulseAudio server address ("unix:/run/…/native"); none uses
     // the usual one (PULSE_SERVER, then the user's own server). Waits up to
     // kFirstAnswerWait for the first answer, so the route read right after
-    // construction is the real one when the server is there.
-    explicit PulseAudioOutputMonitor(std::optional<QString> server = std::nullopt, QObject *parent = nullptr);
+    // construction is the real one when the server is there. Retries are
+    // timed by clock (passed in: a loaded module has no Clock::current() of
+    // the program's).
+    PulseAudioOutputMonitor(std::optional<QString> server, Clock &clock, QObject *parent = nullptr);
     ~PulseAudioOutputMonitor() override;
 
     AudioOutputRoute currentRoute() const override { return m_route; }
@@ -49,6 +51,7 @@ private:
     void scheduleReconnect();
     void reconnect();
 
+    Clock &m_clock;
     std::unique_ptr<Connection> m_connection;
     AudioOutputRoute m_route = AudioOutputRoute::unavailable();
     bool m_connected = false;

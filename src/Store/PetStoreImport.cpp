@@ -76,7 +76,8 @@ QCoro::Task<bool> PetStore::importPositionScreenshot(QImage image)
     if (recognition.error) {
         qCDebug(lcStore) << "screenshot recognition failed:" << *recognition.error;
         AnonymousUsageAnalytics::report(EventName::ocrImportFailed, {}, std::nullopt, settings);
-        m_holdings->setScreenshotImportMessage(Import::recognitionFailedMessage());
+        m_holdings->setScreenshotImportMessage(recognition.recognizerMissing ? Import::recognizerMissingMessage()
+                                                                             : Import::recognitionFailedMessage());
     } else {
         const QList<Position> rows = usableRows(std::move(recognition.positions));
         m_holdings->setImportedPositions(rows);

@@ -44,7 +44,7 @@ protected:
 
 TEST_F(PulseAudioOutputMonitorTest, reportsEachNewDefaultOutputOnceAndNothingElse)
 {
-    PulseAudioOutputMonitor monitor(audio.address());
+    PulseAudioOutputMonitor monitor(audio.address(), Clock::current());
     // The first route is there at once and is not reported.
     EXPECT_EQ(monitor.currentRoute(), (AudioOutputRoute{u"Desk Speakers"_s, false}));
     RouteLog log(monitor);
@@ -70,7 +70,7 @@ TEST_F(PulseAudioOutputMonitorTest, reportsEachNewDefaultOutputOnceAndNothingEls
 
 TEST_F(PulseAudioOutputMonitorTest, aServerThatGoesAwayIsNoOutputUntilItComesBack)
 {
-    PulseAudioOutputMonitor monitor(audio.address());
+    PulseAudioOutputMonitor monitor(audio.address(), Clock::current());
     ASSERT_TRUE(monitor.isConnected());
     RouteLog log(monitor);
 
@@ -90,7 +90,7 @@ TEST_F(PulseAudioOutputMonitorTest, aServerThatGoesAwayIsNoOutputUntilItComesBac
 
 TEST(PulseAudioOutputMonitorWithoutServer, isNoOutputAtOnce)
 {
-    PulseAudioOutputMonitor monitor(u"unix:/nonexistent/tallypup/native"_s);
+    PulseAudioOutputMonitor monitor(u"unix:/nonexistent/tallypup/native"_s, Clock::current());
     EXPECT_EQ(monitor.currentRoute(), AudioOutputRoute::unavailable());
     EXPECT_FALSE(monitor.isConnected());
 }

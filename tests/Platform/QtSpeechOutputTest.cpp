@@ -1,5 +1,7 @@
 #include "Platform/QtSpeechOutput.h"
 
+#include "Platform/Plugins/PluginServices.h"
+
 #include "support/PrivateSoundServers.h"
 
 #include <QTest>
@@ -80,6 +82,19 @@ TEST_F(QtSpeechOutputTest, anUtteranceHeardToTheEndFinishes)
     ASSERT_TRUE(outcome.wait()) << "the engine never reported the end";
     EXPECT_EQ(outcome.end, SpeechEnd::finished);
     EXPECT_FALSE(speech.isSpeaking());
+}
+
+// What the program speaks through: the same engine, loaded from its module.
+TEST_F(QtSpeechOutputTest, theSpeechModuleSpeaksAnUtteranceToTheEnd)
+{
+    qputenv("TALLYPUP_PLUGIN_DIR", TALLYPUP_TEST_PLUGIN_DIR);
+    OnDemandSpeechOutput speech;
+    Outcome outcome;
+    speech.speak(u"你好。"_s, u"zh-CN"_s, 0.48, outcome.callback());
+    qunsetenv("TALLYPUP_PLUGIN_DIR");
+    EXPECT_TRUE(speech.isSpeaking());
+    ASSERT_TRUE(outcome.wait()) << "the engine never reported the end";
+    EXPECT_EQ(outcome.end, SpeechEnd::finished);
 }
 
 TEST_F(QtSpeechOutputTest, aNewUtteranceOrAStopCutsTheCurrentOneOff)

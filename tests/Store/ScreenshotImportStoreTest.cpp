@@ -109,6 +109,18 @@ TEST_F(ScreenshotImportTest, failedOrEmptyRecognitionSaysSoAndKeepsTheImage)
                                       u"ocr_import_empty 0"_s}));
 }
 
+TEST_F(ScreenshotImportTest, aRecogniserThatIsNotInstalledIsNamedAsTheCause)
+{
+    startImporting();
+    ScreenshotRecognition missing = ScreenshotRecognition::failed(u"module missing"_s);
+    missing.recognizerMissing = true;
+    recognizer->answers.push_back({missing});
+    QCoro::waitFor(m_store->importPositionScreenshot(screenshotImage()));
+    EXPECT_EQ(import().screenshotImportMessage(), u"文字识别组件未安装，无法识别截图"_s);
+    EXPECT_FALSE(import().screenshot().isNull());
+    EXPECT_FALSE(import().isRecognizingScreenshot());
+}
+
 TEST_F(ScreenshotImportTest, withoutARecogniserAnImportFails)
 {
     startHolding(m_clock.now(), {}, {});

@@ -15,7 +15,7 @@ import time
 
 from tallypup_e2e import (COMPACT, RATE_TARGET, SCREEN, SKIP, START, TITLE, FakeServices, Session, accessibility_or_skip,
                           arguments, check, finish, frame_is, geometry, pet_geometry, is_news_request, pet_centre, pet_window, run,
-                          stacking, wait_for, window_property, window_titled)
+                          on_demand_libraries, stacking, wait_for, window_property, window_titled)
 
 # One refresh pass of the default holdings, as its requests must go over the wire: the Hong Kong
 # holding's exchange rate (the ticker's "=" encoded once), one batch of quotes, then a minute
@@ -125,6 +125,9 @@ def main():
               is not None, "the fetched HKD rate (the mean of its closes) is stored")
         posts = [line for line, _, _ in services.received() if line.startswith("POST ")]
         check(posts[:1] == ["POST /api/tallypup/events HTTP/1.1"], f"usage events go to the collector's path: {posts}")
+
+        check(on_demand_libraries(app.pid) == [],
+              f"the pet alone loads no text recognition or speech: {on_demand_libraries(app.pid)}")
 
         # ---- Hover: toolbar and positions card ----
         run("xdotool", "mousemove", *map(str, pet_centre()))

@@ -30,7 +30,10 @@ INSTALLED_FILES = ("usr/bin/tallypup", f"usr/share/applications/{APP_ID}.desktop
                    f"usr/share/metainfo/{APP_ID}.metainfo.xml", f"usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg",
                    f"usr/share/icons/hicolor/512x512/apps/{APP_ID}.png", f"usr/share/icons/hicolor/16x16/apps/{APP_ID}.png",
                    "usr/share/man/man1/tallypup.1.gz", "usr/share/doc/tallypup/copyright",
-                   "usr/share/doc/tallypup/changelog.gz")
+                   "usr/share/doc/tallypup/changelog.gz",
+                   # Text recognition, speech and the audio route, loaded on first use.
+                   "usr/lib/tallypup/tallypup-text-recognition.so", "usr/lib/tallypup/tallypup-speech.so",
+                   "usr/lib/tallypup/tallypup-audio-route.so")
 
 
 def field(deb, name):

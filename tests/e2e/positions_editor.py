@@ -22,7 +22,7 @@ import time
 import urllib.parse
 
 from tallypup_e2e import (SKIP, FakeServices, Reply, Session, accessibility_or_skip, arguments, check, click_at,
-                          drag_file, finish, pet_geometry, pet_centre, pet_window, screen_region, screenshot, tool, wait_for,
+                          drag_file, finish, mapped_libraries, pet_geometry, pet_centre, pet_window, screen_region, screenshot, tool, wait_for,
                           window_titled)
 
 # The sheet's title (the dialog's), and the dashboard's button that opens it.
@@ -178,6 +178,8 @@ def main():
             return finish()
         check(a11y.one("label", "截图里没有「宁德时代」，更新时将删除") is not None,
               "the review names the holding the screenshot lacks, which applying removes")
+        check("tallypup-text-recognition.so" in mapped_libraries(session.app.pid),
+              "the text recognition module was loaded for the import")
         window = editor_window()
         if window:
             screenshot(window, os.path.join(options.artifacts, "e2e-positions-editor-review.png"))

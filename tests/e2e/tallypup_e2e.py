@@ -234,6 +234,24 @@ def pet_window():
     return None
 
 
+def mapped_libraries(pid):
+    """The file names of the shared objects a process has mapped."""
+    try:
+        with open(f"/proc/{pid}/maps") as handle:
+            return {os.path.basename(line.split()[-1]) for line in handle if ".so" in line.split()[-1]}
+    except OSError:
+        return set()
+
+
+# What the program loads only when text recognition or speech is first used.
+ON_DEMAND_LIBRARIES = ("tallypup-text-recognition.so", "libtesseract", "liblept", "tallypup-speech.so",
+                       "libQt6TextToSpeech")
+
+
+def on_demand_libraries(pid):
+    return sorted(name for name in mapped_libraries(pid) if name.startswith(ON_DEMAND_LIBRARIES))
+
+
 def window_titled(title, program="tallypup"):
     """A mapped window of the program (by its WM_CLASS name) whose title starts with this (Qt may add
     the program's name)."""

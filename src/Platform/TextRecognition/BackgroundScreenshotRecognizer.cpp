@@ -2,7 +2,6 @@
 
 #include "Platform/PlatformLog.h"
 #include "Platform/TextRecognition/ScreenshotImage.h"
-#include "Platform/TextRecognition/TesseractEngine.h"
 #include "Store/Import/PositionScreenshotOCR.h"
 
 #include <QCoroFuture>
@@ -135,6 +134,7 @@ QCoro::Task<ScreenshotRecognition> BackgroundScreenshotRecognizer::recognizePosi
     ScreenshotRecognition recognition;
     recognition.positions = outcome.positions;
     recognition.error = outcome.text.error;
+    recognition.recognizerMissing = outcome.text.engineMissing;
     recognition.cancelled = outcome.text.stopped;
     co_return recognition;
 }
@@ -143,11 +143,4 @@ QCoro::Task<RecognizedText> BackgroundScreenshotRecognizer::recognizeText(QImage
 {
     const Outcome outcome = co_await submit(m_shared, std::move(image), false, std::move(cancellation));
     co_return outcome.text;
-}
-
-std::unique_ptr<BackgroundScreenshotRecognizer> makeTesseractScreenshotRecognizer(const QString &dataPath)
-{
-    TesseractEngine::limitThreads();
-    return std::make_unique<BackgroundScreenshotRecognizer>(
-        [dataPath] { return std::make_unique<TesseractEngine>(dataPath); });
 }

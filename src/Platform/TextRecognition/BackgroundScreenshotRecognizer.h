@@ -34,5 +34,6 @@ private:
 };
 
 // Tesseract with simplified Chinese and English, from its default data folder
-// unless dataPath names another.
+// unless dataPath names another, linked in (tests and tools; the program loads
+// it as a module, Platform/Plugins/PluginServices.h).
 std::unique_ptr<BackgroundScreenshotRecognizer> makeTesseractScreenshotRecognizer(const QString &dataPath = {});

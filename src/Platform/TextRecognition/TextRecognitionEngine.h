@@ -14,6 +14,7 @@ struct RecognizedText {
     QList<PositionScreenshotOCR::Fragment> fragments;
     std::optional<QString> error; // recognition itself failed
     bool stopped = false;         // given up on request before it finished
+    bool engineMissing = false;   // no recogniser is installed (error says which)
 };
 
 // A text recogniser. One instance serves one thread at a time and is kept

@@ -134,14 +134,6 @@ std::optional<Quote> quoteIn(const QString &text, qsizetype from)
 
 } // namespace
 
-Fragment Fragment::fromPixels(QString text, const QRectF &pixelBox, const QSizeF &imageSize)
-{
-    const double width = imageSize.width() > 0 ? imageSize.width() : 1;
-    const double height = imageSize.height() > 0 ? imageSize.height() : 1;
-    return {std::move(text), QRectF(pixelBox.left() / width, 1 - pixelBox.bottom() / height,
-                                     pixelBox.width() / width, pixelBox.height() / height)};
-}
-
 QString VisualLine::text() const { return joined(sortedLeftToRight(fragments)); }
 
 QList<VisualLine> makeLines(QList<Fragment> fragments)

@@ -33,7 +33,14 @@ struct Fragment {
 
     // From a box in pixels with the origin at the top-left corner (as
     // recognisers and image tools give them) in an image of imageSize.
-    static Fragment fromPixels(QString text, const QRectF &pixelBox, const QSizeF &imageSize);
+    // Inline: the recogniser's module uses it without the parser.
+    static Fragment fromPixels(QString text, const QRectF &pixelBox, const QSizeF &imageSize)
+    {
+        const double width = imageSize.width() > 0 ? imageSize.width() : 1;
+        const double height = imageSize.height() > 0 ? imageSize.height() : 1;
+        return {std::move(text), QRectF(pixelBox.left() / width, 1 - pixelBox.bottom() / height,
+                                         pixelBox.width() / width, pixelBox.height() / height)};
+    }
 };
 
 // Fragments sharing one visual line, in the order they joined it.

@@ -197,6 +197,11 @@ QString recognitionFailedMessage()
     return u"图片识别失败，请换一张更清晰的原图"_s;
 }
 
+QString recognizerMissingMessage()
+{
+    return u"文字识别组件未安装，无法识别截图"_s;
+}
+
 QString nothingRecognizedMessage()
 {
     return u"没有识别到完整仓位，请换一张同时包含名称、市值和涨跌幅的截图"_s;

@@ -79,6 +79,7 @@ QList<Position> exampleRows();
 // Status texts.
 QString recognizingMessage();
 QString recognitionFailedMessage();
+QString recognizerMissingMessage();
 QString nothingRecognizedMessage();
 QString recognizedMessage(qsizetype rows);
 QString exampleMessage();

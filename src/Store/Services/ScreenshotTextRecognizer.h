@@ -19,6 +19,8 @@ struct ScreenshotRecognition {
     // Why recognition itself failed (say, the text models could not be
     // loaded); the positions are then empty.
     std::optional<QString> error;
+    // The failure is that no recogniser is installed at all.
+    bool recognizerMissing = false;
     // Cancelled, or superseded by a newer call, before it finished.
     bool cancelled = false;
 

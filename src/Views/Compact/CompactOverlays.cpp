@@ -48,6 +48,7 @@ void ReturnBadge::setContent(const QString &text, const QColor &fill, ReturnSour
     m_text = text;
     m_fill = fill;
     m_source = source;
+    m_drawn = QPixmap();
     if (resized)
         centreOn(m_centre);
     update();
@@ -61,9 +62,8 @@ void ReturnBadge::centreOn(QPointF centre)
                 size.width(), size.height());
 }
 
-void ReturnBadge::paintEvent(QPaintEvent *)
+void ReturnBadge::paintCapsule(QPainter &painter) const
 {
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const double radius = capsule.height() / 2;
@@ -80,6 +80,22 @@ void ReturnBadge::paintEvent(QPaintEvent *)
         textBox.setRight(width() - 8);
     }
     painter.drawText(textBox, Qt::AlignCenter, m_text);
+}
+
+void ReturnBadge::paintEvent(QPaintEvent *)
+{
+    // The pet beneath repaints most frames and the badge with it; its text
+    // changes once a refresh, so it is drawn once and copied after that.
+    const double ratio = devicePixelRatioF();
+    if (m_drawn.isNull() || m_drawn.size() != size() * ratio || m_drawn.devicePixelRatio() != ratio) {
+        m_drawn = QPixmap(size() * ratio);
+        m_drawn.setDevicePixelRatio(ratio);
+        m_drawn.fill(Qt::transparent);
+        QPainter cache(&m_drawn);
+        paintCapsule(cache);
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_drawn);
 }
 
 InteractionGuide::InteractionGuide(QWidget *parent)

@@ -3,6 +3,7 @@
 #include "Pet/ReturnSource.h"
 
 #include <QColor>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -28,11 +29,13 @@ protected:
 
 private:
     QSize contentSize() const;
+    void paintCapsule(QPainter &painter) const;
 
     QString m_text;
     QColor m_fill;
     ReturnSource m_source = ReturnSource::live;
     QPointF m_centre;
+    QPixmap m_drawn; // the badge as last painted, until its content or size changes
 };
 
 // The first-hover guide above the pet: what a click and a double click do,

@@ -29,7 +29,6 @@ CompactPetView::CompactPetView(MainViewModel &model, std::function<void()> onCli
     , m_pet(new AnimatedTallypupView(this))
     , m_layer(new CompactPetInteractionLayer(std::move(onClick), std::move(onClose), model.viewSettings().settings(), this))
     , m_badge(new ReturnBadge(this))
-    , m_guide(new InteractionGuide(this))
     , m_toolbar(new CompactToolbar(this))
     , m_positionsCard(new CompactPositionsCard(model, this))
     , m_newsCard(new CompactNewsCard(model, this))
@@ -46,7 +45,6 @@ CompactPetView::CompactPetView(MainViewModel &model, std::function<void()> onCli
     m_layer->raise();
     m_badge->raise();
     m_toolbar->raise();
-    m_guide->raise();
 
     connect(m_layer, &CompactPetInteractionLayer::hoverChanged, this,
             [this](bool hovering) { m_model.hover().updateCompactPetHover(hovering); });
@@ -137,11 +135,22 @@ void CompactPetView::applyHover()
     const bool settingChanged = m_toolbarAlwaysVisible && *m_toolbarAlwaysVisible != alwaysVisible;
     m_toolbarAlwaysVisible = alwaysVisible;
     m_toolbar->setPresent(hover.showsCompactToolbar(), !settingChanged);
-    m_guide->setPresent(hover.showsInteractionGuide(), true);
+    if (m_guide || hover.showsInteractionGuide())
+        guide()->setPresent(hover.showsInteractionGuide(), true);
     // The pet's help would cover the open card's rows.
     if (hover.showsCard() && QToolTip::isVisible() && QToolTip::text() == toolTip())
         QToolTip::hideText();
     applyCards();
+}
+
+InteractionGuide *CompactPetView::guide()
+{
+    if (!m_guide) {
+        m_guide = new InteractionGuide(this);
+        m_guide->raise();
+        layoutLayers();
+    }
+    return m_guide;
 }
 
 void CompactPetView::applyCards()
@@ -215,7 +224,8 @@ void CompactPetView::layoutLayers()
     m_layer->setGeometry(square);
     const QPointF centre(width() / 2.0, height() / 2.0);
     m_badge->centreOn(centre + QPointF(0, MainWindowGeometry::badgeCentreOffset(scale)));
-    m_guide->centreOn(centre - QPointF(0, MainWindowGeometry::guideCentreOffset(scale)));
+    if (m_guide)
+        m_guide->centreOn(centre - QPointF(0, MainWindowGeometry::guideCentreOffset(scale)));
     m_toolbar->placeIn(width());
 }
 

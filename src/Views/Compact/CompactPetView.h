@@ -32,7 +32,9 @@ public:
     AnimatedTallypupView *petView() const { return m_pet; }
     CompactPetInteractionLayer *interactionLayer() const { return m_layer; }
     ReturnBadge *badge() const { return m_badge; }
-    InteractionGuide *guide() const { return m_guide; }
+    // Made when first asked for (shown): laying out its bold text loads a font
+    // face that a pet nobody hovers long enough never needs.
+    InteractionGuide *guide();
     CompactToolbar *toolbar() const { return m_toolbar; }
     CompactPositionsCard *positionsCard() const { return m_positionsCard; }
     CompactNewsCard *newsCard() const { return m_newsCard; }
@@ -66,7 +68,7 @@ private:
     AnimatedTallypupView *m_pet;
     CompactPetInteractionLayer *m_layer;
     ReturnBadge *m_badge;
-    InteractionGuide *m_guide;
+    InteractionGuide *m_guide = nullptr;
     CompactToolbar *m_toolbar;
     CompactPositionsCard *m_positionsCard;
     CompactNewsCard *m_newsCard;

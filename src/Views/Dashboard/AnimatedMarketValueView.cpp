@@ -63,6 +63,19 @@ void AnimatedMarketValueView::showEvent(QShowEvent *event)
     }
 }
 
+const FittedText::Fit &AnimatedMarketValueView::fitted(const QFont &font, const QString &text, double width,
+                                                      double minimumScale)
+{
+    for (const FitEntry &entry : m_fits) {
+        if (entry.width == width && entry.minimumScale == minimumScale && entry.text == text && entry.font == font)
+            return entry.fit;
+    }
+    FitEntry &entry = m_fits[m_nextFit];
+    m_nextFit = 1 - m_nextFit;
+    entry = {text, font, width, minimumScale, FittedText::fit(font, text, width, minimumScale)};
+    return entry.fit;
+}
+
 void AnimatedMarketValueView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -82,7 +95,7 @@ void AnimatedMarketValueView::paintEvent(QPaintEvent *)
     auto draw = [&](const QString &text, double opacity) {
         if (text.isEmpty() || opacity <= 0)
             return;
-        const FittedText::Fit fit = FittedText::fit(font, text, textBox.width(), style.minimumScale);
+        const FittedText::Fit &fit = fitted(font, text, textBox.width(), style.minimumScale);
         painter.setFont(fit.font);
         painter.setPen(KitPainting::faded(colour, opacity));
         painter.drawText(textBox, flags, fit.text);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ViewModels/Dashboard/AnimatedMarketValue.h"
+#include "Views/Kit/FittedLabel.h"
 
 #include <QWidget>
 
@@ -27,7 +28,21 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The fitted line of a text, kept for the frames of a pulse or a fade:
+    // fitting shapes the text at several sizes.
+    const FittedText::Fit &fitted(const QFont &font, const QString &text, double width, double minimumScale);
+
+    struct FitEntry {
+        QString text;
+        QFont font;
+        double width = -1;
+        double minimumScale = 0;
+        FittedText::Fit fit;
+    };
+
     AnimatedMarketValue m_model;
+    FitEntry m_fits[2]; // the text and the one it fades from
+    int m_nextFit = 0;
     FrameTicker *m_frames;
     bool m_appeared = false;
 };

@@ -70,17 +70,47 @@ void DashboardView::relayout()
         m_notice->setGeometry(0, top, width(), noticeHeight);
         top += noticeHeight;
     }
-    const Place which = m_peek ? Place::peek
-                        : m_model.dashboard().selectedDashboardTab() == DashboardTab::trades ? Place::trades
-                                                                                    : Place::market;
-    QWidget *shown = place(which);
+    m_current = m_peek ? Place::peek
+                : m_model.dashboard().selectedDashboardTab() == DashboardTab::trades ? Place::trades
+                                                                            : Place::market;
+    m_contentTop = top;
+    m_content = nullptr;
+    // A window that is not on screen builds no place: the small-window
+    // dashboard it has at its first, default size may never be seen.
+    if (isVisible() || m_places[int(m_current)]) {
+        present();
+        return;
+    }
+    for (QWidget *other : m_places) {
+        if (other)
+            other->hide();
+    }
+}
+
+void DashboardView::present()
+{
+    QWidget *shown = place(m_current);
     for (QWidget *other : m_places) {
         if (other && other != shown)
             other->hide();
     }
     m_content = shown;
-    shown->setGeometry(0, top, width(), std::max(0, height() - top));
+    shown->setGeometry(0, m_contentTop, width(), std::max(0, height() - m_contentTop));
     shown->show();
+}
+
+QWidget *DashboardView::content()
+{
+    if (!m_content)
+        present();
+    return m_content;
+}
+
+void DashboardView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_content)
+        present();
 }
 
 void DashboardView::resizeEvent(QResizeEvent *event)

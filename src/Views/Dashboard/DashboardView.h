@@ -26,18 +26,21 @@ public:
     bool usesPeekLayout() const { return m_peek; }
     DashboardTopBar *topBar() const { return m_topBar; }
     DashboardTabStrip *tabStrip() const { return m_tabs; }
-    // What fills the space below the bars now.
-    QWidget *content() const { return m_content; }
+    // What fills the space below the bars now; a place is built when it is
+    // first shown (or asked for here), not with the window.
+    QWidget *content();
     QLabel *storageNotice() const { return m_notice; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     enum class Place { market, trades, peek };
 
     void relayout();
+    void present();
     QWidget *place(Place which);
     void paintPanel(QPainter &painter) const;
 
@@ -48,6 +51,8 @@ private:
     QLabel *m_notice;
     QWidget *m_places[3] = {};
     QWidget *m_content = nullptr;
+    Place m_current = Place::market;
+    int m_contentTop = 0;
     bool m_peek = false;
     // The panel as last drawn, and the bars it was drawn for.
     QPixmap m_panel;

@@ -2,6 +2,7 @@
 // and dark): every holding found, every market value and day change exact,
 // every printed code read, and names right as the import matches names.
 #include "HoldingsScreenshots.h"
+#include "Platform/Plugins/PluginServices.h"
 #include "Platform/TextRecognition/BackgroundScreenshotRecognizer.h"
 #include "Platform/TextRecognition/ScreenshotImage.h"
 #include "Platform/TextRecognition/TesseractEngine.h"
@@ -89,17 +90,19 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RecognizedScreenshots, ::testing::ValuesIn(Oc
                          });
 
 // The whole path of an import: the file as saved, read back, recognised on
-// the worker, the rows handed to the awaiting caller.
+// the worker by the program's module, the rows handed to the awaiting caller.
 TEST(RecognizedScreenshotFile, givesTheRowsOfASavedScreenshot)
 {
+    qputenv("TALLYPUP_PLUGIN_DIR", TALLYPUP_TEST_PLUGIN_DIR);
     const OcrFixtures::Screen screen = OcrFixtures::screens().at(1);
     const QString path = TestEnvironment::home() + u"/holdings.png"_s;
     ASSERT_TRUE(OcrFixtures::render(screen).save(path));
 
     const ScreenshotImage::Read file = ScreenshotImage::read(path);
     ASSERT_FALSE(file.image.isNull()) << file.error.toStdString();
-    const auto recognizer = makeTesseractScreenshotRecognizer();
+    const auto recognizer = makeScreenshotRecognizer();
     const ScreenshotRecognition recognition = QCoro::waitFor(recognizer->recognizePositions(file.image, {}));
+    qunsetenv("TALLYPUP_PLUGIN_DIR");
 
     EXPECT_FALSE(recognition.error.has_value());
     EXPECT_FALSE(recognition.cancelled);

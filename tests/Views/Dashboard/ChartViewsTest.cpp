@@ -4,6 +4,7 @@
 #include "Views/Dashboard/IntradaySessionPickerView.h"
 #include "Views/Dashboard/SessionTagView.h"
 #include "Views/Dashboard/SparklineViews.h"
+#include "Views/Kit/FrameTicker.h"
 #include "Views/Kit/PillButton.h"
 
 #include "ViewModels/MainViewTestSupport.h"
@@ -12,6 +13,7 @@
 
 #include <QAccessible>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
@@ -172,6 +174,37 @@ TEST_F(ChartViewsTest, aPulsingFigurePaintsInThePulseColourThenRestsAndStopsItsT
     cell.hide();
     cell.set(u"+2.00%"_s, 2.0, style);
     EXPECT_FALSE(cell.isAnimating());
+}
+
+// A refresh sets a whole table pulsing: every cell is redrawn by one shared
+// timer, none keeps a timer of its own, and the timer stops with the last pulse.
+TEST_F(ChartViewsTest, pulsingCellsShareOneFrameTimer)
+{
+    const auto style = AnimatedMarketValue::marketChange(84, QColor(200, 200, 200), QColor(255, 71, 77),
+                                                         QColor(51, 255, 143), true);
+    QWidget table;
+    std::vector<AnimatedMarketValueView *> cells;
+    for (int i = 0; i < 12; ++i) {
+        auto *cell = new AnimatedMarketValueView(&table);
+        cell->set(u"+1.00%"_s, 1.0, style);
+        cell->setGeometry(0, i * 30, 84, 30);
+        cells.push_back(cell);
+    }
+    table.show();
+    clock.advance(1s);
+    const int before = FrameTicker::runningCount();
+    for (AnimatedMarketValueView *cell : cells)
+        cell->set(u"-0.50%"_s, -0.5, style);
+    for (AnimatedMarketValueView *cell : cells) {
+        EXPECT_TRUE(cell->isAnimating());
+        EXPECT_TRUE(cell->findChildren<QTimer *>().isEmpty()) << "a cell runs a timer of its own";
+    }
+    EXPECT_EQ(FrameTicker::runningCount(), before + 12);
+    clock.advance(1s);
+    QTest::qWait(80);
+    for (AnimatedMarketValueView *cell : cells)
+        EXPECT_FALSE(cell->isAnimating());
+    EXPECT_EQ(FrameTicker::runningCount(), before);
 }
 
 TEST_F(ChartViewsTest, aSessionTagPaintsItsPhaseColourOnItsCapsule)

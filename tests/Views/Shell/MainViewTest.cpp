@@ -6,6 +6,8 @@
 #include "Views/Compact/CompactNewsCard.h"
 #include "Views/Dashboard/DashboardTopBar.h"
 #include "Views/Dashboard/DashboardView.h"
+#include "Views/Dashboard/MarketDashboardView.h"
+#include "Views/Dashboard/PeekMarketDashboardView.h"
 #include "Views/Compact/NewsCardParts.h"
 #include "Views/Compact/CompactOverlays.h"
 #include "Views/Compact/CompactPetInteractionLayer.h"
@@ -85,6 +87,23 @@ TEST_F(MainViewTest, aNewPetWindowIsPlacedBeforeItFirstShows)
     MainView fresh(store, debugState, viewSettings, false);
     EXPECT_FALSE(fresh.isVisible());
     EXPECT_EQ(fresh.geometry(), Geometry::defaultCompactFrame({208, 220}, area()));
+}
+
+TEST_F(MainViewTest, aPetJustStartedBuildsNoGuideAndNoDashboardPlaceUntilTheyShow)
+{
+    EXPECT_TRUE(compact().findChildren<InteractionGuide *>().isEmpty());
+    EXPECT_TRUE(main->findChildren<MarketDashboardView *>().isEmpty());
+    EXPECT_TRUE(main->findChildren<PeekMarketDashboardView *>().isEmpty());
+
+    main->toggleExpanded(true);
+    clock.advance(0ms);
+    // The place of the size the window opened at, and only it.
+    auto *dashboard = qobject_cast<DashboardView *>(main->expandedView());
+    ASSERT_NE(dashboard, nullptr);
+    const bool peek = dashboard->usesPeekLayout();
+    EXPECT_EQ(main->findChildren<MarketDashboardView *>().size(), peek ? 0 : 1);
+    EXPECT_EQ(main->findChildren<PeekMarketDashboardView *>().size(), peek ? 1 : 0);
+    EXPECT_TRUE(dashboard->content()->isVisible());
 }
 
 TEST_F(MainViewTest, expandingCentresTheDashboardAndCollapsingReturnsThePetWhereItWas)

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QFunctionPointer>
+#include <QString>
+
+// Text recognition, speech and the audio route link large libraries (Tesseract
+// and its image and network stack, Qt's speech, libpulse and its codecs) that a
+// pet nobody imports a screenshot into or lets speak never needs. Each is a
+// module of its own in the program's library folder, loaded on first use and
+// kept loaded.
+namespace PluginLoader {
+
+// Where the modules are: TALLYPUP_PLUGIN_DIR when set, else the folder the
+// build and the install put them in beside the program.
+QString directory();
+
+// The entry point `symbol` of module `name` (the file tallypup-<name>.so),
+// loading the module the first time. nullptr, and why in error, when the
+// module is missing or unusable.
+QFunctionPointer resolve(const QString &name, const char *symbol, QString *error);
+
+} // namespace PluginLoader

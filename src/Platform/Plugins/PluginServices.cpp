@@ -1,0 +1,94 @@
+#include "Platform/Plugins/PluginServices.h"
+
+#include "Foundation/Clock.h"
+#include "Platform/PlatformLog.h"
+#include "Platform/Plugins/PluginEntryPoints.h"
+#include "Platform/Plugins/PluginLoader.h"
+
+#include <QTimer>
+
+using namespace Qt::Literals::StringLiterals;
+namespace Entry = PluginEntryPoints;
+
+namespace {
+
+class MissingTextRecognitionEngine final : public TextRecognitionEngine {
+public:
+    explicit MissingTextRecognitionEngine(QString why)
+        : m_why(std::move(why))
+    {
+    }
+
+    RecognizedText recognize(const QImage &, const std::function<bool()> &) override
+    {
+        RecognizedText text;
+        text.error = m_why;
+        text.engineMissing = true;
+        return text;
+    }
+
+private:
+    QString m_why;
+};
+
+} // namespace
+
+std::unique_ptr<BackgroundScreenshotRecognizer> makeScreenshotRecognizer()
+{
+    return std::make_unique<BackgroundScreenshotRecognizer>([]() -> std::unique_ptr<TextRecognitionEngine> {
+        // libgomp reads this when it loads, which is with the module.
+        if (qEnvironmentVariableIsEmpty("OMP_THREAD_LIMIT"))
+            qputenv("OMP_THREAD_LIMIT", "1");
+        QString why;
+        const auto make = reinterpret_cast<Entry::MakeTextRecognitionEngine>(
+            PluginLoader::resolve(QLatin1StringView(Entry::textRecognitionModule), Entry::makeTextRecognitionEngine,
+                                  &why));
+        if (!make)
+            return std::make_unique<MissingTextRecognitionEngine>(u"text recognition module missing: "_s + why);
+        return std::unique_ptr<TextRecognitionEngine>(make(QString()));
+    });
+}
+
+OnDemandSpeechOutput::OnDemandSpeechOutput() = default;
+
+OnDemandSpeechOutput::~OnDemandSpeechOutput() = default;
+
+void OnDemandSpeechOutput::speak(const QString &text, const QString &language, double rate, Ended ended)
+{
+    if (!m_tried) {
+        m_tried = true;
+        const auto make = reinterpret_cast<Entry::MakeSpeechOutput>(
+            PluginLoader::resolve(QLatin1StringView(Entry::speechModule), Entry::makeSpeechOutput, nullptr));
+        if (make)
+            m_output.reset(make());
+    }
+    if (m_output) {
+        m_output->speak(text, language, rate, std::move(ended));
+        return;
+    }
+    qCWarning(lcPlatform) << "语音组件未安装: nothing is spoken";
+    ++m_unspoken;
+    QTimer::singleShot(0, &m_context, [this, ended = std::move(ended)] {
+        --m_unspoken;
+        if (ended)
+            ended(SpeechEnd::interrupted);
+    });
+}
+
+bool OnDemandSpeechOutput::isSpeaking() const
+{
+    return m_output ? m_output->isSpeaking() : m_unspoken > 0;
+}
+
+void OnDemandSpeechOutput::stopImmediately()
+{
+    if (m_output)
+        m_output->stopImmediately();
+}
+
+std::unique_ptr<AudioOutputMonitor> makeAudioOutputMonitor()
+{
+    const auto make = reinterpret_cast<Entry::MakeAudioOutputMonitor>(
+        PluginLoader::resolve(QLatin1StringView(Entry::audioRouteModule), Entry::makeAudioOutputMonitor, nullptr));
+    return std::unique_ptr<AudioOutputMonitor>(make ? make(Clock::current()) : nullptr);
+}
