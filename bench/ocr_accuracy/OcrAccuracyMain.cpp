@@ -3,12 +3,13 @@
 // style and overall, how many holdings came out exact (name, market value
 // and day change all right) and the seconds per page on one core.
 //
-//   ocr_accuracy [--jobs N] [--only REGEX] [--subset] [--misses] [--require PERCENT]
+//   ocr_accuracy [--jobs N] [--only REGEX] [--subset] [--misses] [--require PERCENT] [--languages L]
 //
 // --jobs: pages read at once, one engine each (default 1); --only: pages
 // whose id matches; --subset: the few hard pages CTest reads; --misses: each
 // holding not read exactly, with what was read instead; --require: exit 1
-// when fewer holdings than that are exact.
+// when fewer holdings than that are exact; --languages: Tesseract's models
+// instead of the program's own (to compare them).
 #include "HoldingsScreenshots.h"
 #include "Foundation/Numbers.h"
 #include "Platform/TextRecognition/ScreenshotImage.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -129,6 +131,7 @@ int main(int argc, char **argv)
     bool showMisses = false;
     QRegularExpression only;
     bool subset = false;
+    QString languages;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         const bool hasValue = i + 1 < arguments.size();
@@ -138,12 +141,14 @@ int main(int argc, char **argv)
             only.setPattern(arguments.at(++i));
         else if (argument == u"--require"_s && hasValue)
             required = arguments.at(++i).toDouble();
+        else if (argument == u"--languages"_s && hasValue)
+            languages = arguments.at(++i);
         else if (argument == u"--subset"_s)
             subset = true;
         else if (argument == u"--misses"_s)
             showMisses = true;
         else {
-            std::fprintf(stderr, "usage: ocr_accuracy [--jobs N] [--only REGEX] [--subset] [--misses] [--require PERCENT]\n");
+            std::fprintf(stderr, "usage: ocr_accuracy [--jobs N] [--only REGEX] [--subset] [--misses] [--require PERCENT] [--languages L]\n");
             return 2;
         }
     }
@@ -163,7 +168,9 @@ int main(int argc, char **argv)
     std::vector<std::thread> workers;
     for (int w = 0; w < std::min<qsizetype>(jobs, screens.size()); ++w) {
         workers.emplace_back([&] {
-            TesseractEngine engine;
+            const auto owned = languages.isEmpty() ? std::make_unique<TesseractEngine>()
+                                                   : std::make_unique<TesseractEngine>(QString(), languages);
+            TesseractEngine &engine = *owned;
             engine.recognize(ScreenshotImage::prepared(QImage(64, 64, QImage::Format_RGB32)), [] { return false; });
             for (qsizetype i = next++; i < screens.size(); i = next++) {
                 results[size_t(i)] = readPage(engine, screens.at(i));

@@ -5,6 +5,7 @@
 #include "Store/Import/RecognizedWords.h"
 
 #include <QList>
+#include <QRegularExpression>
 
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
@@ -91,6 +92,63 @@ QList<RecognizedWord> recognizedWords(tesseract::TessBaseAPI &api)
     return words;
 }
 
+// What a figure cell may hold, and the letters a figure is misread as.
+bool isFigureLike(const QString &word)
+{
+    static const QRegularExpression figure(uR"(^[0-9,.%+\-−–—:OoIlSBZ]*[0-9][0-9,.%+\-−–—:OoIlSBZ]*$)"_s);
+    return figure.match(word).hasMatch();
+}
+
+// A figure as the apps print it: a sign, digits grouped by commas or not,
+// decimals, a percent sign.
+bool isWellFormedFigure(const QString &text)
+{
+    static const QRegularExpression figure(uR"(^[+\-]?(?:\d{1,3}(?:,\d{3})+|\d+)(?:\.\d+)?%?$)"_s);
+    return figure.match(text).hasMatch();
+}
+
+// Commas and points the recogniser swapped, mended where the figure's form
+// leaves no doubt: a percentage has no grouping ("+4,44%"), and only the last
+// of several points is the decimal one ("4.321.57").
+QString mendedSeparators(QString figure)
+{
+    if (figure.endsWith(u'%'))
+        return figure.replace(u',', u'.');
+    const qsizetype last = figure.lastIndexOf(u'.');
+    for (qsizetype i = 0; i < last; ++i)
+        if (figure.at(i) == u'.')
+            figure[i] = u',';
+    return figure;
+}
+
+// The text in a box read again as a figure alone; empty when that reading
+// is no well-formed figure either.
+QString readFigure(tesseract::TessBaseAPI &figures, const QRect &box, tesseract::ETEXT_DESC &monitor)
+{
+    figures.SetRectangle(box.left(), box.top(), box.width(), box.height());
+    if (figures.Recognize(&monitor) != 0)
+        return {};
+    QString text = takeText(figures.GetUTF8Text()).simplified();
+    text.remove(u' ');
+    text = mendedSeparators(text);
+    return isWellFormedFigure(text) ? text : QString();
+}
+
+// Which of two readings of a figure to keep. The second one knows only
+// figure characters: it is trusted for the form (a "%" the first took for a
+// 9, characters the first dropped) but not over the first one's digits.
+QString betterFigure(const QString &first, const QString &second)
+{
+    if (!isWellFormedFigure(first) || second.size() > first.size())
+        return second;
+    if (second.size() < first.size())
+        return first;
+    for (qsizetype i = 0; i < first.size(); ++i)
+        if (first.at(i) != second.at(i) && !(first.at(i).isDigit() && second.at(i).isDigit()))
+            return second;
+    return first;
+}
+
 } // namespace
 
 TesseractEngine::TesseractEngine(QString dataPath, QString languages)
@@ -102,6 +160,8 @@ TesseractEngine::~TesseractEngine()
 {
     if (m_api)
         m_api->End();
+    if (m_figures)
+        m_figures->End();
 }
 
 void TesseractEngine::limitThreads()
@@ -131,7 +191,51 @@ bool TesseractEngine::ensureLoaded(QString *error)
     m_api->SetPageSegMode(tesseract::PSM_AUTO);
     m_api->SetVariable("preserve_interword_spaces", "1");
     m_api->SetVariable("debug_file", "/dev/null");
+
+    // Figures are read a second time by English alone, told to expect
+    // nothing but digits and their signs: the general models take a "%" for
+    // a 9, a comma for a point, or drop a minus in a coloured figure.
+    m_figures = std::make_unique<tesseract::TessBaseAPI>();
+    if (m_figures->Init(path.isEmpty() ? nullptr : path.constData(), "eng", tesseract::OEM_LSTM_ONLY) != 0) {
+        m_figures.reset();
+        m_api.reset();
+        *error = u"Tesseract could not load the models \"eng\" from "_s
+            + (m_dataPath.isEmpty() ? u"its default folder"_s : m_dataPath);
+        return false;
+    }
+    m_figures->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    m_figures->SetVariable("tessedit_char_whitelist", "0123456789,.%+-");
+    m_figures->SetVariable("preserve_interword_spaces", "1");
+    m_figures->SetVariable("debug_file", "/dev/null");
     return true;
+}
+
+void TesseractEngine::rereadFigures(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor)
+{
+    bool imageSet = false;
+    for (RecognizedWord &word : words) {
+        if (!isFigureLike(word.text))
+            continue;
+        if (!imageSet) {
+            setImage(*m_figures, image);
+            imageSet = true;
+        }
+        // Room for a sign the first reading left outside the word.
+        const int height = word.box.height();
+        const QRect box = word.box.adjusted(-height * 6 / 10, -height / 4, height / 4, height / 4).intersected(image.rect());
+        const QString figure = readFigure(*m_figures, box, monitor);
+        if (monitor.deadline_exceeded() || monitor.cancel(monitor.cancel_this, 0))
+            return;
+        if (figure.isEmpty()) {
+            word.text = mendedSeparators(word.text);
+            continue;
+        }
+        // Dashes are no figure characters: a minus printed as one is kept.
+        static const QString signs = u"+-−–—"_s;
+        const bool signed_ = signs.contains(figure.front());
+        const QString reread = !signed_ && signs.contains(word.text.front()) ? word.text.front() + figure : figure;
+        word.text = betterFigure(mendedSeparators(word.text), reread);
+    }
 }
 
 RecognizedText TesseractEngine::recognize(const QImage &prepared, const std::function<bool()> &stop)
@@ -166,8 +270,14 @@ RecognizedText TesseractEngine::recognize(const QImage &prepared, const std::fun
     } else if (status != 0) {
         result.error = monitor.deadline_exceeded() ? u"Tesseract took too long"_s : u"Tesseract failed"_s;
     } else {
-        result.fragments = RecognizedWords::fragments(recognizedWords(*m_api), image.size());
+        QList<RecognizedWord> words = recognizedWords(*m_api);
+        rereadFigures(words, image, monitor);
+        if (stop())
+            result.stopped = true;
+        else
+            result.fragments = RecognizedWords::fragments(words, image.size());
     }
     m_api->Clear();
+    m_figures->Clear();
     return result;
 }
