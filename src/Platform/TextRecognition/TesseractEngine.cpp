@@ -1,6 +1,7 @@
 #include "Platform/TextRecognition/TesseractEngine.h"
 
 #include "Platform/PlatformLog.h"
+#include "Platform/TextRecognition/FigureText.h"
 #include "Platform/TextRecognition/RecognitionScale.h"
 #include "Store/Import/RecognizedWords.h"
 
@@ -92,35 +93,6 @@ QList<RecognizedWord> recognizedWords(tesseract::TessBaseAPI &api)
     return words;
 }
 
-// What a figure cell may hold, and the letters a figure is misread as.
-bool isFigureLike(const QString &word)
-{
-    static const QRegularExpression figure(uR"(^[0-9,.%+\-−–—:OoIlSBZ]*[0-9][0-9,.%+\-−–—:OoIlSBZ]*$)"_s);
-    return figure.match(word).hasMatch();
-}
-
-// A figure as the apps print it: a sign, digits grouped by commas or not,
-// decimals, a percent sign.
-bool isWellFormedFigure(const QString &text)
-{
-    static const QRegularExpression figure(uR"(^[+\-]?(?:\d{1,3}(?:,\d{3})+|\d+)(?:\.\d+)?%?$)"_s);
-    return figure.match(text).hasMatch();
-}
-
-// Commas and points the recogniser swapped, mended where the figure's form
-// leaves no doubt: a percentage has no grouping ("+4,44%"), and only the last
-// of several points is the decimal one ("4.321.57").
-QString mendedSeparators(QString figure)
-{
-    if (figure.endsWith(u'%'))
-        return figure.replace(u',', u'.');
-    const qsizetype last = figure.lastIndexOf(u'.');
-    for (qsizetype i = 0; i < last; ++i)
-        if (figure.at(i) == u'.')
-            figure[i] = u',';
-    return figure;
-}
-
 // The text in a box read again as a figure alone; empty when that reading
 // is no well-formed figure either.
 QString readFigure(tesseract::TessBaseAPI &figures, const QRect &box, tesseract::ETEXT_DESC &monitor)
@@ -130,23 +102,8 @@ QString readFigure(tesseract::TessBaseAPI &figures, const QRect &box, tesseract:
         return {};
     QString text = takeText(figures.GetUTF8Text()).simplified();
     text.remove(u' ');
-    text = mendedSeparators(text);
-    return isWellFormedFigure(text) ? text : QString();
-}
-
-// Which of two readings of a figure to keep. The second one knows only
-// figure characters: it is trusted for the form (a "%" the first took for a
-// 9, characters the first dropped) but not over the first one's digits.
-QString betterFigure(const QString &first, const QString &second)
-{
-    if (!isWellFormedFigure(first) || second.size() > first.size())
-        return second;
-    if (second.size() < first.size())
-        return first;
-    for (qsizetype i = 0; i < first.size(); ++i)
-        if (first.at(i) != second.at(i) && !(first.at(i).isDigit() && second.at(i).isDigit()))
-            return second;
-    return first;
+    text = FigureText::mendedSeparators(text);
+    return FigureText::isWellFormed(text) ? text : QString();
 }
 
 } // namespace
@@ -214,7 +171,7 @@ void TesseractEngine::rereadFigures(QList<RecognizedWord> &words, const QImage &
 {
     bool imageSet = false;
     for (RecognizedWord &word : words) {
-        if (!isFigureLike(word.text))
+        if (!FigureText::isFigureLike(word.text))
             continue;
         if (!imageSet) {
             setImage(*m_figures, image);
@@ -227,14 +184,14 @@ void TesseractEngine::rereadFigures(QList<RecognizedWord> &words, const QImage &
         if (monitor.deadline_exceeded() || monitor.cancel(monitor.cancel_this, 0))
             return;
         if (figure.isEmpty()) {
-            word.text = mendedSeparators(word.text);
+            word.text = FigureText::mendedSeparators(word.text);
             continue;
         }
         // Dashes are no figure characters: a minus printed as one is kept.
         static const QString signs = u"+-−–—"_s;
         const bool signed_ = signs.contains(figure.front());
         const QString reread = !signed_ && signs.contains(word.text.front()) ? word.text.front() + figure : figure;
-        word.text = betterFigure(mendedSeparators(word.text), reread);
+        word.text = FigureText::better(FigureText::mendedSeparators(word.text), reread);
     }
 }
 

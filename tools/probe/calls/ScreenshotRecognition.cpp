@@ -4,6 +4,7 @@
 #include "ProbeRegistry.h"
 
 #include "Foundation/Numbers.h"
+#include "Platform/TextRecognition/FigureText.h"
 #include "Platform/TextRecognition/RecognitionScale.h"
 #include "Platform/TextRecognition/ScreenshotImage.h"
 #include "Platform/TextRecognition/TesseractEngine.h"
@@ -124,6 +125,16 @@ const Registrar registrar{{
          if (text.error)
              throw Error(u"recognition failed: "_s + *text.error);
          return rows(PositionScreenshotOCR::positions(text.fragments));
+     }},
+    {u"FigureText.mendedSeparators"_s,
+     u"A recognised figure with swapped commas and points mended where its form leaves no doubt (a percentage is never grouped; only the last of several points is decimal)"_s,
+     uR"({"text":"+4,44%"})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue { return FigureText::mendedSeparators(string(arguments, "text"_L1)); }},
+    {u"FigureText.better"_s,
+     u"Which of two readings of a figure is kept: the second (figure characters only) for its form, never for different digits alone"_s,
+     uR"({"first":"2.229","second":"2.22%"})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         return FigureText::better(string(arguments, "first"_L1), string(arguments, "second"_L1));
      }},
     {u"RecognitionScale.factor"_s,
      u"How much a screenshot is enlarged or shrunk before recognition, given its median text-line height in pixels"_s,
