@@ -8,8 +8,8 @@ packages=(
   qt6-base-dev qt6-declarative-dev qt6-svg-dev qt6-speech-dev qt6-speech-speechd-plugin
   qt6-image-formats-plugins qt6-qpa-plugins qt6-translations-l10n qcoro-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpulse-dev libxcb1-dev
-  libtesseract-dev libleptonica-dev tesseract-ocr-eng tesseract-ocr-chi-sim
-  tzdata fonts-noto-cjk fonts-dejavu-core
+  libtesseract-dev libleptonica-dev tesseract-ocr-eng tesseract-ocr-chi-sim tesseract-ocr-script-hans
+  tzdata fonts-noto-cjk fonts-dejavu-core fonts-wqy-microhei
   speech-dispatcher speech-dispatcher-espeak-ng espeak-ng pulseaudio dbus
   xvfb xauth xcompmgr openbox xdotool x11-utils x11-apps imagemagick
   python3 python3-pyatspi at-spi2-core faketime

@@ -1,6 +1,9 @@
 #include "HoldingsScreenshots.h"
 
+#include <QBuffer>
 #include <QFont>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QJsonArray>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,21 +21,27 @@ struct Palette {
     QColor background, card, text, secondary, separator, gain, loss, bar;
 };
 
-Palette palette(Theme theme)
+Palette palette(Theme theme, bool gainIsGreen)
 {
-    if (theme == Theme::dark)
-        return {QColor(0x0e, 0x0f, 0x12), QColor(0x1b, 0x1d, 0x22), QColor(0xe8, 0xea, 0xee),
-                QColor(0x85, 0x8b, 0x94), QColor(0x2a, 0x2d, 0x33), QColor(0xf0, 0x56, 0x4f),
-                QColor(0x2b, 0xb6, 0x73), QColor(0x16, 0x17, 0x1b)};
-    return {QColor(0xf5, 0xf6, 0xf8), QColor(0xff, 0xff, 0xff), QColor(0x1f, 0x23, 0x29),
-            QColor(0x8a, 0x90, 0x99), QColor(0xe8, 0xea, 0xed), QColor(0xe5, 0x40, 0x3b),
-            QColor(0x13, 0xa3, 0x5a), QColor(0xfb, 0xfb, 0xfc)};
+    Palette colors = theme == Theme::dark
+        ? Palette{QColor(0x0e, 0x0f, 0x12), QColor(0x1b, 0x1d, 0x22), QColor(0xe8, 0xea, 0xee),
+                  QColor(0x85, 0x8b, 0x94), QColor(0x2a, 0x2d, 0x33), QColor(0xf0, 0x56, 0x4f),
+                  QColor(0x2b, 0xb6, 0x73), QColor(0x16, 0x17, 0x1b)}
+        : Palette{QColor(0xf5, 0xf6, 0xf8), QColor(0xff, 0xff, 0xff), QColor(0x1f, 0x23, 0x29),
+                  QColor(0x8a, 0x90, 0x99), QColor(0xe8, 0xea, 0xed), QColor(0xe5, 0x40, 0x3b),
+                  QColor(0x13, 0xa3, 0x5a), QColor(0xfb, 0xfb, 0xfc)};
+    if (gainIsGreen)
+        std::swap(colors.gain, colors.loss);
+    return colors;
 }
+
+enum class Role { label, name, figure };
 
 // Draws in points of the app's own layout; `scale` turns them into pixels.
 class Canvas {
 public:
-    Canvas(QImage &image, double scale, Theme theme) : m_painter(&image), m_scale(scale), m_colors(palette(theme))
+    Canvas(QImage &image, double scale, Theme theme, const Look &look)
+        : m_painter(&image), m_scale(scale), m_colors(palette(theme, look.gainIsGreen)), m_look(look)
     {
         m_painter.setRenderHint(QPainter::Antialiasing);
         m_painter.setRenderHint(QPainter::TextAntialiasing);
@@ -40,14 +49,19 @@ public:
     }
 
     const Palette &colors() const { return m_colors; }
+    const Look &look() const { return m_look; }
+    // A size of the rows' text and spacing, in points.
+    double row(double size) const { return size * m_look.textScale; }
     double width() const { return m_painter.device()->width() / m_scale; }
     double height() const { return m_painter.device()->height() / m_scale; }
 
     // Text whose vertical centre is at y, starting at x (left) or ending at x (right).
     void text(const QString &text, double x, double y, double size, const QColor &color,
-              Qt::Alignment horizontal = Qt::AlignLeft, bool bold = false)
+              Qt::Alignment horizontal = Qt::AlignLeft, bool bold = false, Role role = Role::label)
     {
-        QFont font(u"Noto Sans CJK SC"_s);
+        QFont font(role == Role::figure && !m_look.figureFont.isEmpty() ? m_look.figureFont : m_look.font);
+        if (role == Role::name)
+            bold = bold && m_look.boldNames;
         font.setPixelSize(qRound(size * m_scale));
         font.setBold(bold);
         m_painter.setFont(font);
@@ -83,6 +97,7 @@ private:
     QPainter m_painter;
     double m_scale;
     Palette m_colors;
+    Look m_look;
 };
 
 double price(const Holding &h) { return h.quantity > 0 ? h.value / h.quantity : 0; }
@@ -150,14 +165,14 @@ void phoneTabBar(Canvas &c, const Palette &k)
 }
 
 // The phone page around a table of holdings; drawRow paints one row from its top.
-void renderPhone(Canvas &c, const QString &columns, const QList<Holding> &holdings,
+void renderPhone(Canvas &c, const Screen &screen, const QString &columns,
                  const std::function<void(const Holding &, double top)> &drawRow)
 {
     const Palette &k = c.colors();
     double y = phoneHeader(c, k, columns);
-    const double rowHeight = 54;
-    for (const Holding &h : holdings) {
-        c.text(h.name, 18, y + 18, 16, k.text, Qt::AlignLeft, true);
+    const double rowHeight = c.row(54);
+    for (const Holding &h : screen.holdings) {
+        c.text(printedName(screen, h), 18, y + c.row(18), c.row(16), k.text, Qt::AlignLeft, true, Role::name);
         drawRow(h, y);
         y += rowHeight;
         c.rect(18, y - 0.7, c.width() - 36, 0.7, k.separator);
@@ -165,39 +180,51 @@ void renderPhone(Canvas &c, const QString &columns, const QList<Holding> &holdin
     phoneTabBar(c, k);
 }
 
-void renderPhoneTwoLine(Canvas &c, const QList<Holding> &holdings)
+void renderPhoneTwoLine(Canvas &c, const Screen &screen)
 {
     const Palette &k = c.colors();
+    const QString &minus = c.look().minus;
     const double right = c.width() - 18;
-    renderPhone(c, u"名称/市值|现价/涨跌幅|持仓/可用|成本/盈亏"_s, holdings, [&](const Holding &h, double y) {
+    const auto figure = [&](const QString &text, double x, double y, double size, const QColor &color,
+                            Qt::Alignment alignment) {
+        c.text(text, x, y, c.row(size), color, alignment, false, Role::figure);
+    };
+    renderPhone(c, screen, u"名称/市值|现价/涨跌幅|持仓/可用|成本/盈亏"_s, [&](const Holding &h, double y) {
         const double cost = price(h) / (1 + h.change / 100 * 7);
         const double profit = h.value - cost * h.quantity;
-        c.text(plain(price(h), 3), 214, y + 18, 15, c.changeColor(h.change), Qt::AlignRight);
-        c.text(quantity(h.quantity), 298, y + 18, 15, k.text, Qt::AlignRight);
-        c.text(plain(cost, 3), right, y + 18, 15, k.text, Qt::AlignRight);
-        c.text(groupedAmount(h.value), 18, y + 39, 12, k.secondary);
-        c.text(percent(h.change), 214, y + 39, 12, c.changeColor(h.change), Qt::AlignRight);
-        c.text(quantity(h.quantity), 298, y + 39, 12, k.secondary, Qt::AlignRight);
-        c.text(groupedAmount(profit, true), right, y + 39, 12, c.changeColor(profit), Qt::AlignRight);
+        figure(plain(price(h), 3), 214, y + c.row(18), 15, c.changeColor(h.change), Qt::AlignRight);
+        figure(quantity(h.quantity), 298, y + c.row(18), 15, k.text, Qt::AlignRight);
+        figure(plain(cost, 3), right, y + c.row(18), 15, k.text, Qt::AlignRight);
+        figure(groupedAmount(h.value, false, minus), 18, y + c.row(39), 12, k.secondary, Qt::AlignLeft);
+        figure(percent(h.change, minus), 214, y + c.row(39), 12, c.changeColor(h.change), Qt::AlignRight);
+        figure(quantity(h.quantity), 298, y + c.row(39), 12, k.secondary, Qt::AlignRight);
+        figure(groupedAmount(profit, true, minus), right, y + c.row(39), 12, c.changeColor(profit), Qt::AlignRight);
     });
 }
 
-void renderPhoneOneLine(Canvas &c, const QList<Holding> &holdings)
+void renderPhoneOneLine(Canvas &c, const Screen &screen)
 {
     const Palette &k = c.colors();
+    const QString &minus = c.look().minus;
     const double right = c.width() - 18;
-    renderPhone(c, u"名称/代码|市值|涨跌幅|持仓"_s, holdings, [&](const Holding &h, double y) {
-        c.text(groupedAmount(h.value), 214, y + 18, 15, k.text, Qt::AlignRight);
-        c.text(percent(h.change), 298, y + 18, 15, c.changeColor(h.change), Qt::AlignRight);
-        c.text(quantity(h.quantity), right, y + 18, 15, k.text, Qt::AlignRight);
-        c.text(h.code, 18, y + 39, 11, k.secondary);
-        c.text(plain(price(h), 3), 214, y + 39, 11, k.secondary, Qt::AlignRight);
+    const auto figure = [&](const QString &text, double x, double y, double size, const QColor &color,
+                            Qt::Alignment alignment) {
+        c.text(text, x, y, c.row(size), color, alignment, false, Role::figure);
+    };
+    renderPhone(c, screen, u"名称/代码|市值|涨跌幅|持仓"_s, [&](const Holding &h, double y) {
+        figure(groupedAmount(h.value, false, minus), 214, y + c.row(18), 15, k.text, Qt::AlignRight);
+        figure(percent(h.change, minus), 298, y + c.row(18), 15, c.changeColor(h.change), Qt::AlignRight);
+        figure(quantity(h.quantity), right, y + c.row(18), 15, k.text, Qt::AlignRight);
+        figure(h.code, 18, y + c.row(39), 11, k.secondary, Qt::AlignLeft);
+        figure(plain(price(h), 3), 214, y + c.row(39), 11, k.secondary, Qt::AlignRight);
     });
 }
 
-void renderDesktopTable(Canvas &c, const QList<Holding> &holdings)
+void renderDesktopTable(Canvas &c, const Screen &screen)
 {
+    const QList<Holding> &holdings = screen.holdings;
     const Palette &k = c.colors();
+    const QString &minus = c.look().minus;
     const double w = c.width();
     c.rect(0, 0, w, 34, k.bar);
     c.circle(18, 17, 6, QColor(0xff, 0x5f, 0x57));
@@ -228,7 +255,7 @@ void renderDesktopTable(Canvas &c, const QList<Holding> &holdings)
     for (int i = 0; i < headers.size(); ++i)
         c.text(headers.at(i), edges[i] * w, 138, 13, k.secondary, i == 0 ? Qt::AlignLeft : Qt::AlignRight);
     double y = 152;
-    const double rowHeight = 32;
+    const double rowHeight = c.row(32);
     for (int r = 0; r < holdings.size(); ++r) {
         const Holding &h = holdings.at(r);
         if (r % 2 == 1)
@@ -236,18 +263,19 @@ void renderDesktopTable(Canvas &c, const QList<Holding> &holdings)
         const double mid = y + rowHeight / 2;
         const double cost = price(h) / (1 + h.change / 100 * 5);
         const double profit = h.value - cost * h.quantity;
-        const QStringList cells{h.name,
-                                groupedAmount(h.value),
-                                percent(h.change),
+        const QStringList cells{printedName(screen, h),
+                                groupedAmount(h.value, false, minus),
+                                percent(h.change, minus),
                                 quantity(h.quantity),
                                 quantity(h.quantity),
                                 plain(cost, 3),
                                 plain(price(h), 3),
-                                groupedAmount(profit, true),
+                                groupedAmount(profit, true, minus),
                                 h.code};
         for (int i = 0; i < cells.size(); ++i) {
             const QColor color = i == 2 ? c.changeColor(h.change) : i == 7 ? c.changeColor(profit) : k.text;
-            c.text(cells.at(i), edges[i] * w, mid, 14, color, i == 0 ? Qt::AlignLeft : Qt::AlignRight);
+            c.text(cells.at(i), edges[i] * w, mid, c.row(14), color, i == 0 ? Qt::AlignLeft : Qt::AlignRight,
+                   false, i == 0 ? Role::name : Role::figure);
         }
         y += rowHeight;
     }
@@ -255,23 +283,26 @@ void renderDesktopTable(Canvas &c, const QList<Holding> &holdings)
     c.text(u"共 "_s + QString::number(holdings.size()) + u" 条记录"_s, 24, y + 22, 12, k.secondary);
 }
 
+// Display width: a Han (or other wide) character counts two, the rest one.
+int units(QChar ch) { return ch.unicode() >= 0x2e80 ? 2 : 1; }
+
 } // namespace
 
-QString groupedAmount(double value, bool withSign)
+QString groupedAmount(double value, bool withSign, const QString &minus)
 {
     const qint64 cents = std::llround(std::fabs(value) * 100);
     QString whole = QString::number(cents / 100);
     for (int i = whole.size() - 3; i > 0; i -= 3)
         whole.insert(i, u',');
-    const QString sign = value < 0 && cents > 0 ? u"-"_s : withSign && cents > 0 ? u"+"_s : QString();
+    const QString sign = value < 0 && cents > 0 ? minus : withSign && cents > 0 ? u"+"_s : QString();
     return sign + whole + u'.' + QString::number(cents % 100).rightJustified(2, u'0');
 }
 
-QString percent(double change)
+QString percent(double change, const QString &minus)
 {
     const QString digits = QString::number(std::fabs(change), 'f', 2);
     const bool zero = digits == u"0.00"_s;
-    return (zero ? QString() : change < 0 ? u"-"_s : u"+"_s) + digits + u'%';
+    return (zero ? QString() : change < 0 ? minus : u"+"_s) + digits + u'%';
 }
 
 QList<Screen> screens()
@@ -305,22 +336,158 @@ QList<Screen> screens()
     };
 }
 
+namespace {
+
+struct Name {
+    QString name;
+    QString code;
+};
+
+// Names of every kind the apps show: plain A-shares, ETFs with digits and
+// Latin letters, Hong Kong "-W" names, US names, and long fund names.
+const QList<Name> &names()
+{
+    static const QList<Name> names{
+        {u"沪深300ETF"_s, u"510300"_s},   {u"中证A500"_s, u"159338"_s},        {u"恒生科技ETF"_s, u"513180"_s},
+        {u"纳指ETF"_s, u"513300"_s},      {u"5G通信ETF"_s, u"515050"_s},       {u"贵州茅台"_s, u"600519"_s},
+        {u"宁德时代"_s, u"300750"_s},     {u"比亚迪"_s, u"002594"_s},          {u"招商银行"_s, u"600036"_s},
+        {u"腾讯控股"_s, u"00700"_s},      {u"美团-W"_s, u"03690"_s},           {u"小米集团-W"_s, u"01810"_s},
+        {u"英伟达"_s, u"NVDA"_s},         {u"苹果"_s, u"AAPL"_s},              {u"特斯拉"_s, u"TSLA"_s},
+        {u"中国平安"_s, u"601318"_s},     {u"五粮液"_s, u"000858"_s},          {u"科创50ETF"_s, u"588000"_s},
+        {u"中证1000ETF"_s, u"512100"_s},  {u"上证50ETF"_s, u"510050"_s},       {u"红利低波ETF"_s, u"512890"_s},
+        {u"黄金ETF"_s, u"518880"_s},      {u"半导体ETF"_s, u"512480"_s},       {u"中概互联网ETF"_s, u"513050"_s},
+        {u"标普500ETF"_s, u"513500"_s},   {u"长江电力"_s, u"600900"_s},        {u"中国移动"_s, u"600941"_s},
+        {u"万科A"_s, u"000002"_s},        {u"格力电器"_s, u"000651"_s},        {u"美的集团"_s, u"000333"_s},
+        {u"阿里巴巴-W"_s, u"09988"_s},    {u"京东集团-SW"_s, u"09618"_s},      {u"微软"_s, u"MSFT"_s},
+        {u"亚马逊"_s, u"AMZN"_s},         {u"中芯国际"_s, u"688981"_s},        {u"东方财富"_s, u"300059"_s},
+        {u"紫金矿业"_s, u"601899"_s},     {u"迈瑞医疗"_s, u"300760"_s},        {u"创业板ETF"_s, u"159915"_s},
+        {u"恒生医疗ETF"_s, u"513060"_s},  {u"光伏ETF"_s, u"515790"_s},         {u"H股ETF"_s, u"510900"_s},
+        {u"华夏上证科创板50成份ETF"_s, u"588000"_s}, {u"易方达中证海外中国互联网50ETF"_s, u"513050"_s},
+        {u"中证新能源汽车产业指数ETF"_s, u"515030"_s}, {u"国泰中证全指通信设备ETF"_s, u"515880"_s},
+    };
+    return names;
+}
+
+// Market values from a cent to just under ten million, and day changes both
+// ways up to the limits, with zero among them.
+const double kValues[] = {0.01,      7.35,       88.80,      612.40,     4321.57,   56789.10,
+                          345678.92, 1234567.80, 9999999.99, 20418.66,   903.07,    150000.00,
+                          72.05,     38560.40,   6543210.98, 1009.90,    268.31,    777777.77};
+const double kChanges[] = {-7.84, 1.23,  0.00,  -0.85, 10.02, -19.99, 3.05, -0.01, 0.47,
+                           -2.34, 20.00, -4.60, 0.91,  -1.07, 6.66,   -9.98, 2.22, -0.30};
+const double kQuantities[] = {1, 100, 200, 500, 1000, 2300, 10, 50000};
+
+QList<Holding> holdingsFrom(int first, int count, double maxValue)
+{
+    QList<Holding> holdings;
+    for (int i = first; holdings.size() < count; ++i) {
+        const Name &name = names().at(i % names().size());
+        double value = kValues[(i * 7) % std::size(kValues)];
+        if (value > maxValue)
+            value = kValues[(i * 5 + 3) % 6];
+        const double change = kChanges[(i * 5) % std::size(kChanges)];
+        // Prices stay under a few thousand, as the price column has room for.
+        double quantity = value < 1 ? 1 : kQuantities[i % std::size(kQuantities)];
+        while (value / quantity > 2000)
+            quantity *= 10;
+        holdings.append({name.name, name.code, value, change, quantity, 0});
+    }
+    return holdings;
+}
+
+struct Style {
+    QString name;
+    Layout layout;
+    Theme theme;
+    Look look;
+    double maxValue; // what the value column has room for
+    QList<std::pair<QSize, Encoding>> pages;
+};
+
+Encoding jpeg(int quality) { return {"jpg", quality}; }
+
+QSize phone(int width) { return {width, int(std::lround(width * 2532.0 / 1170))}; }
+
+} // namespace
+
+QList<Screen> variedScreens()
+{
+    const Encoding png;
+    const QString serif = u"Noto Serif CJK SC"_s;
+    const QString wenQuanYi = u"WenQuanYi Micro Hei"_s;
+    const QString dejaVu = u"DejaVu Sans"_s;
+    const QString sans = u"Noto Sans CJK SC"_s;
+    const QList<Style> styles{
+        {u"light-two-line"_s, Layout::phoneTwoLine, Theme::light, {.nameLimit = 14}, 1e7,
+         {{phone(1080), png}, {phone(1170), png}, {phone(1170), jpeg(80)}, {phone(1290), png}}},
+        {u"dark-two-line-green-up"_s, Layout::phoneTwoLine, Theme::dark,
+         {.gainIsGreen = true, .minus = u"−"_s, .nameLimit = 14}, 1e7,
+         {{phone(1080), png}, {phone(1170), png}, {phone(1170), jpeg(75)}, {phone(1242), png}}},
+        {u"light-one-line"_s, Layout::phoneOneLine, Theme::light, {.boldNames = false, .nameLimit = 10}, 1e7,
+         {{phone(1080), png}, {phone(1170), jpeg(80)}, {phone(1242), png}, {phone(1290), jpeg(85)}}},
+        {u"dark-one-line"_s, Layout::phoneOneLine, Theme::dark, {.nameLimit = 10}, 1e7,
+         {{phone(1080), png}, {phone(1170), png}, {phone(1170), jpeg(70)}, {phone(1290), png}}},
+        {u"serif-two-line-large"_s, Layout::phoneTwoLine, Theme::light,
+         {.font = serif, .textScale = 1.1, .minus = u"–"_s, .nameLimit = 11}, 99999.99,
+         {{phone(1080), png}, {phone(1170), jpeg(80)}, {phone(1242), png}, {phone(1290), png}}},
+        {u"wenquanyi-one-line-dark-green-up"_s, Layout::phoneOneLine, Theme::dark,
+         {.font = wenQuanYi, .gainIsGreen = true, .minus = u"—"_s, .nameLimit = 10}, 1e7,
+         {{phone(1080), png}, {phone(1170), png}, {phone(1242), png}, {phone(1290), jpeg(75)}}},
+        {u"dejavu-figures-small"_s, Layout::phoneTwoLine, Theme::dark,
+         {.font = sans, .figureFont = dejaVu, .boldNames = false, .textScale = 0.9, .nameLimit = 16}, 1e7,
+         {{phone(1170), png}, {phone(1242), jpeg(85)}, {phone(1290), png}}},
+        {u"large-one-line-light"_s, Layout::phoneOneLine, Theme::light,
+         {.textScale = 1.25, .gainIsGreen = true, .minus = u"−"_s, .nameLimit = 8}, 99999.99,
+         {{phone(1170), png}, {phone(1290), png}, {phone(1290), jpeg(70)}}},
+        {u"desktop-light"_s, Layout::desktopTable, Theme::light, {.font = wenQuanYi, .nameLimit = 24}, 1e7,
+         {{QSize(1440, 900), png}, {QSize(1920, 1080), jpeg(80)}}},
+        {u"desktop-dark-green-up"_s, Layout::desktopTable, Theme::dark,
+         {.figureFont = dejaVu, .textScale = 1.15, .gainIsGreen = true, .minus = u"−"_s, .nameLimit = 24}, 1e7,
+         {{QSize(1440, 900), png}, {QSize(2560, 1440), jpeg(75)}}},
+    };
+    QList<Screen> screens;
+    int first = 0;
+    for (const Style &style : styles) {
+        for (const auto &[size, encoding] : style.pages) {
+            Screen screen;
+            screen.layout = style.layout;
+            screen.theme = style.theme;
+            screen.size = size;
+            screen.look = style.look;
+            screen.encoding = encoding;
+            screen.style = style.name;
+            screen.id = style.name + u'-' + QString::number(size.width());
+            if (encoding.format != "png")
+                screen.id += u"-q"_s + QString::number(encoding.quality);
+            // Rows that fit between the header and the tab bar, or under the table's header.
+            const bool desktop = style.layout == Layout::desktopTable;
+            const double points = desktop ? size.height() / (size.width() / 1440.0) : size.height() / (size.width() / 390.0);
+            const int rows = desktop ? int((points - 152 - 40) / (32 * style.look.textScale))
+                                     : int((points - 312 - 84) / (54 * style.look.textScale));
+            screen.holdings = holdingsFrom(first, rows, style.maxValue);
+            first += rows;
+            screens.append(std::move(screen));
+        }
+    }
+    return screens;
+}
+
 QImage render(const Screen &screen)
 {
     QImage image(screen.size, QImage::Format_RGB32);
     // Phones draw at three pixels per point; desktops at one, scaled up with the window.
     const double scale = screen.layout == Layout::desktopTable ? screen.size.width() / 1440.0
                                                                : screen.size.width() / 390.0;
-    Canvas canvas(image, scale, screen.theme);
+    Canvas canvas(image, scale, screen.theme, screen.look);
     switch (screen.layout) {
     case Layout::phoneTwoLine:
-        renderPhoneTwoLine(canvas, screen.holdings);
+        renderPhoneTwoLine(canvas, screen);
         break;
     case Layout::phoneOneLine:
-        renderPhoneOneLine(canvas, screen.holdings);
+        renderPhoneOneLine(canvas, screen);
         break;
     case Layout::desktopTable:
-        renderDesktopTable(canvas, screen.holdings);
+        renderDesktopTable(canvas, screen);
         break;
     }
     return image;
@@ -331,13 +498,67 @@ QJsonObject expected(const Screen &screen)
     QJsonArray rows;
     QJsonArray codes;
     for (const Holding &h : screen.holdings) {
-        rows.append(QJsonObject{{u"name"_s, h.name}, {u"value"_s, h.value}, {u"change"_s, h.change}});
+        rows.append(QJsonObject{{u"name"_s, readableName(screen, h)}, {u"value"_s, h.value}, {u"change"_s, h.change}});
         if (screen.showsCodes())
             codes.append(h.code);
     }
     return {{u"imageSize"_s, QJsonObject{{u"width"_s, screen.size.width()}, {u"height"_s, screen.size.height()}}},
             {u"rows"_s, rows},
             {u"codes"_s, codes}};
+}
+
+QString printedName(const Screen &screen, const Holding &holding)
+{
+    const int limit = screen.look.nameLimit;
+    if (limit <= 0)
+        return holding.name;
+    int width = 0;
+    for (const QChar ch : holding.name)
+        width += units(ch);
+    if (width <= limit)
+        return holding.name;
+    QString cut;
+    width = 0;
+    for (const QChar ch : holding.name) {
+        if (width + units(ch) > limit - 1) // room for "…"
+            break;
+        width += units(ch);
+        cut += ch;
+    }
+    return cut + u'…';
+}
+
+QString readableName(const Screen &screen, const Holding &holding)
+{
+    QString name = printedName(screen, holding);
+    name.remove(u'…');
+    return name;
+}
+
+QString fileName(const Screen &screen)
+{
+    return screen.id + u'.' + QString::fromLatin1(screen.encoding.format);
+}
+
+QByteArray encoded(const Screen &screen)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, screen.encoding.format);
+    if (screen.encoding.quality >= 0)
+        writer.setQuality(screen.encoding.quality);
+    if (!writer.write(render(screen)))
+        return {};
+    return bytes;
+}
+
+QImage saved(const Screen &screen)
+{
+    QByteArray bytes = encoded(screen);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer, screen.encoding.format).read();
 }
 
 } // namespace OcrFixtures

@@ -5,6 +5,9 @@
 //     also recognises each page and writes <id>.fragments.json: the fragments
 //     as the recogniser returned them with the rows they should give, in the
 //     form of the parser's fixtures (tests/data/ocr).
+//   tallypup-ocr-fixtures --varied <folder>
+//     the varied set instead (the pages bench/ocr_accuracy reads), each saved
+//     as PNG or JPEG as the set says.
 #include "HoldingsScreenshots.h"
 
 #include "Platform/TextRecognition/BackgroundScreenshotRecognizer.h"
@@ -64,8 +67,9 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     const bool withFragments = arguments.size() == 2 && arguments.first() == u"--fragments"_s;
-    if (arguments.size() != 1 && !withFragments) {
-        std::fputs("usage: tallypup-ocr-fixtures [--fragments] <output folder>\n", stderr);
+    const bool varied = arguments.size() == 2 && arguments.first() == u"--varied"_s;
+    if (arguments.size() != 1 && !withFragments && !varied) {
+        std::fputs("usage: tallypup-ocr-fixtures [--fragments | --varied] <output folder>\n", stderr);
         return 2;
     }
     const QDir folder(arguments.last());
@@ -74,13 +78,11 @@ int main(int argc, char **argv)
         return 1;
     }
     const auto recognizer = withFragments ? makeTesseractScreenshotRecognizer() : nullptr;
-    for (const OcrFixtures::Screen &screen : OcrFixtures::screens()) {
+    for (const OcrFixtures::Screen &screen : varied ? OcrFixtures::variedScreens() : OcrFixtures::screens()) {
         const QImage image = OcrFixtures::render(screen);
-        const QString png = folder.filePath(screen.id + u".png"_s);
-        if (!image.save(png)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(png));
+        const QString png = folder.filePath(OcrFixtures::fileName(screen));
+        if (!write(png, OcrFixtures::encoded(screen)))
             return 1;
-        }
         if (!write(folder.filePath(screen.id + u".expected.json"_s), QJsonDocument(OcrFixtures::expected(screen)).toJson()))
             return 1;
         if (recognizer) {

@@ -1,10 +1,12 @@
 #include "Platform/TextRecognition/TesseractEngine.h"
 
 #include "Platform/PlatformLog.h"
+#include "Platform/TextRecognition/FigureText.h"
 #include "Platform/TextRecognition/RecognitionScale.h"
 #include "Store/Import/RecognizedWords.h"
 
 #include <QList>
+#include <QRegularExpression>
 
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
@@ -91,6 +93,19 @@ QList<RecognizedWord> recognizedWords(tesseract::TessBaseAPI &api)
     return words;
 }
 
+// The text in a box read again as a figure alone; empty when that reading
+// is no well-formed figure either.
+QString readFigure(tesseract::TessBaseAPI &figures, const QRect &box, tesseract::ETEXT_DESC &monitor)
+{
+    figures.SetRectangle(box.left(), box.top(), box.width(), box.height());
+    if (figures.Recognize(&monitor) != 0)
+        return {};
+    QString text = takeText(figures.GetUTF8Text()).simplified();
+    text.remove(u' ');
+    text = FigureText::mendedSeparators(text);
+    return FigureText::isWellFormed(text) ? text : QString();
+}
+
 } // namespace
 
 TesseractEngine::TesseractEngine(QString dataPath, QString languages)
@@ -102,6 +117,8 @@ TesseractEngine::~TesseractEngine()
 {
     if (m_api)
         m_api->End();
+    if (m_figures)
+        m_figures->End();
 }
 
 void TesseractEngine::limitThreads()
@@ -131,7 +148,51 @@ bool TesseractEngine::ensureLoaded(QString *error)
     m_api->SetPageSegMode(tesseract::PSM_AUTO);
     m_api->SetVariable("preserve_interword_spaces", "1");
     m_api->SetVariable("debug_file", "/dev/null");
+
+    // Figures are read a second time by English alone, told to expect
+    // nothing but digits and their signs: the general models take a "%" for
+    // a 9, a comma for a point, or drop a minus in a coloured figure.
+    m_figures = std::make_unique<tesseract::TessBaseAPI>();
+    if (m_figures->Init(path.isEmpty() ? nullptr : path.constData(), "eng", tesseract::OEM_LSTM_ONLY) != 0) {
+        m_figures.reset();
+        m_api.reset();
+        *error = u"Tesseract could not load the models \"eng\" from "_s
+            + (m_dataPath.isEmpty() ? u"its default folder"_s : m_dataPath);
+        return false;
+    }
+    m_figures->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    m_figures->SetVariable("tessedit_char_whitelist", "0123456789,.%+-");
+    m_figures->SetVariable("preserve_interword_spaces", "1");
+    m_figures->SetVariable("debug_file", "/dev/null");
     return true;
+}
+
+void TesseractEngine::rereadFigures(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor)
+{
+    bool imageSet = false;
+    for (RecognizedWord &word : words) {
+        if (!FigureText::isFigureLike(word.text))
+            continue;
+        if (!imageSet) {
+            setImage(*m_figures, image);
+            imageSet = true;
+        }
+        // Room for a sign the first reading left outside the word.
+        const int height = word.box.height();
+        const QRect box = word.box.adjusted(-height * 6 / 10, -height / 4, height / 4, height / 4).intersected(image.rect());
+        const QString figure = readFigure(*m_figures, box, monitor);
+        if (monitor.deadline_exceeded() || monitor.cancel(monitor.cancel_this, 0))
+            return;
+        if (figure.isEmpty()) {
+            word.text = FigureText::mendedSeparators(word.text);
+            continue;
+        }
+        // Dashes are no figure characters: a minus printed as one is kept.
+        static const QString signs = u"+-−–—"_s;
+        const bool signed_ = signs.contains(figure.front());
+        const QString reread = !signed_ && signs.contains(word.text.front()) ? word.text.front() + figure : figure;
+        word.text = FigureText::better(FigureText::mendedSeparators(word.text), reread);
+    }
 }
 
 RecognizedText TesseractEngine::recognize(const QImage &prepared, const std::function<bool()> &stop)
@@ -166,8 +227,14 @@ RecognizedText TesseractEngine::recognize(const QImage &prepared, const std::fun
     } else if (status != 0) {
         result.error = monitor.deadline_exceeded() ? u"Tesseract took too long"_s : u"Tesseract failed"_s;
     } else {
-        result.fragments = RecognizedWords::fragments(recognizedWords(*m_api), image.size());
+        QList<RecognizedWord> words = recognizedWords(*m_api);
+        rereadFigures(words, image, monitor);
+        if (stop())
+            result.stopped = true;
+        else
+            result.fragments = RecognizedWords::fragments(words, image.size());
     }
     m_api->Clear();
+    m_figures->Clear();
     return result;
 }

@@ -2,15 +2,20 @@
 
 #include "Platform/TextRecognition/TextRecognitionEngine.h"
 
+#include <QList>
 #include <QString>
 
 #include <memory>
 
+struct RecognizedWord;
+
 namespace tesseract {
 class TessBaseAPI;
+class ETEXT_DESC;
 }
 
-// Tesseract 5 with its LSTM models for simplified Chinese and English.
+// Tesseract 5 with its LSTM models for simplified Chinese and English, and
+// English alone for a second reading of figures.
 // Loads them on the first image and keeps them; used from one thread at a time.
 class TesseractEngine final : public TextRecognitionEngine {
 public:
@@ -28,8 +33,10 @@ public:
 
 private:
     bool ensureLoaded(QString *error);
+    void rereadFigures(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor);
 
     QString m_dataPath;
     QString m_languages;
     std::unique_ptr<tesseract::TessBaseAPI> m_api; // loaded models, or none yet
+    std::unique_ptr<tesseract::TessBaseAPI> m_figures; // English alone, for figures
 };

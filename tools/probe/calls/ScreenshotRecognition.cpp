@@ -1,10 +1,13 @@
 // Probe calls for reading holdings from a screenshot's recognised text: the
 // parser from fragments to rows, its rules, the words-to-cells step and the
-// recognition scale.
+// recognition scale; and the whole recognition of an image file.
 #include "ProbeRegistry.h"
 
 #include "Foundation/Numbers.h"
+#include "Platform/TextRecognition/FigureText.h"
 #include "Platform/TextRecognition/RecognitionScale.h"
+#include "Platform/TextRecognition/ScreenshotImage.h"
+#include "Platform/TextRecognition/TesseractEngine.h"
 #include "Store/Import/PositionScreenshotOCR.h"
 #include "Store/Import/RecognizedWords.h"
 
@@ -55,6 +58,13 @@ QJsonArray rows(const QList<Position> &positions)
     return rows;
 }
 
+// One engine for the probe's life: loading the models is the slow part.
+TesseractEngine &engine()
+{
+    static TesseractEngine engine;
+    return engine;
+}
+
 QJsonArray normalised(const QRectF &box) { return {box.x(), box.y(), box.width(), box.height()}; }
 
 const Registrar registrar{{
@@ -102,6 +112,29 @@ const Registrar registrar{{
          for (const Fragment &fragment : RecognizedWords::fragments(words, imageSize(arguments)))
              result.append(QJsonObject{{u"text"_s, fragment.text}, {u"box"_s, normalised(fragment.box)}});
          return result;
+     }},
+    {u"PositionScreenshotOCR.recognizeFile"_s,
+     u"The holdings (name, value, change) the import takes from an image file, read with Tesseract as the program reads a dropped screenshot; a relative path is from the current folder; an error when the file cannot be read as an image or recognition fails"_s,
+     uR"({"path":"tests/data/ocr/dark-one-line-rows.png"})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         const QString path = string(arguments, "path"_L1);
+         const ScreenshotImage::Read file = ScreenshotImage::read(path);
+         if (file.image.isNull())
+             throw Error(u"cannot read "_s + path + u": "_s + file.error);
+         const RecognizedText text = engine().recognize(ScreenshotImage::prepared(file.image), [] { return false; });
+         if (text.error)
+             throw Error(u"recognition failed: "_s + *text.error);
+         return rows(PositionScreenshotOCR::positions(text.fragments));
+     }},
+    {u"FigureText.mendedSeparators"_s,
+     u"A recognised figure with swapped commas and points mended where its form leaves no doubt (a percentage is never grouped; only the last of several points is decimal)"_s,
+     uR"({"text":"+4,44%"})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue { return FigureText::mendedSeparators(string(arguments, "text"_L1)); }},
+    {u"FigureText.better"_s,
+     u"Which of two readings of a figure is kept: the second (figure characters only) for its form, never for different digits alone"_s,
+     uR"({"first":"2.229","second":"2.22%"})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         return FigureText::better(string(arguments, "first"_L1), string(arguments, "second"_L1));
      }},
     {u"RecognitionScale.factor"_s,
      u"How much a screenshot is enlarged or shrunk before recognition, given its median text-line height in pixels"_s,

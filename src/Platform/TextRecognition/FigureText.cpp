@@ -1,0 +1,53 @@
+#include "Platform/TextRecognition/FigureText.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace FigureText {
+
+// What a figure cell may hold, and the letters a figure is misread as.
+bool isFigureLike(const QString &word)
+{
+    static const QRegularExpression figure(uR"(^[0-9,.%+\-−–—:OoIlSBZ]*[0-9][0-9,.%+\-−–—:OoIlSBZ]*$)"_s);
+    return figure.match(word).hasMatch();
+}
+
+// A figure as the apps print it: a sign, digits grouped by commas or not,
+// decimals, a percent sign.
+bool isWellFormed(const QString &text)
+{
+    static const QRegularExpression figure(uR"(^[+\-]?(?:\d{1,3}(?:,\d{3})+|\d+)(?:\.\d+)?%?$)"_s);
+    return figure.match(text).hasMatch();
+}
+
+// Commas and points the recogniser swapped, mended where the figure's form
+// leaves no doubt: a percentage has no grouping ("+4,44%"), and only the last
+// of several points is the decimal one ("4.321.57").
+QString mendedSeparators(QString figure)
+{
+    if (figure.endsWith(u'%'))
+        return figure.replace(u',', u'.');
+    const qsizetype last = figure.lastIndexOf(u'.');
+    for (qsizetype i = 0; i < last; ++i)
+        if (figure.at(i) == u'.')
+            figure[i] = u',';
+    return figure;
+}
+
+// Which of two readings of a figure to keep. The second one knows only
+// figure characters: it is trusted for the form (a "%" the first took for a
+// 9, characters the first dropped) but not over the first one's digits.
+QString better(const QString &first, const QString &second)
+{
+    if (!isWellFormed(first) || second.size() > first.size())
+        return second;
+    if (second.size() < first.size())
+        return first;
+    for (qsizetype i = 0; i < first.size(); ++i)
+        if (first.at(i) != second.at(i) && !(first.at(i).isDigit() && second.at(i).isDigit()))
+            return second;
+    return first;
+}
+
+} // namespace FigureText

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// Rules for the words of a screenshot that are figures: which words are read
+// a second time as figures alone, and which reading is kept.
+namespace FigureText {
+
+// Digits with separators, "%", signs, and the letters figures are misread as.
+bool isFigureLike(const QString &word);
+
+// A sign, digits grouped by commas or not, decimals, a percent sign.
+bool isWellFormed(const QString &text);
+
+// "+4,44%" → "+4.44%" (a percentage has no grouping); "4.321.57" → "4,321.57"
+// (only the last of several points is the decimal one).
+QString mendedSeparators(QString figure);
+
+// The reading to keep: the second (figure characters only) when the first is
+// no well-formed figure, when it holds more characters, or when it differs in
+// a character that is not a digit; otherwise the first, whose digits the
+// general models read better.
+QString better(const QString &first, const QString &second);
+
+} // namespace FigureText

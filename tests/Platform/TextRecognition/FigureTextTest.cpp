@@ -1,0 +1,48 @@
+#include "Platform/TextRecognition/FigureText.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+TEST(FigureText, mendsSeparatorsOnlyWhereTheFormIsClear)
+{
+    const struct {
+        QString read, mended;
+    } cases[] = {
+        {u"+4,44%"_s, u"+4.44%"_s},        // a percentage is never grouped
+        {u"4.321.57"_s, u"4,321.57"_s},    // only the last point is decimal
+        {u"1.234.567.80"_s, u"1,234,567.80"_s},
+        {u"45,678.90"_s, u"45,678.90"_s},  // already right
+        {u"4,321"_s, u"4,321"_s},          // could be either: left alone
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FigureText::mendedSeparators(c.read), c.mended) << c.read.toStdString();
+}
+
+TEST(FigureText, keepsTheSecondReadingForFormNotForDigits)
+{
+    const struct {
+        QString first, second, kept;
+    } cases[] = {
+        {u"2.229"_s, u"2.22%"_s, u"2.22%"_s},          // "%" taken for a 9
+        {u"777.777"_s, u"777,777.77"_s, u"777,777.77"_s}, // characters dropped
+        {u"0.01%"_s, u"-0.01%"_s, u"-0.01%"_s},        // the minus lost
+        {u"4.4a%"_s, u"4.44%"_s, u"4.44%"_s},          // first no figure
+        {u"+4.44%"_s, u"+1.44%"_s, u"+4.44%"_s},       // digits alone differ
+        {u"-7.84%"_s, u"7.84%"_s, u"-7.84%"_s},        // the second lost a sign
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FigureText::better(c.first, c.second), c.kept) << c.first.toStdString();
+}
+
+TEST(FigureText, tellsFiguresFromNames)
+{
+    for (const QString &figure : {u"-0.85%"_s, u"9,999,999.99"_s, u"4O.5"_s, u"+1.23%"_s})
+        EXPECT_TRUE(FigureText::isFigureLike(figure)) << figure.toStdString();
+    for (const QString &name : {u"A500"_s, u"300ETF"_s, u"沪深300"_s, u"ETF"_s, u"%"_s})
+        EXPECT_FALSE(FigureText::isFigureLike(name)) << name.toStdString();
+}
+
+} // namespace
