@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace Probe {
@@ -169,9 +170,12 @@ double number(const QJsonObject &arguments, QLatin1StringView key)
     wrongType(key, "a number, \"nan\", \"inf\", \"-inf\" or \"-0\"");
 }
 
-double numberOrSpecial(const QJsonObject &arguments, QLatin1StringView key)
+int integer(const QJsonObject &arguments, QLatin1StringView key)
 {
-    return number(arguments, key);
+    const double value = number(arguments, key);
+    if (!(std::abs(value) < 2147483648.0) || value != std::trunc(value))
+        wrongType(key, "a whole number");
+    return int(value);
 }
 
 std::optional<double> optionalNumber(const QJsonObject &arguments, QLatin1StringView key)

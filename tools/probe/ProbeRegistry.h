@@ -59,8 +59,9 @@ std::optional<QString> optionalString(const QJsonObject &arguments, QLatin1Strin
 // A number, or the text "nan", "inf", "-inf" or "-0" (JSON has no NaN or
 // infinities, and a JSON reader folds -0 into 0).
 double number(const QJsonObject &arguments, QLatin1StringView key);
-// The same as number(); kept for the calls that name it.
-double numberOrSpecial(const QJsonObject &arguments, QLatin1StringView key);
+// A whole number a count, index or minute can hold (|n| < 2^31); anything else,
+// nan and inf included, is an error naming the argument.
+int integer(const QJsonObject &arguments, QLatin1StringView key);
 std::optional<double> optionalNumber(const QJsonObject &arguments, QLatin1StringView key);
 bool boolean(const QJsonObject &arguments, QLatin1StringView key);
 QJsonObject object(const QJsonObject &arguments, QLatin1StringView key);

@@ -137,7 +137,7 @@ const Registrar registrar{{
          for (const TopBarButton &button : DashboardFrame::topBarButtons(peek, boolean(arguments, "pinned"_L1)))
              buttons.append(QJsonObject{{u"action"_s, actionName(button.action)}, {u"symbol"_s, button.symbol},
                                         {u"tooltip"_s, button.tooltip}, {u"title"_s, button.title}});
-         const auto subtitle = DashboardFrame::subtitle(peek, tab, qsizetype(number(arguments, "positions"_L1)));
+         const auto subtitle = DashboardFrame::subtitle(peek, tab, qsizetype(integer(arguments, "positions"_L1)));
          return QJsonObject{{u"peek"_s, peek},
                             {u"title"_s, DashboardFrame::title(peek, tab)},
                             {u"subtitle"_s, optional(subtitle)},
@@ -176,7 +176,7 @@ const Registrar registrar{{
     {u"IntradaySessionPicker.clockText"_s, u"Minutes after New York midnight as a clock; 1440 on is 次日"_s,
      uR"({"minutes":1680})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
-         return IntradaySessionPicker::clockText(int(number(arguments, "minutes"_L1)));
+         return IntradaySessionPicker::clockText(integer(arguments, "minutes"_L1));
      }},
     {u"AnimatedMarketValue.updatePulse"_s,
      u"Whether a figure cell pulses for a change (old or last noted value as baseline) and in which colour"_s,
@@ -206,7 +206,7 @@ const Registrar registrar{{
      uR"({"values":[10.5,9.9,10.2],"index":1,"currentPrice":11,"dayChangePercent":10,"symbol":"sh600519","at":"2026-03-10T08:00:00Z"})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          const Chart::Input input = chartInput(arguments);
-         const qsizetype index = qsizetype(number(arguments, "index"_L1));
+         const qsizetype index = qsizetype(integer(arguments, "index"_L1));
          if (index < 0 || index >= input.values.size())
              throw Error(u"argument \"index\" must point at one of the values"_s);
          const Chart::HoverSummary summary = Chart::hoverSummary(input, index, instant(arguments, "at"_L1));
@@ -223,8 +223,8 @@ const Registrar registrar{{
          const Chart::Input input = chartInput(arguments);
          const QDateTime at = instant(arguments, "at"_L1);
          return QJsonObject{
-             {u"time"_s, Chart::intradayTime(input, qsizetype(number(arguments, "index"_L1)),
-                                            qsizetype(number(arguments, "count"_L1)), at)},
+             {u"time"_s, Chart::intradayTime(input, qsizetype(integer(arguments, "index"_L1)),
+                                            qsizetype(integer(arguments, "count"_L1)), at)},
              {u"elapsedTradingMinutes"_s, Chart::elapsedTradingMinutes(input.symbol, input.isOvernight, at)}};
      }},
     {u"IntradayChart.describe"_s,
@@ -247,7 +247,7 @@ const Registrar registrar{{
      uR"({"seed":2.37})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          QJsonArray out;
-         for (int height : MiniBars::values(numberOrSpecial(arguments, "seed"_L1)))
+         for (int height : MiniBars::values(number(arguments, "seed"_L1)))
              out.append(height);
          return out;
      }},

@@ -74,7 +74,7 @@ const Registrar registrar{{
     {u"MarketDashboard.widths"_s, u"The market tab's name and chart columns, table and index-strip widths at a width"_s,
      uR"({"width":1000,"indices":5})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
-         const auto w = MarketDashboard::widths(number(arguments, "width"_L1), qsizetype(number(arguments, "indices"_L1)));
+         const auto w = MarketDashboard::widths(number(arguments, "width"_L1), qsizetype(integer(arguments, "indices"_L1)));
          return QJsonObject{{u"nameWidth"_s, w.nameWidth},       {u"chartWidth"_s, w.chartWidth},
                             {u"contentWidth"_s, w.contentWidth}, {u"tableWidth"_s, w.tableWidth},
                             {u"indexStripWidth"_s, w.indexStripWidth}};

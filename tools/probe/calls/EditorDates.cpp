@@ -106,16 +106,20 @@ const Registrar registrar{{
      }},
     {u"TradeRecordEditor.calendarCells"_s,
      u"The month grid of an editor whose date is \"date\" in a time zone, as values: each cell's day, its day text, "
-     u"whether it is in the shown month and whether it is the selected day"_s,
-     uR"({"date":"2025-02-01T03:00:00Z","timeZone":"Asia/Shanghai"})"_s,
+     u"whether it is in the shown month, whether it is the selected day and whether it is the day of \"now\" in that "
+     u"zone (the day the today button would choose)"_s,
+     uR"({"date":"2025-02-01T03:00:00Z","timeZone":"Asia/Shanghai","now":"2025-01-28T20:00:00Z"})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
-         const TradeRecordEditorModel editor = newEntry(arguments, timeZone(arguments));
+         const QTimeZone zone = timeZone(arguments);
+         const TradeRecordEditorModel editor = newEntry(arguments, zone);
+         const QDate today = instant(arguments, "now"_L1).toTimeZone(zone).date();
          QJsonArray out;
          for (const TradeDate::CalendarDayCell &cell : editor.calendarDayCells())
              out.append(QJsonObject{{u"day"_s, cell.day},
                                     {u"dayText"_s, cell.id},
                                     {u"isCurrentMonth"_s, cell.isCurrentMonth},
-                                    {u"isSelected"_s, cell.isSelected}});
+                                    {u"isSelected"_s, cell.isSelected},
+                                    {u"isToday"_s, cell.calendarDate == today}});
          return out;
      }},
     {u"TradeRecordEditor.fillMenu"_s,

@@ -183,7 +183,7 @@ const Registrar registrar{{
      [](const QJsonObject &arguments) -> QJsonValue {
          return MarketPollingCadence::delaySeconds(boolean(arguments, "isMarketLive"_L1),
                                                    boolean(arguments, "isThrottled"_L1),
-                                                   int(number(arguments, "consecutiveFailures"_L1)));
+                                                   integer(arguments, "consecutiveFailures"_L1));
      }},
     {u"MarketPollingCadence.isTrendDue"_s,
      u"Whether a pass asks for minute trends: the first one, then 30 s or more after the last that did"_s,
@@ -252,7 +252,7 @@ const Registrar registrar{{
          }
          const QList<Position> held = Probe::positions(arguments, "positions"_L1);
          const MarketRefresh::FailureOutcome outcome = MarketRefresh::failure(
-             int(number(arguments, "consecutiveFailures"_L1)), boolean(arguments, "hasSucceededBefore"_L1),
+             integer(arguments, "consecutiveFailures"_L1), boolean(arguments, "hasSucceededBefore"_L1),
              indicesArgument(arguments, "indices"_L1), published, held,
              marketsArgument(arguments, "positionMarkets"_L1));
          return QJsonObject{
@@ -305,7 +305,7 @@ const Registrar registrar{{
     {u"AlpacaClient.validate"_s, u"The error text of a response status, or null for 200 (401/403: invalid keys)"_s,
      uR"({"status":429})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
-         const auto error = AlpacaClient::validate(int(number(arguments, "status"_L1)));
+         const auto error = AlpacaClient::validate(integer(arguments, "status"_L1));
          return error ? QJsonValue(error->description()) : QJsonValue();
      }},
     {u"AlpacaCredentials.check"_s,

@@ -142,7 +142,7 @@ const Registrar registrar{{
      uR"({"state":"happy","index":4})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          const QString state = string(arguments, "state"_L1);
-         const int index = int(number(arguments, "index"_L1));
+         const int index = integer(arguments, "index"_L1);
          const auto rect = SpriteSheetFile::cropRect(state, index);
          if (!rect)
              return QJsonValue::Null;

@@ -272,7 +272,7 @@ Probe::Registrar registrar{
     {u"Numbers.decimal"_s, u"Decimal text, half to even on the shortest digits."_s,
      uR"({"value":2.675,"maxFractionDigits":2})"_s,
      [](const QJsonObject &a) {
-         return QJsonValue(Numbers::decimal(number(a, "value"_L1), int(number(a, "maxFractionDigits"_L1)),
+         return QJsonValue(Numbers::decimal(number(a, "value"_L1), integer(a, "maxFractionDigits"_L1),
                                             int(optionalNumber(a, "minFractionDigits"_L1).value_or(0))));
      }},
     {u"Numbers.fixed"_s,

@@ -117,7 +117,7 @@ const Registrar registrar{{
      }},
     {u"StockSearchPanel.listHeight"_s, u"The hits list's height for a number of hits: 42 a row, 1 between rows, at most 132"_s,
      uR"({"hits":3})"_s,
-     [](const QJsonObject &arguments) -> QJsonValue { return StockSearchPanel::listHeight(qsizetype(number(arguments, "hits"_L1))); }},
+     [](const QJsonObject &arguments) -> QJsonValue { return StockSearchPanel::listHeight(qsizetype(integer(arguments, "hits"_L1))); }},
     {u"ScreenshotIntake.look"_s,
      u"The screenshot card for the import's state: title, pill, busy, the status line's message (null: the default hint) and the accent's opacities"_s,
      uR"({"hasScreenshot":true,"isDropTargeted":false,"isRecognizingScreenshot":false,"isResolvingImportedSymbols":false,"screenshotImportMessage":"图片识别失败，请换一张更清晰的原图","hasImportedRows":false})"_s,

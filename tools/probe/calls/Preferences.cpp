@@ -97,7 +97,7 @@ const Registrar registrar{{
      uR"({"providers":["clsTelegraph","jin10Flash"],"holdingsOnly":true,"minutes":15})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          const auto selected = providers(arguments, "providers"_L1);
-         const int minutes = int(number(arguments, "minutes"_L1));
+         const int minutes = integer(arguments, "minutes"_L1);
          QJsonObject tooltips;
          for (NewsProvider provider : Enum::allCases<NewsProvider>())
              tooltips.insert(Enum::rawValue(provider), PreferencesPages::newsProviderTooltip(selected, provider));
@@ -236,7 +236,7 @@ const Registrar registrar{{
     {u"IndexSettingsSheet.selectedHeader"_s, u"The index sheet's first header for a number of watched entries"_s,
      uR"({"count":5})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
-         return IndexSettingsSheet::selectedHeader(qsizetype(number(arguments, "count"_L1)));
+         return IndexSettingsSheet::selectedHeader(qsizetype(integer(arguments, "count"_L1)));
      }},
 }};
 

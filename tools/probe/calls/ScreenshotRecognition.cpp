@@ -140,7 +140,7 @@ const Registrar registrar{{
      u"How much a screenshot is enlarged or shrunk before recognition, given its median text-line height in pixels"_s,
      uR"({"lineHeight":12,"imageSize":[1440,900]})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
-         return RecognitionScale::factor(int(number(arguments, "lineHeight"_L1)), imageSize(arguments));
+         return RecognitionScale::factor(integer(arguments, "lineHeight"_L1), imageSize(arguments));
      }},
 }};
 

@@ -33,14 +33,14 @@ const Registrar registrar{{
     {u"SharePoster.slogan"_s, u"The poster's line under the pet for a return in percent and the pet's name"_s,
      uR"({"returnRate":2,"petName":"豆芽丁"})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
-         return SharePoster::slogan(numberOrSpecial(arguments, "returnRate"_L1), string(arguments, "petName"_L1));
+         return SharePoster::slogan(number(arguments, "returnRate"_L1), string(arguments, "petName"_L1));
      }},
     {u"SharePoster.percent"_s, u"The poster's return and holding change text: sign above 0, two decimals; -- when not finite"_s,
      uR"({"value":-0.004})"_s,
-     [](const QJsonObject &arguments) -> QJsonValue { return SharePoster::percent(numberOrSpecial(arguments, "value"_L1)); }},
+     [](const QJsonObject &arguments) -> QJsonValue { return SharePoster::percent(number(arguments, "value"_L1)); }},
     {u"SharePoster.signedMoney"_s, u"Today's profit as the poster writes it: ¥, 万 from 10000, 亿 from 100000000, signed; -- when not finite"_s,
      uR"({"amount":12345.678})"_s,
-     [](const QJsonObject &arguments) -> QJsonValue { return SharePoster::signedMoney(numberOrSpecial(arguments, "amount"_L1)); }},
+     [](const QJsonObject &arguments) -> QJsonValue { return SharePoster::signedMoney(number(arguments, "amount"_L1)); }},
     {u"SharePoster.dateText"_s, u"The poster's date line for a local time"_s, uR"({"localTime":"2025-03-03T12:00:05"})"_s,
      [](const QJsonObject &arguments) -> QJsonValue { return SharePoster::dateText(localTime(arguments, "localTime"_L1)); }},
     {u"SharePoster.fileName"_s,
@@ -54,7 +54,7 @@ const Registrar registrar{{
      }},
     {u"PetStage.marketValueText"_s, u"A popover row's stored market value: cut toward zero, bare digits"_s,
      uR"({"value":-12.7})"_s,
-     [](const QJsonObject &arguments) -> QJsonValue { return PetStage::marketValueText(numberOrSpecial(arguments, "value"_L1)); }},
+     [](const QJsonObject &arguments) -> QJsonValue { return PetStage::marketValueText(number(arguments, "value"_L1)); }},
     {u"ControlPanel.tileLook"_s, u"How a pet tile of the appearance strip is drawn, chosen or not, for an accent colour"_s,
      uR"({"selected":true,"accent":"#ff474d"})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {

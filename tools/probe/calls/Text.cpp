@@ -21,7 +21,7 @@ Registrar registrar{
          const QString text = string(arguments, "text"_L1);
          return QJsonObject{{u"characters"_s, QJsonArray::fromStringList(UnicodeText::characters(text))},
                             {u"count"_s, double(UnicodeText::characterCount(text))},
-                            {u"leading"_s, UnicodeText::leadingCharacters(text, qsizetype(std::clamp(number(arguments, "count"_L1), 0.0, 1e6)))},
+                            {u"leading"_s, UnicodeText::leadingCharacters(text, qsizetype(std::clamp(integer(arguments, "count"_L1), 0, 1000000)))},
                             {u"lettersMarksAndNumbers"_s, UnicodeText::isLettersMarksAndNumbers(text)}};
      }},
 };

@@ -196,7 +196,7 @@ const Registrar registrar{{
      [](const QJsonObject &arguments) -> QJsonValue {
          const QTimeZone z = zone(arguments);
          return instantIn(
-             TradeDate::shiftedByMonths(instant(arguments, "instant"_L1), int(number(arguments, "months"_L1)), z), z);
+             TradeDate::shiftedByMonths(instant(arguments, "instant"_L1), integer(arguments, "months"_L1), z), z);
      }},
     {u"TradeDate.onDay"_s,
      u"A calendar day chosen: that \"day\" at the instant's time of day; a time a daylight-saving gap skips lands past it"_s,
