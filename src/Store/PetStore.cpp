@@ -100,7 +100,7 @@ void PetStore::addManualPosition()
                                     m_storage->settings());
 }
 
-void PetStore::removePosition(const QUuid &id)
+void PetStore::removePosition(QUuid id)
 {
     QList<Position> positions = m_holdings->positions();
     const qsizetype removed = positions.removeIf([&](const Position &position) { return position.id == id; });
