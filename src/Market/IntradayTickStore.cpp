@@ -8,6 +8,7 @@
 #include "Foundation/StrictJson.h"
 #include "Market/MarketLog.h"
 #include "Market/MarketTime.h"
+#include "Models/MarketBounds.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -69,8 +70,8 @@ IntradayTick decodeTick(const QJsonValue &value)
 {
     const Json::ObjectReader reader(value);
     IntradayTick tick{reader.referenceDate(QLatin1StringView("time")), reader.number(QLatin1StringView("price"))};
-    if (!(tick.price > 0))
-        throw Json::DecodeError(QStringLiteral("price: must be above zero"));
+    if (!MarketBounds::isPrice(tick.price))
+        throw Json::DecodeError(QStringLiteral("price: not a price"));
     return tick;
 }
 
@@ -180,7 +181,7 @@ IntradaySeriesBook record(std::optional<IntradaySeriesBook> book, double price, 
         result = std::move(*book);
     else
         result.tradingDayKey = day;
-    if (!at.isValid() || !Numbers::isSane(price) || price <= 0)
+    if (!at.isValid() || !MarketBounds::isPrice(price))
         return result;
 
     IntradaySeries series = result.sessions.take(session);

@@ -4,6 +4,7 @@
 #include "Foundation/Http.h"
 #include "Foundation/Identifiers.h"
 #include "Foundation/StrictJson.h"
+#include "Models/MarketBounds.h"
 
 #include <QJsonArray>
 
@@ -14,8 +15,14 @@ CurrencyRateCache CurrencyRateCache::decode(const QByteArray &json)
     const Json::ObjectReader reader(Json::parseObject(json));
     CurrencyRateCache cache;
     const QJsonObject rates = reader.objectAt("rates"_L1);
-    for (auto it = rates.begin(); it != rates.end(); ++it)
-        cache.rates.insert(it.key(), Json::toNumber(it.value(), it.key()));
+    for (auto it = rates.begin(); it != rates.end(); ++it) {
+        const double rate = Json::toNumber(it.value(), it.key());
+        // One absurd rate costs only itself: the default stands in for it.
+        if (MarketBounds::isCnyRate(rate))
+            cache.rates.insert(it.key(), rate);
+        else
+            ++cache.dropped;
+    }
     cache.updatedAt = reader.referenceDate("updatedAt"_L1);
     return cache;
 }
@@ -121,7 +128,7 @@ RateFetchResult averageFromChart(const QByteArray &body)
                         if (close.isNull())
                             continue;
                         const double number = Json::toNumber(close, u"close");
-                        if (firstQuote && number > 0)
+                        if (firstQuote && MarketBounds::isCnyRate(number))
                             elementCloses.append(number);
                     }
                 }
@@ -140,12 +147,12 @@ RateFetchResult averageFromChart(const QByteArray &body)
             result.rate = sum / double(closes.size());
             return result;
         }
-        if (regularMarketPrice && *regularMarketPrice > 0) {
+        if (regularMarketPrice && MarketBounds::isCnyRate(*regularMarketPrice)) {
             result.rate = *regularMarketPrice;
             return result;
         }
         result.error = RateFetchError::CannotParseResponse;
-        result.detail = u"no positive close or price"_s;
+        result.detail = u"no close nor price that is a rate"_s;
     } catch (const Json::DecodeError &error) {
         result.error = RateFetchError::Decoding;
         result.detail = QString::fromUtf8(error.what());

@@ -20,6 +20,8 @@ class HttpClient;
 struct CurrencyRateCache {
     RateTable rates;
     QDateTime updatedAt;
+    // Entries decode() left out because they are not a rate (MarketBounds::isCnyRate).
+    qsizetype dropped = 0;
 
     // Throws Json::DecodeError / Json::EncodeError.
     static CurrencyRateCache decode(const QByteArray &json);
@@ -30,7 +32,7 @@ struct CurrencyRateCache {
 enum class RateFetchError {
     BadURL,
     BadServerResponse,   // status other than 200
-    CannotParseResponse, // no result, or no positive close nor price
+    CannotParseResponse, // no result, or no close nor price that is a rate
     Decoding,            // the answer is not the expected JSON
     Transport,           // timeout, no connection, cancelled
 };
@@ -66,7 +68,8 @@ using FetchRate = std::function<QCoro::Task<std::optional<double>>(PositionCurre
 // One fetch at a time; a failure keeps the existing entry or fills the default.
 QCoro::Task<RefreshedRates> refreshedRates(RateTable currentRates, std::set<PositionCurrency> required, FetchRate fetchRate);
 
-// The chart answer's mean of positive closes, else its positive regular price.
+// The chart answer's mean of closes that are rates, else its regular price when
+// that is one (MarketBounds::isCnyRate).
 RateFetchResult averageFromChart(const QByteArray &body);
 
 // Fetches one day of five-minute closes from the chart service.

@@ -24,7 +24,10 @@ namespace WatchIndices {
 
 QList<WatchIndex> decode(const QByteArray &json)
 {
-    return Json::decodeRecords<WatchIndex>(json);
+    QList<WatchIndex> indices = Json::decodeRecords<WatchIndex>(json);
+    // An entry without a symbol names nothing to quote; the rest of the list stands.
+    indices.removeIf([](const WatchIndex &index) { return index.symbol.trimmed().isEmpty(); });
+    return indices;
 }
 
 QByteArray encode(const QList<WatchIndex> &indices)

@@ -19,6 +19,7 @@ struct WatchIndex {
 };
 
 namespace WatchIndices {
+// Throws Json::DecodeError; an entry whose symbol is blank is left out.
 QList<WatchIndex> decode(const QByteArray &json);
 QByteArray encode(const QList<WatchIndex> &indices);
 } // namespace WatchIndices

@@ -237,7 +237,7 @@ void Holdings::prunePriceAlertsToCurrentPositions()
     persistPriceAlerts();
 }
 
-void Holdings::removePriceAlert(const QUuid &positionID)
+void Holdings::removePriceAlert(QUuid positionID)
 {
     PriceAlerts alerts = m_priceAlerts;
     alerts.remove(positionID);

@@ -68,7 +68,7 @@ public:
     void persistTradeRecords();
 
     void prunePriceAlertsToCurrentPositions();
-    void removePriceAlert(const QUuid &positionID);
+    void removePriceAlert(QUuid positionID);
     // The user's own change of the rules: stored at once, also over rules
     // that could not be read at start (their copy is kept aside).
     void editPriceAlerts(PriceAlerts rules);

@@ -11,6 +11,7 @@
 #include "Market/Quotes/StockSearchService.h"
 #include "Models/CurrencyRates.h"
 #include "Store/AppSession.h"
+#include "Store/DataRecovery.h"
 #include "Store/Holdings.h"
 #include "Store/MarketSources.h"
 #include "Store/Preferences.h"
@@ -90,6 +91,10 @@ void MarketFeed::restoreCurrencyRates()
     const auto cache = Json::attempt(lcStore(), Keys::currencyRates.name, [&] { return CurrencyRateCache::decode(*data); });
     if (!cache)
         return;
+    if (cache->dropped > 0) {
+        qCDebug(lcStore) << cache->dropped << "stored rates are no rate; the defaults stand in";
+        DataRecovery::preserve(Keys::currencyRates, m_storage.settings().raw(Keys::currencyRates));
+    }
     RateTable merged = defaultCurrencyRates();
     for (auto it = cache->rates.cbegin(); it != cache->rates.cend(); ++it)
         merged.insert(it.key(), it.value());

@@ -101,7 +101,7 @@ void PetStore::addManualPosition()
                                     m_storage->settings());
 }
 
-void PetStore::removePosition(const QUuid &id)
+void PetStore::removePosition(QUuid id)
 {
     m_codesBeforeEdit.remove(id);
     QList<Position> positions = m_holdings->positions();

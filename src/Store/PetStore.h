@@ -85,8 +85,9 @@ public:
     void save();
     void addStock(const StockSearchResult &result);
     void addManualPosition();
-    // Reports "stock_remove" only when a holding was removed.
-    void removePosition(const QUuid &id);
+    // Reports "stock_remove" only when a holding was removed. Ids here are
+    // taken by value: a caller's reference may point into the list replaced.
+    void removePosition(QUuid id);
     // Replaces the held position with the same id (nothing when none has it),
     // saves at once, reports "stock_update" and refreshes without trends. A
     // code is stored trimmed with its market prefix lower-cased; a holding
@@ -162,7 +163,7 @@ public:
     bool isReturnBubbleMarketOpen() const;
     QString returnBubbleMarketStatusText() const;
     void setReturnDisplayMode(ReturnDisplayMode mode);
-    void setReturnDisplayPosition(const QUuid &id);
+    void setReturnDisplayPosition(QUuid id);
     void reconcileReturnDisplaySelectionAfterPositionsChange();
 
     // ---- Holdings at market ----
@@ -204,8 +205,8 @@ public:
     // either order (at least 0.0001 each), reports "price_alert_save".
     // Nothing happens for a position not held or a price that is not a
     // sane number.
-    void setPriceAlert(const QUuid &positionID, double lowerPrice, double upperPrice, bool isEnabled);
-    void removePriceAlert(const QUuid &positionID);
+    void setPriceAlert(QUuid positionID, double lowerPrice, double upperPrice, bool isEnabled);
+    void removePriceAlert(QUuid positionID);
     // After a successful market refresh, before its snapshots are published:
     // each band the price has just left notifies, speaks (with the broadcast
     // on) and starts the pet's alert animation; changed rules are stored once.

@@ -17,7 +17,7 @@ std::optional<PriceAlertRule> PetStore::priceAlert(const QUuid &positionID) cons
     return rule == rules.cend() ? std::nullopt : std::optional(*rule);
 }
 
-void PetStore::setPriceAlert(const QUuid &positionID, double lowerPrice, double upperPrice, bool isEnabled)
+void PetStore::setPriceAlert(QUuid positionID, double lowerPrice, double upperPrice, bool isEnabled)
 {
     const QList<Position> &held = m_holdings->positions();
     if (std::none_of(held.cbegin(), held.cend(), [&](const Position &p) { return p.id == positionID; })) {
@@ -39,7 +39,7 @@ void PetStore::setPriceAlert(const QUuid &positionID, double lowerPrice, double 
         m_news->requestNotificationAuthorizationIfNeeded();
 }
 
-void PetStore::removePriceAlert(const QUuid &positionID)
+void PetStore::removePriceAlert(QUuid positionID)
 {
     m_holdings->removePriceAlert(positionID);
 }

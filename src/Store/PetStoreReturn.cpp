@@ -62,7 +62,7 @@ void PetStore::setReturnDisplayMode(ReturnDisplayMode mode)
     savePreferences();
 }
 
-void PetStore::setReturnDisplayPosition(const QUuid &id)
+void PetStore::setReturnDisplayPosition(QUuid id)
 {
     const QList<Position> &held = m_holdings->positions();
     const bool isHeld = std::any_of(held.cbegin(), held.cend(), [&](const Position &position) { return position.id == id; });

@@ -178,7 +178,7 @@ TEST(IntradayTickStore, unusablePricesAreNeverRecorded)
     const IntradaySeriesBook yesterday = IntradayTickStore::record(std::nullopt, 10, newYork("2026-03-02 17:00"), S::afterHours);
     const IntradaySeriesBook today = IntradayTickStore::record(std::nullopt, 10, newYork("2026-03-03 04:30"), S::preMarket);
     const double inf = std::numeric_limits<double>::infinity();
-    for (const double price : {0.0, -1.0, std::nan(""), inf, -inf, 1e300}) {
+    for (const double price : {0.0, -1.0, std::nan(""), inf, -inf, 1e300, 4.9e-324, 1e-300, 11710315450000.0}) {
         SCOPED_TRACE(price);
         // An older book is still replaced by an empty one of the tick's day.
         EXPECT_EQ(IntradayTickStore::record(yesterday, price, newYork("2026-03-03 05:00"), S::preMarket),
@@ -260,6 +260,8 @@ TEST(IntradayTickStore, aFaultyEntryIsDroppedAloneAndNothingIsRewritten)
         R"({"tradingDayKey": "2026-03-03", "sessions": {"preMarket": {"session": "midday", "ticks": []}}})",
         R"({"tradingDayKey": "2026-03-03", "sessions": {"overnight": {"session": "preMarket", "ticks": []}}})",
         R"({"tradingDayKey": "2026-03-03", "sessions": {"preMarket": {"session": "preMarket", "ticks": [{"time": 794221205, "price": 0}]}}})",
+        R"({"tradingDayKey": "2026-03-03", "sessions": {"preMarket": {"session": "preMarket", "ticks": [{"time": 794221205, "price": 11710315450000}]}}})",
+        R"({"tradingDayKey": "2026-03-03", "sessions": {"preMarket": {"session": "preMarket", "ticks": [{"time": 794221205, "price": 1e-300}]}}})",
         R"({"tradingDayKey": "2026-03-03", "sessions": {"preMarket": {"session": "preMarket", "ticks": [{"time": 794221205, "price": "231"}]}}})",
         R"({"tradingDayKey": "2026-03-03", "sessions": {"preMarket": {"session": "preMarket", "ticks": [{"price": 231}]}}})",
         R"({"tradingDayKey": "2026-03-03", "sessions": {"preMarket": {"session": "preMarket", "ticks": [{"time": 1e300, "price": 231}]}}})",

@@ -78,7 +78,7 @@ TEST(CurrencyRates, failedFetchesKeepOldEntriesOrFillDefaults)
     EXPECT_EQ(keepsZero.rates.value(u"HKD"_s), 0.0);
 }
 
-TEST(CurrencyRates, chartAnswersGiveTheMeanOfPositiveCloses)
+TEST(CurrencyRates, chartAnswersGiveTheMeanOfClosesThatAreRates)
 {
     struct Case {
         const char *file;
@@ -88,6 +88,8 @@ TEST(CurrencyRates, chartAnswersGiveTheMeanOfPositiveCloses)
         {"usd-five-minute-day.json", 7.2, {}},
         {"closes-missing-price-only.json", 7.18, {}},
         {"no-quote-element.json", 0.91, {}},
+        {"rate-absurd-closes.json", 7.25, {}},
+        {"rate-nothing-a-rate.json", std::nullopt, RateFetchError::CannotParseResponse},
         {"nothing-positive.json", std::nullopt, RateFetchError::CannotParseResponse},
         {"result-null.json", std::nullopt, RateFetchError::CannotParseResponse},
         {"missing-indicators.json", std::nullopt, RateFetchError::Decoding},
@@ -166,4 +168,12 @@ TEST(CurrencyRateCache, roundTripsAndRejectsIncompleteRecords)
     EXPECT_THROW(CurrencyRateCache::decode(R"({"rates":{"USD":7.2}})"), Json::DecodeError);
     EXPECT_THROW(CurrencyRateCache::decode(R"({"rates":{"USD":"7.2"},"updatedAt":1})"), Json::DecodeError);
     EXPECT_EQ(defaultRates(), (RateTable{{u"CNY"_s, 1.0}, {u"USD"_s, 7.2}, {u"HKD"_s, 0.92}}));
+}
+
+TEST(CurrencyRateCache, anEntryThatIsNoRateIsLeftOutAlone)
+{
+    const CurrencyRateCache back = CurrencyRateCache::decode(
+        R"({"rates":{"CNY":1,"USD":0,"HKD":-0.0,"EUR":-7.9,"GBP":1e-300,"JPY":1e14,"AUD":4.7,"CHF":0.001,"SEK":1000,"NOK":1000.01},"updatedAt":1})");
+    EXPECT_EQ(back.rates, (RateTable{{u"CNY"_s, 1.0}, {u"AUD"_s, 4.7}, {u"CHF"_s, 0.001}, {u"SEK"_s, 1000.0}}));
+    EXPECT_EQ(back.dropped, 6);
 }

@@ -24,6 +24,12 @@ TEST(WatchIndex, watchListRoundTripsAndFailsAsAWhole)
     EXPECT_THROW(WatchIndices::decode(R"([{"symbol":"sh000001","name":"上证指数"},{"symbol":"sz399001"}])"), Json::DecodeError);
 }
 
+TEST(WatchIndex, anEntryWithoutASymbolIsDroppedAlone)
+{
+    EXPECT_EQ(WatchIndices::decode(R"([{"symbol":"","name":"空"},{"symbol":"sh000001","name":"上证指数"},{"symbol":"  ","name":"空白"}])"),
+              (QList<WatchIndex>{{u"sh000001"_s, u"上证指数"_s}}));
+}
+
 TEST(StockSearchResult, symbolsNamesAndSupport)
 {
     struct Case {

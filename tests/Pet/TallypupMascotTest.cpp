@@ -250,7 +250,8 @@ TEST(TallypupMascotTest, bullFaceFollowsItsLevel)
         const double expectedGap = c.percent < 1 ? 14 : c.percent < 2 ? 13 : c.percent < 5 ? 8.5 : 7.5;
         EXPECT_NEAR(gap, expectedGap, 1e-9);
     }
-    const Element &dollar = element(mascot(PetMood::bull, 6).displayList(kSide), "leftEye");
+    const DisplayList dollarList = mascot(PetMood::bull, 6).displayList(kSide);
+    const Element &dollar = element(dollarList, "leftEye");
     EXPECT_EQ(dollar.glyph, Glyph::dollar);
     EXPECT_NEAR(dollar.pointSize, 13, 1e-9);
     EXPECT_NEAR(dollar.halo->color.alphaF(), 0.9, 0.01);
@@ -324,7 +325,8 @@ TEST(TallypupMascotTest, coloursFollowTheMoodAndTheConvention)
         {PetMood::bear, PriceColorStyle::greenUpRedDown, {1.0, 0.28, 0.30}, {0.025, 0.35, 0.19}},
     };
     for (const auto &c : cases) {
-        const Element &torso = element(mascot(c.mood, 0, false, false, c.style).body(kSide), "torso");
+        const DisplayList body = mascot(c.mood, 0, false, false, c.style).body(kSide);
+        const Element &torso = element(body, "torso");
         ASSERT_TRUE(torso.fill && torso.fill->gradientEnd);
         expectColor(torso.fill->color, c.from[0], c.from[1], c.from[2]);
         expectColor(*torso.fill->gradientEnd, c.to[0], c.to[1], c.to[2]);

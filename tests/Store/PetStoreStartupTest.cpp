@@ -123,6 +123,21 @@ TEST_F(StoreTest, storedValuesAreAcceptedOnlyWhenValid)
     }
 }
 
+TEST_F(StoreTest, aCachedRateThatIsNoRateCostsOnlyItselfAndIsCopiedAside)
+{
+    const CurrencyRateCache cache{{{u"USD"_s, 0.0}, {u"HKD"_s, 1e14}, {u"EUR"_s, 7.9}, {u"JPY"_s, -0.0}, {u"GBP"_s, 1e-300}},
+                                  QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC)};
+    seed([&](Settings &s) { s.setData(Keys::currencyRates, cache.encode()); });
+    const PetStore &store = start();
+    EXPECT_EQ(store.market().currencyRates(), (RateTable{{u"CNY"_s, 1.0}, {u"USD"_s, 7.2}, {u"HKD"_s, 0.92}, {u"EUR"_s, 7.9}}));
+    const QDir recovery(Paths::dataDirectory() + u"/recovery"_s);
+    const QStringList copies = recovery.entryList({QString(Keys::currencyRates.name) + u"-*"_s}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    QFile copy(recovery.filePath(copies.first()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), cache.encode());
+}
+
 TEST_F(StoreTest, missingSymbolsAreFilledFromTheBuiltInNames)
 {
     const QByteArray stored =

@@ -41,5 +41,13 @@ int main(int argc, char **argv)
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new LocalEndpointsOnly);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A store's destructor cancels its polling loops and requests; their
+    // coroutines resume from posted events. Run those before leaving, so that
+    // a leak report at exit means a leak, not a frame that never got to end.
+    for (int round = 0; round < 8; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    return result;
 }

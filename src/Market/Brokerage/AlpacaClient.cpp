@@ -2,12 +2,14 @@
 
 #include "Foundation/Endpoints.h"
 #include "Foundation/Identifiers.h"
+#include "Foundation/Numbers.h"
 #include "Foundation/StrictJson.h"
 #include "Market/IntradayTickStore.h"
 #include "Market/MarketLog.h"
 #include "Market/MarketTime.h"
 #include "Market/Quotes/FetchResult.h"
 #include "Market/Quotes/QuoteHttp.h"
+#include "Models/MarketBounds.h"
 
 #include <algorithm>
 #include <utility>
@@ -38,11 +40,6 @@ namespace {
 QString internetTime(const QDateTime &instant)
 {
     return QDateTime::fromSecsSinceEpoch(instant.toSecsSinceEpoch(), Qt::UTC).toString(Qt::ISODate);
-}
-
-std::optional<double> positive(std::optional<double> value)
-{
-    return value && *value > 0 ? value : std::nullopt;
 }
 
 AlpacaMarketError transportError(const FetchError &error)
@@ -169,25 +166,28 @@ QuoteMap AlpacaClient::overnightQuotes(const QStringList &symbols, const AlpacaS
             continue;
         const AlpacaSnapshot &snapshot = *found;
         // A zero in one field is no price; the next field may still have one.
-        std::optional<double> price = positive(snapshot.latestQuote ? snapshot.latestQuote->midpoint() : std::nullopt);
+        std::optional<double> price =
+            MarketBounds::price(snapshot.latestQuote ? snapshot.latestQuote->midpoint() : std::nullopt);
         if (!price && snapshot.minuteBar)
-            price = positive(snapshot.minuteBar->close);
+            price = MarketBounds::price(snapshot.minuteBar->close);
         if (!price && snapshot.latestTrade)
-            price = positive(snapshot.latestTrade->price);
+            price = MarketBounds::price(snapshot.latestTrade->price);
         if (!price)
             continue;
 
         std::optional<double> previous;
         if (const auto batch = fallbackQuotes.constFind(symbol); batch != fallbackQuotes.cend())
-            previous = positive(batch->price);
+            previous = MarketBounds::price(batch->price);
         if (!previous && snapshot.previousDailyBar)
-            previous = positive(snapshot.previousDailyBar->close);
-        QuoteValue quote{*price, std::nullopt, std::nullopt};
-        if (previous) {
-            quote.change = *price - *previous;
-            quote.percent = (*price - *previous) / *previous * 100;
-        }
-        quotes.insert(symbol, quote);
+            previous = MarketBounds::price(snapshot.previousDailyBar->close);
+        std::optional<QuoteValue> quote = previous
+            ? QuoteValue::checked(price, Numbers::sane(*price - *previous), Numbers::sane((*price - *previous) / *previous * 100))
+            : QuoteValue::checked(price, std::nullopt, std::nullopt);
+        // A change measured against an absurd close says nothing; neither half of it is kept.
+        if (quote && !quote->percent)
+            quote->change.reset();
+        if (quote)
+            quotes.insert(symbol, *quote);
     }
     return quotes;
 }
@@ -201,7 +201,7 @@ MinuteTrend AlpacaClient::trend(const AlpacaBarsResponse &response, const QStrin
     if (bars == response.bars->cend())
         return trend;
     for (const AlpacaBar &bar : *bars) {
-        if (bar.close <= 0)
+        if (!MarketBounds::isPrice(bar.close))
             continue;
         trend.values.append(bar.close);
         trend.times.append(easternMinuteLabel(bar.timestamp).value_or(QString()));

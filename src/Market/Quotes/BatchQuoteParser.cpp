@@ -65,18 +65,17 @@ Answer parseText(QStringView text)
             continue;
         ++answer.recordCount;
 
-        const std::optional<double> price = fieldNumber(fields, 3);
-        if (!price || *price <= 0)
-            continue;
         // Short records carry change and percent in fields 4 and 5, full ones in 31 and 32.
         const bool full = fields.size() >= 33;
-        const std::optional<double> change = fieldNumber(fields, full ? 31 : 4);
-        const std::optional<double> percent = fieldNumber(fields, full ? 32 : 5);
+        std::optional<QuoteValue> checked = QuoteValue::checked(
+            fieldNumber(fields, 3), fieldNumber(fields, full ? 31 : 4), fieldNumber(fields, full ? 32 : 5));
+        if (!checked)
+            continue;
 
         // Every US symbol comes twice; the later record sets the price and
         // fills in only what the earlier one lacked.
         const auto earlier = answer.quotes.constFind(key);
-        QuoteValue quote{*price, change, percent};
+        QuoteValue quote = *checked;
         if (earlier != answer.quotes.cend()) {
             if (!quote.change)
                 quote.change = earlier->change;

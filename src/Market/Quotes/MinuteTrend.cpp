@@ -2,6 +2,7 @@
 
 #include "Foundation/Numbers.h"
 #include "Foundation/StrictJson.h"
+#include "Models/MarketBounds.h"
 
 #include <QJsonArray>
 #include <QVarLengthArray>
@@ -94,9 +95,9 @@ MinuteTrend parse(const QByteArray &body, const QString &symbol)
         }
         if (piece < 2)
             continue;
-        const std::optional<double> price = Numbers::parseDouble(priceText);
+        const std::optional<double> price = MarketBounds::price(Numbers::parseDouble(priceText));
         // A zero or negative minute is a gap in the feed, not a price.
-        if (!price || *price <= 0)
+        if (!price)
             continue;
         trend.values.append(*price);
         trend.times.append(minuteLabel(time).value_or(QString()));

@@ -30,10 +30,8 @@ std::optional<QuoteValue> NasdaqQuoteInfoResponse::quote() const
     if (!data || !data->primaryData)
         return std::nullopt;
     const NasdaqQuotePriceData &primary = *data->primaryData;
-    const std::optional<double> price = parseMarketNumber(primary.lastSalePrice);
-    if (!price || *price <= 0)
-        return std::nullopt;
-    return QuoteValue{*price, parseMarketNumber(primary.netChange), parseMarketNumber(primary.percentageChange)};
+    return QuoteValue::checked(parseMarketNumber(primary.lastSalePrice), parseMarketNumber(primary.netChange),
+                               parseMarketNumber(primary.percentageChange));
 }
 
 std::optional<double> parseMarketNumber(const std::optional<QString> &text)

@@ -2,6 +2,7 @@
 
 #include "Foundation/Numbers.h"
 #include "Market/Quotes/QuoteHttp.h"
+#include "Models/MarketBounds.h"
 
 #include <QVarLengthArray>
 
@@ -19,14 +20,14 @@ std::optional<double> number(const Fields &fields, qsizetype index)
 // Price, percent and change at the given field indices, when price and percent read.
 std::optional<QuoteValue> reading(const Fields &fields, qsizetype priceAt, qsizetype percentAt, qsizetype changeAt)
 {
-    const std::optional<double> price = number(fields, priceAt);
-    const std::optional<double> percent = number(fields, percentAt);
-    if (!price || *price <= 0 || !percent)
+    const std::optional<double> price = MarketBounds::price(number(fields, priceAt));
+    const std::optional<double> percent = MarketBounds::changePercent(number(fields, percentAt));
+    if (!price || !percent)
         return std::nullopt;
     std::optional<double> change = number(fields, changeAt);
     if (!change)
         change = impliedChange(*price, *percent);
-    return QuoteValue{*price, change, *percent};
+    return QuoteValue::checked(price, change, percent);
 }
 
 } // namespace
@@ -50,16 +51,20 @@ std::optional<QuoteValue> parseText(QStringView text, bool extendedPhase)
     if (!payload)
         return std::nullopt;
     Fields fields;
-    for (QStringView field : payload->tokenize(u','))
+    for (QStringView field : payload->tokenize(u',')) {
+        // A repeated field would shift every later one into the wrong meaning.
+        if (fields.size() == kFieldCount)
+            return std::nullopt;
         fields.append(field);
+    }
+    if (fields.size() != kFieldCount)
+        return std::nullopt;
 
-    if (extendedPhase && fields.size() > 24 && !fields[24].trimmed().isEmpty()) {
+    if (extendedPhase && !fields[24].trimmed().isEmpty()) {
         if (auto quote = reading(fields, 21, 22, 23))
             return quote;
     }
-    if (fields.size() > 4)
-        return reading(fields, 1, 2, 4);
-    return std::nullopt;
+    return reading(fields, 1, 2, 4);
 }
 
 } // namespace SinaUsQuoteParser

@@ -12,9 +12,13 @@
 // 23 the extended session's, which count only while field 24 is filled in.
 namespace SinaUsQuoteParser {
 
+// Fields in one record of the feed; a record of any other length is refused
+// rather than read by position.
+inline constexpr qsizetype kFieldCount = 30;
+
 // `extendedPhase`: the symbol is in pre-market, after-hours or overnight
-// trading, so the extended fields are preferred. No quote without a finite
-// price above zero.
+// trading, so the extended fields are preferred. No quote without a price
+// and a percent within MarketBounds.
 std::optional<QuoteValue> parse(const QByteArray &body, bool extendedPhase);
 std::optional<QuoteValue> parseText(QStringView text, bool extendedPhase);
 

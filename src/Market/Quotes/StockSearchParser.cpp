@@ -1,5 +1,6 @@
 #include "Market/Quotes/StockSearchParser.h"
 
+#include "Market/Quotes/BatchQuoteClient.h"
 #include "Market/Quotes/QuoteHttp.h"
 
 #include <QJsonArray>
@@ -7,6 +8,8 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <QVarLengthArray>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -33,6 +36,26 @@ QString resolveEscapes(QStringView payload)
 bool isSearchedMarket(const QString &lowerMarket)
 {
     return lowerMarket == u"sh" || lowerMarket == u"sz" || lowerMarket == u"hk" || lowerMarket == u"us";
+}
+
+// A code the quote services can be asked for: what follows the market prefix
+// has a letter or digit, and the whole symbol is one a request may carry.
+bool hasUsableCode(const QString &symbol)
+{
+    if (!BatchQuoteRequest::isValidSymbol(symbol))
+        return false;
+    const QStringView code = QStringView(symbol).mid(2);
+    return std::any_of(code.begin(), code.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+QString withoutControls(QStringView name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (QChar c : name)
+        if (c.category() != QChar::Other_Control)
+            out.append(c);
+    return out;
 }
 
 } // namespace
@@ -70,11 +93,11 @@ std::optional<QList<StockSearchResult>> parse(const QByteArray &body, StockSearc
         }
         if (fields.size() < 5)
             continue;
-        StockSearchResult hit{fields[0].toString(), fields[1].toString(), fields[2].toString(), fields[4].toString()};
-        if (!isSearchedMarket(hit.market.toLower()) || !accepts(hit, scope) || hit.name.isEmpty())
+        StockSearchResult hit{fields[0].toString(), fields[1].toString(), withoutControls(fields[2]), fields[4].toString()};
+        if (!isSearchedMarket(hit.market.toLower()) || !accepts(hit, scope) || hit.name.trimmed().isEmpty())
             continue;
         const QString symbol = hit.symbol();
-        if (seen.contains(symbol))
+        if (!hasUsableCode(symbol) || seen.contains(symbol))
             continue;
         seen.insert(symbol);
         hits.append(std::move(hit));

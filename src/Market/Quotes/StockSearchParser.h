@@ -19,7 +19,8 @@ inline constexpr int kMaxHits = 8;
 // Whether a hit of a searched market belongs in this scope's results.
 bool accepts(const StockSearchResult &hit, StockSearchScope scope);
 
-// Accepted hits of the sh, sz, hk and us markets with a name, first of each
+// Accepted hits of the sh, sz, hk and us markets with a usable code and a
+// name that is not blank (control characters taken out of it), first of each
 // symbol, at most kMaxHits, in the service's order. nullopt when the body is
 // not UTF-8, is markup (a block page) or holds no pair of double quotes: no
 // answer at all, as opposed to an answer without hits.

@@ -2,6 +2,7 @@
 
 #include "Foundation/Numbers.h"
 #include "Foundation/StrictJson.h"
+#include "Models/MarketBounds.h"
 
 #include <QJsonArray>
 
@@ -37,11 +38,6 @@ YahooChartResult decodeResult(const QJsonValue &value)
     return result;
 }
 
-std::optional<double> positive(const std::optional<double> &value)
-{
-    return value && *value > 0 ? value : std::nullopt;
-}
-
 } // namespace
 
 YahooChartResponse YahooChartResponse::decode(const QByteArray &body)
@@ -73,17 +69,19 @@ std::optional<QuoteValue> YahooChartResponse::quote() const
     if (!price)
         price = first.meta.regularMarketPrice;
     // A zero or negative price is a gap in the data, not a quote.
-    if (!positive(price))
+    if (!MarketBounds::price(price))
         return std::nullopt;
 
-    QuoteValue quote{*price, std::nullopt, std::nullopt};
-    // Without a previous close above zero there is nothing to measure a change against.
-    std::optional<double> previous = positive(first.meta.chartPreviousClose);
+    // Without a previous close that is a price there is nothing to measure a change against.
+    std::optional<double> previous = MarketBounds::price(first.meta.chartPreviousClose);
     if (!previous)
-        previous = positive(first.meta.previousClose);
-    if (previous) {
-        quote.change = Numbers::sane(*price - *previous);
-        quote.percent = Numbers::sane((*price - *previous) / *previous * 100);
-    }
+        previous = MarketBounds::price(first.meta.previousClose);
+    if (!previous)
+        return QuoteValue::checked(price, std::nullopt, std::nullopt);
+    std::optional<QuoteValue> quote = QuoteValue::checked(price, Numbers::sane(*price - *previous),
+                                                          Numbers::sane((*price - *previous) / *previous * 100));
+    // A change measured against an absurd close says nothing; neither half of it is kept.
+    if (quote && !quote->percent)
+        quote->change.reset();
     return quote;
 }

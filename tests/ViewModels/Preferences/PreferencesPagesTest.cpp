@@ -232,7 +232,9 @@ TEST_F(PreferencesModelTest, theReturnDisplayChoiceFollowsTheHoldings)
     EXPECT_FALSE(page.showsPositionPicker);
 
     // Without holdings the choice of one cannot stand.
-    for (const Position &position : store.holdings().positions())
+    // A copy: each removal replaces the store's list.
+    const QList<Position> remaining = store.holdings().positions();
+    for (const Position &position : remaining)
         store.removePosition(position.id);
     model.chooseReturnDisplayMode(ReturnDisplayMode::selectedPosition);
     page = model.marketPage();

@@ -12,7 +12,9 @@
 #include <QRegion>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 // The expanded dashboard of a main view on a store with the default
 // holdings, shown at 980 × 700 at 10:00 on a trading morning in Shanghai.
@@ -39,14 +41,14 @@ protected:
         return s;
     }
 
-    // Quotes, trends and two indices for the three default holdings, as one refresh publishes them.
+    // Quotes, trends and two indices for the (first three) holdings, as one refresh publishes them.
     void publishQuotes(double moutaiPrice = 1688, double moutaiChange = 1.5)
     {
         const QList<Position> held = store.holdings().positions();
+        const PositionMarketSnapshot quotes[] = {snapshot(moutaiPrice, moutaiChange), snapshot(190.5, -0.8), snapshot(388.2, 0.6)};
         PositionMarkets markets;
-        markets.insert(held[0].id, snapshot(moutaiPrice, moutaiChange));
-        markets.insert(held[1].id, snapshot(190.5, -0.8));
-        markets.insert(held[2].id, snapshot(388.2, 0.6));
+        for (qsizetype i = 0; i < std::min<qsizetype>(held.size(), std::size(quotes)); ++i)
+            markets.insert(held[i].id, quotes[i]);
         store.market().setMarketIndices({{QStringLiteral("sh000001"), QStringLiteral("上证指数"), 3365.98, 12.34, 0.37},
                                          {QStringLiteral("sz399001"), QStringLiteral("深证成指"), 10876.5, -20.1, -0.18}});
         store.market().setPositionMarkets(markets);

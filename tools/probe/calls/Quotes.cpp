@@ -10,6 +10,7 @@
 #include "Market/Quotes/StockSearchParser.h"
 #include "Market/Quotes/UsQuoteFallbacks.h"
 #include "Market/Quotes/YahooChartResponse.h"
+#include "Models/MarketBounds.h"
 
 #include <QStringEncoder>
 
@@ -73,13 +74,22 @@ const char *kTrendExample =
 const char *kSearchExample =
     R"({"body":"v_hint=\"sh~600519~\\u8d35\\u5dde\\u8305\\u53f0~gzmt~GP-A^sh~000001~\\u4e0a\\u8bc1\\u6307\\u6570~szzs~ZS^us~aapl.oq~\\u82f9\\u679c~pg~GP\";"})";
 const char *kFeedExample =
-    R"({"phase":"afterHours","body":"var hq_str_gb_aapl=\"苹果,189.8400,-0.63,2026-03-07 08:00:00,-1.2000,190.5,191.05,188.61,199.62,164.08,45678901,52345678,2934567890123,6.43,29.52,0,0,0.96,0,15441881000,64,190.5000,1.2,,Mar 06 07:59PM EST,Mar 06 04:00PM EST\";"})";
+    R"({"phase":"afterHours","body":"var hq_str_gb_aapl=\"苹果,189.8400,-0.63,2026-03-07 08:00:00,-1.2000,190.5,191.05,188.61,199.62,164.08,45678901,52345678,2934567890123,6.43,29.52,0,0,0.96,0,15441881000,64,190.5000,1.2,,Mar 06 07:59PM EST,Mar 06 04:00PM EST,191.04,1234567,1,2026\";"})";
 const char *kChartExample =
     R"({"body":"{\"chart\":{\"result\":[{\"meta\":{\"regularMarketPrice\":189.84,\"chartPreviousClose\":0,\"previousClose\":189.5},\"indicators\":{\"quote\":[{\"close\":[190.1,190.3,null]}]}}],\"error\":null}}"})";
 const char *kInfoExample =
     R"({"body":"{\"data\":{\"symbol\":\"AAPL\",\"primaryData\":{\"lastSalePrice\":\"$1,034.50\",\"netChange\":\"+5.25\",\"percentageChange\":\"+0.43%\"}},\"status\":{\"rCode\":200}}"})";
 
 Registrar registrar{
+    {u"MarketBounds.check"_s,
+     u"Whether \"value\" (a number, or \"nan\", \"inf\", \"-inf\") may stand as a price, a change in percent and a rate to yuan."_s,
+     uR"({"value":4.9e-324})"_s,
+     [](const QJsonObject &a) {
+         const double value = numberOrSpecial(a, "value"_L1);
+         return QJsonValue(QJsonObject{{"isPrice"_L1, MarketBounds::isPrice(value)},
+                                       {"isChangePercent"_L1, MarketBounds::isChangePercent(value)},
+                                       {"isCnyRate"_L1, MarketBounds::isCnyRate(value)}});
+     }},
     {u"BatchQuoteRequest.codes"_s,
      u"The codes of one batch request for these symbols (malformed ones are left out) and its path."_s,
      uR"({"symbols":["usAAPL","sh600519","us AAPL","sh600519"]})"_s,
