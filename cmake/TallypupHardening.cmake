@@ -3,10 +3,12 @@
 # binding), taken from dpkg-buildflags so they follow the distribution. Only
 # the hardening flags are kept: optimisation and debug information stay the
 # build type's, and the path maps would make every checkout compile apart.
+# A sanitizer build goes without them: the sanitizers check what fortification
+# would, and its checked calls would hide accesses from them.
 option(TALLYPUP_HARDENING "Build with Debian's hardening flags" ON)
 
 find_program(TALLYPUP_DPKG_BUILDFLAGS dpkg-buildflags)
-if(TALLYPUP_HARDENING AND TALLYPUP_DPKG_BUILDFLAGS)
+if(TALLYPUP_HARDENING AND NOT TALLYPUP_SANITIZE AND TALLYPUP_DPKG_BUILDFLAGS)
   set(hardening_flags "")
   foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
     execute_process(
