@@ -221,7 +221,7 @@ QWidget *PositionsEditorView::buildFooter()
     auto *footer = new QWidget;
     QHBoxLayout *row = SheetKit::sheetBar(footer, 58, 8);
     row->addWidget(SheetKit::glyphLabel(u"lock"_s, u"搜索结果来自公开行情服务，数据仅保存在本机"_s, 9, QFont::Normal,
-                                        white(0.38)));
+                                        white(0.36)));
     row->addStretch();
     m_save = new SheetButton(u"保存并刷新"_s, {});
     m_save->setAccessibleName(u"保存并刷新"_s);
