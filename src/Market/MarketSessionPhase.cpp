@@ -24,7 +24,7 @@ QColor color(MarketSessionPhase phase)
     case MarketSessionPhase::unknown:
         break;
     }
-    return QColor::fromRgbF(1.0f, 1.0f, 1.0f, 0.36f);
+    return QColor::fromRgbF(1.0f, 1.0f, 1.0f, 0.46f);
 }
 
 bool shouldRefreshLatestPrice(MarketSessionPhase phase)

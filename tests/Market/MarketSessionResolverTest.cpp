@@ -159,6 +159,6 @@ TEST(MarketSessionResolver, phaseLabelsAndWhichPhasesRefreshPrices)
         EXPECT_EQ(MarketSessionPhases::shouldRefreshLatestPrice(row.phase), row.refreshes);
     }
     // Closed and unknown are a faint white; open phases are opaque.
-    EXPECT_NEAR(MarketSessionPhases::color(P::closed).alphaF(), 0.36, 0.01);
+    EXPECT_NEAR(MarketSessionPhases::color(P::closed).alphaF(), 0.46, 0.01);
     EXPECT_EQ(MarketSessionPhases::color(P::regular).alphaF(), 1.0);
 }

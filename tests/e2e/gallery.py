@@ -27,23 +27,6 @@ from tallypup_e2e import (COMPACT, QUOTES, SKIP, START, FakeServices, Reply, Ses
                           pet_centre, pet_window, resize, run, wait_for, window_titled)
 
 MINIMUM_CONTRAST = 3.0
-# The design's own small print: captions, column titles, hints and footers in white at 28 to 38 % on the dark
-# sheets, 8 to 9 points, whose anti-aliased strokes measure between 2.2 and 3 : 1. Each is named here by its
-# picture and text, so any other text under 3 : 1 fails; these must still be seen (FAINT_FLOOR), which black on
-# black or grey on grey is not.
-FAINT_FLOOR = 1.6
-FAINT_BY_DESIGN = [
-    ("dashboard", r"\d\d:\d\d:\d\d 更新|\d+ 只持仓 · 每 \d+ 秒刷新|(SH|SZ|HK)\d{5,6}|休市|已开市|午间休市"),
-    ("dashboard-trades", r"本地记录 · 手动维护"),
-    ("dashboard-small", r"股票|分时|最新|涨跌|操作|仓位资金|(SH|SZ|HK)\d{5,6}|休市|已开市|午间休市"),
-    ("holding-editor", r"最新价|原币市值|折算人民币|加仓会自动重算均价；减仓保留剩余仓位均价，清仓后成本清空"),
-    ("news-card", r"隐藏此条"),
-    ("positions-editor", r"点击选择或拖入|仅在本机识别|支持 PNG、JPG 和常见券商持仓截图|股票 / 证券代码|备用市值\(原币\)|数量|成本价"
-                         r"|收益%|删除持仓|搜索结果来自公开行情服务，数据仅保存在本机"),
-    ("preferences-.*", r"所有设置自动保存在本机"),
-    ("price-alert", r"当前最新价|跌到提醒|涨到提醒"),
-    ("trade-editor.*", r"备注字数 \d+/250|参考盈亏 --"),
-]
 # Roles whose name is what the user reads on the screen (a text field's own text is read instead).
 TEXT_ROLES = {"label", "push button", "toggle button", "radio button", "check box", "page tab", "text"}
 
@@ -242,11 +225,8 @@ class Gallery:
             contrast = text_contrast(width, rgb, box)
             self.measured.append({"picture": name + ".png", "role": role, "text": text, "box": box,
                                   "contrast": None if contrast is None else round(contrast, 2)})
-            faint = any(re.fullmatch(picture, name) and re.fullmatch(pattern, text) for picture, pattern in FAINT_BY_DESIGN)
-            if contrast is not None and contrast < (FAINT_FLOOR if faint else MINIMUM_CONTRAST):
+            if contrast is not None and contrast < MINIMUM_CONTRAST:
                 unreadable.append(f"{role} “{text}” {contrast:.2f}:1")
-            elif contrast is not None and contrast < MINIMUM_CONTRAST:
-                print(f"        faint by design: {role} “{text}” {contrast:.2f}:1")
         print(f"        ({time.monotonic() - started:.1f} s)")
         check(texts and not unreadable,
               f"{what}: {len(texts)} texts stand out from their background by 3:1 at least"

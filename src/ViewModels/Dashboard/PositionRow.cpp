@@ -18,7 +18,7 @@ Metrics full(double nameWidth, double chartWidth)
     Metrics m;
     m.nameWidth = nameWidth;
     m.chartWidth = chartWidth;
-    m.codeColor = white(0.34);
+    m.codeColor = white(0.38);
     m.titles = {u"名称 / 代码"_s, u"当日分时"_s, u"最新价"_s, u"当日涨跌"_s, u"操作"_s, u"持仓金额"_s};
     return m;
 }
@@ -40,7 +40,7 @@ Metrics peek(double horizontalPadding)
     m.nameSpacing = 3;
     m.nameFontSize = 11;
     m.codeFontSize = 8;
-    m.codeColor = white(0.3);
+    m.codeColor = white(0.4);
     m.valueFontSize = 10;
     m.titles = {u"股票"_s, u"分时"_s, u"最新"_s, u"涨跌"_s, u"操作"_s, u"仓位资金"_s};
     return m;

@@ -227,7 +227,7 @@ QColor TradeRecordEditorModel::profitTextColor() const
 {
     const auto profit = referenceProfit();
     if (!profit)
-        return QColor::fromRgbF(1, 1, 1, 0.28f);
+        return QColor::fromRgbF(1, 1, 1, 0.36f);
     return *profit < 0 ? sellColor() : buyColor();
 }
 

@@ -149,7 +149,7 @@ NewsRowView::NewsRowView(const NewsCard::Row &row, int width, QWidget *parent)
         text->addWidget(cardLabel(row.item.source, 9, QFont::Medium, QColor::fromRgbF(1, 1, 1, 0.68f), this));
     outer->addLayout(text, 1);
 
-    m_hide = new CardGlyphButton(u"xmark"_s, 8, hideSide, 0.3, u"隐藏此条"_s, this);
+    m_hide = new CardGlyphButton(u"xmark"_s, 8, hideSide, 0.56, u"隐藏此条"_s, this);
     outer->addWidget(m_hide, 0, Qt::AlignTop);
     setFixedWidth(width);
 

@@ -41,7 +41,7 @@ DashboardTopBar::DashboardTopBar(DashboardModel &model, QWidget *parent)
     m_title->setMinimumScale(0.8);
     m_subtitle = new FittedLabel(QString(), this);
     m_subtitle->setFont(KitPainting::pixelFont(font(), 9, QFont::Normal));
-    m_subtitle->setColor(white(0.34));
+    m_subtitle->setColor(white(0.38));
     titles->addWidget(m_title);
     titles->addWidget(m_subtitle);
     m_row->addLayout(titles, 1);

@@ -48,7 +48,7 @@ MarketDashboardView::MarketDashboardView(MainViewModel &view, QWidget *parent)
     m_hint = new BrokerageHintButton(m_summary);
     m_update = new FittedLabel(QString(), m_summary);
     m_update->setFont(KitPainting::monospacedPixelFont(9, QFont::Normal));
-    m_update->setColor(KitPainting::white(0.3));
+    m_update->setColor(KitPainting::white(0.38));
     m_update->setAlignment(Qt::AlignRight);
     status->addWidget(m_status, 0, Qt::AlignRight);
     status->addWidget(m_hint, 0, Qt::AlignRight);

@@ -42,7 +42,7 @@ PeekMarketDashboardView::PeekMarketDashboardView(MainViewModel &view, QWidget *p
     PositionTableView::Style table;
     table.header.height = Peek::headerHeight;
     table.header.fontPixels = 9;
-    table.header.text = KitPainting::white(0.3);
+    table.header.text = KitPainting::white(0.4);
     table.header.fill = QColor::fromRgbF(0, 0, 0, 0.14f);
     table.divider = KitPainting::white(0.055);
     table.showsHorizontalScrollBar = true;

@@ -43,7 +43,7 @@ PositionEditorRowView::PositionEditorRowView(PetStore &store, const Position &po
     m_change = new NumberField(u"收益%"_s, PositionsEditor::changeRule(), position.change);
     m_change->setFixedWidth(changeWidth);
     row->addWidget(PetField::withReason(m_change, m_change->reasonLabel()));
-    m_delete = new SheetButton(QString(), {{deleteWidth, 28}, 7, white(0.04), white(0.28), SheetKit::font(10),
+    m_delete = new SheetButton(QString(), {{deleteWidth, 28}, 7, white(0.04), white(0.36), SheetKit::font(10),
                                            std::nullopt, u"trash"_s, 11, 1.0});
     m_delete->setToolTip(u"删除持仓"_s);
     m_delete->setAccessibleName(u"删除持仓"_s);

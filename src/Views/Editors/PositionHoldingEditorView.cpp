@@ -27,7 +27,7 @@ HoldingMetricBox::HoldingMetricBox(const QString &title, QWidget *parent)
     column->setContentsMargins(10, 0, 10, 0);
     column->setSpacing(4);
     column->addStretch();
-    column->addWidget(SheetKit::label(title, 9, QFont::Medium, white(0.34)));
+    column->addWidget(SheetKit::label(title, 9, QFont::Medium, white(0.38)));
     auto *figure = new QHBoxLayout;
     figure->setSpacing(4);
     m_value = new FittingLabel(SheetKit::font(14, QFont::Bold), 0.7);
@@ -192,7 +192,7 @@ QWidget *PositionHoldingEditorView::buildMarketSection()
     m_rate = SheetKit::label(QString(), 10, QFont::Medium, white(0.58));
     row->addWidget(m_rate);
     row->addStretch();
-    m_rateUpdated = SheetKit::label(QString(), 9, QFont::Normal, white(0.34));
+    m_rateUpdated = SheetKit::label(QString(), 9, QFont::Normal, white(0.38));
     row->addWidget(m_rateUpdated);
     column->addWidget(strip);
     return editorSection(u"实时折算"_s, column);
@@ -241,7 +241,7 @@ QWidget *PositionHoldingEditorView::buildAdjustmentSection()
     m_preview = SheetKit::label(QString(), 10, QFont::DemiBold, white(0.74));
     texts->addWidget(m_preview);
     texts->addWidget(SheetKit::label(u"加仓会自动重算均价；减仓保留剩余仓位均价，清仓后成本清空"_s, 9,
-                                     QFont::Normal, white(0.34)));
+                                     QFont::Normal, white(0.38)));
     row->addLayout(texts);
     row->addStretch();
     column->addWidget(m_previewBox);

@@ -172,8 +172,8 @@ PositionScreenshotInput::PositionScreenshotInput(PetStore &store, QWidget *paren
     texts->addWidget(SheetKit::label(u"一次识别多只股票、备用市值和涨跌幅"_s, 10, QFont::Medium, white(0.46)));
     auto *hints = new QHBoxLayout;
     hints->setSpacing(10);
-    hints->addWidget(SheetKit::glyphLabel(u"arrow.down.to.line"_s, u"点击选择或拖入"_s, 8, QFont::Medium, white(0.3)));
-    hints->addWidget(SheetKit::glyphLabel(u"lock.fill"_s, u"仅在本机识别"_s, 8, QFont::Medium, white(0.3)));
+    hints->addWidget(SheetKit::glyphLabel(u"arrow.down.to.line"_s, u"点击选择或拖入"_s, 8, QFont::Medium, white(0.44)));
+    hints->addWidget(SheetKit::glyphLabel(u"lock.fill"_s, u"仅在本机识别"_s, 8, QFont::Medium, white(0.44)));
     hints->addStretch();
     texts->addLayout(hints);
     row->addLayout(texts, 1);
@@ -188,7 +188,7 @@ PositionScreenshotInput::PositionScreenshotInput(PetStore &store, QWidget *paren
     busy->setSpacing(5);
     m_spinner = new BusySpinner(14);
     busy->addWidget(m_spinner, 0, Qt::AlignHCenter);
-    busy->addWidget(SheetKit::label(ScreenshotIntake::busyText(), 8, QFont::Medium, white(0.38)), 0, Qt::AlignHCenter);
+    busy->addWidget(SheetKit::label(ScreenshotIntake::busyText(), 8, QFont::Medium, white(0.44)), 0, Qt::AlignHCenter);
     m_busy->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(m_busy);
     for (QLabel *label : m_choose->findChildren<QLabel *>())
@@ -207,7 +207,7 @@ PositionScreenshotInput::PositionScreenshotInput(PetStore &store, QWidget *paren
     m_message = SheetKit::label(QString(), 8, QFont::Normal, white(0.42));
     m_message->setTextFormat(Qt::PlainText);
     line->addWidget(m_message, 1);
-    m_hint = SheetKit::glyphLabel(u"checkmark.circle.fill"_s, ScreenshotIntake::hint(), 8, QFont::Medium, white(0.3));
+    m_hint = SheetKit::glyphLabel(u"checkmark.circle.fill"_s, ScreenshotIntake::hint(), 8, QFont::Medium, white(0.44));
     line->addWidget(m_hint);
     line->addStretch();
     m_example = new SheetButton(u"查看免登录示例"_s, {});

@@ -174,7 +174,7 @@ QWidget *PositionsEditorView::buildColumnHeaders()
     row->setContentsMargins(10, 0, 10 + 8, 0);
     row->setSpacing(PositionEditorRowView::spacing);
     const auto header = [&](const QString &text, int width) {
-        QLabel *label = SheetKit::label(text, 9, QFont::Medium, white(0.3));
+        QLabel *label = SheetKit::label(text, 9, QFont::Medium, white(0.38));
         if (width > 0)
             label->setFixedWidth(width);
         row->addWidget(label, width > 0 ? 0 : 1);
@@ -221,7 +221,7 @@ QWidget *PositionsEditorView::buildFooter()
     auto *footer = new QWidget;
     QHBoxLayout *row = SheetKit::sheetBar(footer, 58, 8);
     row->addWidget(SheetKit::glyphLabel(u"lock"_s, u"搜索结果来自公开行情服务，数据仅保存在本机"_s, 9, QFont::Normal,
-                                        white(0.28)));
+                                        white(0.36)));
     row->addStretch();
     m_save = new SheetButton(u"保存并刷新"_s, {});
     m_save->setAccessibleName(u"保存并刷新"_s);

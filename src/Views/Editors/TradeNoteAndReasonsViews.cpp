@@ -127,7 +127,7 @@ void TradeNoteSection::refreshCounter()
     m_counter->setText(text);
     m_counter->setAccessibleName(u"备注字数 "_s + text);
     QPalette palette = m_counter->palette();
-    palette.setColor(QPalette::WindowText, TradeNote::counterAtLimit(m_model.note) ? kLimitOrange : white(0.32));
+    palette.setColor(QPalette::WindowText, TradeNote::counterAtLimit(m_model.note) ? kLimitOrange : white(0.42));
     m_counter->setPalette(palette);
 }
 

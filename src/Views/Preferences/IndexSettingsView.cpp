@@ -1,6 +1,7 @@
 #include "Views/Preferences/IndexSettingsView.h"
 
 #include "Store/PetStore.h"
+#include "Views/Kit/KeyboardFocus.h"
 #include "Views/Kit/KitIcons.h"
 #include "Views/Kit/KitScrollArea.h"
 #include "Views/Preferences/PreferenceControls.h"
@@ -27,6 +28,7 @@ class IndexRowButton final : public QAbstractButton {
 public:
     explicit IndexRowButton(QWidget *parent = nullptr)
         : QAbstractButton(parent)
+        , m_keyboardFocus(new KeyboardFocus(this))
     {
         setCheckable(true);
         setFocusPolicy(Qt::StrongFocus);
@@ -71,7 +73,8 @@ protected:
         const QRectF mark(width() - 10 - 16, (height() - 16) / 2.0, 16, 16);
         KitIcons::paint(painter, m_row.watched ? u"checkmark.circle.fill"_s : u"plus.circle"_s, mark,
                         m_row.watched ? watchedMark : white(0.4));
-        if (hasFocus()) {
+        // A click focuses the row too; only the keyboard's focus is ringed.
+        if (m_keyboardFocus->isShown()) {
             painter.setPen(QPen(QColor::fromRgbF(0.42f, 0.64f, 1.0f, 0.9f), 2));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
@@ -79,6 +82,7 @@ protected:
     }
 
 private:
+    KeyboardFocus *m_keyboardFocus;
     IndexSettingsSheet::Row m_row;
 };
 

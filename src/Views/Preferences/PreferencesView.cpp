@@ -174,7 +174,7 @@ QWidget *PreferencesView::makeSidebar()
         m_sidebarRows.append(row);
     }
     layout->addStretch();
-    auto *footer = PreferenceStyle::label(u"所有设置自动保存在本机"_s, 9, QFont::Normal, white(0.28));
+    auto *footer = PreferenceStyle::label(u"所有设置自动保存在本机"_s, 9, QFont::Normal, white(0.36));
     footer->setContentsMargins(12, 0, 12, 0);
     layout->addWidget(footer);
     return sidebar;

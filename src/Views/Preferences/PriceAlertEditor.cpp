@@ -61,7 +61,7 @@ public:
         column->setSpacing(5);
         auto *top = new QHBoxLayout;
         top->setSpacing(6);
-        top->addWidget(PreferenceStyle::label(title, 9, QFont::Medium, white(0.38)));
+        top->addWidget(PreferenceStyle::label(title, 9, QFont::Medium, white(0.5)));
         top->addStretch();
         m_percent->setFont(PreferenceStyle::figureFont(9, QFont::Bold));
         m_percent->setAccessibleDescription(title + u" 距最新价"_s);
@@ -161,7 +161,7 @@ PriceAlertEditor::PriceAlertEditor(const Position &position, double currentPrice
     middle->setSpacing(22);
     auto *latest = new QVBoxLayout;
     latest->setSpacing(5);
-    latest->addWidget(PreferenceStyle::label(u"当前最新价"_s, 9, QFont::Medium, white(0.38)), 0, Qt::AlignHCenter);
+    latest->addWidget(PreferenceStyle::label(u"当前最新价"_s, 9, QFont::Medium, white(0.42)), 0, Qt::AlignHCenter);
     auto *price = PreferenceStyle::label(Model::formattedPrice(currentPrice), 30, QFont::Bold, Qt::white);
     price->setFont(PreferenceStyle::figureFont(30, QFont::Bold));
     price->setAccessibleDescription(u"当前最新价"_s);

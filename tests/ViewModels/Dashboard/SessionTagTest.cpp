@@ -90,7 +90,7 @@ TEST(SessionTag, showsThePhaseInItsColourWithTheMarketAndDetailAsTooltip)
     EXPECT_EQ(unknown.verticalPadding, 2);
     EXPECT_EQ(unknown.minimumScale, 0.75);
     // The translucent phase colours fade further on the capsule.
-    EXPECT_NEAR(unknown.fill.alphaF(), 0.36 * 0.13, 0.005);
+    EXPECT_NEAR(unknown.fill.alphaF(), 0.46 * 0.13, 0.005);
 }
 
 TEST(IntradaySessionPicker, clockTextsAndTooltipsNameTheNewYorkWindow)

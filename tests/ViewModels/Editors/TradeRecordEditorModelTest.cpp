@@ -256,8 +256,8 @@ TEST(TradeRecordEditorModel, theReferenceProfitIsShownInTheCodesCurrencyAndColou
         {u"112.80"_s, u"105.45"_s, u"100"_s, u"USINTC"_s, u"-735 USD"_s, red.sellColor()},
         {u"10"_s, u"10"_s, u"100"_s, u"hk00700"_s, u"0 HKD"_s, red.buyColor()},
         {u"10"_s, u"12"_s, u"100000"_s, u"sh600519"_s, u"+200K CNY"_s, red.buyColor()},
-        {u"10"_s, u""_s, u"100"_s, u"USINTC"_s, u"--"_s, QColor::fromRgbF(1, 1, 1, 0.28f)},
-        {u"10"_s, u"12"_s, u"0"_s, u""_s, u"--"_s, QColor::fromRgbF(1, 1, 1, 0.28f)},
+        {u"10"_s, u""_s, u"100"_s, u"USINTC"_s, u"--"_s, QColor::fromRgbF(1, 1, 1, 0.36f)},
+        {u"10"_s, u"12"_s, u"0"_s, u""_s, u"--"_s, QColor::fromRgbF(1, 1, 1, 0.36f)},
     };
     for (const auto &c : cases) {
         TradeRecordEditorModel model = typed(TradeRecordType::buy, c.buy, c.sell, c.quantity);

@@ -231,7 +231,7 @@ TEST_F(TradeRecordEditorViewTest, theNoteIsCutAtItsLimitAndItsPlaceholderGivesWa
 
     note->editor()->insertPlainText(QString(249, u'记'));
     EXPECT_EQ(note->counter()->text(), u"249/250"_s);
-    EXPECT_EQ(note->counter()->palette().color(QPalette::WindowText), SheetKit::white(0.32));
+    EXPECT_EQ(note->counter()->palette().color(QPalette::WindowText), SheetKit::white(0.42));
     note->editor()->insertPlainText(QString(51, u'多'));
     EXPECT_EQ(note->editor()->toPlainText(), QString(249, u'记') + u"多"_s);
     EXPECT_EQ(note->counter()->text(), u"250/250"_s);

@@ -9,6 +9,7 @@
 #include "ViewModels/MainViewTestSupport.h"
 #include "PreferencesTestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,6 +75,37 @@ TEST_F(MainViewFixture, theIndexSheetTogglesEntriesResetsAndAsksToClose)
     PreferencesTest::press(named(&sheet, u"关闭"_s));
     QTest::keyClick(&sheet, Qt::Key_Escape);
     EXPECT_EQ(dismissed.count(), 2);
+}
+
+TEST_F(MainViewFixture, anIndexRowIsRingedOnlyWhenTheKeyboardBroughtTheFocus)
+{
+    store.market().stopMarketPolling();
+    IndexSettingsView sheet(store);
+    sheet.show();
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    const QColor ring = QColor::fromRgbF(0.42f, 0.64f, 1.0f);
+    const auto ringed = [&](QWidget *row) {
+        const QImage image = row->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += std::abs(c.red() - ring.red()) < 30 && std::abs(c.green() - ring.green()) < 30
+                     && std::abs(c.blue() - ring.blue()) < 30;
+            }
+        return n > 20;
+    };
+    QAbstractButton *row = named(&sheet, u"纳斯达克"_s);
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton);
+    ASSERT_TRUE(row->hasFocus());
+    EXPECT_FALSE(ringed(row)) << "a click gives focus without a ring";
+    QTest::keyClick(row, Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), row);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_TRUE(row->hasFocus());
+    EXPECT_TRUE(ringed(row)) << "the keyboard's focus is ringed";
 }
 
 // ---- Price-alert editor ----
