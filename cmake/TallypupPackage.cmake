@@ -16,6 +16,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tallypup.app")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The modules in lib/tallypup are the program's own, loaded by path: no
+# shared library for ldconfig, so no maintainer scripts calling it.
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_LDCONFIG OFF)
 # The package carries the program, not its debugging symbols.
 set(CPACK_STRIP_FILES ON)
 # Nor the compilers' version notes: every installed ELF file loses its
