@@ -55,9 +55,9 @@ int main(int argc, char **argv)
     PetStoreServices services;
     services.applicationEvents = &applicationEvents;
     services.workspaceEvents = &powerEvents;
-    // Speech and text recognition load their modules on first use.
+    // Speech, text recognition and the audio route load their modules on first use.
     services.speaker = std::make_unique<OnDemandSpeechOutput>();
-    services.audioOutputMonitor = makeAudioOutputMonitor();
+    services.makeAudioOutputMonitor = makeAudioOutputMonitor;
     auto notifications = std::make_unique<DesktopNotifications>(QDBusConnection::sessionBus());
     const DesktopNotifications *notificationClicks = notifications.get();
     services.notifications = std::move(notifications);

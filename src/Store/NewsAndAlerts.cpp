@@ -6,45 +6,37 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace Keys = SettingsKeys;
 
 NewsAndAlerts::NewsAndAlerts(StoreStorage &storage, const Preferences &preferences, const Holdings &holdings,
                              const AppSession &session, std::unique_ptr<SpeechOutput> speaker,
-                             std::unique_ptr<AudioOutputMonitor> audioOutputMonitor, QObject *parent)
+                             AudioOutputMonitorFactory makeAudioOutputMonitor, QObject *parent)
     : QObject(parent)
     , m_storage(storage)
     , m_preferences(preferences)
     , m_holdings(holdings)
     , m_session(session)
     , m_speaker(std::move(speaker))
-    , m_audioOutputMonitor(std::move(audioOutputMonitor))
+    , m_makeAudioOutputMonitor(std::move(makeAudioOutputMonitor))
 {
     restoreBookkeeping();
+    setIsSpeechMissing(m_speaker && !m_speaker->isInstalled());
 
     // Speech stops at once when the broadcast may no longer play.
     connect(&preferences, &Preferences::liveBroadcastEnabledChanged, this,
             [this] { stopSpeechIf(!m_preferences.liveBroadcastEnabled()); });
-    connect(&preferences, &Preferences::broadcastHeadphonesOnlyChanged, this,
-            [this] { stopSpeechIf(m_preferences.broadcastHeadphonesOnly() && !m_isBroadcastHeadphoneOutput); });
+    connect(&preferences, &Preferences::broadcastHeadphonesOnlyChanged, this, [this] {
+        updateAudioRouteWatch();
+        stopSpeechIf(m_preferences.broadcastHeadphonesOnly() && !m_isBroadcastHeadphoneOutput);
+    });
     connect(&preferences, &Preferences::notificationsEnabledChanged, this, [this] {
         if (m_preferences.notificationsEnabled())
             requestNotificationAuthorizationIfNeeded();
     });
 
-    if (m_audioOutputMonitor) {
-        applyAudioOutputRoute(m_audioOutputMonitor->currentRoute());
-        QPointer<NewsAndAlerts> weak(this);
-        m_audioOutputMonitor->onRouteChange = [weak](const AudioOutputRoute &route) {
-            if (!weak)
-                return;
-            QMetaObject::invokeMethod(
-                weak.data(), [weak, route] {
-                    if (weak)
-                        weak->applyAudioOutputRoute(route);
-                },
-                Qt::QueuedConnection);
-        };
-    }
+    updateAudioRouteWatch();
     if (m_preferences.notificationsEnabled())
         requestNotificationAuthorizationIfNeeded();
 }
@@ -78,6 +70,54 @@ void NewsAndAlerts::applyAudioOutputRoute(const AudioOutputRoute &route)
     setBroadcastOutputName(route.name);
     setIsBroadcastHeadphoneOutput(route.isHeadphones);
     stopSpeechIf(m_preferences.broadcastHeadphonesOnly() && !route.isHeadphones);
+}
+
+void NewsAndAlerts::requestAudioRoute()
+{
+    ++m_audioRouteRequests;
+    updateAudioRouteWatch();
+}
+
+void NewsAndAlerts::releaseAudioRoute()
+{
+    Q_ASSERT(m_audioRouteRequests > 0);
+    m_audioRouteRequests = std::max(0, m_audioRouteRequests - 1);
+    updateAudioRouteWatch();
+}
+
+void NewsAndAlerts::updateAudioRouteWatch()
+{
+    // The monitor pulls in the sound server's client library and keeps a
+    // connection to it; a user who lets the broadcast play anywhere needs
+    // neither, unless the settings show the output.
+    const bool wanted = m_preferences.broadcastHeadphonesOnly() || m_audioRouteRequests > 0;
+    if (wanted && !m_audioOutputMonitor && m_makeAudioOutputMonitor) {
+        m_audioOutputMonitor = m_makeAudioOutputMonitor();
+        if (!m_audioOutputMonitor)
+            return;
+        // Whoever asked for the watch stops speech where the rule says so.
+        const AudioOutputRoute route = m_audioOutputMonitor->currentRoute();
+        setBroadcastOutputName(route.name);
+        setIsBroadcastHeadphoneOutput(route.isHeadphones);
+        QPointer<NewsAndAlerts> weak(this);
+        const quint64 watch = m_audioRouteWatch;
+        m_audioOutputMonitor->onRouteChange = [weak, watch](const AudioOutputRoute &changed) {
+            if (!weak)
+                return;
+            QMetaObject::invokeMethod(
+                weak.data(), [weak, watch, changed] {
+                    if (weak && weak->m_audioRouteWatch == watch)
+                        weak->applyAudioOutputRoute(changed);
+                },
+                Qt::QueuedConnection);
+        };
+    } else if (!wanted && m_audioOutputMonitor) {
+        m_audioOutputMonitor->onRouteChange = nullptr;
+        m_audioOutputMonitor.reset();
+        ++m_audioRouteWatch;
+        setBroadcastOutputName(kDetectingOutputName);
+        setIsBroadcastHeadphoneOutput(false);
+    }
 }
 
 void NewsAndAlerts::requestNotificationAuthorizationIfNeeded()

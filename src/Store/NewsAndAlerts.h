@@ -43,11 +43,16 @@ class NewsAndAlerts final : public QObject {
 public:
     static inline const QString kNewsUnavailableMessage = QStringLiteral("资讯暂时不可用，稍后自动重试");
 
+    static inline const QString kDetectingOutputName = QStringLiteral("正在检测声音输出…");
+    static inline const QString kSpeechMissingMessage = QStringLiteral("语音组件未安装，无法播报");
+
     // Restores what was hidden, notified and spoken from the settings. Either
     // service may be null: nothing is spoken, or the output stays "detecting".
+    // The output is watched only while headphones-only is on or someone asks
+    // for it (requestAudioRoute).
     NewsAndAlerts(StoreStorage &storage, const Preferences &preferences, const Holdings &holdings,
                   const AppSession &session, std::unique_ptr<SpeechOutput> speaker,
-                  std::unique_ptr<AudioOutputMonitor> audioOutputMonitor, QObject *parent = nullptr);
+                  AudioOutputMonitorFactory makeAudioOutputMonitor, QObject *parent = nullptr);
     ~NewsAndAlerts() override;
 
     // At most nine, newest first; replaced by every successful refresh.
@@ -59,8 +64,11 @@ public:
     TALLYPUP_PUBLISHED(bool, isPriceAlertAnimating, setIsPriceAlertAnimating) = false;
     // A new token starts the pet's alert animation over.
     TALLYPUP_PUBLISHED(QUuid, priceAlertAnimationToken, setPriceAlertAnimationToken) = QUuid::createUuid();
-    TALLYPUP_PUBLISHED(QString, broadcastOutputName, setBroadcastOutputName) = QStringLiteral("正在检测声音输出…");
+    // Back to "detecting" whenever the route stops being watched.
+    TALLYPUP_PUBLISHED(QString, broadcastOutputName, setBroadcastOutputName) = kDetectingOutputName;
     TALLYPUP_PUBLISHED(bool, isBroadcastHeadphoneOutput, setIsBroadcastHeadphoneOutput) = false;
+    // The speaker says nothing can be spoken on this system.
+    TALLYPUP_PUBLISHED(bool, isSpeechMissing, setIsSpeechMissing) = false;
 
 public:
     // ---- News polling (NewsRefresh.cpp) ----
@@ -172,6 +180,11 @@ public:
 
     // ---- Audio route and notifications ----
     void applyAudioOutputRoute(const AudioOutputRoute &route);
+    // A view that shows the output asks for the route while it is shown and
+    // lets go when it is not; each request is released once.
+    void requestAudioRoute();
+    void releaseAudioRoute();
+    bool isWatchingAudioRoute() const { return m_audioOutputMonitor != nullptr; }
     void requestNotificationAuthorizationIfNeeded();
 
 signals:
@@ -183,6 +196,8 @@ private:
     friend struct StoreTestAccess;
 
     void restoreBookkeeping();
+    // Starts or stops watching the route as headphones-only and the requests say.
+    void updateAudioRouteWatch();
     void stopSpeechIf(bool condition);
     QCoro::Task<> runNewsPolling(CancellationToken token);
     // Drops the refresh in flight, if any: it will change nothing when it resumes.
@@ -195,7 +210,11 @@ private:
     const Holdings &m_holdings;
     const AppSession &m_session;
     std::unique_ptr<SpeechOutput> m_speaker;
+    AudioOutputMonitorFactory m_makeAudioOutputMonitor;
     std::unique_ptr<AudioOutputMonitor> m_audioOutputMonitor;
+    int m_audioRouteRequests = 0;
+    // Changes whenever a monitor goes, so a report it queued is dropped.
+    quint64 m_audioRouteWatch = 0;
     HttpClient m_http;
     std::optional<CancellationSource> m_newsPollingTask;
     std::shared_ptr<CancellationSource> m_refreshInFlight;

@@ -38,6 +38,8 @@ bool NewsAndAlerts::playSpeech(const QString &text, bool interruptingCurrent, Sp
     if (m_speaker->isSpeaking() && !interruptingCurrent)
         return false;
     m_speaker->speak(text, u"zh-CN"_s, kSpeechRate, std::move(ended));
+    // The first utterance is where a speaker finds out it cannot speak.
+    setIsSpeechMissing(!m_speaker->isInstalled());
     return true;
 }
 

@@ -18,7 +18,7 @@ PetStore::PetStore(Settings &settings, PetStoreServices services, QObject *paren
                                             services.intradayTicksFile.isEmpty() ? IntradayTickStore::defaultFilePath()
                                                                                  : services.intradayTicksFile))
     , m_news(std::make_unique<NewsAndAlerts>(*m_storage, *m_preferences, *m_holdings, *m_session,
-                                             std::move(services.speaker), std::move(services.audioOutputMonitor)))
+                                             std::move(services.speaker), std::move(services.makeAudioOutputMonitor)))
     , m_notifications(std::make_unique<SystemNotifications>(*m_preferences, std::move(services.notifications)))
     , m_screenshotRecognizer(std::move(services.screenshotRecognizer))
 {

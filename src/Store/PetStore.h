@@ -39,10 +39,12 @@ struct PetStoreServices {
     // Not owned; may be null (nothing is observed from that side then).
     ApplicationEventSource *applicationEvents = nullptr;
     WorkspaceEventSource *workspaceEvents = nullptr;
-    // Owned. Without a speaker nothing is ever spoken; without a monitor the
-    // broadcast's output stays "detecting".
+    // Owned. Without a speaker nothing is ever spoken.
     std::unique_ptr<SpeechOutput> speaker;
-    std::unique_ptr<AudioOutputMonitor> audioOutputMonitor;
+    // Called whenever the route is to be watched (headphones-only on, or a
+    // view showing the output asks); without it the broadcast's output stays
+    // "detecting".
+    AudioOutputMonitorFactory makeAudioOutputMonitor;
     // Owned. Without it no notification is ever shown.
     std::unique_ptr<NotificationService> notifications;
     // Where the tick books are kept; empty: IntradayTickStore::defaultFilePath().

@@ -46,6 +46,8 @@ TEST(PluginServicesWithoutModules, sayWhatIsMissingWhereItIsUsedAndStartNothing)
     EXPECT_TRUE(recognition.positions.isEmpty());
 
     OnDemandSpeechOutput speech;
+    EXPECT_FALSE(speech.isInstalled()) << "known missing before anything is spoken";
+    EXPECT_FALSE(speech.hasLoaded());
     std::optional<SpeechEnd> end;
     speech.speak(u"你好。"_s, u"zh-CN"_s, 0.5, [&](SpeechEnd how) { end = how; });
     EXPECT_TRUE(speech.hasLoaded());
@@ -72,6 +74,7 @@ TEST(PluginServicesFromModules, speechLoadsNothingUntilTheFirstUtterance)
     const PluginFolder folder(QStringLiteral(TALLYPUP_TEST_PLUGIN_DIR));
     OnDemandSpeechOutput speech;
     speech.stopImmediately();
+    EXPECT_TRUE(speech.isInstalled());
     EXPECT_FALSE(speech.hasLoaded());
     EXPECT_FALSE(speech.isSpeaking());
 }

@@ -169,18 +169,105 @@ TEST(BroadcastObservers, theOutputRouteIsPublishedAtStartAndOnEveryChange)
 {
     QTemporaryDir dir;
     Settings settings(dir.path() + u"/tallypup.conf"_s);
-    auto monitor = std::make_unique<FakeAudioMonitor>();
-    monitor->route = {u"耳机"_s, true};
-    FakeAudioMonitor *watcher = monitor.get();
+    auto device = std::make_shared<FakeAudioDevice>();
+    device->route = {u"耳机"_s, true};
     PetStoreServices services;
-    services.audioOutputMonitor = std::move(monitor);
+    services.makeAudioOutputMonitor = FakeAudioMonitor::factory(device);
     PetStore store(settings, std::move(services));
     EXPECT_EQ(store.news().broadcastOutputName(), u"耳机"_s);
     EXPECT_TRUE(store.news().isBroadcastHeadphoneOutput());
 
-    watcher->onRouteChange(AudioOutputRoute::unavailable());
+    device->change(AudioOutputRoute::unavailable());
     QSignalSpy changed(&store.news(), &NewsAndAlerts::broadcastOutputNameChanged);
     ASSERT_TRUE(changed.wait(1000));
     EXPECT_EQ(store.news().broadcastOutputName(), u"未检测到声音输出"_s);
     EXPECT_FALSE(store.news().isBroadcastHeadphoneOutput());
+}
+
+TEST(BroadcastObservers, theRouteIsWatchedOnlyWhileHeadphonesOnlyIsOnOrAViewAsksForIt)
+{
+    QTemporaryDir dir;
+    {
+        Settings seeded(dir.path() + u"/tallypup.conf"_s);
+        seeded.setBool(SettingsKeys::broadcastHeadphonesOnly, false);
+        ASSERT_TRUE(seeded.commit());
+    }
+    Settings settings(dir.path() + u"/tallypup.conf"_s);
+    auto device = std::make_shared<FakeAudioDevice>();
+    device->route = {u"耳机"_s, true};
+    PetStoreServices services;
+    services.makeAudioOutputMonitor = FakeAudioMonitor::factory(device);
+    PetStore store(settings, std::move(services));
+    NewsAndAlerts &news = store.news();
+    const QString detecting = u"正在检测声音输出…"_s;
+
+    // Played anywhere: nothing is watched from start.
+    EXPECT_EQ(device->monitorsMade, 0);
+    EXPECT_FALSE(news.isWatchingAudioRoute());
+    EXPECT_EQ(news.broadcastOutputName(), detecting);
+
+    // The settings show the output while they are open.
+    news.requestAudioRoute();
+    EXPECT_EQ(device->monitorsMade, 1);
+    EXPECT_EQ(news.broadcastOutputName(), u"耳机"_s);
+    EXPECT_TRUE(news.isBroadcastHeadphoneOutput());
+    news.releaseAudioRoute();
+    EXPECT_EQ(device->watching, nullptr);
+    EXPECT_EQ(news.broadcastOutputName(), detecting);
+    EXPECT_FALSE(news.isBroadcastHeadphoneOutput());
+
+    // Headphones only: watched until it is turned off, a request or not.
+    store.preferences().setBroadcastHeadphonesOnly(true);
+    EXPECT_EQ(device->monitorsMade, 2);
+    EXPECT_NE(device->watching, nullptr);
+    news.requestAudioRoute();
+    news.releaseAudioRoute();
+    EXPECT_EQ(device->monitorsMade, 2);
+    EXPECT_NE(device->watching, nullptr);
+    store.preferences().setBroadcastHeadphonesOnly(false);
+    EXPECT_EQ(device->watching, nullptr);
+    EXPECT_EQ(news.broadcastOutputName(), detecting);
+}
+
+TEST(BroadcastObservers, aChangeReportedByAMonitorThatWasDroppedChangesNothing)
+{
+    QTemporaryDir dir;
+    Settings settings(dir.path() + u"/tallypup.conf"_s);
+    auto device = std::make_shared<FakeAudioDevice>();
+    device->route = {u"耳机"_s, true};
+    PetStoreServices services;
+    services.makeAudioOutputMonitor = FakeAudioMonitor::factory(device);
+    PetStore store(settings, std::move(services));
+
+    // The report is queued; the watch ends before it arrives.
+    device->change({u"内置扬声器"_s, false});
+    store.preferences().setBroadcastHeadphonesOnly(false);
+    QTest::qWait(50);
+    EXPECT_EQ(store.news().broadcastOutputName(), u"正在检测声音输出…"_s);
+}
+
+TEST(BroadcastObservers, aSpeakerThatCannotSpeakIsPublished)
+{
+    class MissingSpeech final : public SpeechOutput {
+    public:
+        void speak(const QString &, const QString &, double, Ended) override { tried = true; }
+        bool isSpeaking() const override { return false; }
+        void stopImmediately() override {}
+        // Found missing only by trying, as a module that does not load.
+        bool isInstalled() const override { return !tried; }
+        bool tried = false;
+    };
+    QTemporaryDir dir;
+    Settings settings(dir.path() + u"/tallypup.conf"_s);
+    PetStoreServices services;
+    services.speaker = std::make_unique<MissingSpeech>();
+    auto device = std::make_shared<FakeAudioDevice>();
+    device->route = {u"耳机"_s, true};
+    services.makeAudioOutputMonitor = FakeAudioMonitor::factory(device);
+    PetStore store(settings, std::move(services));
+    EXPECT_FALSE(store.news().isSpeechMissing());
+    QSignalSpy missing(&store.news(), &NewsAndAlerts::isSpeechMissingChanged);
+    EXPECT_TRUE(store.news().playSpeech(u"测试"_s));
+    EXPECT_TRUE(store.news().isSpeechMissing());
+    EXPECT_EQ(missing.count(), 1);
 }

@@ -41,10 +41,45 @@ public:
 class FakeWorkspaceEvents final : public WorkspaceEventSource {
 };
 
+// The system's default output as the store's monitors see it: the route, the
+// monitor watching it now (if any) and how many the store made.
+struct FakeAudioDevice {
+    AudioOutputRoute route;
+    int monitorsMade = 0;
+    AudioOutputMonitor *watching = nullptr;
+
+    // A monitor tells the store about the new route, as a real one would.
+    void change(const AudioOutputRoute &to)
+    {
+        route = to;
+        if (watching && watching->onRouteChange)
+            watching->onRouteChange(to);
+    }
+};
+
 class FakeAudioMonitor final : public AudioOutputMonitor {
 public:
-    AudioOutputRoute route;
-    AudioOutputRoute currentRoute() const override { return route; }
+    explicit FakeAudioMonitor(std::shared_ptr<FakeAudioDevice> device)
+        : m_device(std::move(device))
+    {
+        ++m_device->monitorsMade;
+        m_device->watching = this;
+    }
+    ~FakeAudioMonitor() override
+    {
+        if (m_device->watching == this)
+            m_device->watching = nullptr;
+    }
+    AudioOutputRoute currentRoute() const override { return m_device->route; }
+
+    // Monitors of the device, made whenever the store asks for one.
+    static AudioOutputMonitorFactory factory(std::shared_ptr<FakeAudioDevice> device)
+    {
+        return [device] { return std::make_unique<FakeAudioMonitor>(device); };
+    }
+
+private:
+    std::shared_ptr<FakeAudioDevice> m_device;
 };
 
 // Services that record what the store says and posts: a speaker, an output
@@ -56,17 +91,17 @@ struct RecordingServices {
     {
         auto speech = std::make_unique<RecordingSpeech>();
         speaker = speech.get();
-        auto output = std::make_unique<FakeAudioMonitor>();
-        output->route = headphones ? AudioOutputRoute{QStringLiteral("耳机"), true}
+        device->route = headphones ? AudioOutputRoute{QStringLiteral("耳机"), true}
                                    : AudioOutputRoute{QStringLiteral("内置扬声器"), false};
         auto service = std::make_unique<FakeNotificationService>();
         desktop = service.get();
         services.speaker = std::move(speech);
-        services.audioOutputMonitor = std::move(output);
+        services.makeAudioOutputMonitor = FakeAudioMonitor::factory(device);
         services.notifications = std::move(service);
     }
 
     RecordingSpeech *speaker = nullptr;
+    std::shared_ptr<FakeAudioDevice> device = std::make_shared<FakeAudioDevice>();
     FakeNotificationService *desktop = nullptr;
     PetStoreServices services;
 };

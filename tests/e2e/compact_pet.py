@@ -70,6 +70,8 @@ def main():
         session.start_desktop()
 
         # ---- First run: place, kind, stacking ----
+        # Speech may play on any output, so nothing watches the audio route.
+        session.write_settings({"tallypup.broadcast.headphonesOnly.v1": "false"})
         app = session.start()
         check(frame_is((*START, *COMPACT), 15), f"the pet starts at {START} at {COMPACT[0]}x{COMPACT[1]}")
         window = pet_window()
@@ -127,7 +129,7 @@ def main():
         check(posts[:1] == ["POST /api/tallypup/events HTTP/1.1"], f"usage events go to the collector's path: {posts}")
 
         check(on_demand_libraries(app.pid) == [],
-              f"the pet alone loads no text recognition or speech: {on_demand_libraries(app.pid)}")
+              f"the pet alone loads no text recognition, speech or audio route: {on_demand_libraries(app.pid)}")
 
         # ---- Hover: toolbar and positions card ----
         run("xdotool", "mousemove", *map(str, pet_centre()))

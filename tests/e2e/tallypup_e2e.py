@@ -243,9 +243,10 @@ def mapped_libraries(pid):
         return set()
 
 
-# What the program loads only when text recognition or speech is first used.
+# What the program loads only when text recognition or speech is first used, or the audio route is
+# watched (headphones-only on, or the settings' news page open).
 ON_DEMAND_LIBRARIES = ("tallypup-text-recognition.so", "libtesseract", "liblept", "tallypup-speech.so",
-                       "libQt6TextToSpeech")
+                       "libQt6TextToSpeech", "tallypup-audio-route.so", "libpulse")
 
 
 def on_demand_libraries(pid):

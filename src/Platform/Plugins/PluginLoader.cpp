@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 
 using namespace Qt::Literals::StringLiterals;
@@ -18,10 +19,19 @@ QString directory()
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + u'/' + QStringLiteral(TALLYPUP_PLUGIN_RELATIVE_DIR));
 }
 
+namespace {
+
+QString modulePath(const QString &name)
+{
+    return directory() + u"/tallypup-"_s + name + u".so"_s;
+}
+
+} // namespace
+
 QFunctionPointer resolve(const QString &name, const char *symbol, QString *error)
 {
     // Never unloaded: what a module made may outlive any one caller.
-    QLibrary library(directory() + u"/tallypup-"_s + name + u".so"_s);
+    QLibrary library(modulePath(name));
     library.setLoadHints(QLibrary::PreventUnloadHint);
     if (!library.load()) {
         if (error)
@@ -36,6 +46,11 @@ QFunctionPointer resolve(const QString &name, const char *symbol, QString *error
         qCWarning(lcPlatform) << "module" << name << "has no" << symbol;
     }
     return entry;
+}
+
+bool isPresent(const QString &name)
+{
+    return QFileInfo::exists(modulePath(name));
 }
 
 } // namespace PluginLoader

@@ -19,4 +19,7 @@ QString directory();
 // module is missing or unusable.
 QFunctionPointer resolve(const QString &name, const char *symbol, QString *error);
 
+// Whether module `name` is in the folder, without loading it.
+bool isPresent(const QString &name);
+
 } // namespace PluginLoader

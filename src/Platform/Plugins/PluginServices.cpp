@@ -80,6 +80,11 @@ bool OnDemandSpeechOutput::isSpeaking() const
     return m_output ? m_output->isSpeaking() : m_unspoken > 0;
 }
 
+bool OnDemandSpeechOutput::isInstalled() const
+{
+    return m_tried ? m_output != nullptr : PluginLoader::isPresent(QLatin1StringView(Entry::speechModule));
+}
+
 void OnDemandSpeechOutput::stopImmediately()
 {
     if (m_output)

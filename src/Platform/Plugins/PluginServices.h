@@ -25,6 +25,9 @@ public:
     void speak(const QString &text, const QString &language, double rate, Ended ended = {}) override;
     bool isSpeaking() const override;
     void stopImmediately() override;
+    // Before the first utterance: whether the module is there at all; after
+    // it: whether it loaded.
+    bool isInstalled() const override;
 
     // Whether the module was asked for yet (the first utterance came).
     bool hasLoaded() const { return m_tried; }
@@ -36,6 +39,7 @@ private:
     QObject m_context; // for the missing module's deferred "ended"
 };
 
-// The audio route from its module, loaded now; nullptr without it (the
-// broadcast then knows no output).
+// A monitor of the audio route from its module, loaded with the first call;
+// nullptr without it (the broadcast then knows no output). The store calls it
+// only while the route is to be watched.
 std::unique_ptr<AudioOutputMonitor> makeAudioOutputMonitor();

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // The system's default audio output, as the spoken broadcast sees it.
 struct AudioOutputRoute {
@@ -24,6 +25,10 @@ public:
     // Called with every route that differs from the previous one.
     std::function<void(const AudioOutputRoute &)> onRouteChange;
 };
+
+// Makes a monitor that starts watching; dropping it stops. May give nullptr
+// (nothing to watch with).
+using AudioOutputMonitorFactory = std::function<std::unique_ptr<AudioOutputMonitor>()>;
 
 // How an utterance ended: spoken to its last word, or cut off (stopped,
 // replaced by a newer one, or the speech service failed).
@@ -48,4 +53,7 @@ public:
     virtual bool isSpeaking() const = 0;
     // Cuts the current utterance off at once, mid-word if need be.
     virtual void stopImmediately() = 0;
+    // False when the system lacks what speaks (nothing will ever be heard);
+    // may turn false after an utterance found it missing.
+    virtual bool isInstalled() const { return true; }
 };

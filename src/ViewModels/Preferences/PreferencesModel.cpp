@@ -25,7 +25,14 @@ PreferencesModel::PreferencesModel(PetStore &store, ViewSettings &viewSettings, 
     connect(&store.market(), &MarketFeed::marketUpdatedAtChanged, this, announce);
     connect(&store.news(), &NewsAndAlerts::broadcastOutputNameChanged, this, announce);
     connect(&store.news(), &NewsAndAlerts::isBroadcastHeadphoneOutputChanged, this, announce);
+    connect(&store.news(), &NewsAndAlerts::isSpeechMissingChanged, this, announce);
     connect(&viewSettings, &ViewSettings::compactToolbarAlwaysVisibleChanged, this, announce);
+}
+
+PreferencesModel::~PreferencesModel()
+{
+    if (m_requestsAudioRoute)
+        m_store.news().releaseAudioRoute();
 }
 
 void PreferencesModel::selectCategory(PreferencesCategory category)
@@ -33,7 +40,26 @@ void PreferencesModel::selectCategory(PreferencesCategory category)
     if (category == m_selectedCategory)
         return;
     m_selectedCategory = category;
+    updateAudioRouteRequest();
     emit selectedCategoryChanged();
+}
+
+void PreferencesModel::setShown(bool shown)
+{
+    m_shown = shown;
+    updateAudioRouteRequest();
+}
+
+void PreferencesModel::updateAudioRouteRequest()
+{
+    const bool wanted = m_shown && m_selectedCategory == PreferencesCategory::news;
+    if (wanted == m_requestsAudioRoute)
+        return;
+    m_requestsAudioRoute = wanted;
+    if (wanted)
+        m_store.news().requestAudioRoute();
+    else
+        m_store.news().releaseAudioRoute();
 }
 
 QColor PreferencesModel::gain() const

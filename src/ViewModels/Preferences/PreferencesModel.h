@@ -19,6 +19,7 @@ class PreferencesModel final : public QObject {
     Q_OBJECT
 public:
     PreferencesModel(PetStore &store, ViewSettings &viewSettings, QObject *parent = nullptr);
+    ~PreferencesModel() override;
 
     PetStore &store() const { return m_store; }
 
@@ -26,6 +27,9 @@ public:
     PreferencesCategory selectedCategory() const { return m_selectedCategory; }
     // Choosing the category already shown changes nothing.
     void selectCategory(PreferencesCategory category);
+    // The window is on screen or not. While it shows the news page, the store
+    // watches the audio route for its status line.
+    void setShown(bool shown);
     // The user's gain colour, the window's accent; and the loss colour.
     QColor gain() const;
     QColor loss() const;
@@ -72,8 +76,11 @@ private:
     // Sets a store preference and saves them all, when the value differs.
     template<typename T, typename Getter, typename Setter>
     void writePreference(const T &value, Getter getter, Setter setter);
+    void updateAudioRouteRequest();
 
     PetStore &m_store;
     ViewSettings &m_viewSettings;
     PreferencesCategory m_selectedCategory = PreferencesCategory::market;
+    bool m_shown = false;
+    bool m_requestsAudioRoute = false;
 };

@@ -123,6 +123,8 @@ NewsPage newsPage(const PetStore &store)
     page.isHeadphoneOutput = store.news().isBroadcastHeadphoneOutput();
     page.broadcastBlocked = isBroadcastBlocked(page.headphonesOnly, page.isHeadphoneOutput);
     page.outputStatusText = store.broadcastOutputStatusText();
+    if (store.news().isSpeechMissing())
+        page.speechMissingNote = NewsAndAlerts::kSpeechMissingMessage;
     return page;
 }
 

@@ -60,6 +60,8 @@ struct NewsPage {
     bool isHeadphoneOutput = false;
     bool broadcastBlocked = true;
     QString outputStatusText;
+    // Why nothing can be spoken on this system; empty when speech is there.
+    QString speechMissingNote;
 };
 NewsPage newsPage(const PetStore &store);
 

@@ -117,6 +117,15 @@ NewsSettingsPage::NewsSettingsPage(PreferencesModel &model, QWidget *parent)
     m_headphonesOnly = new ToggleRow(u"仅在耳机播放"_s, u"默认开启；切换到扬声器会立即停止"_s, model.gain());
     broadcast->add(m_headphonesOnly);
     broadcast->add(makeOutputRow());
+    m_speechMissing = new QWidget;
+    auto *missingRow = new QHBoxLayout(m_speechMissing);
+    missingRow->setContentsMargins(0, 0, 0, 0);
+    missingRow->setSpacing(4);
+    missingRow->addWidget(PreferenceStyle::symbol(u"exclamationmark.triangle.fill"_s, 11, systemOrange(0.9)));
+    m_speechMissingText = PreferenceStyle::label(QString(), 10, QFont::Medium, systemOrange(0.9));
+    missingRow->addWidget(m_speechMissingText);
+    missingRow->addStretch();
+    broadcast->add(m_speechMissing);
     broadcast->add(PreferenceStyle::label(u"只播报客观资讯和本机估算数据，不提供价格预测、选股或买卖建议。"_s, 10,
                                           QFont::Normal, white(0.4), true));
     page->addWidget(broadcast);
@@ -203,4 +212,6 @@ void NewsSettingsPage::refresh()
     look.text = gain;
     m_preview->setLook(look);
     m_preview->setEnabled(!page.broadcastBlocked);
+    m_speechMissingText->setText(page.speechMissingNote);
+    m_speechMissing->setVisible(!page.speechMissingNote.isEmpty());
 }

@@ -66,6 +66,8 @@ private:
     SymbolView *m_outputGlyph;
     QLabel *m_outputStatus;
     FlatButton *m_preview;
+    QWidget *m_speechMissing;
+    QLabel *m_speechMissingText;
 };
 
 class PetSettingsPage final : public QWidget {

@@ -242,6 +242,18 @@ void PreferencesView::refresh()
     m_privacy->refresh();
 }
 
+void PreferencesView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_model->setShown(true);
+}
+
+void PreferencesView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_model->setShown(false);
+}
+
 void PreferencesView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

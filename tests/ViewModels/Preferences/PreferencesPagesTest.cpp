@@ -5,6 +5,7 @@
 #include "ViewModels/MainViewTestSupport.h"
 
 #include "Foundation/Identifiers.h"
+#include "fakes/FakeSoundSystem.h"
 
 
 using namespace Qt::Literals::StringLiterals;
@@ -241,4 +242,52 @@ TEST_F(PreferencesModelTest, theReturnDisplayChoiceFollowsTheHoldings)
     EXPECT_EQ(page.displayMode, ReturnDisplayMode::totalPortfolio);
     EXPECT_FALSE(page.showsNoPositionsNote);
     EXPECT_EQ(page.explanation, u"宠物数字、情绪动画和涨跌气泡使用全部持仓的加权收益率。"_s);
+}
+
+TEST(PreferencesModelRoute, theOpenNewsPageWatchesTheOutputWhileHeadphonesOnlyIsOff)
+{
+    FakeClock clock;
+    QTemporaryDir dir;
+    Settings settings(dir.path() + u"/tallypup.conf"_s);
+    settings.setBool(Keys::broadcastHeadphonesOnly, false);
+    ASSERT_TRUE(settings.commit());
+    CountingAudioRoute route;
+    PetStoreServices services;
+    services.makeAudioOutputMonitor = route.factory();
+    PetStore store(settings, std::move(services));
+    ViewSettings viewSettings(settings);
+    auto model = std::make_unique<PreferencesModel>(store, viewSettings);
+    EXPECT_EQ(route.watching, 0);
+
+    model->setShown(true);
+    EXPECT_EQ(route.watching, 0) << "the market page shows no output";
+    model->selectCategory(PreferencesCategory::news);
+    EXPECT_EQ(route.watching, 1);
+    EXPECT_EQ(model->newsPage().outputStatusText, u"耳机 · 始终播放"_s);
+    model->setShown(false);
+    EXPECT_EQ(route.watching, 0);
+    EXPECT_EQ(model->newsPage().outputStatusText, u"正在检测声音输出… · 始终播放"_s);
+    model->setShown(true);
+    EXPECT_EQ(route.watching, 1);
+    model->selectCategory(PreferencesCategory::pet);
+    EXPECT_EQ(route.watching, 0);
+    model->selectCategory(PreferencesCategory::news);
+    model.reset();
+    EXPECT_EQ(route.watching, 0) << "a window that goes lets go";
+}
+
+TEST(PreferencesModelRoute, theNewsPageSaysWhenSpeechIsNotInstalled)
+{
+    FakeClock clock;
+    QTemporaryDir dir;
+    Settings settings(dir.path() + u"/tallypup.conf"_s);
+    ViewSettings viewSettings(settings);
+    {
+        PetStore store(settings);
+        EXPECT_EQ(PreferencesModel(store, viewSettings).newsPage().speechMissingNote, QString());
+    }
+    PetStoreServices services;
+    services.speaker = std::make_unique<AbsentSpeech>();
+    PetStore store(settings, std::move(services));
+    EXPECT_EQ(PreferencesModel(store, viewSettings).newsPage().speechMissingNote, u"语音组件未安装，无法播报"_s);
 }

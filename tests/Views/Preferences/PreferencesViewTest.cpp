@@ -6,6 +6,7 @@
 
 #include "ViewModels/MainViewTestSupport.h"
 #include "PreferencesTestSupport.h"
+#include "fakes/FakeSoundSystem.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -197,4 +198,37 @@ TEST_F(PreferencesViewTest, everyControlIsNamedForScreenReaders)
     EXPECT_EQ(row->role(), QAccessible::RadioButton);
     EXPECT_TRUE(row->state().checked);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(view.get())->role(), QAccessible::Window);
+}
+
+TEST(PreferencesViewSound, theShownNewsPageWatchesTheOutputAndSaysSpeechIsMissing)
+{
+    FakeClock clock;
+    QTemporaryDir dir;
+    Settings settings(dir.path() + u"/tallypup.conf"_s);
+    settings.setBool(SettingsKeys::broadcastHeadphonesOnly, false);
+    ASSERT_TRUE(settings.commit());
+    CountingAudioRoute route;
+    PetStoreServices services;
+    services.makeAudioOutputMonitor = route.factory();
+    services.speaker = std::make_unique<AbsentSpeech>();
+    PetStore store(settings, std::move(services));
+    ViewSettings viewSettings(settings);
+    PreferencesView view(store, viewSettings);
+    view.resize(820, 680);
+    view.model().selectCategory(PreferencesCategory::news);
+    EXPECT_EQ(route.watching, 0) << "not on screen yet";
+
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_EQ(route.watching, 1);
+    QStringList shown;
+    for (const QLabel *label : view.page(PreferencesCategory::news)->findChildren<QLabel *>()) {
+        if (label->isVisible())
+            shown.append(label->text());
+    }
+    EXPECT_TRUE(shown.contains(u"耳机 · 始终播放"_s)) << shown.join(u" | ").toStdString();
+    EXPECT_TRUE(shown.contains(u"语音组件未安装，无法播报"_s)) << shown.join(u" | ").toStdString();
+
+    view.hide();
+    EXPECT_EQ(route.watching, 0);
 }
