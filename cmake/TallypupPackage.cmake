@@ -16,17 +16,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tallypup.app")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The modules in lib/tallypup are the program's own, loaded by path: no
-# shared library for ldconfig, so no maintainer scripts calling it.
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_LDCONFIG OFF)
 # The package carries the program, not its debugging symbols.
 set(CPACK_STRIP_FILES ON)
 # Nor the compilers' version notes: every installed ELF file loses its
 # .comment section, as Debian's own packages do (runs after every install rule).
-install(CODE "set(TALLYPUP_OBJCOPY \"${CMAKE_OBJCOPY}\")")
+install(CODE "set(TALLYPUP_OBJCOPY \"${CMAKE_OBJCOPY}\")\nset(TALLYPUP_MODULE_DIR \"${TALLYPUP_MODULE_DIR}\")")
 install(CODE [[
   file(GLOB_RECURSE elf_files LIST_DIRECTORIES false
-       "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/bin/*" "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/lib*/tallypup/*")
+       "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/bin/*" "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${TALLYPUP_MODULE_DIR}/*")
   foreach(file IN LISTS elf_files)
     execute_process(COMMAND "${TALLYPUP_OBJCOPY}" --remove-section=.comment "${file}" COMMAND_ERROR_IS_FATAL ANY)
   endforeach()

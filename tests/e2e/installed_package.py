@@ -32,8 +32,9 @@ INSTALLED_FILES = ("usr/bin/tallypup", f"usr/share/applications/{APP_ID}.desktop
                    "usr/share/man/man1/tallypup.1.gz", "usr/share/doc/tallypup/copyright",
                    "usr/share/doc/tallypup/changelog.gz",
                    # Text recognition, speech and the audio route, loaded on first use.
-                   "usr/lib/tallypup/tallypup-text-recognition.so", "usr/lib/tallypup/tallypup-speech.so",
-                   "usr/lib/tallypup/tallypup-audio-route.so")
+                   "usr/lib/x86_64-linux-gnu/tallypup/tallypup-text-recognition.so",
+                   "usr/lib/x86_64-linux-gnu/tallypup/tallypup-speech.so",
+                   "usr/lib/x86_64-linux-gnu/tallypup/tallypup-audio-route.so")
 
 
 def field(deb, name):
