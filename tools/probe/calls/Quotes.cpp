@@ -85,7 +85,7 @@ Registrar registrar{
      u"Whether \"value\" (a number, or \"nan\", \"inf\", \"-inf\") may stand as a price, a change in percent and a rate to yuan."_s,
      uR"({"value":4.9e-324})"_s,
      [](const QJsonObject &a) {
-         const double value = numberOrSpecial(a, "value"_L1);
+         const double value = number(a, "value"_L1);
          return QJsonValue(QJsonObject{{"isPrice"_L1, MarketBounds::isPrice(value)},
                                        {"isChangePercent"_L1, MarketBounds::isChangePercent(value)},
                                        {"isCnyRate"_L1, MarketBounds::isCnyRate(value)}});
