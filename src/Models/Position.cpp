@@ -4,6 +4,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 Position Position::decode(const QJsonValue &value)
@@ -72,6 +74,42 @@ QString storedSymbol(const QString &symbol)
     if ((numbered && out[2] >= u'0' && out[2] <= u'9') || prefix == u"us"_s)
         out.replace(0, 2, prefix);
     return out;
+}
+
+std::optional<QString> exchangePrefix(const QString &digits)
+{
+    const bool numeric = std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!numeric || (digits.size() != 5 && digits.size() != 6))
+        return std::nullopt;
+    if (digits.size() == 5)
+        return u"hk"_s;
+    if (digits.startsWith(u"900"_s))
+        return u"sh"_s;
+    if (digits.startsWith(u"920"_s))
+        return u"bj"_s;
+    switch (digits[0].unicode()) {
+    case u'5':
+    case u'6':
+        return u"sh"_s;
+    case u'0':
+    case u'1':
+    case u'2':
+    case u'3':
+        return u"sz"_s;
+    case u'4':
+    case u'8':
+        return u"bj"_s;
+    default:
+        return std::nullopt;
+    }
+}
+
+QString enteredSymbol(const QString &symbol)
+{
+    const QString stored = storedSymbol(symbol);
+    if (const std::optional<QString> prefix = exchangePrefix(stored))
+        return *prefix + stored;
+    return stored;
 }
 
 } // namespace Positions

@@ -52,6 +52,16 @@ QList<Position> fromList(std::span<const Listed> list);
 // ("SH600519" → "sh600519", "USAAPL" → "usAAPL"; "sh", "sz", "hk" and "bj"
 // only before a digit), the rest as typed.
 QString storedSymbol(const QString &symbol);
+
+// The market prefix of a code typed without one, by the exchange whose range
+// it falls in: six digits 6xxxxx, 5xxxxx, 900xxx "sh"; 0xxxxx to 3xxxxx "sz";
+// 4xxxxx, 8xxxxx, 920xxx "bj"; five digits "hk". None for anything else.
+std::optional<QString> exchangePrefix(const QString &digits);
+
+// A code as a holding keeps it once its edit is over: storedSymbol, and bare
+// digits given their exchange's prefix ("600519" → "sh600519", "00700" →
+// "hk00700"). Not while it is typed: "60051" would become "hk60051".
+QString enteredSymbol(const QString &symbol);
 } // namespace Positions
 
 enum class TrendSource { api, recorded, none };

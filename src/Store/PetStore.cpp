@@ -118,9 +118,12 @@ void PetStore::updatePosition(const Position &position)
     const std::optional<QString> before = m_codesBeforeEdit.contains(position.id)
                                               ? std::optional(m_codesBeforeEdit.take(position.id))
                                               : heldSymbol(position.id);
-    if (!replaceHeldPosition(position))
+    Position entered = position;
+    if (entered.symbol)
+        entered.symbol = Positions::enteredSymbol(*entered.symbol);
+    if (!replaceHeldPosition(entered))
         return;
-    forgetOldCodeMarket(position.id, *before);
+    forgetOldCodeMarket(position.id, Positions::enteredSymbol(*before));
     save();
     AnonymousUsageAnalytics::report(EventName::stockUpdated, {}, std::nullopt, m_storage->settings());
     m_market->startMarketRefresh(false);
@@ -137,8 +140,21 @@ void PetStore::editPosition(const Position &position)
 
 void PetStore::finishPositionEdit(const QUuid &id)
 {
-    if (m_codesBeforeEdit.contains(id))
-        forgetOldCodeMarket(id, m_codesBeforeEdit.take(id));
+    if (!m_codesBeforeEdit.contains(id))
+        return;
+    const QString before = m_codesBeforeEdit.take(id);
+    // Only now is the typed code whole enough to be given its market prefix.
+    const std::optional<QString> typed = heldSymbol(id);
+    if (typed && Positions::enteredSymbol(*typed) != *typed) {
+        QList<Position> positions = m_holdings->positions();
+        for (Position &held : positions) {
+            if (held.id == id)
+                held.symbol = Positions::enteredSymbol(*typed);
+        }
+        m_holdings->setPositions(std::move(positions));
+    }
+    // A code the holding had stored bare still names the same security.
+    forgetOldCodeMarket(id, Positions::enteredSymbol(before));
 }
 
 void PetStore::finishPositionEdits()

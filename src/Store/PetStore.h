@@ -92,7 +92,7 @@ public:
     void removePosition(QUuid id);
     // Replaces the held position with the same id (nothing when none has it),
     // saves at once, reports "stock_update" and refreshes without trends. A
-    // code is stored trimmed with its market prefix lower-cased; a holding
+    // code is stored as Positions::enteredSymbol gives it; a holding
     // whose code changes loses its price alert, which watched the old code,
     // and its quote.
     void updatePosition(const Position &position);
@@ -104,8 +104,9 @@ public:
     // alert does not fire against a code it was not set for.
     void editPosition(const Position &position);
     // Ends the in-place edit of a holding, or of every holding (also part of
-    // save(), the quit path): a code other than the one the edit began with
-    // drops the alert and the quote.
+    // save(), the quit path): the typed code gets its market prefix
+    // (Positions::enteredSymbol), then a code other than the one the edit
+    // began with drops the alert and the quote.
     void finishPositionEdit(const QUuid &id);
     void finishPositionEdits();
 

@@ -171,3 +171,60 @@ TEST_F(PositionEditsTest, aBandDoesNotFireOnTheQuoteOfACodeBeingTyped)
     EXPECT_EQ(store.holdings().priceAlerts().value(held.id).triggeredBoundary, PriceAlertBoundary::upper)
         << "back on its own code the band watches again";
 }
+
+TEST_F(PositionEditsTest, aBareCodeGetsItsMarketPrefixWhenTheEditEndsAndNotBefore)
+{
+    struct Case {
+        const char *what;
+        QString held;  // the code when the edit begins
+        QString typed; // typed key by key over a cleared field
+        QString stored;
+        bool keepsAlert;
+    };
+    const Case cases[] = {
+        {"a bare Shanghai code of the same security", u"sh600519"_s, u"600519"_s, u"sh600519"_s, true},
+        {"a bare Shenzhen code", u"sh600519"_s, u"000001"_s, u"sz000001"_s, false},
+        {"a bare Beijing code", u"sh600519"_s, u"830799"_s, u"bj830799"_s, false},
+        {"a bare Hong Kong code", u""_s, u"00700"_s, u"hk00700"_s, false},
+        {"a code stored bare before is the same security", u"600519"_s, u"600519 "_s, u"sh600519"_s, true},
+        {"a prefixed code", u"sh600519"_s, u"SZ000001"_s, u"sz000001"_s, false},
+        {"a US code", u"sh600519"_s, u"usAAPL"_s, u"usAAPL"_s, false},
+        {"a bare ticker stays as written", u"sh600519"_s, u"aapl"_s, u"aapl"_s, false},
+        {"seven digits stay as written", u"sh600519"_s, u"6005190"_s, u"6005190"_s, false},
+        {"digits of no exchange stay as written", u"sh600519"_s, u"700000"_s, u"700000"_s, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Position held = holding(u"甲"_s, c.held);
+        PetStore &store = startWithAlerts({held});
+        Position typed = held;
+        for (qsizetype length = 0; length <= c.typed.size(); ++length) {
+            typed.symbol = c.typed.left(length);
+            store.editPosition(typed);
+            EXPECT_EQ(store.holdings().positions()[0].symbol, Positions::storedSymbol(c.typed.left(length)))
+                << "no prefix while the code is typed";
+        }
+        store.finishPositionEdit(held.id);
+        EXPECT_EQ(store.holdings().positions()[0].symbol, c.stored);
+        EXPECT_EQ(hasAlert(held), c.keepsAlert);
+        m_clock.advance(400ms);
+        EXPECT_EQ(Positions::decode(*disk()->readData(Keys::positions))[0].symbol, c.stored);
+    }
+}
+
+TEST_F(PositionEditsTest, theHoldingEditorStoresABareCodeWithItsMarketPrefix)
+{
+    const Position held = holding(u"腾讯控股"_s, u"hk00700"_s);
+    PetStore &store = startWithAlerts({held});
+    Position saved = held;
+    saved.symbol = u" 00700"_s;
+    store.updatePosition(saved);
+    EXPECT_EQ(store.holdings().positions()[0].symbol, u"hk00700"_s);
+    EXPECT_TRUE(hasAlert(held)) << "the same security";
+    EXPECT_EQ(Positions::decode(*disk()->readData(Keys::positions))[0].symbol, u"hk00700"_s);
+
+    saved.symbol = u"600519"_s;
+    store.updatePosition(saved);
+    EXPECT_EQ(store.holdings().positions()[0].symbol, u"sh600519"_s);
+    EXPECT_FALSE(hasAlert(held));
+}

@@ -42,37 +42,9 @@ std::optional<QString> normalizedSymbol(const std::optional<QString> &symbol)
         return u"us"_s + trimmed.mid(2).toUpper();
     if (bareTicker().match(trimmed).hasMatch())
         return u"us"_s + trimmed.toUpper();
-    if (const std::optional<QString> prefix = exchangePrefix(trimmed))
+    if (const std::optional<QString> prefix = Positions::exchangePrefix(trimmed))
         return *prefix + trimmed;
     return trimmed;
-}
-
-std::optional<QString> exchangePrefix(const QString &digits)
-{
-    static const QRegularExpression numeric(u"^[0-9]{5,6}$"_s);
-    if (!numeric.match(digits).hasMatch())
-        return std::nullopt;
-    if (digits.size() == 5)
-        return u"hk"_s;
-    if (digits.startsWith(u"900"_s))
-        return u"sh"_s;
-    if (digits.startsWith(u"920"_s))
-        return u"bj"_s;
-    switch (digits[0].unicode()) {
-    case u'5':
-    case u'6':
-        return u"sh"_s;
-    case u'0':
-    case u'1':
-    case u'2':
-    case u'3':
-        return u"sz"_s;
-    case u'4':
-    case u'8':
-        return u"bj"_s;
-    default:
-        return std::nullopt;
-    }
 }
 
 bool isUSPosition(const Position &position)

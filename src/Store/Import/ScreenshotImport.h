@@ -22,15 +22,10 @@ QString normalizedSecurityName(const QString &name);
 // digit lower-cased ("SH600519" → "sh600519"); a "us" prefix lower-cased with
 // its ticker upper-cased ("USaapl" → "usAAPL"); a bare ticker of one to six
 // letters, maybe with "." or "-" and one or two more, made US ("brk.b" →
-// "usBRK.B"); bare digits given their exchange (exchangePrefix: "600519" →
+// "usBRK.B"); bare digits given their exchange (Positions::exchangePrefix: "600519" →
 // "sh600519", "00700" → "hk00700"). Anything else stays as trimmed; a blank
 // code is none.
 std::optional<QString> normalizedSymbol(const std::optional<QString> &symbol);
-
-// The market prefix of a code typed without one, by the exchange whose range
-// it falls in: six digits 6xxxxx, 5xxxxx, 900xxx "sh"; 0xxxxx to 3xxxxx "sz";
-// 4xxxxx, 8xxxxx, 920xxx "bj"; five digits "hk". None for anything else.
-std::optional<QString> exchangePrefix(const QString &digits);
 
 // A trimmed code starting with "us" (any case), or a bare ticker as above.
 bool isUSPosition(const Position &position);

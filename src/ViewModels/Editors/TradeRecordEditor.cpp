@@ -108,9 +108,12 @@ QString TradeRecordEditorModel::trimmedName() const
     return name.trimmed();
 }
 
-QString TradeRecordEditorModel::trimmedSymbol() const
+QString TradeRecordEditorModel::savedSymbol() const
 {
-    return symbol.trimmed();
+    const QString trimmed = symbol.trimmed();
+    if (const std::optional<QString> prefix = Positions::exchangePrefix(trimmed))
+        return *prefix + trimmed;
+    return trimmed;
 }
 
 QString TradeRecordEditorModel::limitedNote() const
@@ -168,7 +171,7 @@ std::optional<TradeRecord> TradeRecordEditorModel::savedRecord() const
     saved.type = type;
     saved.category = category;
     saved.name = trimmedName();
-    saved.symbol = trimmedSymbol();
+    saved.symbol = savedSymbol();
     saved.price = *transactionPrice();
     saved.buyPrice = positive(parsedBuyPrice());
     saved.sellPrice = positive(parsedSellPrice());
@@ -220,7 +223,7 @@ QString TradeRecordEditorModel::profitText() const
     const auto profit = referenceProfit();
     if (!profit)
         return u"--"_s;
-    return MarketCurrencyFormat::formatSigned(MarketCurrencyFormat::forSymbol(trimmedSymbol()), *profit);
+    return MarketCurrencyFormat::formatSigned(MarketCurrencyFormat::forSymbol(savedSymbol()), *profit);
 }
 
 QColor TradeRecordEditorModel::profitTextColor() const

@@ -68,7 +68,8 @@ public:
     // can be stored (finite and sane).
     std::optional<double> amount() const;
     QString trimmedName() const;
-    QString trimmedSymbol() const;
+    // Trimmed; bare digits get their exchange's prefix ("00700" → "hk00700"), as a holding's code does.
+    QString savedSymbol() const;
     QString limitedNote() const;
     std::optional<QStringList> savedEntryReasons() const;
     std::optional<QStringList> savedExitReasons() const;

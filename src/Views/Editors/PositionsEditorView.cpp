@@ -88,6 +88,9 @@ PositionsEditorView::~PositionsEditorView()
 {
     if (m_appeared)
         disappear();
+    // A row going with the view still ends its code edit, which may rewrite the
+    // holdings; this half-destroyed view must not follow that.
+    disconnect(&m_store.holdings(), nullptr, this, nullptr);
 }
 
 // ---- Building ----

@@ -179,6 +179,24 @@ TEST(TradeRecordEditorModel, everyRecordItSavesIsStoredAndReadBackUnchanged)
     EXPECT_EQ(TradeRecordStore::decode(TradeRecordStore::encode(journal)), TradeRecordStore::sorted(journal));
 }
 
+TEST(TradeRecordEditorModel, aBareCodeIsSavedWithItsMarketPrefix)
+{
+    const std::pair<const char16_t *, const char16_t *> cases[] = {
+        {u"600519", u"sh600519"}, {u" 00700 ", u"hk00700"}, {u"830799", u"bj830799"}, {u"000001", u"sz000001"},
+        {u"USINTC", u"USINTC"},   {u"sh600519", u"sh600519"}, {u"6005", u"6005"},     {u"rb2505", u"rb2505"},
+    };
+    for (const auto &[code, saved] : cases) {
+        TradeRecordEditorModel model = typed(TradeRecordType::buy, u"10"_s, u"12"_s, u"100"_s);
+        model.symbol = QString::fromUtf16(code);
+        ASSERT_TRUE(model.savedRecord());
+        EXPECT_EQ(model.savedRecord()->symbol, QString::fromUtf16(saved)) << model.symbol.toStdString();
+        EXPECT_EQ(model.symbol, QString::fromUtf16(code)) << "the field keeps what is typed";
+    }
+    TradeRecordEditorModel hongKong = typed(TradeRecordType::buy, u"10"_s, u"12"_s, u"100"_s);
+    hongKong.symbol = u"00700"_s;
+    EXPECT_TRUE(hongKong.profitText().endsWith(u"HKD"_s)) << hongKong.profitText().toStdString();
+}
+
 TEST(TradeRecordEditorModel, theSavedRecordTakesEveryFieldFromTheFormAndKeepsTheId)
 {
     TradeRecordEditorModel model = typed(TradeRecordType::buy, u"10"_s, u"12"_s, u"100"_s, u"  英特尔 "_s);

@@ -299,6 +299,31 @@ TEST_F(PositionsEditorViewTest, retypingADigitOfTheCodeKeepsTheAlert)
     EXPECT_TRUE(store->holdings().priceAlerts().isEmpty());
 }
 
+TEST_F(PositionsEditorViewTest, aBareCodeShowsAndKeepsItsMarketPrefixOnceTheFieldIsLeft)
+{
+    const Position moutai = holding(u"贵州茅台"_s, u"sh600519"_s);
+    const PriceAlerts alerts{{moutai.id, PriceAlertRule{moutai.id, 1, 2, true, std::nullopt}}};
+    open({moutai}, alerts);
+    QLineEdit *code = editor->rows()[0]->symbolField();
+    code->setFocus();
+    code->selectAll();
+    QTest::keyClick(code, Qt::Key_Backspace);
+    QTest::keyClicks(code, u"60051"_s);
+    EXPECT_EQ(code->text(), u"60051"_s) << "no prefix while typing";
+    QTest::keyClick(code, Qt::Key_9);
+    EXPECT_EQ(positions()[0].symbol, u"600519"_s);
+    QTest::keyClick(code, Qt::Key_Tab);
+    EXPECT_FALSE(code->hasFocus());
+    EXPECT_EQ(code->text(), u"sh600519"_s);
+    EXPECT_EQ(positions()[0].symbol, u"sh600519"_s);
+    EXPECT_EQ(store->holdings().priceAlerts(), alerts) << "the same code as before";
+
+    QTest::mouseClick(editor->closeButton(), Qt::LeftButton);
+    EXPECT_EQ(stored()[0].symbol, u"sh600519"_s);
+    reopen();
+    EXPECT_EQ(editor->rows()[0]->symbolField()->text(), u"sh600519"_s);
+}
+
 TEST_F(PositionsEditorViewTest, closingSavesAnEditAtOnceAndOnlyTheSaveButtonRefreshes)
 {
     const Position moutai = holding(u"贵州茅台"_s, u"sh600519"_s);

@@ -291,6 +291,19 @@ Probe::Registrar registrar{
      u"A code as a holding keeps it: trimmed, the market prefix lower-cased (sh, sz, hk, bj before a digit; us), the rest as typed"_s,
      uR"({"symbol":" USAAPL "})"_s,
      [](const QJsonObject &a) { return QJsonValue(Positions::storedSymbol(string(a, "symbol"_L1))); }},
+    {u"Positions.exchangePrefix"_s,
+     u"The market prefix of a code typed without one, by its exchange's range; null when it is not five or six digits of a known range"_s,
+     uR"({"digits":"830799"})"_s,
+     [](const QJsonObject &a) { return optional(Positions::exchangePrefix(string(a, "digits"_L1))); }},
+    {u"Positions.enteredSymbols"_s,
+     u"A table of codes as typed, each with the code a holding keeps once the edit ends (enteredSymbol): stored form, bare digits given their exchange's prefix, 6xxxxx/5xxxxx/900xxx sh, 0xxxxx-3xxxxx sz, 4xxxxx/8xxxxx/920xxx bj, five digits hk, anything else as written"_s,
+     uR"({"symbols":["600519","510300","900901","000001","300750","430047","830799","920001","00700"," 600519 ","SH600519","usAAPL","AAPL","0070","7000000","700000","60051a"]})"_s,
+     [](const QJsonObject &a) {
+         QJsonArray table;
+         for (const QJsonValue &typed : array(a, "symbols"_L1))
+             table.append(QJsonObject{{u"typed"_s, typed}, {u"stored"_s, Positions::enteredSymbol(typed.toString())}});
+         return QJsonValue(table);
+     }},
     {u"Position.decode"_s, u"A stored holding, normalised (upper-case id, absent keys left out), or an error."_s,
      uR"({"record":{"id":"9f0c6c1e-3a57-4e1b-8d2a-4b3c2d1e0f9a","name":"贵州茅台","value":1500,"change":-1.2,"symbol":null}})"_s,
      [](const QJsonObject &a) { return QJsonValue(decoded(u"record"_s, [&] { return Position::decode(object(a, "record"_L1)).encode(); })); }},

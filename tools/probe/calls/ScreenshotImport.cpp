@@ -63,12 +63,6 @@ const Registrar registrar{{
              table.append(QJsonObject{{u"typed"_s, typed}, {u"stored"_s, optional(Import::normalizedSymbol(typed))}});
          return table;
      }},
-    {u"ScreenshotImport.exchangePrefix"_s,
-     u"The market prefix of a code typed without one, by its exchange's range; null when it is not five or six digits of a known range"_s,
-     uR"({"digits":"830799"})"_s,
-     [](const QJsonObject &arguments) -> QJsonValue {
-         return optional(Import::exchangePrefix(string(arguments, "digits"_L1)));
-     }},
     {u"ScreenshotImport.isUSPosition"_s, u"Whether a holding with this code counts as US (a \"us\" prefix or a bare ticker)"_s,
      uR"({"symbol":"BRK-B"})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
