@@ -229,6 +229,15 @@ std::optional<QDateTime> optionalInstant(const QJsonObject &arguments, QLatin1St
     return instant(arguments, key);
 }
 
+QTimeZone timeZone(const QJsonObject &arguments, QLatin1StringView key)
+{
+    const QString id = string(arguments, key);
+    const QTimeZone out(id.toUtf8());
+    if (!out.isValid())
+        throw Error(QStringLiteral("unknown time zone: ") + id);
+    return out;
+}
+
 QUuid uuid(const QJsonObject &arguments, QLatin1StringView key)
 {
     const auto parsed = Identifiers::parseUuid(string(arguments, key));

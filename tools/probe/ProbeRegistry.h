@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QTimeZone>
 #include <QUuid>
 
 #include <functional>
@@ -69,6 +70,8 @@ QJsonArray array(const QJsonObject &arguments, QLatin1StringView key);
 QDateTime instant(const QJsonObject &arguments, QLatin1StringView key);
 std::optional<QDateTime> optionalInstant(const QJsonObject &arguments, QLatin1StringView key);
 QUuid uuid(const QJsonObject &arguments, QLatin1StringView key);
+// An IANA time zone by its id ("Asia/Shanghai").
+QTimeZone timeZone(const QJsonObject &arguments, QLatin1StringView key);
 
 // An enumeration given by its raw value.
 template<typename E>

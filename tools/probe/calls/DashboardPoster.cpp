@@ -20,15 +20,6 @@ using namespace Probe;
 
 namespace {
 
-QTimeZone timeZone(const QJsonObject &arguments)
-{
-    const QString id = string(arguments, "timeZone"_L1);
-    const QTimeZone out(id.toUtf8());
-    if (!out.isValid())
-        throw Error(u"unknown time zone: "_s + id);
-    return out;
-}
-
 PetAppearance petAppearance(const QJsonObject &arguments)
 {
     const QString raw = string(arguments, "appearance"_L1);
@@ -80,7 +71,7 @@ const Registrar registrar{{
     {u"SharePoster.dateTextIn"_s, u"The poster's date line for an instant in a time zone"_s,
      uR"({"instant":"2025-03-02T16:30:00Z","timeZone":"Asia/Shanghai"})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
-         return SharePoster::dateText(instant(arguments, "instant"_L1), timeZone(arguments));
+         return SharePoster::dateText(instant(arguments, "instant"_L1), timeZone(arguments, "timeZone"_L1));
      }},
     {u"SharePoster.fileNameIn"_s,
      u"The saved poster's file name for an instant in a time zone; copy 2 and up is a later save in the same second"_s,
@@ -89,7 +80,7 @@ const Registrar registrar{{
          const double copy = optionalNumber(arguments, "copy"_L1).value_or(1);
          if (!(copy >= 1 && copy <= 9999) || copy != std::floor(copy))
              throw Error(u"argument \"copy\" must be a whole number from 1"_s);
-         return SharePoster::fileName(instant(arguments, "instant"_L1), timeZone(arguments), int(copy));
+         return SharePoster::fileName(instant(arguments, "instant"_L1), timeZone(arguments, "timeZone"_L1), int(copy));
      }},
     {u"SharePoster.petFrameName"_s,
      u"The pet frame a poster shows for an appearance in a mood (empty: the drawn mascot)"_s,
@@ -145,7 +136,7 @@ const Registrar registrar{{
                                          {u"change"_s, position.change},
                                          {u"changeText"_s, SharePoster::percent(position.change)},
                                          {u"changeColor"_s, card.changeColor(position.change).name(QColor::HexArgb)}});
-         return QJsonObject{{u"dateText"_s, SharePoster::dateText(card.date, timeZone(arguments))},
+         return QJsonObject{{u"dateText"_s, SharePoster::dateText(card.date, timeZone(arguments, "timeZone"_L1))},
                             {u"slogan"_s, card.slogan()},
                             {u"drawsMascot"_s, card.drawsMascot()},
                             {u"petFrameName"_s, card.petFrameName()},

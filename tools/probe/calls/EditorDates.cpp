@@ -14,15 +14,6 @@ using namespace Probe;
 
 namespace {
 
-QTimeZone timeZone(const QJsonObject &arguments)
-{
-    const QString id = string(arguments, "timeZone"_L1);
-    const QTimeZone out(id.toUtf8());
-    if (!out.isValid())
-        throw Error(u"unknown time zone: "_s + id);
-    return out;
-}
-
 QDate calendarDay(const QJsonObject &arguments, QLatin1StringView key)
 {
     const QDate out = QDate::fromString(string(arguments, key), Qt::ISODate);
@@ -95,7 +86,7 @@ const Registrar registrar{{
      u"selected date, its day text and the year input's text (\"updated\": whether a year or month change could be made)"_s,
      uR"({"date":"2024-02-29T01:30:15Z","timeZone":"Asia/Shanghai","steps":[{"yearInput":"２０２５年"},{"yearInput":"202"},{"yearInput":"2023"},{"updateDate":{"month":13}},{"shiftDateMonth":-1},{"selectCalendarDate":"2023-01-05"},{"today":"2025-03-03T16:30:00Z"}]})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
-         TradeRecordEditorModel editor = newEntry(arguments, timeZone(arguments));
+         TradeRecordEditorModel editor = newEntry(arguments, timeZone(arguments, "timeZone"_L1));
          QJsonArray out;
          for (const QJsonValue &step : array(arguments, "steps"_L1)) {
              if (!step.isObject())
@@ -110,7 +101,7 @@ const Registrar registrar{{
      u"zone (the day the today button would choose)"_s,
      uR"({"date":"2025-02-01T03:00:00Z","timeZone":"Asia/Shanghai","now":"2025-01-28T20:00:00Z"})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
-         const QTimeZone zone = timeZone(arguments);
+         const QTimeZone zone = timeZone(arguments, "timeZone"_L1);
          const TradeRecordEditorModel editor = newEntry(arguments, zone);
          const QDate today = instant(arguments, "now"_L1).toTimeZone(zone).date();
          QJsonArray out;

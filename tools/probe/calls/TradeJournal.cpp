@@ -12,15 +12,6 @@ using namespace Probe;
 
 namespace {
 
-QTimeZone zone(const QJsonObject &arguments)
-{
-    const QString id = string(arguments, "timeZone"_L1);
-    const QTimeZone out(id.toUtf8());
-    if (!out.isValid())
-        throw Error(u"unknown time zone: "_s + id);
-    return out;
-}
-
 QDate day(const QJsonObject &arguments, QLatin1StringView key)
 {
     const QDate out = QDate::fromString(string(arguments, key), Qt::ISODate);
@@ -66,7 +57,7 @@ TradeRecordEditorModel editorModel(const QJsonObject &arguments)
     if (arguments.contains("record"_L1))
         record = decoded(u"record"_s, [&] { return TradeRecord::decode(object(arguments, "record"_L1)); });
     TradeRecordEditorModel model({}, enumeration<PriceColorStyle>(arguments, "colorStyle"_L1), record,
-                                 instant(arguments, "now"_L1), zone(arguments));
+                                 instant(arguments, "now"_L1), timeZone(arguments, "timeZone"_L1));
     // What the user typed over the opened fields; others stay as opened.
     const QJsonObject typed = arguments.value("typed"_L1).toObject();
     for (const auto &[key, field] :
@@ -180,13 +171,13 @@ const Registrar registrar{{
     {u"TradeDate.dayText"_s, u"The day an instant falls on in a time zone, as the date button and the calendar ids show it"_s,
      uR"({"instant":"2025-03-07T20:00:00Z","timeZone":"Asia/Shanghai"})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
-         return TradeDate::dayText(instant(arguments, "instant"_L1), zone(arguments));
+         return TradeDate::dayText(instant(arguments, "instant"_L1), timeZone(arguments, "timeZone"_L1));
      }},
     {u"TradeDate.withYearMonth"_s,
      u"The year input or month menu applied: another \"year\" and/or \"month\", the day clamped to the month, the time kept to the second (null when it cannot be made)"_s,
      uR"({"instant":"2024-01-31T06:35:27.640Z","month":2,"timeZone":"Asia/Shanghai"})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
-         const QTimeZone z = zone(arguments);
+         const QTimeZone z = timeZone(arguments, "timeZone"_L1);
          return instantIn(TradeDate::withYearMonth(instant(arguments, "instant"_L1), optionalInteger(arguments, "year"_L1),
                                                    optionalInteger(arguments, "month"_L1), z),
                           z);
@@ -194,7 +185,7 @@ const Registrar registrar{{
     {u"TradeDate.shiftedByMonths"_s, u"The calendar's previous (-1) or next (+1) month: the same day, clamped, and time of day"_s,
      uR"({"instant":"2025-01-31T06:35:00Z","months":1,"timeZone":"Asia/Shanghai"})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
-         const QTimeZone z = zone(arguments);
+         const QTimeZone z = timeZone(arguments, "timeZone"_L1);
          return instantIn(
              TradeDate::shiftedByMonths(instant(arguments, "instant"_L1), integer(arguments, "months"_L1), z), z);
      }},
@@ -202,7 +193,7 @@ const Registrar registrar{{
      u"A calendar day chosen: that \"day\" at the instant's time of day; a time a daylight-saving gap skips lands past it"_s,
      uR"({"instant":"2025-03-08T07:30:00Z","day":"2025-03-09","timeZone":"America/New_York"})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
-         const QTimeZone z = zone(arguments);
+         const QTimeZone z = timeZone(arguments, "timeZone"_L1);
          return instantIn(TradeDate::onDay(instant(arguments, "instant"_L1), day(arguments, "day"_L1), z), z);
      }},
     {u"TradeDate.readYearInput"_s,
@@ -219,7 +210,7 @@ const Registrar registrar{{
      [](const QJsonObject &arguments) -> QJsonValue {
          QJsonArray out;
          for (const TradeDate::CalendarDayCell &cell :
-              TradeDate::calendarDayCells(instant(arguments, "instant"_L1), zone(arguments)))
+              TradeDate::calendarDayCells(instant(arguments, "instant"_L1), timeZone(arguments, "timeZone"_L1)))
              out.append(QString(cell.id + (cell.isSelected ? u"*"_s : QString()) + (cell.isCurrentMonth ? QString() : u"~"_s)));
          return out;
      }},
