@@ -91,8 +91,8 @@ QString markdown()
         "goes on.\n\n"
         "Requests name the function in `\"call\"` and pass its arguments by label. Records travel in their stored JSON "
         "form, instants as ISO-8601 UTC text (`2026-03-09T07:59:00Z`), enumeration values by case name, absent values as "
-        "`null`. A numeric argument also takes the texts `\"nan\"`, `\"inf\"`, `\"-inf\"` and `\"-0\"`, which JSON cannot "
-        "carry as numbers.\n\n"
+        "`null`. A numeric argument, and a number inside an argument's array or object, also takes the texts `\"nan\"`, "
+        "`\"inf\"`, `\"-inf\"` and `\"-0\"`, which JSON cannot carry as numbers.\n\n"
         "`tallypup-probe --doc` prints this page; `tallypup-probe --self-check` runs every example below.\n\n"
         "Generated from the probe's own registry; do not edit by hand.\n\n");
     QString section;
@@ -160,13 +160,17 @@ std::optional<double> specialNumber(const QJsonValue &value)
 }
 } // namespace
 
-double number(const QJsonObject &arguments, QLatin1StringView key)
+std::optional<double> numberValue(const QJsonValue &value)
 {
-    const QJsonValue value = required(arguments, key);
     if (value.isDouble())
         return value.toDouble();
-    if (const auto special = specialNumber(value))
-        return *special;
+    return specialNumber(value);
+}
+
+double number(const QJsonObject &arguments, QLatin1StringView key)
+{
+    if (const auto value = numberValue(required(arguments, key)))
+        return *value;
     wrongType(key, "a number, \"nan\", \"inf\", \"-inf\" or \"-0\"");
 }
 
@@ -183,10 +187,8 @@ std::optional<double> optionalNumber(const QJsonObject &arguments, QLatin1String
     const QJsonValue value = arguments.value(key);
     if (value.isUndefined() || value.isNull())
         return std::nullopt;
-    if (value.isDouble())
-        return value.toDouble();
-    if (const auto special = specialNumber(value))
-        return *special;
+    if (const auto number = numberValue(value))
+        return number;
     wrongType(key, "a number, \"nan\", \"inf\", \"-inf\", \"-0\" or null");
 }
 

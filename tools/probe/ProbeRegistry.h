@@ -64,6 +64,9 @@ double number(const QJsonObject &arguments, QLatin1StringView key);
 // nan and inf included, is an error naming the argument.
 int integer(const QJsonObject &arguments, QLatin1StringView key);
 std::optional<double> optionalNumber(const QJsonObject &arguments, QLatin1StringView key);
+// The same for a number inside an array or object: nullopt when it is neither a
+// number nor one of those texts.
+std::optional<double> numberValue(const QJsonValue &value);
 bool boolean(const QJsonObject &arguments, QLatin1StringView key);
 QJsonObject object(const QJsonObject &arguments, QLatin1StringView key);
 QJsonArray array(const QJsonObject &arguments, QLatin1StringView key);

@@ -70,11 +70,11 @@ PositionMarkets snapshots(const QJsonObject &arguments)
         const auto id = Identifiers::parseUuid(it.key());
         if (!id)
             throw Error(u"prices: \""_s + it.key() + u"\" is not a position id"_s);
-        if (!it.value().isNull() && !it.value().isDouble())
+        const auto price = numberValue(it.value());
+        if (!it.value().isNull() && !price)
             throw Error(u"prices: each price is a number or null"_s);
         PositionMarketSnapshot snapshot;
-        if (it.value().isDouble())
-            snapshot.currentPrice = it.value().toDouble();
+        snapshot.currentPrice = price;
         out.insert(*id, snapshot);
     }
     return out;

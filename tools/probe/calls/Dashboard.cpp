@@ -28,9 +28,10 @@ QList<double> numbers(const QJsonObject &arguments, QLatin1StringView key)
 {
     QList<double> out;
     for (const QJsonValue &value : array(arguments, key)) {
-        if (!value.isDouble())
+        const auto number = numberValue(value);
+        if (!number)
             throw Error(u"argument \""_s + QString(key) + u"\" must be an array of numbers"_s);
-        out.append(value.toDouble());
+        out.append(*number);
     }
     return out;
 }

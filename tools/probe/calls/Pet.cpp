@@ -64,12 +64,10 @@ public:
             m_settings.setData(SettingsKeys::appearanceAnimationSettings, Json::compact(v.toObject()));
         else if (v.isString())
             m_settings.setData(SettingsKeys::appearanceAnimationSettings, v.toString().toUtf8());
-        if (const QJsonValue v = stored.value("animSpeed"_L1); v.isDouble())
-            m_settings.setDouble(SettingsKeys::animationSpeed, v.toDouble());
+        storeNumber(SettingsKeys::animationSpeed, stored.value("animSpeed"_L1));
         if (const QJsonValue v = stored.value("overrideEnabled"_L1); v.isBool())
             m_settings.setBool(SettingsKeys::mockOverrideEnabled, v.toBool());
-        if (const QJsonValue v = stored.value("overrideValue"_L1); v.isDouble())
-            m_settings.setDouble(SettingsKeys::mockOverrideValue, v.toDouble());
+        storeNumber(SettingsKeys::mockOverrideValue, stored.value("overrideValue"_L1));
         if (!m_settings.commit())
             throw Error(u"cannot write a temporary settings file"_s);
     }
@@ -78,6 +76,14 @@ public:
     Settings &settings() { return m_settings; }
 
 private:
+    // A value no double setting can hold ("nan", "inf") is stored as the text a
+    // damaged file would carry, for the reader to refuse.
+    void storeNumber(const SettingKey &key, const QJsonValue &value)
+    {
+        if (const auto number = numberValue(value); number && !m_settings.setDouble(key, *number))
+            m_settings.setString(key, value.toString());
+    }
+
     QTemporaryDir m_dir;
     Settings m_settings;
 };

@@ -69,9 +69,10 @@ RateTable rateTableArgument(const QJsonObject &arguments, QLatin1StringView key)
     RateTable out;
     const QJsonObject json = object(arguments, key);
     for (auto it = json.begin(); it != json.end(); ++it) {
-        if (!it.value().isDouble())
+        const auto rate = numberValue(it.value());
+        if (!rate)
             throw Error(QString(key) + u": rates must be numbers"_s);
-        out.insert(it.key(), it.value().toDouble());
+        out.insert(it.key(), *rate);
     }
     return out;
 }
@@ -231,8 +232,7 @@ Probe::Registrar registrar{
      [](const QJsonObject &a) {
          const QJsonObject fetched = object(a, "fetched"_L1);
          auto fetch = [fetched](PositionCurrency currency) -> QCoro::Task<std::optional<double>> {
-             const QJsonValue value = fetched.value(Enum::rawValue(currency));
-             co_return value.isDouble() ? std::optional(value.toDouble()) : std::nullopt;
+             co_return numberValue(fetched.value(Enum::rawValue(currency)));
          };
          const auto result = QCoro::waitFor(CurrencyRateService::refreshedRates(
              rateTableArgument(a, "currentRates"_L1), currencySetArgument(a, "requiredCurrencies"_L1), fetch));

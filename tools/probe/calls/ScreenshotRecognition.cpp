@@ -25,8 +25,16 @@ QSize imageSize(const QJsonObject &arguments)
     return {size.at(0).toInt(), size.at(1).toInt()};
 }
 
-// [text, left, top, width, height, …]: a box in pixels from the top-left corner.
-QRectF pixelBox(const QJsonArray &entry, const QString &what)
+QJsonArray rows(const QList<Position> &positions)
+{
+    QJsonArray rows;
+    for (const Position &position : positions)
+        rows.append(QJsonObject{{u"name"_s, position.name}, {u"value"_s, position.value}, {u"change"_s, position.change}});
+    return rows;
+}
+
+// [text, left, top, width, height, …]: four finite numbers after the text.
+QRectF boxNumbers(const QJsonArray &entry, const QString &what)
 {
     if (entry.size() < 5 || !entry.at(0).isString())
         throw Error(what + u" must be [text, left, top, width, height…]"_s);
@@ -36,26 +44,34 @@ QRectF pixelBox(const QJsonArray &entry, const QString &what)
     return {entry.at(1).toDouble(), entry.at(2).toDouble(), entry.at(3).toDouble(), entry.at(4).toDouble()};
 }
 
+// With "imageSize", boxes are pixels from the image's top-left corner, as
+// Tesseract gives them; without it they are fractions of the image with the
+// origin at its lower-left corner, as a recogniser reporting normalised boxes does.
 QList<Fragment> fragments(const QJsonObject &arguments)
 {
-    const QSize size = imageSize(arguments);
+    const bool pixels = arguments.contains("imageSize"_L1);
+    const QSizeF size = pixels ? QSizeF(imageSize(arguments)) : QSizeF();
     QList<Fragment> fragments;
     for (const QJsonValue &value : array(arguments, "fragments"_L1)) {
         const QJsonArray entry = value.toArray();
-        const QRectF box = pixelBox(entry, u"a fragment"_s);
+        const QRectF box = boxNumbers(entry, u"a fragment"_s);
+        if (!pixels && (box.x() < -1 || box.x() > 2 || box.y() < -1 || box.y() > 2 || box.width() < 0 ||
+                        box.height() < 0 || box.width() > 2 || box.height() > 2))
+            throw Error(u"a fragment's normalised box must be four fractions of the image"_s);
         const QString text = entry.at(0).toString().trimmed();
         if (!text.isEmpty())
-            fragments.append(Fragment::fromPixels(text, box, QSizeF(size)));
+            fragments.append(pixels ? Fragment::fromPixels(text, box, size) : Fragment{text, box});
     }
     return fragments;
 }
 
-QJsonArray rows(const QList<Position> &positions)
+QJsonValue parsed(const QJsonObject &arguments)
 {
-    QJsonArray rows;
-    for (const Position &position : positions)
-        rows.append(QJsonObject{{u"name"_s, position.name}, {u"value"_s, position.value}, {u"change"_s, position.change}});
-    return rows;
+    const QList<PositionScreenshotOCR::VisualLine> lines = PositionScreenshotOCR::makeLines(fragments(arguments));
+    QJsonArray texts;
+    for (const PositionScreenshotOCR::VisualLine &line : lines)
+        texts.append(line.text());
+    return QJsonObject{{u"lines"_s, texts}, {u"positions"_s, rows(PositionScreenshotOCR::parsePositions(lines))}};
 }
 
 // One engine for the probe's life: loading the models is the slow part.
@@ -69,15 +85,13 @@ QJsonArray normalised(const QRectF &box) { return {box.x(), box.y(), box.width()
 
 const Registrar registrar{{
     {u"PositionScreenshotOCR.parse"_s,
-     u"Holdings (name, value, change; no codes) in recognised fragments [text, left, top, width, height] (pixels from the top-left of an image of \"imageSize\"), with the visual lines they formed"_s,
+     u"Holdings (name, value, change; no codes) in recognised fragments [text, x, y, width, height], with the visual lines they formed; boxes in pixels from the top-left of an image of \"imageSize\", or, without \"imageSize\", normalised (fractions of the image, origin lower-left)"_s,
      uR"({"imageSize":[1170,2532],"fragments":[["名称/市值",56,880,143,34],["现价/涨跌幅",466,880,174,34],["沪深300ETF",56,1126,265,59],["4.153",531,1138,108,35],["45,678.90",55,1205,157,32],["-0.85%",528,1205,112,26],["中信证券 23,456.70 −0.85 %",58,1290,900,69]]})"_s,
-     [](const QJsonObject &arguments) -> QJsonValue {
-         const QList<PositionScreenshotOCR::VisualLine> lines = PositionScreenshotOCR::makeLines(fragments(arguments));
-         QJsonArray texts;
-         for (const PositionScreenshotOCR::VisualLine &line : lines)
-             texts.append(line.text());
-         return QJsonObject{{u"lines"_s, texts}, {u"positions"_s, rows(PositionScreenshotOCR::parsePositions(lines))}};
-     }},
+     parsed},
+    {u"PositionScreenshotOCR.parseNormalised"_s,
+     u"PositionScreenshotOCR.parse with normalised boxes (no \"imageSize\"): fractions of the image, origin lower-left"_s,
+     uR"({"fragments":[["沪深300ETF",0.0479,0.5321,0.2265,0.0233],["4.153",0.4538,0.5368,0.0923,0.0138],["45,678.90",0.047,0.5114,0.1342,0.0126],["-0.85%",0.4513,0.5138,0.0957,0.0103]]})"_s,
+     parsed},
     {u"PositionScreenshotOCR.cleanSecurityName"_s,
      u"The name in a name column: a trailing number and what follows it, \"…\" and \"...\" removed, spaces and punctuation trimmed"_s,
      uR"({"nameColumn":"贵州茅台 1,800.50 +1.2%"})"_s,
@@ -103,7 +117,7 @@ const Registrar registrar{{
          QList<RecognizedWord> words;
          for (const QJsonValue &value : array(arguments, "words"_L1)) {
              const QJsonArray entry = value.toArray();
-             const QRectF box = pixelBox(entry, u"a word"_s);
+             const QRectF box = boxNumbers(entry, u"a word"_s);
              if (entry.size() != 7 || !entry.at(5).isDouble() || !entry.at(6).isBool())
                  throw Error(u"a word must be [text, left, top, width, height, line, spaceBefore]"_s);
              words.append({entry.at(0).toString(), box.toRect(), entry.at(5).toInt(), entry.at(6).toBool()});
