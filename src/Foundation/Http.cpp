@@ -50,9 +50,30 @@ HttpClient::HttpClient(QNetworkAccessManager *manager)
 {
 }
 
-QNetworkAccessManager *HttpClient::sharedManager()
+namespace {
+QPointer<QNetworkAccessManager> &sharedManagerSlot()
 {
     static QPointer<QNetworkAccessManager> manager;
+    return manager;
+}
+} // namespace
+
+void HttpClient::shutDownSharedManager()
+{
+    QPointer<QNetworkAccessManager> &manager = sharedManagerSlot();
+    if (!manager)
+        return;
+    manager->clearConnectionCache();
+    delete manager.data();
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+QNetworkAccessManager *HttpClient::sharedManager()
+{
+    QPointer<QNetworkAccessManager> &manager = sharedManagerSlot();
     if (!manager) {
         // Owned by the application object, so its transfer thread is stopped
         // while the application goes away, never raced by the exit handlers.

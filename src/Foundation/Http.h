@@ -59,6 +59,9 @@ public:
 
     // The application's shared manager (GUI thread).
     static QNetworkAccessManager *sharedManager();
+    // Deletes the shared manager, if there is one, and lets its transfer thread
+    // finish what the manager's deletion leaves it to do.
+    static void shutDownSharedManager();
 
 private:
     QNetworkAccessManager *m_manager;

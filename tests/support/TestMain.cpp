@@ -3,6 +3,7 @@
 #include "support/TestEnvironment.h"
 
 #include "Foundation/Endpoints.h"
+#include "Foundation/Http.h"
 
 #include <gtest/gtest.h>
 
@@ -49,5 +50,6 @@ int main(int argc, char **argv)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
+    HttpClient::shutDownSharedManager();
     return result;
 }
