@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <utility>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -133,8 +135,15 @@ SheetHost::SheetHost(MainViewModel &view, QWidget &window, SheetPages pages)
 
 SheetHost::~SheetHost()
 {
-    for (const QPointer<SheetDialog> &dialog : std::as_const(m_dialogs))
+    // A page that hides as its dialog goes may change what is presented: this
+    // host no longer follows.
+    disconnect(&m_view.sheets(), nullptr, this, nullptr);
+    const auto dialogs = std::exchange(m_dialogs, {});
+    for (const QPointer<SheetDialog> &dialog : dialogs) {
+        if (dialog)
+            dialog->disconnect(this);
         delete dialog.data();
+    }
 }
 
 SheetDialog *SheetHost::dialog(SheetKind kind) const

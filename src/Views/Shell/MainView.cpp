@@ -17,6 +17,7 @@
 #include "Views/ViewsLog.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QCloseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -106,6 +107,12 @@ MainView::MainView(PetStore &store, PetDebugState &debugState, ViewSettings &vie
 MainView::~MainView()
 {
     removeDragWalkMonitor();
+    // The children read the model as they hide and go; the model is a member,
+    // gone before QWidget's destructor would delete them.
+    const QObjectList children = this->children();
+    const QList<QPointer<QObject>> guarded(children.cbegin(), children.cend());
+    for (const QPointer<QObject> &child : guarded)
+        delete child.data();
 }
 
 void MainView::updateAccessibleText()
