@@ -11,6 +11,10 @@
 #include "Store/Import/PositionScreenshotOCR.h"
 #include "Store/Import/RecognizedWords.h"
 
+#include <QCoreApplication>
+
+#include <utility>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace Probe;
 using PositionScreenshotOCR::Fragment;
@@ -74,11 +78,23 @@ QJsonValue parsed(const QJsonObject &arguments)
     return QJsonObject{{u"lines"_s, texts}, {u"positions"_s, rows(PositionScreenshotOCR::parsePositions(lines))}};
 }
 
-// One engine for the probe's life: loading the models is the slow part.
+// One engine for the probe's life: loading the models is the slow part. It
+// goes with the application object, while Tesseract's shared dictionaries are
+// still there to take back what it holds of them.
+TesseractEngine *&engineSlot()
+{
+    static TesseractEngine *engine = nullptr;
+    return engine;
+}
+
 TesseractEngine &engine()
 {
-    static TesseractEngine engine;
-    return engine;
+    TesseractEngine *&engine = engineSlot();
+    if (!engine) {
+        engine = new TesseractEngine;
+        qAddPostRoutine([] { delete std::exchange(engineSlot(), nullptr); });
+    }
+    return *engine;
 }
 
 QJsonArray normalised(const QRectF &box) { return {box.x(), box.y(), box.width(), box.height()}; }
