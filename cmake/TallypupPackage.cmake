@@ -32,7 +32,7 @@ install(CODE [[
 # New York time zone for US sessions, a font with Chinese glyphs, and Qt's
 # Chinese translations for its own dialogs.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "tesseract-ocr-chi-sim, tesseract-ocr-eng, tzdata, fonts-noto-cjk, qt6-translations-l10n")
+    "tesseract-ocr-chi-sim, tesseract-ocr-eng, tesseract-ocr-script-hans, tzdata, fonts-noto-cjk, qt6-translations-l10n")
 # Speech (the Qt plugin, the dispatcher and its Mandarin voice), WebP pet
 # sheets and screenshots, and opening links in the browser.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS

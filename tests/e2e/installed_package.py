@@ -23,7 +23,7 @@ from tallypup_e2e import (SKIP, FakeServices, Session, check, finish, pet_window
 
 APP_ID = "app.tallypup.Tallypup"
 # Read at run time, so no library dependency shows them.
-RUNTIME_DEPENDS = ("tesseract-ocr-chi-sim", "tesseract-ocr-eng", "tzdata", "fonts-noto-cjk", "qt6-translations-l10n")
+RUNTIME_DEPENDS = ("tesseract-ocr-chi-sim", "tesseract-ocr-eng", "tesseract-ocr-script-hans", "tzdata", "fonts-noto-cjk", "qt6-translations-l10n")
 RUNTIME_RECOMMENDS = ("qt6-speech-speechd-plugin", "speech-dispatcher", "speech-dispatcher-espeak-ng",
                       "qt6-image-formats-plugins", "xdg-utils")
 INSTALLED_FILES = ("usr/bin/tallypup", f"usr/share/applications/{APP_ID}.desktop",

@@ -119,6 +119,8 @@ TesseractEngine::~TesseractEngine()
         m_api->End();
     if (m_figures)
         m_figures->End();
+    if (m_han)
+        m_han->End();
 }
 
 void TesseractEngine::limitThreads()
@@ -164,6 +166,16 @@ bool TesseractEngine::ensureLoaded(QString *error)
     m_figures->SetVariable("tessedit_char_whitelist", "0123456789,.%+-");
     m_figures->SetVariable("preserve_interword_spaces", "1");
     m_figures->SetVariable("debug_file", "/dev/null");
+
+    // Optional: without it, words are left as the first reading has them.
+    m_han = std::make_unique<tesseract::TessBaseAPI>();
+    if (m_han->Init(path.isEmpty() ? nullptr : path.constData(), "HanS", tesseract::OEM_LSTM_ONLY) != 0) {
+        qCWarning(lcPlatform) << "no Han script model: Han names read as Latin stay so";
+        m_han.reset();
+    } else {
+        m_han->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+        m_han->SetVariable("debug_file", "/dev/null");
+    }
     return true;
 }
 
@@ -192,6 +204,64 @@ void TesseractEngine::rereadFigures(QList<RecognizedWord> &words, const QImage &
         const bool signed_ = signs.contains(figure.front());
         const QString reread = !signed_ && signs.contains(word.text.front()) ? word.text.front() + figure : figure;
         word.text = FigureText::better(FigureText::mendedSeparators(word.text), reread);
+    }
+}
+
+namespace {
+
+bool hasHan(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.script() == QChar::Script_Han; });
+}
+
+bool hasLatin(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.script() == QChar::Script_Latin; });
+}
+
+} // namespace
+
+// The Han script's model reads Han and Latin alike, so a word it reads with
+// Han characters is Han; what it reads as Latin again is left as it was.
+void TesseractEngine::rereadLatinNames(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor)
+{
+    if (!m_han)
+        return;
+    bool imageSet = false;
+    for (qsizetype i = 0; i < words.size();) {
+        // A cell: the words of a line with no wide gap between them. Only a
+        // cell with no Han at all is read again: "ETF" beside "沪深" is Latin.
+        QRect box = words.at(i).box;
+        qsizetype end = i + 1;
+        while (end < words.size() && words.at(end).line == words.at(i).line
+               && words.at(end).box.left() - box.right() <= box.height())
+            box = box.united(words.at(end++).box);
+        const bool candidate = std::all_of(words.begin() + i, words.begin() + end, [](const RecognizedWord &w) {
+            return !hasHan(w.text) && !FigureText::isFigureLike(w.text);
+        }) && std::any_of(words.begin() + i, words.begin() + end, [](const RecognizedWord &w) { return hasLatin(w.text); });
+        if (!candidate) {
+            i = end;
+            continue;
+        }
+        if (!imageSet) {
+            setImage(*m_han, image);
+            imageSet = true;
+        }
+        const int margin = box.height() / 4;
+        const QRect area = box.adjusted(-margin, -margin, margin, margin).intersected(image.rect());
+        m_han->SetRectangle(area.left(), area.top(), area.width(), area.height());
+        if (m_han->Recognize(&monitor) != 0 || monitor.deadline_exceeded() || monitor.cancel(monitor.cancel_this, 0))
+            return;
+        QString text = takeText(m_han->GetUTF8Text()).simplified();
+        text.remove(u' ');
+        if (hasHan(text)) {
+            words[i].text = text;
+            words[i].box = box;
+            words.remove(i + 1, end - i - 1);
+            ++i;
+        } else {
+            i = end;
+        }
     }
 }
 
@@ -229,6 +299,7 @@ RecognizedText TesseractEngine::recognize(const QImage &prepared, const std::fun
     } else {
         QList<RecognizedWord> words = recognizedWords(*m_api);
         rereadFigures(words, image, monitor);
+        rereadLatinNames(words, image, monitor);
         if (stop())
             result.stopped = true;
         else
@@ -236,5 +307,7 @@ RecognizedText TesseractEngine::recognize(const QImage &prepared, const std::fun
     }
     m_api->Clear();
     m_figures->Clear();
+    if (m_han)
+        m_han->Clear();
     return result;
 }

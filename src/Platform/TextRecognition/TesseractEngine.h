@@ -14,8 +14,9 @@ class TessBaseAPI;
 class ETEXT_DESC;
 }
 
-// Tesseract 5 with its LSTM models for simplified Chinese and English, and
-// English alone for a second reading of figures.
+// Tesseract 5 with its LSTM models for simplified Chinese and English; English
+// alone reads figures a second time, and the Han script's model the words the
+// first reading took for Latin letters alone.
 // Loads them on the first image and keeps them; used from one thread at a time.
 class TesseractEngine final : public TextRecognitionEngine {
 public:
@@ -34,9 +35,11 @@ public:
 private:
     bool ensureLoaded(QString *error);
     void rereadFigures(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor);
+    void rereadLatinNames(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor);
 
     QString m_dataPath;
     QString m_languages;
     std::unique_ptr<tesseract::TessBaseAPI> m_api; // loaded models, or none yet
     std::unique_ptr<tesseract::TessBaseAPI> m_figures; // English alone, for figures
+    std::unique_ptr<tesseract::TessBaseAPI> m_han; // the Han script's model, for Han words read as Latin; may be missing
 };

@@ -89,6 +89,24 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RecognizedScreenshots, ::testing::ValuesIn(Oc
                              return QString(info.param.id).replace(u'-', u'_').toStdString();
                          });
 
+// Pages whose Han names ("万科A", "亚马逊") the Chinese and English models
+// together read as Latin letters ("FARA", "Woh").
+TEST(RecognizedScreenshots, readsHanNamesTakenForLatin)
+{
+    const QStringList ids{u"light-one-line-1170-q80"_s, u"large-one-line-light-1170"_s};
+    TesseractEngine engine;
+    for (const OcrFixtures::Screen &screen : OcrFixtures::variedScreens()) {
+        if (!ids.contains(screen.id))
+            continue;
+        SCOPED_TRACE(screen.id.toStdString());
+        const RecognizedText text = engine.recognize(ScreenshotImage::prepared(OcrFixtures::saved(screen)), [] { return false; });
+        QStringList expected;
+        for (const OcrFixtures::Holding &holding : screen.holdings)
+            expected.append(row(OcrFixtures::readableName(screen, holding), holding.value, holding.change));
+        EXPECT_EQ(rows(PositionScreenshotOCR::positions(text.fragments)), expected);
+    }
+}
+
 // The whole path of an import: the file as saved, read back, recognised on
 // the worker by the program's module, the rows handed to the awaiting caller.
 TEST(RecognizedScreenshotFile, givesTheRowsOfASavedScreenshot)
