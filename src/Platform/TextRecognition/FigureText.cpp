@@ -35,6 +35,18 @@ QString mendedSeparators(QString figure)
     return figure;
 }
 
+// The apps print a minus as a hyphen, a minus sign or a dash; the models read
+// a long one as a tilde, as the Han "一", or as two dashes at once.
+QString mendedSign(const QString &word)
+{
+    static const QRegularExpression signed_(uR"(^[~一—–−\-]+(?=[0-9]))"_s);
+    const QRegularExpressionMatch match = signed_.match(word);
+    if (!match.hasMatch())
+        return word;
+    const QString figure = u'-' + word.mid(match.capturedLength());
+    return isFigureLike(figure) ? figure : word;
+}
+
 // Which of two readings of a figure to keep. The second one knows only
 // figure characters: it is trusted for the form (a "%" the first took for a
 // 9, characters the first dropped) but not over the first one's digits.

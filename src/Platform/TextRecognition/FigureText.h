@@ -16,6 +16,10 @@ bool isWellFormed(const QString &text);
 // (only the last of several points is the decimal one).
 QString mendedSeparators(QString figure);
 
+// "~9.98%", "一9.98%", "—~2.34%" → "-9.98%": the dashes a minus is misread
+// as (or read twice as) before a figure, made one "-"; anything else as it is.
+QString mendedSign(const QString &word);
+
 // The reading to keep: the second (figure characters only) when the first is
 // no well-formed figure, when it holds more characters, or when it differs in
 // a character that is not a digit; otherwise the first, whose digits the

@@ -37,6 +37,25 @@ TEST(FigureText, keepsTheSecondReadingForFormNotForDigits)
         EXPECT_EQ(FigureText::better(c.first, c.second), c.kept) << c.first.toStdString();
 }
 
+TEST(FigureText, makesTheDashesAMinusIsReadAsOneMinus)
+{
+    const struct {
+        QString read, mended;
+    } cases[] = {
+        {u"~9.98%"_s, u"-9.98%"_s},     // a long dash as a tilde
+        {u"一9.98%"_s, u"-9.98%"_s},    // as the Han "one"
+        {u"—~2.34%"_s, u"-2.34%"_s},    // read twice
+        {u"一-2.34%"_s, u"-2.34%"_s},
+        {u"−0.85%"_s, u"-0.85%"_s},
+        {u"+1.23%"_s, u"+1.23%"_s},     // no dash
+        {u"一带一路ETF"_s, u"一带一路ETF"_s}, // a name
+        {u"一500ETF"_s, u"一500ETF"_s}, // no figure after it
+        {u"~"_s, u"~"_s},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FigureText::mendedSign(c.read), c.mended) << c.read.toStdString();
+}
+
 TEST(FigureText, tellsFiguresFromNames)
 {
     for (const QString &figure : {u"-0.85%"_s, u"9,999,999.99"_s, u"4O.5"_s, u"+1.23%"_s})

@@ -12,6 +12,7 @@
 
 #include <QCoroTask>
 #include <QJsonArray>
+#include <QMap>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -89,22 +90,31 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RecognizedScreenshots, ::testing::ValuesIn(Oc
                              return QString(info.param.id).replace(u'-', u'_').toStdString();
                          });
 
-// Pages whose Han names ("万科A", "亚马逊") the Chinese and English models
-// together read as Latin letters ("FARA", "Woh").
-TEST(RecognizedScreenshots, readsHanNamesTakenForLatin)
+// Varied pages, as saved, that once read wrong: every holding exact.
+TEST(RecognizedScreenshots, readsWhatTheFirstReadingGetsWrong)
 {
-    const QStringList ids{u"light-one-line-1170-q80"_s, u"large-one-line-light-1170"_s};
+    const QMap<QString, const char *> pages{
+        // Han names the Chinese and English models together read as Latin ("万科A" as "FARA", "亚马逊" as "Woh").
+        {u"light-one-line-1170-q80"_s, "Han names read as Latin"},
+        {u"large-one-line-light-1170"_s, "Han names read as Latin"},
+        // Minus signs printed as long dashes, read as "~", "—~" or a word "一" of their own.
+        {u"serif-two-line-large-1290"_s, "en dashes as minus signs"},
+        {u"wenquanyi-one-line-dark-green-up-1170"_s, "em dashes as minus signs"},
+    };
     TesseractEngine engine;
+    int read = 0;
     for (const OcrFixtures::Screen &screen : OcrFixtures::variedScreens()) {
-        if (!ids.contains(screen.id))
+        if (!pages.contains(screen.id))
             continue;
-        SCOPED_TRACE(screen.id.toStdString());
+        ++read;
+        SCOPED_TRACE(screen.id.toStdString() + ": " + pages.value(screen.id));
         const RecognizedText text = engine.recognize(ScreenshotImage::prepared(OcrFixtures::saved(screen)), [] { return false; });
         QStringList expected;
         for (const OcrFixtures::Holding &holding : screen.holdings)
             expected.append(row(OcrFixtures::readableName(screen, holding), holding.value, holding.change));
         EXPECT_EQ(rows(PositionScreenshotOCR::positions(text.fragments)), expected);
     }
+    EXPECT_EQ(read, pages.size()); // every page named is still among the fixtures
 }
 
 // The whole path of an import: the file as saved, read back, recognised on
