@@ -36,15 +36,18 @@ QString mendedSeparators(QString figure)
 }
 
 // The apps print a minus as a hyphen, a minus sign or a dash; the models read
-// a long one as a tilde, as the Han "一", or as two dashes at once.
-QString mendedSign(const QString &word)
+// a long one as a tilde, as the Han "一", or as two dashes at once. Shadows
+// and anti-aliasing beside a figure come out as quotes.
+QString mendedMarks(const QString &word)
 {
-    static const QRegularExpression signed_(uR"(^[~一—–−\-]+(?=[0-9]))"_s);
-    const QRegularExpressionMatch match = signed_.match(word);
-    if (!match.hasMatch())
-        return word;
-    const QString figure = u'-' + word.mid(match.capturedLength());
-    return isFigureLike(figure) ? figure : word;
+    static const QRegularExpression quotes(uR"(^["'`“”‘’„]+|["'`“”‘’„]+$)"_s);
+    static const QRegularExpression dashes(uR"(^[~一—–−\-]+(?=[0-9]))"_s);
+    QString figure = word;
+    figure.remove(quotes);
+    const QRegularExpressionMatch match = dashes.match(figure);
+    if (match.hasMatch())
+        figure = u'-' + figure.mid(match.capturedLength());
+    return figure != word && isFigureLike(figure) ? figure : word;
 }
 
 // Which of two readings of a figure to keep. The second one knows only

@@ -16,9 +16,11 @@ bool isWellFormed(const QString &text);
 // (only the last of several points is the decimal one).
 QString mendedSeparators(QString figure);
 
-// "~9.98%", "一9.98%", "—~2.34%" → "-9.98%": the dashes a minus is misread
-// as (or read twice as) before a figure, made one "-"; anything else as it is.
-QString mendedSign(const QString &word);
+// The marks around a figure the models add or misread, mended: quotes around
+// it dropped ("“+10.02%" → "+10.02%"), and the dashes a minus is read as (or
+// read twice as) made one "-" ("~9.98%", "一9.98%", "—~2.34%" → "-9.98%").
+// Anything but a figure stays as it is.
+QString mendedMarks(const QString &word);
 
 // The reading to keep: the second (figure characters only) when the first is
 // no well-formed figure, when it holds more characters, or when it differs in

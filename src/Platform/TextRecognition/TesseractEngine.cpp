@@ -196,7 +196,7 @@ void TesseractEngine::rereadFigures(QList<RecognizedWord> &words, const QImage &
     }
     bool imageSet = false;
     for (RecognizedWord &word : words) {
-        word.text = FigureText::mendedSign(word.text);
+        word.text = FigureText::mendedMarks(word.text);
         if (!FigureText::isFigureLike(word.text))
             continue;
         if (!imageSet) {

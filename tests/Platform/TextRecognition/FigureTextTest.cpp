@@ -37,7 +37,7 @@ TEST(FigureText, keepsTheSecondReadingForFormNotForDigits)
         EXPECT_EQ(FigureText::better(c.first, c.second), c.kept) << c.first.toStdString();
 }
 
-TEST(FigureText, makesTheDashesAMinusIsReadAsOneMinus)
+TEST(FigureText, mendsTheMarksAroundAFigure)
 {
     const struct {
         QString read, mended;
@@ -51,9 +51,13 @@ TEST(FigureText, makesTheDashesAMinusIsReadAsOneMinus)
         {u"一带一路ETF"_s, u"一带一路ETF"_s}, // a name
         {u"一500ETF"_s, u"一500ETF"_s}, // no figure after it
         {u"~"_s, u"~"_s},
+        {u"“+10.02%"_s, u"+10.02%"_s},  // quotes the models add
+        {u"'7.35”"_s, u"7.35"_s},
+        {u"“一9.98%"_s, u"-9.98%"_s},
+        {u"“ETF”"_s, u"“ETF”"_s},       // no figure inside
     };
     for (const auto &c : cases)
-        EXPECT_EQ(FigureText::mendedSign(c.read), c.mended) << c.read.toStdString();
+        EXPECT_EQ(FigureText::mendedMarks(c.read), c.mended) << c.read.toStdString();
 }
 
 TEST(FigureText, tellsFiguresFromNames)
