@@ -279,6 +279,105 @@ void TesseractEngine::rereadLatinNames(QList<RecognizedWord> &words, const QImag
     }
 }
 
+// The page layout now and then leaves out a word or a whole cell (a grey
+// figure under a name, "777,777.77"): ink no word covers, in stretches as high
+// as a line of text, is read again line by line.
+void TesseractEngine::readMissedText(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor)
+{
+    if (words.isEmpty())
+        return;
+    std::vector<int> heights;
+    for (const RecognizedWord &word : std::as_const(words))
+        heights.push_back(word.box.height());
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    const int lineHeight = std::max(heights[heights.size() / 2], 8);
+
+    // Ink: darker than the ground and the cards; what the words cover is cleared.
+    constexpr int kInk = 190;
+    const int width = image.width(), height = image.height();
+    std::vector<uchar> ink(size_t(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const uchar *row = image.constScanLine(y);
+        for (int x = 0; x < width; ++x)
+            ink[size_t(y) * width + x] = row[x] < kInk;
+    }
+    for (const RecognizedWord &word : std::as_const(words)) {
+        const int margin = word.box.height() / 4 + 2;
+        const QRect cleared = word.box.adjusted(-margin, -margin, margin, margin).intersected(image.rect());
+        for (int y = cleared.top(); y <= cleared.bottom(); ++y)
+            std::fill_n(ink.begin() + qsizetype(y) * width + cleared.left(), cleared.width(), uchar(0));
+    }
+
+    // Bands of rows with ink, then stretches of a band apart by more than a line height.
+    std::vector<int> rowInk(size_t(height), 0);
+    for (int y = 0; y < height; ++y)
+        rowInk[size_t(y)] = int(std::count(ink.begin() + qsizetype(y) * width, ink.begin() + qsizetype(y + 1) * width, uchar(1)));
+    QList<QRect> areas;
+    for (int top = 0; top < height;) {
+        if (rowInk[size_t(top)] == 0) {
+            ++top;
+            continue;
+        }
+        int bottom = top;
+        while (bottom + 1 < height && rowInk[size_t(bottom + 1)] > 0)
+            ++bottom;
+        if (bottom - top + 1 >= lineHeight / 2) {
+            int left = -1, right = -1, gap = 0;
+            for (int x = 0; x <= width; ++x) {
+                bool column = false;
+                for (int y = top; x < width && y <= bottom && !column; ++y)
+                    column = ink[size_t(y) * width + x];
+                if (column) {
+                    if (left < 0)
+                        left = x;
+                    right = x;
+                    gap = 0;
+                } else if (left >= 0 && (++gap > lineHeight || x == width)) {
+                    // The stretch's own rows with ink: a band may run over several lines.
+                    int first = bottom, last = top;
+                    qint64 covered = 0;
+                    for (int y = top; y <= bottom; ++y) {
+                        const auto from = ink.begin() + qsizetype(y) * width;
+                        const qint64 n = std::count(from + left, from + right + 1, uchar(1));
+                        if (n > 0) {
+                            first = std::min(first, y);
+                            last = std::max(last, y);
+                        }
+                        covered += n;
+                    }
+                    const QRect area(QPoint(left, first), QPoint(right, last));
+                    // Strokes cover little of a text's box; icons and bars most of theirs.
+                    if (area.width() >= lineHeight / 2 && area.height() >= lineHeight / 2
+                        && area.height() <= lineHeight * 2 && covered * 2 < qint64(area.width()) * area.height())
+                        areas.append(area);
+                    left = -1;
+                }
+            }
+        }
+        top = bottom + 1;
+    }
+    if (areas.isEmpty() || areas.size() > 40)
+        return;
+
+    int line = 0;
+    for (const RecognizedWord &word : std::as_const(words))
+        line = std::max(line, word.line + 1);
+    m_api->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    for (const QRect &area : std::as_const(areas)) {
+        const int margin = lineHeight / 4;
+        const QRect box = area.adjusted(-margin, -margin, margin, margin).intersected(image.rect());
+        m_api->SetRectangle(box.left(), box.top(), box.width(), box.height());
+        if (m_api->Recognize(&monitor) != 0 || monitor.deadline_exceeded() || monitor.cancel(monitor.cancel_this, 0))
+            break;
+        for (RecognizedWord &word : recognizedWords(*m_api)) {
+            word.line += line;
+            words.append(std::move(word));
+        }
+        line = words.isEmpty() ? line : words.last().line + 1;
+    }
+    m_api->SetPageSegMode(tesseract::PSM_AUTO);
+}
+
 RecognizedText TesseractEngine::recognize(const QImage &prepared, const std::function<bool()> &stop)
 {
     RecognizedText result;
@@ -312,6 +411,7 @@ RecognizedText TesseractEngine::recognize(const QImage &prepared, const std::fun
         result.error = monitor.deadline_exceeded() ? u"Tesseract took too long"_s : u"Tesseract failed"_s;
     } else {
         QList<RecognizedWord> words = recognizedWords(*m_api);
+        readMissedText(words, image, monitor);
         rereadFigures(words, image, monitor);
         rereadLatinNames(words, image, monitor);
         if (stop())

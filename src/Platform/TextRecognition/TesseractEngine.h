@@ -34,6 +34,7 @@ public:
 
 private:
     bool ensureLoaded(QString *error);
+    void readMissedText(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor);
     void rereadFigures(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor);
     void rereadLatinNames(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor);
 

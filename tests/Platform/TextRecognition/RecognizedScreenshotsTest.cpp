@@ -100,6 +100,8 @@ TEST(RecognizedScreenshots, readsWhatTheFirstReadingGetsWrong)
         // Minus signs printed as long dashes, read as "~", "—~" or a word "一" of their own.
         {u"serif-two-line-large-1290"_s, "en dashes as minus signs"},
         {u"wenquanyi-one-line-dark-green-up-1170"_s, "em dashes as minus signs"},
+        // A name and its value the page layout left out.
+        {u"dejavu-figures-small-1170"_s, "a cell left out"},
     };
     TesseractEngine engine;
     int read = 0;
