@@ -356,6 +356,7 @@ void TesseractEngine::readMissedText(QList<RecognizedWord> &words, const QImage 
         }
         top = bottom + 1;
     }
+    // Read piecemeal, a page the layout mostly missed would take far too long.
     if (areas.isEmpty() || areas.size() > 40)
         return;
 
