@@ -235,13 +235,16 @@ bool hasLatin(const QString &text)
 
 } // namespace
 
-// The Han script's model reads Han and Latin alike, so a word it reads with
-// Han characters is Han; what it reads as Latin again is left as it was.
-void TesseractEngine::rereadLatinNames(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor)
+// The Han script's model reads Han, Latin and digits alike, so a word it reads
+// with Han characters is Han and one it reads as a figure ("777,777.77" taken
+// for "YX") is a figure, read again as such next; what it reads as Latin
+// again is left as it was.
+void TesseractEngine::rereadLatinCells(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor)
 {
     if (!m_han)
         return;
     bool imageSet = false;
+    bool figuresImageSet = false;
     for (qsizetype i = 0; i < words.size();) {
         // A cell: the words of a line with no wide gap between them. Only a
         // cell with no Han at all is read again: "ETF" beside "沪深" is Latin.
@@ -268,7 +271,21 @@ void TesseractEngine::rereadLatinNames(QList<RecognizedWord> &words, const QImag
             return;
         QString text = takeText(m_han->GetUTF8Text()).simplified();
         text.remove(u' ');
-        if (hasHan(text)) {
+        QString first;
+        for (qsizetype w = i; w < end; ++w)
+            first += words.at(w).text;
+        // Two models that read the same Latin letters are right; where they
+        // differ, a long figure ("777,777.77" as "YX" and as "EETLIIL") may lie beneath.
+        if (!hasHan(text) && !FigureText::isFigureLike(text) && text.compare(first, Qt::CaseInsensitive) != 0) {
+            if (!figuresImageSet) {
+                setImage(*m_figures, image);
+                figuresImageSet = true;
+            }
+            const QString figure = readFigure(*m_figures, area, monitor);
+            if (std::count_if(figure.begin(), figure.end(), [](QChar ch) { return ch.isDigit(); }) >= 4)
+                text = figure;
+        }
+        if (hasHan(text) || FigureText::isFigureLike(text)) {
             words[i].text = text;
             words[i].box = box;
             words.remove(i + 1, end - i - 1);
@@ -413,8 +430,8 @@ RecognizedText TesseractEngine::recognize(const QImage &prepared, const std::fun
     } else {
         QList<RecognizedWord> words = recognizedWords(*m_api);
         readMissedText(words, image, monitor);
+        rereadLatinCells(words, image, monitor);
         rereadFigures(words, image, monitor);
-        rereadLatinNames(words, image, monitor);
         if (stop())
             result.stopped = true;
         else

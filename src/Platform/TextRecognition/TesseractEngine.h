@@ -36,7 +36,7 @@ private:
     bool ensureLoaded(QString *error);
     void readMissedText(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor);
     void rereadFigures(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor);
-    void rereadLatinNames(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor);
+    void rereadLatinCells(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor);
 
     QString m_dataPath;
     QString m_languages;
