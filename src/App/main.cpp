@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QThreadPool>
 #include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
@@ -36,6 +37,10 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(u"豆丁伙伴"_s);
     QApplication::setApplicationVersion(QStringLiteral(TALLYPUP_VERSION));
     QApplication::setDesktopFileName(QString(AppIdentity::desktopId));
+    // Larger fills of the raster engine borrow the global pool's threads. A repaint
+    // follows each refresh, and refreshes can come farther apart than the pool's
+    // 30 s expiry: keep those few threads rather than start new ones each time.
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
     // Qt's own dialogs and menus speak the interface's language and wear its dark look.
     if (!KitTranslations::install())
         qWarning("Qt's Chinese translations are missing (qt6-translations-l10n); Qt's own dialogs stay in English.");

@@ -63,17 +63,17 @@ void AnimatedMarketValueView::showEvent(QShowEvent *event)
     }
 }
 
-const FittedText::Fit &AnimatedMarketValueView::fitted(const QFont &font, const QString &text, double width,
-                                                      double minimumScale)
+AnimatedMarketValueView::FitEntry &AnimatedMarketValueView::fitted(const QFont &font, const QString &text, double width,
+                                                                  double minimumScale)
 {
-    for (const FitEntry &entry : m_fits) {
+    for (FitEntry &entry : m_fits) {
         if (entry.width == width && entry.minimumScale == minimumScale && entry.text == text && entry.font == font)
-            return entry.fit;
+            return entry;
     }
     FitEntry &entry = m_fits[m_nextFit];
     m_nextFit = 1 - m_nextFit;
-    entry = {text, font, width, minimumScale, FittedText::fit(font, text, width, minimumScale)};
-    return entry.fit;
+    entry = {text, font, width, minimumScale, FittedText::fit(font, text, width, minimumScale), std::nullopt};
+    return entry;
 }
 
 void AnimatedMarketValueView::paintEvent(QPaintEvent *)
@@ -89,16 +89,18 @@ void AnimatedMarketValueView::paintEvent(QPaintEvent *)
 
     const QRectF textBox = cell.adjusted(style.horizontalPadding, 0, -style.horizontalPadding, 0);
     const QFont font = KitPainting::pixelFont(this->font(), int(std::round(style.fontSize)), style.weight);
-    const int flags = (style.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine;
+    const int flags = (style.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
     const QColor colour = m_model.displayColor(now);
     const double progress = m_model.textProgress(now);
     auto draw = [&](const QString &text, double opacity) {
         if (text.isEmpty() || opacity <= 0)
             return;
-        const FittedText::Fit &fit = fitted(font, text, textBox.width(), style.minimumScale);
-        painter.setFont(fit.font);
+        FitEntry &entry = fitted(font, text, textBox.width(), style.minimumScale);
+        painter.setFont(entry.fit.font);
         painter.setPen(KitPainting::faded(colour, opacity));
-        painter.drawText(textBox, flags, fit.text);
+        if (!entry.line)
+            entry.line.emplace(painter.font(), entry.fit.text);
+        entry.line->draw(painter, textBox, flags);
     };
     draw(m_model.previousText(), 1 - progress);
     draw(m_model.text(), progress);

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class FrameTicker;
 
 // Paints an AnimatedMarketValue: the text (fitted to the cell, cross-fading
@@ -28,17 +30,19 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // The fitted line of a text, kept for the frames of a pulse or a fade:
-    // fitting shapes the text at several sizes.
-    const FittedText::Fit &fitted(const QFont &font, const QString &text, double width, double minimumScale);
-
     struct FitEntry {
         QString text;
         QFont font;
         double width = -1;
         double minimumScale = 0;
         FittedText::Fit fit;
+        // Shaped at its first painting, in the painter's font.
+        std::optional<FittedText::ShapedLine> line;
     };
+
+    // The fitted and shaped line of a text, kept for the frames of a pulse or
+    // a fade: fitting and shaping cost more than the painting.
+    FitEntry &fitted(const QFont &font, const QString &text, double width, double minimumScale);
 
     AnimatedMarketValue m_model;
     FitEntry m_fits[2]; // the text and the one it fades from

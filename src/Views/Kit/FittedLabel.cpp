@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -22,6 +23,69 @@ Fit fit(const QFont &font, const QString &text, double width, double minimumScal
     }
     sized.setPixelSize(smallest);
     return {sized, QFontMetricsF(sized).elidedText(text, Qt::ElideRight, std::max(0.0, width))};
+}
+
+ShapedLine::ShapedLine(const QFont &font, const QString &text)
+{
+    // drawText's own handling of a single line: breaks and tabs become spaces.
+    QString line = text;
+    for (QChar &c : line) {
+        if (c == u'\r' || c == u'\n' || c == u'\t')
+            c = u' ';
+    }
+    m_layout = std::make_unique<QTextLayout>(line, font);
+    QTextOption option;
+    option.setAlignment(Qt::AlignLeft);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    m_layout->setTextOption(option);
+    m_layout->setCacheEnabled(true);
+    if (line.isEmpty()) {
+        m_height = QFontMetricsF(font).height();
+        return;
+    }
+    m_layout->beginLayout();
+    QTextLine shaped = m_layout->createLine();
+    shaped.setLineWidth(0x01000000);
+    shaped.setPosition(QPointF(0, 0));
+    m_layout->endLayout();
+    m_height = shaped.ascent() + shaped.descent();
+    m_width = shaped.naturalTextWidth();
+}
+
+ShapedLine::~ShapedLine() = default;
+ShapedLine::ShapedLine(ShapedLine &&) noexcept = default;
+ShapedLine &ShapedLine::operator=(ShapedLine &&) noexcept = default;
+
+void ShapedLine::draw(QPainter &painter, const QRectF &box, int alignment) const
+{
+    if (m_layout->lineCount() == 0)
+        return;
+    double top = 0;
+    if (alignment & Qt::AlignBottom)
+        top = box.height() - m_height;
+    else if (alignment & Qt::AlignVCenter)
+        top = (box.height() - m_height) / 2;
+    double left = 0;
+    if (alignment & Qt::AlignRight)
+        left = box.width() - m_width;
+    else if (alignment & Qt::AlignHCenter)
+        left = (box.width() - m_width) / 2;
+    // Like drawText, clipped to the box only when the line overflows it.
+    const bool clip = !box.contains(QRectF(box.x() + left, box.y() + top, m_width, m_height));
+    if (clip) {
+        painter.save();
+        painter.setClipRect(box, Qt::IntersectClip);
+    }
+    const QTextLine line = m_layout->lineAt(0);
+    const double advance = line.horizontalAdvance();
+    double x = 0;
+    if (alignment & Qt::AlignRight)
+        x = box.width() - advance;
+    else if (alignment & Qt::AlignHCenter)
+        x = (box.width() - advance) / 2;
+    line.draw(&painter, QPointF(box.x() + x, box.y() + top));
+    if (clip)
+        painter.restore();
 }
 
 } // namespace FittedText

@@ -5,6 +5,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
+class QPainter;
+class QTextLayout;
+
 // One line of text that never wraps: when it does not fit its width it first
 // shrinks, down to a share of its size (`minimumScale`), then is cut with an
 // ellipsis. Used for every title, figure and tag that must stay on one line.
@@ -19,6 +24,27 @@ struct Fit {
 // which the text fits `width`; the text elided at that smallest size when
 // even it is too wide.
 Fit fit(const QFont &font, const QString &text, double width, double minimumScale);
+
+// One line shaped once and drawn as often as wanted, where and as
+// QPainter::drawText(rect, flags | Qt::TextSingleLine, text) would draw it:
+// drawText shapes the text anew on every call, which the frames of an
+// animation cannot afford.
+class ShapedLine {
+public:
+    // `font` as the painter holds it (after QPainter::setFont).
+    ShapedLine(const QFont &font, const QString &text);
+    ~ShapedLine();
+    ShapedLine(ShapedLine &&) noexcept;
+    ShapedLine &operator=(ShapedLine &&) noexcept;
+
+    // Horizontal and vertical alignment flags only.
+    void draw(QPainter &painter, const QRectF &box, int alignment) const;
+
+private:
+    std::unique_ptr<QTextLayout> m_layout;
+    double m_width = 0;
+    double m_height = 0;
+};
 
 } // namespace FittedText
 

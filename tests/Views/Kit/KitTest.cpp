@@ -134,6 +134,45 @@ TEST(FittedText, shrinksToItsMinimumScaleThenCuts)
     EXPECT_TRUE(cut.text.endsWith(u'…'));
 }
 
+TEST(FittedText, aShapedLineDrawsWhatDrawTextDraws)
+{
+    struct Case {
+        QString text;
+        int pixels;
+        QFont::Weight weight;
+        QRectF box;
+        int alignment;
+    };
+    const Case cases[] = {
+        {u"1,663.00"_s, 13, QFont::Medium, QRectF(4, 3, 80, 22), Qt::AlignLeft | Qt::AlignVCenter},
+        {u"+1.23%"_s, 13, QFont::DemiBold, QRectF(2.5, 1.25, 61.5, 20), Qt::AlignHCenter | Qt::AlignVCenter},
+        {u"贵州茅台 -0.80%"_s, 16, QFont::Bold, QRectF(0, 0, 90, 24), Qt::AlignHCenter | Qt::AlignVCenter},
+        // Wider and taller than its box: clipped as drawText clips.
+        {u"-12,345.678 腾讯控股"_s, 20, QFont::Medium, QRectF(3, 4, 50, 12), Qt::AlignLeft | Qt::AlignVCenter},
+        {u"--"_s, 10, QFont::Normal, QRectF(1, 1, 40, 30), Qt::AlignRight | Qt::AlignBottom},
+    };
+    for (const Case &c : cases) {
+        auto drawn = [&c](bool shaped) {
+            QImage image(100, 36, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setFont(KitPainting::pixelFont(c.pixels, c.weight));
+            painter.setPen(QColor(240, 80, 60, 200));
+            if (shaped)
+                FittedText::ShapedLine(painter.font(), c.text).draw(painter, c.box, c.alignment);
+            else
+                painter.drawText(c.box, c.alignment | Qt::TextSingleLine, c.text);
+            return image;
+        };
+        const QImage expected = drawn(false);
+        EXPECT_EQ(drawn(true), expected) << c.text.toStdString();
+        QImage blank(expected.size(), expected.format());
+        blank.fill(Qt::transparent);
+        EXPECT_NE(expected, blank) << c.text.toStdString();
+    }
+}
+
 TEST(IconButton, aFaintPlateWithItsIconAndTheTooltipAsItsName)
 {
     IconButton button(u"xmark"_s, u"收起到宠物"_s);
