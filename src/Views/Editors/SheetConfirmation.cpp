@@ -10,18 +10,13 @@
 #include <QPainter>
 
 using namespace Qt::Literals::StringLiterals;
+using SheetKit::standardRed;
 using SheetKit::white;
 
 namespace {
 
 constexpr int cardWidth = 300;
 constexpr double cardRadius = 14;
-
-// The platform's red, as dark sheets show it.
-QColor standardRed(double opacity)
-{
-    return QColor::fromRgbF(1.0f, 0.27f, 0.23f, float(opacity));
-}
 
 // The card: the sheet's gradient, a faint outline.
 class ConfirmationCard final : public QWidget {
@@ -32,11 +27,8 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.setPen(QPen(white(0.14), 1));
-        painter.setBrush(SheetKit::sheetGradient(box));
-        painter.drawRoundedRect(box, cardRadius, cardRadius);
+        const QRectF box(rect());
+        KitPainting::paintRoundedBox(painter, box, cardRadius, SheetKit::sheetGradient(box), white(0.14));
     }
 };
 

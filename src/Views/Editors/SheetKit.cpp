@@ -25,6 +25,11 @@ QFont font(int pixels, QFont::Weight weight)
     return out;
 }
 
+QColor standardRed(double opacity)
+{
+    return QColor::fromRgbF(1.0f, 0.27f, 0.23f, float(opacity));
+}
+
 QFont monospaced(QFont font)
 {
     font.setStyleHint(QFont::Monospace);

@@ -14,15 +14,10 @@
 #include <QMenu>
 
 using namespace Qt::Literals::StringLiterals;
+using SheetKit::standardRed;
 using SheetKit::white;
 
 namespace {
-
-// The platform's red, as dark sheets show it.
-QColor standardRed(double opacity)
-{
-    return QColor::fromRgbF(1.0f, 0.27f, 0.23f, float(opacity));
-}
 
 template<typename E>
 QStringList labels()
