@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -95,14 +96,27 @@ QList<RecognizedWord> recognizedWords(tesseract::TessBaseAPI &api)
 
 // The text in a box read again as a figure alone; empty when that reading
 // is no well-formed figure either.
+// Whether the caller has given up or the time is over.
+bool stopped(tesseract::ETEXT_DESC &monitor)
+{
+    return monitor.deadline_exceeded() || monitor.cancel(monitor.cancel_this, 0);
+}
+
+// The text in one area of the image set on the engine, spaces removed; null
+// when recognition fails.
+std::optional<QString> readArea(tesseract::TessBaseAPI &api, const QRect &box, tesseract::ETEXT_DESC &monitor)
+{
+    api.SetRectangle(box.left(), box.top(), box.width(), box.height());
+    if (api.Recognize(&monitor) != 0)
+        return std::nullopt;
+    QString text = takeText(api.GetUTF8Text()).simplified();
+    text.remove(u' ');
+    return text;
+}
+
 QString readFigure(tesseract::TessBaseAPI &figures, const QRect &box, tesseract::ETEXT_DESC &monitor)
 {
-    figures.SetRectangle(box.left(), box.top(), box.width(), box.height());
-    if (figures.Recognize(&monitor) != 0)
-        return {};
-    QString text = takeText(figures.GetUTF8Text()).simplified();
-    text.remove(u' ');
-    text = FigureText::mendedSeparators(text);
+    const QString text = FigureText::mendedSeparators(readArea(figures, box, monitor).value_or(QString()));
     return FigureText::isWellFormed(text) ? text : QString();
 }
 
@@ -131,6 +145,23 @@ void TesseractEngine::limitThreads()
         qputenv("OMP_THREAD_LIMIT", "1");
 }
 
+namespace {
+
+// One model set in one page mode, its messages kept out of the terminal;
+// null when the models cannot be loaded.
+std::unique_ptr<tesseract::TessBaseAPI> loadedApi(const QByteArray &dataPath, const char *languages,
+                                                  tesseract::PageSegMode mode)
+{
+    auto api = std::make_unique<tesseract::TessBaseAPI>();
+    if (api->Init(dataPath.isEmpty() ? nullptr : dataPath.constData(), languages, tesseract::OEM_LSTM_ONLY) != 0)
+        return nullptr;
+    api->SetPageSegMode(mode);
+    api->SetVariable("debug_file", "/dev/null");
+    return api;
+}
+
+} // namespace
+
 bool TesseractEngine::ensureLoaded(QString *error)
 {
     if (m_api)
@@ -138,44 +169,31 @@ bool TesseractEngine::ensureLoaded(QString *error)
     // Every OpenMP loop of this thread runs on this thread alone. The setting
     // belongs to the calling thread, so it is made here, not at start-up.
     omp_set_max_active_levels(0);
-    m_api = std::make_unique<tesseract::TessBaseAPI>();
     const QByteArray path = m_dataPath.toLocal8Bit();
-    const QByteArray languages = m_languages.toUtf8();
-    if (m_api->Init(path.isEmpty() ? nullptr : path.constData(), languages.constData(), tesseract::OEM_LSTM_ONLY) != 0) {
+    const auto failed = [&](const QString &languages) {
         m_api.reset();
-        *error = u"Tesseract could not load the models \""_s + m_languages + u"\" from "_s
+        *error = u"Tesseract could not load the models \""_s + languages + u"\" from "_s
             + (m_dataPath.isEmpty() ? u"its default folder"_s : m_dataPath);
         return false;
-    }
-    m_api->SetPageSegMode(tesseract::PSM_AUTO);
+    };
+    m_api = loadedApi(path, m_languages.toUtf8().constData(), tesseract::PSM_AUTO);
+    if (!m_api)
+        return failed(m_languages);
     m_api->SetVariable("preserve_interword_spaces", "1");
-    m_api->SetVariable("debug_file", "/dev/null");
 
     // Figures are read a second time by English alone, told to expect
     // nothing but digits and their signs: the general models take a "%" for
     // a 9, a comma for a point, or drop a minus in a coloured figure.
-    m_figures = std::make_unique<tesseract::TessBaseAPI>();
-    if (m_figures->Init(path.isEmpty() ? nullptr : path.constData(), "eng", tesseract::OEM_LSTM_ONLY) != 0) {
-        m_figures.reset();
-        m_api.reset();
-        *error = u"Tesseract could not load the models \"eng\" from "_s
-            + (m_dataPath.isEmpty() ? u"its default folder"_s : m_dataPath);
-        return false;
-    }
-    m_figures->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    m_figures = loadedApi(path, "eng", tesseract::PSM_SINGLE_LINE);
+    if (!m_figures)
+        return failed(u"eng"_s);
     m_figures->SetVariable("tessedit_char_whitelist", "0123456789,.%+-");
     m_figures->SetVariable("preserve_interword_spaces", "1");
-    m_figures->SetVariable("debug_file", "/dev/null");
 
     // Optional: without it, words are left as the first reading has them.
-    m_han = std::make_unique<tesseract::TessBaseAPI>();
-    if (m_han->Init(path.isEmpty() ? nullptr : path.constData(), "HanS", tesseract::OEM_LSTM_ONLY) != 0) {
+    m_han = loadedApi(path, "HanS", tesseract::PSM_SINGLE_LINE);
+    if (!m_han)
         qCWarning(lcPlatform) << "no Han script model: Han names read as Latin stay so";
-        m_han.reset();
-    } else {
-        m_han->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
-        m_han->SetVariable("debug_file", "/dev/null");
-    }
     return true;
 }
 
@@ -207,7 +225,7 @@ void TesseractEngine::rereadFigures(QList<RecognizedWord> &words, const QImage &
         const int height = word.box.height();
         const QRect box = word.box.adjusted(-height * 6 / 10, -height / 4, height / 4, height / 4).intersected(image.rect());
         const QString figure = readFigure(*m_figures, box, monitor);
-        if (monitor.deadline_exceeded() || monitor.cancel(monitor.cancel_this, 0))
+        if (stopped(monitor))
             return;
         if (figure.isEmpty()) {
             word.text = FigureText::mendedSeparators(word.text);
@@ -266,11 +284,10 @@ void TesseractEngine::rereadLatinCells(QList<RecognizedWord> &words, const QImag
         }
         const int margin = box.height() / 4;
         const QRect area = box.adjusted(-margin, -margin, margin, margin).intersected(image.rect());
-        m_han->SetRectangle(area.left(), area.top(), area.width(), area.height());
-        if (m_han->Recognize(&monitor) != 0 || monitor.deadline_exceeded() || monitor.cancel(monitor.cancel_this, 0))
+        const std::optional<QString> read = readArea(*m_han, area, monitor);
+        if (!read || stopped(monitor))
             return;
-        QString text = takeText(m_han->GetUTF8Text()).simplified();
-        text.remove(u' ');
+        QString text = *read;
         QString first;
         for (qsizetype w = i; w < end; ++w)
             first += words.at(w).text;
@@ -385,7 +402,7 @@ void TesseractEngine::readMissedText(QList<RecognizedWord> &words, const QImage 
         const int margin = lineHeight / 4;
         const QRect box = area.adjusted(-margin, -margin, margin, margin).intersected(image.rect());
         m_api->SetRectangle(box.left(), box.top(), box.width(), box.height());
-        if (m_api->Recognize(&monitor) != 0 || monitor.deadline_exceeded() || monitor.cancel(monitor.cancel_this, 0))
+        if (m_api->Recognize(&monitor) != 0 || stopped(monitor))
             break;
         for (RecognizedWord &word : recognizedWords(*m_api)) {
             word.line += line;
