@@ -434,11 +434,16 @@ def main():
                 check(growth["rss"] <= options.memory_goal,
                       f"resident memory at the end is within +{options.memory_goal:g} % of 10 minutes in: "
                       f"{first['rss']} KiB -> {last['rss']} KiB ({growth['rss']:+.1f} %)")
+                # A leak grows with every request; a thread's allocator arena touching its pages for the
+                # first time is one step of about 130 KiB, which on a short run can fall in the second half.
                 half = next(values for minute, values in memory if minute >= plan.minutes / 2)
-                later = (last["anonymous"] - half["anonymous"]) / half["anonymous"] * 100
+                grown = last["anonymous"] - half["anonymous"]
+                later = grown / half["anonymous"] * 100
                 report["anonymousGrowthSecondHalfPercent"] = round(later, 1)
-                check(later <= 2, f"the heap does not grow in the second half: {half['anonymous']} KiB -> "
-                                  f"{last['anonymous']} KiB ({later:+.1f} %)")
+                allowed = max(256, half["anonymous"] * 0.02)
+                check(grown <= allowed, f"the heap does not grow in the second half: {half['anonymous']} KiB -> "
+                                        f"{last['anonymous']} KiB ({grown:+d} KiB, {later:+.1f} %; "
+                                        f"at most {allowed:.0f} KiB)")
 
         # ---- Requests ----
         requests = market.received()
