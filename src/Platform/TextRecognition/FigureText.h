@@ -24,8 +24,9 @@ QString mendedMarks(const QString &word);
 
 // The reading to keep: the second (figure characters only) when the first is
 // no well-formed figure, when it holds more characters, or when it differs in
-// a character that is not a digit; otherwise the first, whose digits the
-// general models read better.
+// a character that is not a digit (save a point the second read as a digit);
+// otherwise the first, whose digits the general models read better. Two
+// readings with as many digits give the second's form with the first's digits.
 QString better(const QString &first, const QString &second);
 
 } // namespace FigureText

@@ -32,6 +32,9 @@ TEST(FigureText, keepsTheSecondReadingForFormNotForDigits)
         {u"4.4a%"_s, u"4.44%"_s, u"4.44%"_s},          // first no figure
         {u"+4.44%"_s, u"+1.44%"_s, u"+4.44%"_s},       // digits alone differ
         {u"-7.84%"_s, u"7.84%"_s, u"-7.84%"_s},        // the second lost a sign
+        {u"777777.77"_s, u"111,077.77"_s, u"777,777.77"_s}, // its form, the first's digits
+        {u"-1234.5"_s, u"1,294.5"_s, u"-1,234.5"_s},
+        {u"72.05"_s, u"12205"_s, u"72.05"_s},          // a point read as a digit
     };
     for (const auto &c : cases)
         EXPECT_EQ(FigureText::better(c.first, c.second), c.kept) << c.first.toStdString();
