@@ -1,6 +1,7 @@
 #include "Platform/TextRecognition/TesseractEngine.h"
 
 #include "Platform/PlatformLog.h"
+#include "Platform/TextRecognition/FigureInk.h"
 #include "Platform/TextRecognition/FigureText.h"
 #include "Platform/TextRecognition/RecognitionScale.h"
 #include "Store/Import/RecognizedWords.h"
@@ -236,6 +237,8 @@ void TesseractEngine::rereadFigures(QList<RecognizedWord> &words, const QImage &
         const bool signed_ = signs.contains(figure.front());
         const QString reread = !signed_ && signs.contains(word.text.front()) ? word.text.front() + figure : figure;
         word.text = FigureText::better(FigureText::mendedSeparators(word.text), reread);
+        const int inkMargin = height / 8 + 1;
+        word.text = FigureInk::mended(word.text, FigureInk::marks(image, word.box.adjusted(-inkMargin, -inkMargin, inkMargin, inkMargin)));
     }
 }
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+// What the ink of a figure shows of its marks, whatever the models read:
+// digits stand full height, a decimal point is a small dot on the baseline, a
+// minus a short bar at mid height. Tells a point read as a digit ("7.35" as
+// "7235") and a minus read into a digit's flag ("1,009.90" as "-1,009.90").
+namespace FigureInk {
+
+enum class Mark { Tall, Point, Comma, Bar, Other };
+
+// The marks of the ink in a box of a grayscale image with dark text on a
+// light ground, left to right; touching parts of one mark (the rings of a
+// "%") count once.
+QList<Mark> marks(const QImage &grayscale, const QRect &box);
+
+// A reading mended by the marks: a point the ink shows that the reading has
+// as a digit or lacks is put in; a minus with no bar before the first digit
+// is dropped. Left as it is when the ink and the reading do not match up.
+QString mended(const QString &reading, const QList<Mark> &marks);
+
+} // namespace FigureInk

@@ -1,0 +1,60 @@
+#include "Platform/TextRecognition/FigureInk.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using FigureInk::Mark;
+
+namespace {
+
+TEST(FigureInk, tellsDigitsPointsCommasAndBarsApart)
+{
+    // Blocks in place of glyphs, 40 px high on a baseline at y = 50.
+    QImage image(220, 70, QImage::Format_Grayscale8);
+    image.fill(235);
+    QPainter painter(&image);
+    const QColor ink(40, 40, 40);
+    painter.fillRect(8, 28, 14, 5, ink);    // a minus
+    painter.fillRect(30, 10, 14, 40, ink);  // digits
+    painter.fillRect(52, 44, 6, 12, ink);   // a comma, below the baseline
+    painter.fillRect(66, 10, 14, 40, ink);
+    painter.fillRect(84, 10, 14, 40, ink);
+    painter.fillRect(104, 44, 6, 6, ink);   // a point
+    painter.fillRect(116, 10, 14, 40, ink);
+    painter.fillRect(140, 48, 1, 1, ink);   // a speck of noise
+    painter.end();
+    EXPECT_EQ(FigureInk::marks(image, image.rect()),
+              (QList<Mark>{Mark::Bar, Mark::Tall, Mark::Comma, Mark::Tall, Mark::Tall, Mark::Point, Mark::Tall}));
+    QImage blank(40, 20, QImage::Format_Grayscale8);
+    blank.fill(235);
+    EXPECT_TRUE(FigureInk::marks(blank, blank.rect()).isEmpty());
+}
+
+TEST(FigureInk, mendsWhatTheInkShowsOtherwise)
+{
+    constexpr Mark T = Mark::Tall, P = Mark::Point, C = Mark::Comma, B = Mark::Bar;
+    const struct {
+        QString read;
+        QList<Mark> marks;
+        QString mended;
+    } cases[] = {
+        {u"7235"_s, {T, P, T, T}, u"7.35"_s},                  // the point read as a digit
+        {u"15557556"_s, {T, T, T, T, P, T, T, T}, u"1555.556"_s},
+        {u"735"_s, {T, P, T, T}, u"7.35"_s},                   // the point left out
+        {u"1,234,556"_s, {T, C, T, T, T, P, T, T}, u"1,234.56"_s}, // grouped again
+        {u"-1,009.90"_s, {T, C, T, T, T, P, T, T}, u"1,009.90"_s}, // a flag read as a minus
+        {u"-2.20"_s, {B, T, P, T, T}, u"-2.20"_s},             // a minus the ink shows
+        {u"7.35"_s, {T, P, T, T}, u"7.35"_s},
+        {u"72"_s, {T, P, T, T}, u"72"_s},                      // too few digits to place it
+        {u"1235"_s, {T, T, T, T}, u"1235"_s},                  // no point in the ink
+        {u"4.44%"_s, {T, P, T, T, T}, u"4.44%"_s},
+        {u"7235"_s, {T, P, T, Mark::Other}, u"7235"_s},        // ink that is no figure
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FigureInk::mended(c.read, c.marks), c.mended) << c.read.toStdString();
+}
+
+} // namespace
