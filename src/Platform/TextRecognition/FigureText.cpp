@@ -93,4 +93,13 @@ QString better(const QString &first, const QString &second)
     return first;
 }
 
+QStringList splitAfterEllipsis(const QString &word)
+{
+    static const QRegularExpression pair(uR"(^(.*[^.…\s](?:\.{2,}|…+))([+\-]?[0-9][0-9,.%]*)$)"_s);
+    const QRegularExpressionMatch match = pair.match(word);
+    if (!match.hasMatch() || !isWellFormed(mendedSeparators(match.captured(2))))
+        return {};
+    return {match.captured(1), match.captured(2)};
+}
+
 } // namespace FigureText

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Rules for the words of a screenshot that are figures: which words are read
 // a second time as figures alone, and which reading is kept.
@@ -28,5 +29,10 @@ QString mendedMarks(const QString &word);
 // otherwise the first, whose digits the general models read better. Two
 // readings with as many digits give the second's form with the first's digits.
 QString better(const QString &first, const QString &second);
+
+// A cut name and the figure after it read as one word ("中证1000E...6,543,210.98"
+// → "中证1000E...", "6,543,210.98"): the dots bridged the gap. Empty when the
+// word is no such pair.
+QStringList splitAfterEllipsis(const QString &word);
 
 } // namespace FigureText

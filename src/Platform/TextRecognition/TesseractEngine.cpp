@@ -198,8 +198,54 @@ bool TesseractEngine::ensureLoaded(QString *error)
     return true;
 }
 
+namespace {
+
+// Where a word's ink has its widest gap of blank columns, as columns of the
+// image: first blank and first inked after it; null when there is no gap as
+// wide as half the word's height.
+std::optional<std::pair<int, int>> widestGap(const QImage &image, const QRect &box)
+{
+    constexpr int kInk = 190; // as for the missed text
+    const QRect area = box.intersected(image.rect());
+    int best = 0, bestStart = 0, run = 0;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        bool inked = false;
+        for (int y = area.top(); y <= area.bottom() && !inked; ++y)
+            inked = image.constScanLine(y)[x] < kInk;
+        run = inked ? 0 : run + 1;
+        if (run > best) {
+            best = run;
+            bestStart = x - run + 1;
+        }
+    }
+    if (best * 2 < box.height())
+        return std::nullopt;
+    return std::pair{bestStart, bestStart + best};
+}
+
+// Cut names and the figures after them, read as one word, made two.
+void splitCutNames(QList<RecognizedWord> &words, const QImage &image)
+{
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QStringList parts = FigureText::splitAfterEllipsis(words.at(i).text);
+        if (parts.isEmpty())
+            continue;
+        const QRect box = words.at(i).box;
+        const std::optional<std::pair<int, int>> gap = widestGap(image, box);
+        if (!gap)
+            continue;
+        RecognizedWord figure{parts.at(1), QRect(QPoint(gap->second, box.top()), box.bottomRight()), words.at(i).line, true};
+        words[i].text = parts.at(0);
+        words[i].box.setRight(gap->first - 1);
+        words.insert(++i, std::move(figure));
+    }
+}
+
+} // namespace
+
 void TesseractEngine::rereadFigures(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor)
 {
+    splitCutNames(words, image);
     // A long dash read as a word of its own ("一", "~") is the next figure's minus.
     static const QRegularExpression dashes(uR"(^[~一—–−\-]+$)"_s);
     for (qsizetype i = 0; i + 1 < words.size(); ++i) {

@@ -63,6 +63,23 @@ TEST(FigureText, mendsTheMarksAroundAFigure)
         EXPECT_EQ(FigureText::mendedMarks(c.read), c.mended) << c.read.toStdString();
 }
 
+TEST(FigureText, splitsACutNameFromTheFigureAfterIt)
+{
+    const struct {
+        QString word;
+        QStringList parts;
+    } cases[] = {
+        {u"中证1000E...6,543,210.98"_s, {u"中证1000E..."_s, u"6,543,210.98"_s}},
+        {u"恒生医疗E…-4.60%"_s, {u"恒生医疗E…"_s, u"-4.60%"_s}},
+        {u"中证1000E..."_s, {}},   // no figure
+        {u"...7.35"_s, {}},        // no name
+        {u"ETF...7a"_s, {}},       // no figure either
+        {u"1,234.56"_s, {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FigureText::splitAfterEllipsis(c.word), c.parts) << c.word.toStdString();
+}
+
 TEST(FigureText, tellsFiguresFromNames)
 {
     for (const QString &figure : {u"-0.85%"_s, u"9,999,999.99"_s, u"4O.5"_s, u"+1.23%"_s})
