@@ -115,6 +115,32 @@ std::optional<QString> readArea(tesseract::TessBaseAPI &api, const QRect &box, t
     return text;
 }
 
+// An area of the image in black and white, split halfway between its
+// darkest and lightest grey, on a white margin as high as half the area.
+QImage blackAndWhite(const QImage &image, const QRect &area)
+{
+    const QImage part = image.copy(area);
+    int darkest = 255, lightest = 0;
+    for (int y = 0; y < part.height(); ++y) {
+        const uchar *row = part.constScanLine(y);
+        for (int x = 0; x < part.width(); ++x) {
+            darkest = std::min<int>(darkest, row[x]);
+            lightest = std::max<int>(lightest, row[x]);
+        }
+    }
+    const int threshold = (darkest + lightest) / 2;
+    const int margin = area.height() / 2;
+    QImage result(part.width() + 2 * margin, part.height() + 2 * margin, QImage::Format_Grayscale8);
+    result.fill(255);
+    for (int y = 0; y < part.height(); ++y) {
+        const uchar *from = part.constScanLine(y);
+        uchar *to = result.scanLine(y + margin) + margin;
+        for (int x = 0; x < part.width(); ++x)
+            to[x] = from[x] < threshold ? 0 : 255;
+    }
+    return result;
+}
+
 QString readFigure(tesseract::TessBaseAPI &figures, const QRect &box, tesseract::ETEXT_DESC &monitor)
 {
     const QString text = FigureText::mendedSeparators(readArea(figures, box, monitor).value_or(QString()));
@@ -347,8 +373,23 @@ void TesseractEngine::rereadLatinCells(QList<RecognizedWord> &words, const QImag
                 setImage(*m_figures, image);
                 figuresImageSet = true;
             }
-            const QString figure = readFigure(*m_figures, area, monitor);
-            if (std::count_if(figure.begin(), figure.end(), [](QChar ch) { return ch.isDigit(); }) >= 4)
+            const auto longFigure = [](const QString &figure) {
+                return std::count_if(figure.begin(), figure.end(), [](QChar ch) { return ch.isDigit(); }) >= 4;
+            };
+            QString figure = readFigure(*m_figures, area, monitor);
+            // Four digits and more stand at least twice as wide as high.
+            if (!longFigure(figure) && box.width() >= 2 * box.height() && !stopped(monitor)) {
+                // Faint grey figures come out as letters to both; in black
+                // and white the general models read them.
+                m_api->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+                const QImage cell = blackAndWhite(image, area);
+                setImage(*m_api, cell);
+                figure = FigureText::mendedSeparators(readArea(*m_api, cell.rect(), monitor).value_or(QString()));
+                m_api->SetPageSegMode(tesseract::PSM_AUTO);
+                if (!FigureText::isWellFormed(figure))
+                    figure.clear();
+            }
+            if (longFigure(figure))
                 text = figure;
         }
         if (hasHan(text) || FigureText::isFigureLike(text)) {
