@@ -14,14 +14,35 @@ struct Part {
     int pixels = 0;
 };
 
+// The ink of a box: which pixels are inked, row by row, and its connected parts.
+struct Ink {
+    std::vector<char> inked;
+    int width = 0;
+    std::vector<Part> parts;
+
+    // How much of a part's width its ink covers in the rows from top to bottom (inclusive).
+    double cover(const Part &part, int top, int bottom) const
+    {
+        int covered = 0;
+        for (int x = part.left; x <= part.right; ++x) {
+            bool any = false;
+            for (int y = top; y <= bottom && !any; ++y)
+                any = inked[size_t(y) * width + x];
+            covered += any;
+        }
+        return double(covered) / (part.right - part.left + 1);
+    }
+};
+
 // Connected parts of the ink (8-neighbourhood), from a threshold halfway
 // between the darkest and the lightest pixel of the box.
-std::vector<Part> parts(const QImage &grayscale, const QRect &box)
+Ink inkOf(const QImage &grayscale, const QRect &box)
 {
     const QRect area = box.intersected(grayscale.rect());
-    std::vector<Part> found;
+    Ink result;
+    std::vector<Part> &found = result.parts;
     if (area.isEmpty() || grayscale.format() != QImage::Format_Grayscale8)
-        return found;
+        return result;
     int darkest = 255, lightest = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const uchar *row = grayscale.constScanLine(y);
@@ -31,7 +52,7 @@ std::vector<Part> parts(const QImage &grayscale, const QRect &box)
         }
     }
     if (lightest - darkest < 48) // no text, or too faint to tell
-        return found;
+        return result;
     const int threshold = (darkest + lightest) / 2;
     const int width = area.width(), height = area.height();
     std::vector<char> ink(size_t(width) * height);
@@ -40,6 +61,8 @@ std::vector<Part> parts(const QImage &grayscale, const QRect &box)
         for (int x = 0; x < width; ++x)
             ink[size_t(y) * width + x] = row[x] < threshold;
     }
+    result.inked = ink;
+    result.width = width;
     std::vector<int> stack;
     for (int start = 0; start < width * height; ++start) {
         if (!ink[size_t(start)])
@@ -64,14 +87,41 @@ std::vector<Part> parts(const QImage &grayscale, const QRect &box)
         }
         found.push_back(part);
     }
-    return found;
+    return result;
+}
+
+// A seven's form: a bar across the top, a single stroke at the foot left of the middle.
+bool sevenLike(const Ink &ink, const Part &part)
+{
+    const int h = part.bottom - part.top + 1;
+    const int band = std::max(1, h / 10);
+    if (ink.cover(part, part.top, part.top + band - 1) < 0.8 || ink.cover(part, part.bottom - band + 1, part.bottom) > 0.5)
+        return false;
+    int footLeft = part.right, footRight = part.left;
+    for (int x = part.left; x <= part.right; ++x)
+        for (int y = part.bottom - band + 1; y <= part.bottom; ++y)
+            if (ink.inked[size_t(y) * ink.width + x]) {
+                footLeft = std::min(footLeft, x);
+                footRight = std::max(footRight, x);
+            }
+    return footLeft + footRight <= part.left + part.right;
+}
+
+} // namespace
+
+namespace {
+
+bool isTall(Mark mark)
+{
+    return mark == Mark::Tall || mark == Mark::Seven;
 }
 
 } // namespace
 
 QList<Mark> marks(const QImage &grayscale, const QRect &box)
 {
-    std::vector<Part> all = parts(grayscale, box);
+    const Ink ink = inkOf(grayscale, box);
+    std::vector<Part> all = ink.parts;
     int tallest = 0;
     for (const Part &part : all)
         tallest = std::max(tallest, part.bottom - part.top + 1);
@@ -107,7 +157,7 @@ QList<Mark> marks(const QImage &grayscale, const QRect &box)
         const int w = part.right - part.left + 1, h = part.bottom - part.top + 1;
         const int middle = (part.top + part.bottom) / 2;
         if (h * 10 >= tallest * 8)
-            result.append(Mark::Tall);
+            result.append(sevenLike(ink, part) ? Mark::Seven : Mark::Tall);
         else if (w * 10 <= tallest * 4 && h * 10 <= tallest * 4 && part.bottom <= baseline + slack
                  && part.bottom >= baseline - slack && h * 2 <= w * 3)
             result.append(Mark::Point);
@@ -125,7 +175,7 @@ QString mended(const QString &reading, const QList<Mark> &marks)
 {
     if (!FigureText::isWellFormed(reading) || reading.endsWith(u'%') || marks.contains(Mark::Other))
         return reading;
-    const auto firstTall = std::find(marks.begin(), marks.end(), Mark::Tall);
+    const auto firstTall = std::find_if(marks.begin(), marks.end(), isTall);
     if (firstTall == marks.end())
         return reading;
     QString sign;
@@ -140,8 +190,8 @@ QString mended(const QString &reading, const QList<Mark> &marks)
 
     const qsizetype points = marks.count(Mark::Point);
     if (points == 1 && !body.contains(u'.')) {
-        const qsizetype tall = marks.count(Mark::Tall);
-        const qsizetype before = std::count(marks.begin(), std::find(marks.begin(), marks.end(), Mark::Point), Mark::Tall);
+        const qsizetype tall = std::count_if(marks.begin(), marks.end(), isTall);
+        const qsizetype before = std::count_if(marks.begin(), std::find(marks.begin(), marks.end(), Mark::Point), isTall);
         QString digits = body;
         digits.remove(u',');
         QString fixed;
@@ -154,6 +204,19 @@ QString mended(const QString &reading, const QList<Mark> &marks)
                 for (qsizetype at = before - 3; at > 0; at -= 3)
                     fixed.insert(at, u',');
             body = fixed;
+        }
+    }
+    // A "1" where the ink has a seven's form, when digits and marks pair up.
+    QList<Mark> talls;
+    std::copy_if(marks.begin(), marks.end(), std::back_inserter(talls), isTall);
+    if (std::count_if(body.begin(), body.end(), [](QChar ch) { return ch.isDigit() || ch == u'+'; }) == talls.size()) {
+        qsizetype next = 0;
+        for (QChar &ch : body) {
+            if (!ch.isDigit() && ch != u'+')
+                continue;
+            if (ch == u'1' && talls.at(next) == Mark::Seven)
+                ch = u'7';
+            ++next;
         }
     }
     return sign + body;

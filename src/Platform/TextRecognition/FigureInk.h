@@ -11,7 +11,9 @@
 // "7235") and a minus read into a digit's flag ("1,009.90" as "-1,009.90").
 namespace FigureInk {
 
-enum class Mark { Tall, Point, Comma, Bar, Other };
+// Seven: a full-height mark with a seven's form (a bar across the top, one
+// stroke at the foot), which the models now and then take for a "1".
+enum class Mark { Tall, Seven, Point, Comma, Bar, Other };
 
 // The marks of the ink in a box of a grayscale image with dark text on a
 // light ground, left to right; touching parts of one mark (the rings of a
@@ -20,7 +22,7 @@ QList<Mark> marks(const QImage &grayscale, const QRect &box);
 
 // A reading mended by the marks: a point the ink shows that the reading has
 // as a digit or lacks is put in; a minus with no bar before the first digit
-// is dropped. Left as it is when the ink and the reading do not match up.
+// is dropped; a "1" the ink shows in a seven's form is a 7. Left as it is when the ink and the reading do not match up.
 QString mended(const QString &reading, const QList<Mark> &marks);
 
 } // namespace FigureInk

@@ -33,9 +33,26 @@ TEST(FigureInk, tellsDigitsPointsCommasAndBarsApart)
     EXPECT_TRUE(FigureInk::marks(blank, blank.rect()).isEmpty());
 }
 
+TEST(FigureInk, tellsASevenByItsForm)
+{
+    QImage image(120, 60, QImage::Format_Grayscale8);
+    image.fill(235);
+    QPainter painter(&image);
+    const QColor ink(40, 40, 40);
+    painter.fillRect(10, 10, 22, 5, ink);  // a seven: a bar across the top...
+    painter.fillRect(14, 10, 5, 40, ink);  // ...and one stroke left of the middle at the foot
+    painter.fillRect(50, 15, 8, 4, ink);   // a one: a flag...
+    painter.fillRect(57, 10, 5, 40, ink);  // ...on a stem
+    painter.fillRect(80, 10, 22, 5, ink);  // a bar at the top and at the foot
+    painter.fillRect(80, 10, 5, 40, ink);
+    painter.fillRect(80, 45, 22, 5, ink);
+    painter.end();
+    EXPECT_EQ(FigureInk::marks(image, image.rect()), (QList<Mark>{Mark::Seven, Mark::Tall, Mark::Tall}));
+}
+
 TEST(FigureInk, mendsWhatTheInkShowsOtherwise)
 {
-    constexpr Mark T = Mark::Tall, P = Mark::Point, C = Mark::Comma, B = Mark::Bar;
+    constexpr Mark T = Mark::Tall, S = Mark::Seven, P = Mark::Point, C = Mark::Comma, B = Mark::Bar;
     const struct {
         QString read;
         QList<Mark> marks;
@@ -52,6 +69,9 @@ TEST(FigureInk, mendsWhatTheInkShowsOtherwise)
         {u"1235"_s, {T, T, T, T}, u"1235"_s},                  // no point in the ink
         {u"4.44%"_s, {T, P, T, T, T}, u"4.44%"_s},
         {u"7235"_s, {T, P, T, Mark::Other}, u"7235"_s},        // ink that is no figure
+        {u"1.35"_s, {S, P, T, T}, u"7.35"_s},                  // a one in a seven's form
+        {u"111,077.71"_s, {S, S, S, C, S, T, S, P, S, T}, u"777,077.71"_s},
+        {u"1.35"_s, {S, P, T}, u"1.35"_s},                     // digits and marks do not pair up
     };
     for (const auto &c : cases)
         EXPECT_EQ(FigureInk::mended(c.read, c.marks), c.mended) << c.read.toStdString();
