@@ -222,4 +222,13 @@ QString mended(const QString &reading, const QList<Mark> &marks)
     return sign + body;
 }
 
+bool fits(const QString &reading, const QList<Mark> &marks)
+{
+    if (marks.isEmpty() || marks.contains(Mark::Other))
+        return false;
+    const qsizetype digits = std::count_if(reading.begin(), reading.end(), [](QChar ch) { return ch.isDigit(); });
+    return digits + reading.count(u'%') == std::count_if(marks.begin(), marks.end(), isTall)
+        && reading.count(u'.') == marks.count(Mark::Point) && reading.count(u',') == marks.count(Mark::Comma);
+}
+
 } // namespace FigureInk

@@ -141,6 +141,19 @@ QImage blackAndWhite(const QImage &image, const QRect &area)
     return result;
 }
 
+// A figure in an area read by the general models in black and white, its
+// marks and separators mended; the engine's page mode is kept.
+QString readBlackAndWhite(tesseract::TessBaseAPI &api, const QImage &image, const QRect &area, tesseract::ETEXT_DESC &monitor)
+{
+    const tesseract::PageSegMode mode = api.GetPageSegMode();
+    api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    const QImage cell = blackAndWhite(image, area);
+    setImage(api, cell);
+    const QString text = readArea(api, cell.rect(), monitor).value_or(QString());
+    api.SetPageSegMode(mode);
+    return FigureText::mendedSeparators(FigureText::mendedMarks(text));
+}
+
 QString readFigure(tesseract::TessBaseAPI &figures, const QRect &box, tesseract::ETEXT_DESC &monitor)
 {
     const QString text = FigureText::mendedSeparators(readArea(figures, box, monitor).value_or(QString()));
@@ -249,6 +262,16 @@ std::optional<std::pair<int, int>> widestGap(const QImage &image, const QRect &b
     return std::pair{bestStart, bestStart + best};
 }
 
+bool hasHan(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.script() == QChar::Script_Han; });
+}
+
+bool hasLatin(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.script() == QChar::Script_Latin; });
+}
+
 // Cut names and the figures after them, read as one word, made two.
 void splitCutNames(QList<RecognizedWord> &words, const QImage &image)
 {
@@ -269,6 +292,35 @@ void splitCutNames(QList<RecognizedWord> &words, const QImage &image)
 
 } // namespace
 
+// The head of a long figure now and then comes out as letters ("9,999,999.99"
+// as "IGE." and "5999.99"): a Latin word right before a figure is read with
+// it as one figure, kept when the ink of both shows just that figure.
+void TesseractEngine::joinFiguresReadAsLetters(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor)
+{
+    for (qsizetype i = 0; i + 1 < words.size(); ++i) {
+        const RecognizedWord &head = words.at(i);
+        const RecognizedWord &figure = words.at(i + 1);
+        if (figure.line != head.line || hasHan(head.text) || !hasLatin(head.text) || FigureText::isFigureLike(head.text)
+            || !FigureText::isFigureLike(figure.text) || figure.box.left() - head.box.right() > figure.box.height())
+            continue;
+        const QRect both = head.box.united(figure.box);
+        const int inkMargin = both.height() / 8 + 1;
+        const QList<FigureInk::Mark> marks = FigureInk::marks(image, both.adjusted(-inkMargin, -inkMargin, inkMargin, inkMargin));
+        if (marks.isEmpty() || marks.contains(FigureInk::Mark::Other))
+            continue; // letters or signs the ink shows: no figure alone
+        const int margin = both.height() / 4;
+        const QString read = readBlackAndWhite(*m_api, image, both.adjusted(-margin, -margin, margin, margin).intersected(image.rect()), monitor);
+        if (stopped(monitor))
+            return;
+        if (!FigureText::isWellFormed(read) || !FigureInk::fits(read, marks))
+            continue;
+        words[i + 1].text = read;
+        words[i + 1].box = both;
+        words[i + 1].spaceBefore = head.spaceBefore;
+        words.remove(i);
+    }
+}
+
 void TesseractEngine::rereadFigures(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor)
 {
     splitCutNames(words, image);
@@ -285,6 +337,7 @@ void TesseractEngine::rereadFigures(QList<RecognizedWord> &words, const QImage &
             words.remove(i);
         }
     }
+    joinFiguresReadAsLetters(words, image, monitor);
     bool imageSet = false;
     for (RecognizedWord &word : words) {
         word.text = FigureText::mendedMarks(word.text);
@@ -313,20 +366,6 @@ void TesseractEngine::rereadFigures(QList<RecognizedWord> &words, const QImage &
         word.text = FigureInk::mended(word.text, FigureInk::marks(image, word.box.adjusted(-inkMargin, -inkMargin, inkMargin, inkMargin)));
     }
 }
-
-namespace {
-
-bool hasHan(const QString &text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.script() == QChar::Script_Han; });
-}
-
-bool hasLatin(const QString &text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.script() == QChar::Script_Latin; });
-}
-
-} // namespace
 
 // The Han script's model reads Han, Latin and digits alike, so a word it reads
 // with Han characters is Han and one it reads as a figure ("777,777.77" taken
@@ -381,11 +420,7 @@ void TesseractEngine::rereadLatinCells(QList<RecognizedWord> &words, const QImag
             if (!longFigure(figure) && box.width() >= 2 * box.height() && !stopped(monitor)) {
                 // Faint grey figures come out as letters to both; in black
                 // and white the general models read them.
-                m_api->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
-                const QImage cell = blackAndWhite(image, area);
-                setImage(*m_api, cell);
-                figure = FigureText::mendedSeparators(readArea(*m_api, cell.rect(), monitor).value_or(QString()));
-                m_api->SetPageSegMode(tesseract::PSM_AUTO);
+                figure = readBlackAndWhite(*m_api, image, area, monitor);
                 if (!FigureText::isWellFormed(figure))
                     figure.clear();
             }

@@ -77,4 +77,24 @@ TEST(FigureInk, mendsWhatTheInkShowsOtherwise)
         EXPECT_EQ(FigureInk::mended(c.read, c.marks), c.mended) << c.read.toStdString();
 }
 
+TEST(FigureInk, tellsWhetherAReadingHasTheMarksTheInkShows)
+{
+    constexpr Mark T = Mark::Tall, S = Mark::Seven, P = Mark::Point, C = Mark::Comma, B = Mark::Bar;
+    const struct {
+        QString read;
+        QList<Mark> marks;
+        bool fits;
+    } cases[] = {
+        {u"9,999,999.99"_s, {T, C, T, T, T, C, T, T, T, P, T, T}, true},
+        {u"5999.99"_s, {T, C, T, T, T, C, T, T, T, P, T, T}, false}, // digits left out
+        {u"77.121"_s, {S, S, P, T, S, T}, true},
+        {u"77.12"_s, {S, S, P, T, S, T}, false},
+        {u"-0.85%"_s, {B, T, P, T, T, T}, true},                     // "%" stands full height
+        {u"7.35"_s, {S, P, T, Mark::Other}, false},                  // ink that is no figure
+        {u"7.35"_s, {}, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FigureInk::fits(c.read, c.marks), c.fits) << c.read.toStdString();
+}
+
 } // namespace
