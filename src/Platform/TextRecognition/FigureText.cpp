@@ -42,8 +42,11 @@ QString mendedMarks(const QString &word)
 {
     static const QRegularExpression quotes(uR"(^["'`“”‘’„]+|["'`“”‘’„]+$)"_s);
     static const QRegularExpression dashes(uR"(^[~一—–−\-]+(?=[0-9]))"_s);
+    // A point set high or round comes out as a degree sign or a middle dot.
+    static const QRegularExpression raisedPoints(uR"((?<=[0-9])[°·•∙](?=[0-9]))"_s);
     QString figure = word;
     figure.remove(quotes);
+    figure.replace(raisedPoints, u"."_s);
     const QRegularExpressionMatch match = dashes.match(figure);
     if (match.hasMatch())
         figure = u'-' + figure.mid(match.capturedLength());

@@ -19,7 +19,8 @@ QString mendedSeparators(QString figure);
 
 // The marks around a figure the models add or misread, mended: quotes around
 // it dropped ("“+10.02%" → "+10.02%"), and the dashes a minus is read as (or
-// read twice as) made one "-" ("~9.98%", "一9.98%", "—~2.34%" → "-9.98%").
+// read twice as) made one "-" ("~9.98%", "一9.98%", "—~2.34%" → "-9.98%"),
+// and a point read as a degree sign or middle dot made a point ("0°91%").
 // Anything but a figure stays as it is.
 QString mendedMarks(const QString &word);
 

@@ -58,6 +58,9 @@ TEST(FigureText, mendsTheMarksAroundAFigure)
         {u"'7.35”"_s, u"7.35"_s},
         {u"“一9.98%"_s, u"-9.98%"_s},
         {u"“ETF”"_s, u"“ETF”"_s},       // no figure inside
+        {u"+0°91%"_s, u"+0.91%"_s},     // a point as a degree sign
+        {u"7·35"_s, u"7.35"_s},         // as a middle dot
+        {u"25°C"_s, u"25°C"_s},         // no figure
     };
     for (const auto &c : cases)
         EXPECT_EQ(FigureText::mendedMarks(c.read), c.mended) << c.read.toStdString();
