@@ -272,6 +272,37 @@ bool hasLatin(const QString &text)
     return std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.script() == QChar::Script_Latin; });
 }
 
+// A word with a box far lower than the word before it on its line was boxed
+// by part of its ink alone (a cut name's "E…" by its dots): its box takes in
+// the ink left of it, as high as the word before.
+void growFlatWords(QList<RecognizedWord> &words, const QImage &image)
+{
+    constexpr int kInk = 190; // as for the missed text
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        const QRect before = words.at(i - 1).box;
+        RecognizedWord &word = words[i];
+        if (word.line != words.at(i - 1).line || word.box.height() * 3 > before.height()
+            || !std::any_of(word.text.begin(), word.text.end(), [](QChar ch) { return ch.isLetterOrNumber(); }))
+            continue;
+        const auto inked = [&](int x) {
+            for (int y = std::max(before.top(), 0); y <= std::min(before.bottom(), image.height() - 1); ++y)
+                if (image.constScanLine(y)[x] < kInk)
+                    return true;
+            return false;
+        };
+        int left = word.box.left(), blank = 0;
+        for (int x = word.box.left() - 1; x > before.right() && blank <= before.height() / 4; --x) {
+            if (inked(x)) {
+                left = x;
+                blank = 0;
+            } else {
+                ++blank;
+            }
+        }
+        word.box = QRect(QPoint(left, std::min(before.top(), word.box.top())), QPoint(word.box.right(), std::max(before.bottom(), word.box.bottom())));
+    }
+}
+
 // Cut names and the figures after them, read as one word, made two.
 void splitCutNames(QList<RecognizedWord> &words, const QImage &image)
 {
@@ -323,6 +354,7 @@ void TesseractEngine::joinFiguresReadAsLetters(QList<RecognizedWord> &words, con
 
 void TesseractEngine::rereadFigures(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor)
 {
+    growFlatWords(words, image);
     splitCutNames(words, image);
     // A long dash read as a word of its own ("一", "~") is the next figure's minus.
     static const QRegularExpression dashes(uR"(^[~一—–−\-]+$)"_s);
