@@ -116,6 +116,16 @@ bool isTall(Mark mark)
     return mark == Mark::Tall || mark == Mark::Seven;
 }
 
+// The full-height marks that pair up with a reading's digits and plus signs;
+// empty when their numbers differ.
+QList<Mark> tallMarks(const QString &reading, const QList<Mark> &marks)
+{
+    QList<Mark> talls;
+    std::copy_if(marks.begin(), marks.end(), std::back_inserter(talls), isTall);
+    const qsizetype paired = std::count_if(reading.begin(), reading.end(), [](QChar ch) { return ch.isDigit() || ch == u'+'; });
+    return paired == talls.size() ? talls : QList<Mark>();
+}
+
 } // namespace
 
 QList<Mark> marks(const QImage &grayscale, const QRect &box)
@@ -206,20 +216,38 @@ QString mended(const QString &reading, const QList<Mark> &marks)
             body = fixed;
         }
     }
-    // A "1" where the ink has a seven's form, when digits and marks pair up.
-    QList<Mark> talls;
-    std::copy_if(marks.begin(), marks.end(), std::back_inserter(talls), isTall);
-    if (std::count_if(body.begin(), body.end(), [](QChar ch) { return ch.isDigit() || ch == u'+'; }) == talls.size()) {
-        qsizetype next = 0;
-        for (QChar &ch : body) {
-            if (!ch.isDigit() && ch != u'+')
-                continue;
-            if (ch == u'1' && talls.at(next) == Mark::Seven)
-                ch = u'7';
-            ++next;
-        }
+    // A "1" where the ink has a seven's form.
+    const QList<Mark> talls = tallMarks(body, marks);
+    qsizetype next = 0;
+    for (QChar &ch : body) {
+        if (talls.isEmpty() || (!ch.isDigit() && ch != u'+'))
+            continue;
+        if (ch == u'1' && talls.at(next) == Mark::Seven)
+            ch = u'7';
+        ++next;
     }
     return sign + body;
+}
+
+QString likelier(const QString &first, const QString &second, const QList<Mark> &marks)
+{
+    // How many of a reading's digits disagree with the ink on being a 7;
+    // -1 when they do not pair up with its full-height marks.
+    const auto mismatches = [&](const QString &reading) {
+        const QList<Mark> talls = tallMarks(reading, marks);
+        if (talls.isEmpty())
+            return -1;
+        int count = 0;
+        qsizetype next = 0;
+        for (QChar ch : reading) {
+            if (!ch.isDigit() && ch != u'+')
+                continue;
+            count += (ch == u'7') != (talls.at(next++) == Mark::Seven);
+        }
+        return count;
+    };
+    const int firstMismatches = mismatches(first), secondMismatches = mismatches(second);
+    return secondMismatches >= 0 && (firstMismatches < 0 || secondMismatches < firstMismatches) ? second : first;
 }
 
 bool fits(const QString &reading, const QList<Mark> &marks)

@@ -25,6 +25,10 @@ QList<Mark> marks(const QImage &grayscale, const QRect &box);
 // is dropped; a "1" the ink shows in a seven's form is a 7. Left as it is when the ink and the reading do not match up.
 QString mended(const QString &reading, const QList<Mark> &marks);
 
+// Of two readings of a figure, the second when its 7s and the ink's sevens
+// agree better than the first's; otherwise the first.
+QString likelier(const QString &first, const QString &second, const QList<Mark> &marks);
+
 // Whether a reading has as many digits, points and commas as the ink has
 // full-height marks, dots and commas (a "%" counts as a full-height mark);
 // false when the ink shows anything else too, or nothing.

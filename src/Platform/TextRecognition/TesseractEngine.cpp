@@ -393,9 +393,14 @@ void TesseractEngine::rereadFigures(QList<RecognizedWord> &words, const QImage &
         static const QString signs = u"+-−–—"_s;
         const bool signed_ = signs.contains(figure.front());
         const QString reread = !signed_ && signs.contains(word.text.front()) ? word.text.front() + figure : figure;
-        word.text = FigureText::better(FigureText::mendedSeparators(word.text), reread);
+        const QString first = FigureText::mendedSeparators(word.text);
+        const QString kept = FigureText::better(first, reread);
         const int inkMargin = height / 8 + 1;
-        word.text = FigureInk::mended(word.text, FigureInk::marks(image, word.box.adjusted(-inkMargin, -inkMargin, inkMargin, inkMargin)));
+        const QList<FigureInk::Mark> marks = FigureInk::marks(image, word.box.adjusted(-inkMargin, -inkMargin, inkMargin, inkMargin));
+        // Readings alike but for digits: the one whose sevens the ink bears out.
+        const QString other = kept == first ? reread : first;
+        const bool alike = FigureText::isWellFormed(other) && other.size() == kept.size() && FigureText::better(kept, other) == kept;
+        word.text = FigureInk::mended(alike ? FigureInk::likelier(kept, other, marks) : kept, marks);
     }
 }
 

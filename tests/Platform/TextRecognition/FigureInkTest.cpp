@@ -77,6 +77,23 @@ TEST(FigureInk, mendsWhatTheInkShowsOtherwise)
         EXPECT_EQ(FigureInk::mended(c.read, c.marks), c.mended) << c.read.toStdString();
 }
 
+TEST(FigureInk, prefersTheReadingWhoseSevensTheInkBearsOut)
+{
+    constexpr Mark T = Mark::Tall, S = Mark::Seven, P = Mark::Point;
+    const struct {
+        QString first, second;
+        QList<Mark> marks;
+        QString likelier;
+    } cases[] = {
+        {u"1.39"_s, u"7.35"_s, {S, P, T, T}, u"7.35"_s},
+        {u"7.35"_s, u"1.39"_s, {S, P, T, T}, u"7.35"_s},
+        {u"4.35"_s, u"1.35"_s, {T, P, T, T}, u"4.35"_s},  // no seven to tell them by
+        {u"1.39"_s, u"7.3"_s, {S, P, T, T}, u"1.39"_s},   // the second does not pair up
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FigureInk::likelier(c.first, c.second, c.marks), c.likelier) << c.first.toStdString();
+}
+
 TEST(FigureInk, tellsWhetherAReadingHasTheMarksTheInkShows)
 {
     constexpr Mark T = Mark::Tall, S = Mark::Seven, P = Mark::Point, C = Mark::Comma, B = Mark::Bar;
