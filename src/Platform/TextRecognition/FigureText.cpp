@@ -42,27 +42,67 @@ QString mendedMarks(const QString &word)
 {
     static const QRegularExpression quotes(uR"(^["'`“”‘’„]+|["'`“”‘’„]+$)"_s);
     static const QRegularExpression dashes(uR"(^[~一—–−\-]+(?=[0-9]))"_s);
+    // A point set high or round comes out as a degree sign or a middle dot.
+    static const QRegularExpression raisedPoints(uR"((?<=[0-9])[°·•∙](?=[0-9]))"_s);
     QString figure = word;
     figure.remove(quotes);
+    figure.replace(raisedPoints, u"."_s);
     const QRegularExpressionMatch match = dashes.match(figure);
     if (match.hasMatch())
         figure = u'-' + figure.mid(match.capturedLength());
     return figure != word && isFigureLike(figure) ? figure : word;
 }
 
+namespace {
+
+QString digitsOf(const QString &text)
+{
+    QString digits;
+    for (QChar ch : text)
+        if (ch.isDigit())
+            digits += ch;
+    return digits;
+}
+
+} // namespace
+
 // Which of two readings of a figure to keep. The second one knows only
 // figure characters: it is trusted for the form (a "%" the first took for a
 // 9, characters the first dropped) but not over the first one's digits.
 QString better(const QString &first, const QString &second)
 {
-    if (!isWellFormed(first) || second.size() > first.size())
+    if (!isWellFormed(first))
         return second;
-    if (second.size() < first.size())
-        return first;
-    for (qsizetype i = 0; i < first.size(); ++i)
-        if (first.at(i) != second.at(i) && !(first.at(i).isDigit() && second.at(i).isDigit()))
-            return second;
+    const QString firstDigits = digitsOf(first);
+    if (isWellFormed(second) && firstDigits.size() == digitsOf(second).size()) {
+        // The same digits in another form: the second's form, the first's
+        // digits, and a sign the second left out.
+        QString merged = second;
+        qsizetype next = 0;
+        for (QChar &ch : merged)
+            if (ch.isDigit())
+                ch = firstDigits.at(next++);
+        const bool unsigned_ = merged.front().isDigit();
+        return unsigned_ && !first.front().isDigit() ? first.front() + merged : merged;
+    }
+    if (second.size() != first.size())
+        return second.size() > first.size() ? second : first;
+    for (qsizetype i = 0; i < first.size(); ++i) {
+        if (first.at(i) == second.at(i) || (first.at(i).isDigit() && second.at(i).isDigit()))
+            continue;
+        // A point is read as a digit ("72.05" as "12205"), never the other way round.
+        return first.at(i) == u'.' && second.at(i).isDigit() ? first : second;
+    }
     return first;
+}
+
+QStringList splitAfterEllipsis(const QString &word)
+{
+    static const QRegularExpression pair(uR"(^(.*[^.…\s](?:\.{2,}|…+))([+\-]?[0-9][0-9,.%]*)$)"_s);
+    const QRegularExpressionMatch match = pair.match(word);
+    if (!match.hasMatch() || !isWellFormed(mendedSeparators(match.captured(2))))
+        return {};
+    return {match.captured(1), match.captured(2)};
 }
 
 } // namespace FigureText

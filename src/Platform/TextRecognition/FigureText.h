@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Rules for the words of a screenshot that are figures: which words are read
 // a second time as figures alone, and which reading is kept.
@@ -18,14 +19,21 @@ QString mendedSeparators(QString figure);
 
 // The marks around a figure the models add or misread, mended: quotes around
 // it dropped ("“+10.02%" → "+10.02%"), and the dashes a minus is read as (or
-// read twice as) made one "-" ("~9.98%", "一9.98%", "—~2.34%" → "-9.98%").
+// read twice as) made one "-" ("~9.98%", "一9.98%", "—~2.34%" → "-9.98%"),
+// and a point read as a degree sign or middle dot made a point ("0°91%").
 // Anything but a figure stays as it is.
 QString mendedMarks(const QString &word);
 
 // The reading to keep: the second (figure characters only) when the first is
 // no well-formed figure, when it holds more characters, or when it differs in
-// a character that is not a digit; otherwise the first, whose digits the
-// general models read better.
+// a character that is not a digit (save a point the second read as a digit);
+// otherwise the first, whose digits the general models read better. Two
+// readings with as many digits give the second's form with the first's digits.
 QString better(const QString &first, const QString &second);
+
+// A cut name and the figure after it read as one word ("中证1000E...6,543,210.98"
+// → "中证1000E...", "6,543,210.98"): the dots bridged the gap. Empty when the
+// word is no such pair.
+QStringList splitAfterEllipsis(const QString &word);
 
 } // namespace FigureText

@@ -1,6 +1,7 @@
 #include "Platform/TextRecognition/TesseractEngine.h"
 
 #include "Platform/PlatformLog.h"
+#include "Platform/TextRecognition/FigureInk.h"
 #include "Platform/TextRecognition/FigureText.h"
 #include "Platform/TextRecognition/RecognitionScale.h"
 #include "Store/Import/RecognizedWords.h"
@@ -114,6 +115,45 @@ std::optional<QString> readArea(tesseract::TessBaseAPI &api, const QRect &box, t
     return text;
 }
 
+// An area of the image in black and white, split halfway between its
+// darkest and lightest grey, on a white margin as high as half the area.
+QImage blackAndWhite(const QImage &image, const QRect &area)
+{
+    const QImage part = image.copy(area);
+    int darkest = 255, lightest = 0;
+    for (int y = 0; y < part.height(); ++y) {
+        const uchar *row = part.constScanLine(y);
+        for (int x = 0; x < part.width(); ++x) {
+            darkest = std::min<int>(darkest, row[x]);
+            lightest = std::max<int>(lightest, row[x]);
+        }
+    }
+    const int threshold = (darkest + lightest) / 2;
+    const int margin = area.height() / 2;
+    QImage result(part.width() + 2 * margin, part.height() + 2 * margin, QImage::Format_Grayscale8);
+    result.fill(255);
+    for (int y = 0; y < part.height(); ++y) {
+        const uchar *from = part.constScanLine(y);
+        uchar *to = result.scanLine(y + margin) + margin;
+        for (int x = 0; x < part.width(); ++x)
+            to[x] = from[x] < threshold ? 0 : 255;
+    }
+    return result;
+}
+
+// A figure in an area read by the general models in black and white, its
+// marks and separators mended; the engine's page mode is kept.
+QString readBlackAndWhite(tesseract::TessBaseAPI &api, const QImage &image, const QRect &area, tesseract::ETEXT_DESC &monitor)
+{
+    const tesseract::PageSegMode mode = api.GetPageSegMode();
+    api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    const QImage cell = blackAndWhite(image, area);
+    setImage(api, cell);
+    const QString text = readArea(api, cell.rect(), monitor).value_or(QString());
+    api.SetPageSegMode(mode);
+    return FigureText::mendedSeparators(FigureText::mendedMarks(text));
+}
+
 QString readFigure(tesseract::TessBaseAPI &figures, const QRect &box, tesseract::ETEXT_DESC &monitor)
 {
     const QString text = FigureText::mendedSeparators(readArea(figures, box, monitor).value_or(QString()));
@@ -197,8 +237,125 @@ bool TesseractEngine::ensureLoaded(QString *error)
     return true;
 }
 
+namespace {
+
+// Where a word's ink has its widest gap of blank columns, as columns of the
+// image: first blank and first inked after it; null when there is no gap as
+// wide as half the word's height.
+std::optional<std::pair<int, int>> widestGap(const QImage &image, const QRect &box)
+{
+    constexpr int kInk = 190; // as for the missed text
+    const QRect area = box.intersected(image.rect());
+    int best = 0, bestStart = 0, run = 0;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        bool inked = false;
+        for (int y = area.top(); y <= area.bottom() && !inked; ++y)
+            inked = image.constScanLine(y)[x] < kInk;
+        run = inked ? 0 : run + 1;
+        if (run > best) {
+            best = run;
+            bestStart = x - run + 1;
+        }
+    }
+    if (best * 2 < box.height())
+        return std::nullopt;
+    return std::pair{bestStart, bestStart + best};
+}
+
+bool hasHan(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.script() == QChar::Script_Han; });
+}
+
+bool hasLatin(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.script() == QChar::Script_Latin; });
+}
+
+// A word with a box far lower than the word before it on its line was boxed
+// by part of its ink alone (a cut name's "E…" by its dots): its box takes in
+// the ink left of it, as high as the word before.
+void growFlatWords(QList<RecognizedWord> &words, const QImage &image)
+{
+    constexpr int kInk = 190; // as for the missed text
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        const QRect before = words.at(i - 1).box;
+        RecognizedWord &word = words[i];
+        if (word.line != words.at(i - 1).line || word.box.height() * 3 > before.height()
+            || !std::any_of(word.text.begin(), word.text.end(), [](QChar ch) { return ch.isLetterOrNumber(); }))
+            continue;
+        const auto inked = [&](int x) {
+            for (int y = std::max(before.top(), 0); y <= std::min(before.bottom(), image.height() - 1); ++y)
+                if (image.constScanLine(y)[x] < kInk)
+                    return true;
+            return false;
+        };
+        int left = word.box.left(), blank = 0;
+        for (int x = word.box.left() - 1; x > before.right() && blank <= before.height() / 4; --x) {
+            if (inked(x)) {
+                left = x;
+                blank = 0;
+            } else {
+                ++blank;
+            }
+        }
+        word.box = QRect(QPoint(left, std::min(before.top(), word.box.top())), QPoint(word.box.right(), std::max(before.bottom(), word.box.bottom())));
+    }
+}
+
+// Cut names and the figures after them, read as one word, made two.
+void splitCutNames(QList<RecognizedWord> &words, const QImage &image)
+{
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QStringList parts = FigureText::splitAfterEllipsis(words.at(i).text);
+        if (parts.isEmpty())
+            continue;
+        const QRect box = words.at(i).box;
+        const std::optional<std::pair<int, int>> gap = widestGap(image, box);
+        if (!gap)
+            continue;
+        RecognizedWord figure{parts.at(1), QRect(QPoint(gap->second, box.top()), box.bottomRight()), words.at(i).line, true};
+        words[i].text = parts.at(0);
+        words[i].box.setRight(gap->first - 1);
+        words.insert(++i, std::move(figure));
+    }
+}
+
+} // namespace
+
+// The head of a long figure now and then comes out as letters ("9,999,999.99"
+// as "IGE." and "5999.99"): a Latin word right before a figure is read with
+// it as one figure, kept when the ink of both shows just that figure.
+void TesseractEngine::joinFiguresReadAsLetters(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor)
+{
+    for (qsizetype i = 0; i + 1 < words.size(); ++i) {
+        const RecognizedWord &head = words.at(i);
+        const RecognizedWord &figure = words.at(i + 1);
+        if (figure.line != head.line || hasHan(head.text) || !hasLatin(head.text) || FigureText::isFigureLike(head.text)
+            || !FigureText::isFigureLike(figure.text) || figure.box.left() - head.box.right() > figure.box.height())
+            continue;
+        const QRect both = head.box.united(figure.box);
+        const int inkMargin = both.height() / 8 + 1;
+        const QList<FigureInk::Mark> marks = FigureInk::marks(image, both.adjusted(-inkMargin, -inkMargin, inkMargin, inkMargin));
+        if (marks.isEmpty() || marks.contains(FigureInk::Mark::Other))
+            continue; // letters or signs the ink shows: no figure alone
+        const int margin = both.height() / 4;
+        const QString read = readBlackAndWhite(*m_api, image, both.adjusted(-margin, -margin, margin, margin).intersected(image.rect()), monitor);
+        if (stopped(monitor))
+            return;
+        if (!FigureText::isWellFormed(read) || !FigureInk::fits(read, marks))
+            continue;
+        words[i + 1].text = read;
+        words[i + 1].box = both;
+        words[i + 1].spaceBefore = head.spaceBefore;
+        words.remove(i);
+    }
+}
+
 void TesseractEngine::rereadFigures(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor)
 {
+    growFlatWords(words, image);
+    splitCutNames(words, image);
     // A long dash read as a word of its own ("一", "~") is the next figure's minus.
     static const QRegularExpression dashes(uR"(^[~一—–−\-]+$)"_s);
     for (qsizetype i = 0; i + 1 < words.size(); ++i) {
@@ -212,6 +369,7 @@ void TesseractEngine::rereadFigures(QList<RecognizedWord> &words, const QImage &
             words.remove(i);
         }
     }
+    joinFiguresReadAsLetters(words, image, monitor);
     bool imageSet = false;
     for (RecognizedWord &word : words) {
         word.text = FigureText::mendedMarks(word.text);
@@ -235,23 +393,16 @@ void TesseractEngine::rereadFigures(QList<RecognizedWord> &words, const QImage &
         static const QString signs = u"+-−–—"_s;
         const bool signed_ = signs.contains(figure.front());
         const QString reread = !signed_ && signs.contains(word.text.front()) ? word.text.front() + figure : figure;
-        word.text = FigureText::better(FigureText::mendedSeparators(word.text), reread);
+        const QString first = FigureText::mendedSeparators(word.text);
+        const QString kept = FigureText::better(first, reread);
+        const int inkMargin = height / 8 + 1;
+        const QList<FigureInk::Mark> marks = FigureInk::marks(image, word.box.adjusted(-inkMargin, -inkMargin, inkMargin, inkMargin));
+        // Readings alike but for digits: the one whose sevens the ink bears out.
+        const QString other = kept == first ? reread : first;
+        const bool alike = FigureText::isWellFormed(other) && other.size() == kept.size() && FigureText::better(kept, other) == kept;
+        word.text = FigureInk::mended(alike ? FigureInk::likelier(kept, other, marks) : kept, marks);
     }
 }
-
-namespace {
-
-bool hasHan(const QString &text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.script() == QChar::Script_Han; });
-}
-
-bool hasLatin(const QString &text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.script() == QChar::Script_Latin; });
-}
-
-} // namespace
 
 // The Han script's model reads Han, Latin and digits alike, so a word it reads
 // with Han characters is Han and one it reads as a figure ("777,777.77" taken
@@ -298,8 +449,19 @@ void TesseractEngine::rereadLatinCells(QList<RecognizedWord> &words, const QImag
                 setImage(*m_figures, image);
                 figuresImageSet = true;
             }
-            const QString figure = readFigure(*m_figures, area, monitor);
-            if (std::count_if(figure.begin(), figure.end(), [](QChar ch) { return ch.isDigit(); }) >= 4)
+            const auto longFigure = [](const QString &figure) {
+                return std::count_if(figure.begin(), figure.end(), [](QChar ch) { return ch.isDigit(); }) >= 4;
+            };
+            QString figure = readFigure(*m_figures, area, monitor);
+            // Four digits and more stand at least twice as wide as high.
+            if (!longFigure(figure) && box.width() >= 2 * box.height() && !stopped(monitor)) {
+                // Faint grey figures come out as letters to both; in black
+                // and white the general models read them.
+                figure = readBlackAndWhite(*m_api, image, area, monitor);
+                if (!FigureText::isWellFormed(figure))
+                    figure.clear();
+            }
+            if (longFigure(figure))
                 text = figure;
         }
         if (hasHan(text) || FigureText::isFigureLike(text)) {

@@ -32,6 +32,9 @@ TEST(FigureText, keepsTheSecondReadingForFormNotForDigits)
         {u"4.4a%"_s, u"4.44%"_s, u"4.44%"_s},          // first no figure
         {u"+4.44%"_s, u"+1.44%"_s, u"+4.44%"_s},       // digits alone differ
         {u"-7.84%"_s, u"7.84%"_s, u"-7.84%"_s},        // the second lost a sign
+        {u"777777.77"_s, u"111,077.77"_s, u"777,777.77"_s}, // its form, the first's digits
+        {u"-1234.5"_s, u"1,294.5"_s, u"-1,234.5"_s},
+        {u"72.05"_s, u"12205"_s, u"72.05"_s},          // a point read as a digit
     };
     for (const auto &c : cases)
         EXPECT_EQ(FigureText::better(c.first, c.second), c.kept) << c.first.toStdString();
@@ -55,9 +58,29 @@ TEST(FigureText, mendsTheMarksAroundAFigure)
         {u"'7.35”"_s, u"7.35"_s},
         {u"“一9.98%"_s, u"-9.98%"_s},
         {u"“ETF”"_s, u"“ETF”"_s},       // no figure inside
+        {u"+0°91%"_s, u"+0.91%"_s},     // a point as a degree sign
+        {u"7·35"_s, u"7.35"_s},         // as a middle dot
+        {u"25°C"_s, u"25°C"_s},         // no figure
     };
     for (const auto &c : cases)
         EXPECT_EQ(FigureText::mendedMarks(c.read), c.mended) << c.read.toStdString();
+}
+
+TEST(FigureText, splitsACutNameFromTheFigureAfterIt)
+{
+    const struct {
+        QString word;
+        QStringList parts;
+    } cases[] = {
+        {u"中证1000E...6,543,210.98"_s, {u"中证1000E..."_s, u"6,543,210.98"_s}},
+        {u"恒生医疗E…-4.60%"_s, {u"恒生医疗E…"_s, u"-4.60%"_s}},
+        {u"中证1000E..."_s, {}},   // no figure
+        {u"...7.35"_s, {}},        // no name
+        {u"ETF...7a"_s, {}},       // no figure either
+        {u"1,234.56"_s, {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FigureText::splitAfterEllipsis(c.word), c.parts) << c.word.toStdString();
 }
 
 TEST(FigureText, tellsFiguresFromNames)

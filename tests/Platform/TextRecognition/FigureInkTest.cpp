@@ -1,0 +1,117 @@
+#include "Platform/TextRecognition/FigureInk.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using FigureInk::Mark;
+
+namespace {
+
+TEST(FigureInk, tellsDigitsPointsCommasAndBarsApart)
+{
+    // Blocks in place of glyphs, 40 px high on a baseline at y = 50.
+    QImage image(220, 70, QImage::Format_Grayscale8);
+    image.fill(235);
+    QPainter painter(&image);
+    const QColor ink(40, 40, 40);
+    painter.fillRect(8, 28, 14, 5, ink);    // a minus
+    painter.fillRect(30, 10, 14, 40, ink);  // digits
+    painter.fillRect(52, 44, 6, 12, ink);   // a comma, below the baseline
+    painter.fillRect(66, 10, 14, 40, ink);
+    painter.fillRect(84, 10, 14, 40, ink);
+    painter.fillRect(104, 44, 6, 6, ink);   // a point
+    painter.fillRect(116, 10, 14, 40, ink);
+    painter.fillRect(140, 48, 1, 1, ink);   // a speck of noise
+    painter.end();
+    EXPECT_EQ(FigureInk::marks(image, image.rect()),
+              (QList<Mark>{Mark::Bar, Mark::Tall, Mark::Comma, Mark::Tall, Mark::Tall, Mark::Point, Mark::Tall}));
+    QImage blank(40, 20, QImage::Format_Grayscale8);
+    blank.fill(235);
+    EXPECT_TRUE(FigureInk::marks(blank, blank.rect()).isEmpty());
+}
+
+TEST(FigureInk, tellsASevenByItsForm)
+{
+    QImage image(120, 60, QImage::Format_Grayscale8);
+    image.fill(235);
+    QPainter painter(&image);
+    const QColor ink(40, 40, 40);
+    painter.fillRect(10, 10, 22, 5, ink);  // a seven: a bar across the top...
+    painter.fillRect(14, 10, 5, 40, ink);  // ...and one stroke left of the middle at the foot
+    painter.fillRect(50, 15, 8, 4, ink);   // a one: a flag...
+    painter.fillRect(57, 10, 5, 40, ink);  // ...on a stem
+    painter.fillRect(80, 10, 22, 5, ink);  // a bar at the top and at the foot
+    painter.fillRect(80, 10, 5, 40, ink);
+    painter.fillRect(80, 45, 22, 5, ink);
+    painter.end();
+    EXPECT_EQ(FigureInk::marks(image, image.rect()), (QList<Mark>{Mark::Seven, Mark::Tall, Mark::Tall}));
+}
+
+TEST(FigureInk, mendsWhatTheInkShowsOtherwise)
+{
+    constexpr Mark T = Mark::Tall, S = Mark::Seven, P = Mark::Point, C = Mark::Comma, B = Mark::Bar;
+    const struct {
+        QString read;
+        QList<Mark> marks;
+        QString mended;
+    } cases[] = {
+        {u"7235"_s, {T, P, T, T}, u"7.35"_s},                  // the point read as a digit
+        {u"15557556"_s, {T, T, T, T, P, T, T, T}, u"1555.556"_s},
+        {u"735"_s, {T, P, T, T}, u"7.35"_s},                   // the point left out
+        {u"1,234,556"_s, {T, C, T, T, T, P, T, T}, u"1,234.56"_s}, // grouped again
+        {u"-1,009.90"_s, {T, C, T, T, T, P, T, T}, u"1,009.90"_s}, // a flag read as a minus
+        {u"-2.20"_s, {B, T, P, T, T}, u"-2.20"_s},             // a minus the ink shows
+        {u"7.35"_s, {T, P, T, T}, u"7.35"_s},
+        {u"72"_s, {T, P, T, T}, u"72"_s},                      // too few digits to place it
+        {u"1235"_s, {T, T, T, T}, u"1235"_s},                  // no point in the ink
+        {u"4.44%"_s, {T, P, T, T, T}, u"4.44%"_s},
+        {u"7235"_s, {T, P, T, Mark::Other}, u"7235"_s},        // ink that is no figure
+        {u"1.35"_s, {S, P, T, T}, u"7.35"_s},                  // a one in a seven's form
+        {u"111,077.71"_s, {S, S, S, C, S, T, S, P, S, T}, u"777,077.71"_s},
+        {u"1.35"_s, {S, P, T}, u"1.35"_s},                     // digits and marks do not pair up
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FigureInk::mended(c.read, c.marks), c.mended) << c.read.toStdString();
+}
+
+TEST(FigureInk, prefersTheReadingWhoseSevensTheInkBearsOut)
+{
+    constexpr Mark T = Mark::Tall, S = Mark::Seven, P = Mark::Point;
+    const struct {
+        QString first, second;
+        QList<Mark> marks;
+        QString likelier;
+    } cases[] = {
+        {u"1.39"_s, u"7.35"_s, {S, P, T, T}, u"7.35"_s},
+        {u"7.35"_s, u"1.39"_s, {S, P, T, T}, u"7.35"_s},
+        {u"4.35"_s, u"1.35"_s, {T, P, T, T}, u"4.35"_s},  // no seven to tell them by
+        {u"1.39"_s, u"7.3"_s, {S, P, T, T}, u"1.39"_s},   // the second does not pair up
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FigureInk::likelier(c.first, c.second, c.marks), c.likelier) << c.first.toStdString();
+}
+
+TEST(FigureInk, tellsWhetherAReadingHasTheMarksTheInkShows)
+{
+    constexpr Mark T = Mark::Tall, S = Mark::Seven, P = Mark::Point, C = Mark::Comma, B = Mark::Bar;
+    const struct {
+        QString read;
+        QList<Mark> marks;
+        bool fits;
+    } cases[] = {
+        {u"9,999,999.99"_s, {T, C, T, T, T, C, T, T, T, P, T, T}, true},
+        {u"5999.99"_s, {T, C, T, T, T, C, T, T, T, P, T, T}, false}, // digits left out
+        {u"77.121"_s, {S, S, P, T, S, T}, true},
+        {u"77.12"_s, {S, S, P, T, S, T}, false},
+        {u"-0.85%"_s, {B, T, P, T, T, T}, true},                     // "%" stands full height
+        {u"7.35"_s, {S, P, T, Mark::Other}, false},                  // ink that is no figure
+        {u"7.35"_s, {}, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FigureInk::fits(c.read, c.marks), c.fits) << c.read.toStdString();
+}
+
+} // namespace
