@@ -9,7 +9,7 @@ namespace FigureInk {
 
 namespace {
 
-struct Part {
+struct Blob {
     int left, top, right, bottom;
     int pixels = 0;
 };
@@ -18,10 +18,10 @@ struct Part {
 struct Ink {
     std::vector<char> inked;
     int width = 0;
-    std::vector<Part> parts;
+    std::vector<Blob> parts;
 
     // How much of a part's width its ink covers in the rows from top to bottom (inclusive).
-    double cover(const Part &part, int top, int bottom) const
+    double cover(const Blob &part, int top, int bottom) const
     {
         int covered = 0;
         for (int x = part.left; x <= part.right; ++x) {
@@ -40,7 +40,7 @@ Ink inkOf(const QImage &grayscale, const QRect &box)
 {
     const QRect area = box.intersected(grayscale.rect());
     Ink result;
-    std::vector<Part> &found = result.parts;
+    std::vector<Blob> &found = result.parts;
     if (area.isEmpty() || grayscale.format() != QImage::Format_Grayscale8)
         return result;
     int darkest = 255, lightest = 0;
@@ -67,7 +67,7 @@ Ink inkOf(const QImage &grayscale, const QRect &box)
     for (int start = 0; start < width * height; ++start) {
         if (!ink[size_t(start)])
             continue;
-        Part part{width, height, -1, -1};
+        Blob part{width, height, -1, -1};
         ink[size_t(start)] = 0;
         stack.push_back(start);
         while (!stack.empty()) {
@@ -91,7 +91,7 @@ Ink inkOf(const QImage &grayscale, const QRect &box)
 }
 
 // A seven's form: a bar across the top, a single stroke at the foot left of the middle.
-bool sevenLike(const Ink &ink, const Part &part)
+bool sevenLike(const Ink &ink, const Blob &part)
 {
     const int h = part.bottom - part.top + 1;
     const int band = std::max(1, h / 10);
@@ -131,20 +131,20 @@ QList<Mark> tallMarks(const QString &reading, const QList<Mark> &marks)
 QList<Mark> marks(const QImage &grayscale, const QRect &box)
 {
     const Ink ink = inkOf(grayscale, box);
-    std::vector<Part> all = ink.parts;
+    std::vector<Blob> all = ink.parts;
     int tallest = 0;
-    for (const Part &part : all)
+    for (const Blob &part : all)
         tallest = std::max(tallest, part.bottom - part.top + 1);
     if (tallest < 8)
         return {};
     // Specks of noise and compression are no marks.
-    std::erase_if(all, [&](const Part &part) { return part.pixels * 25 < tallest * tallest / 4; });
+    std::erase_if(all, [&](const Blob &part) { return part.pixels * 25 < tallest * tallest / 4; });
     // Parts over one another are one mark (the rings and stroke of a "%").
-    std::sort(all.begin(), all.end(), [](const Part &a, const Part &b) { return a.left < b.left; });
-    std::vector<Part> merged;
-    for (const Part &part : all) {
+    std::sort(all.begin(), all.end(), [](const Blob &a, const Blob &b) { return a.left < b.left; });
+    std::vector<Blob> merged;
+    for (const Blob &part : all) {
         if (!merged.empty() && part.left <= merged.back().right) {
-            Part &last = merged.back();
+            Blob &last = merged.back();
             last = {last.left, std::min(last.top, part.top), std::max(last.right, part.right),
                     std::max(last.bottom, part.bottom), last.pixels + part.pixels};
         } else {
@@ -153,7 +153,7 @@ QList<Mark> marks(const QImage &grayscale, const QRect &box)
     }
     // The baseline: the bottom of the full-height marks.
     std::vector<int> bottoms;
-    for (const Part &part : merged)
+    for (const Blob &part : merged)
         if ((part.bottom - part.top + 1) * 10 >= tallest * 8)
             bottoms.push_back(part.bottom);
     if (bottoms.empty())
@@ -163,7 +163,7 @@ QList<Mark> marks(const QImage &grayscale, const QRect &box)
     const int slack = std::max(2, tallest / 8);
 
     QList<Mark> result;
-    for (const Part &part : merged) {
+    for (const Blob &part : merged) {
         const int w = part.right - part.left + 1, h = part.bottom - part.top + 1;
         const int middle = (part.top + part.bottom) / 2;
         if (h * 10 >= tallest * 8)
