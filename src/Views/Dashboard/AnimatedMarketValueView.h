@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class BackdropPatch;
 class FrameTicker;
 
 // Paints an AnimatedMarketValue: the text (fitted to the cell, cross-fading
@@ -48,5 +49,6 @@ private:
     FitEntry m_fits[2]; // the text and the one it fades from
     int m_nextFit = 0;
     FrameTicker *m_frames;
+    BackdropPatch *m_backdrop;
     bool m_appeared = false;
 };
