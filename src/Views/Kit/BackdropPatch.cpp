@@ -4,9 +4,10 @@
 #include <QPainter>
 #include <QWidget>
 
-BackdropPatch::BackdropPatch(QWidget &widget)
+BackdropPatch::BackdropPatch(QWidget &widget, Still still)
     : QObject(&widget)
     , m_widget(widget)
+    , m_still(std::move(still))
 {
     widget.setAttribute(Qt::WA_OpaquePaintEvent);
     widget.installEventFilter(this);
@@ -52,6 +53,10 @@ void BackdropPatch::paint(QPainter &painter)
             parents.prepend(w);
         for (QWidget *parent : parents)
             parent->render(&m_picture, QPoint(), QRegion(QRect(m_widget.mapTo(parent, QPoint()), m_widget.size())), {});
+        if (m_still) {
+            QPainter still(&m_picture);
+            m_still(still);
+        }
         m_placement = std::move(placement);
     }
     // Whatever the backing store held there, the backdrop replaces it.

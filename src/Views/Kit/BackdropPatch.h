@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QRect>
 
+#include <functional>
+
 class QPainter;
 class QWidget;
 
@@ -16,8 +18,12 @@ class QWidget;
 // changes size, when the palette or style changes, or after invalidate().
 class BackdropPatch final : public QObject {
 public:
+    // What the widget paints of its own that changes seldom (a card's plate),
+    // kept in the picture over the backdrop; invalidate() when it changes.
+    using Still = std::function<void(QPainter &)>;
+
     // Marks the widget opaque; lives as long as it.
-    explicit BackdropPatch(QWidget &widget);
+    explicit BackdropPatch(QWidget &widget, Still still = {});
 
     // Replaces what lies in the widget's rectangle with its backdrop.
     void paint(QPainter &painter);
@@ -30,6 +36,7 @@ private:
     QList<QRect> placement() const;
 
     QWidget &m_widget;
+    Still m_still;
     QPixmap m_picture;
     // The widget's and its parents' geometries the picture was drawn for.
     QList<QRect> m_placement;

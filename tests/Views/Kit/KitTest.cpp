@@ -157,6 +157,41 @@ TEST(BackdropPatch, aWidgetPaintingOnlyItsBackdropIsUnseenAndRepaintsAlone)
     unseen("the window resized");
 }
 
+TEST(BackdropPatch, aStillLayerIsKeptOverTheBackdropUntilInvalidated)
+{
+    RuledLayer window(QColor(20, 24, 40), Qt::Vertical, 0);
+    window.resize(200, 100);
+    QWidget card(&window);
+    card.setGeometry(50, 30, 80, 40);
+    QColor plate(200, 60, 60, 128);
+    auto *backdrop = new BackdropPatch(card, [&](QPainter &painter) { painter.fillRect(10, 10, 20, 20, plate); });
+    struct Painting final : QObject {
+        BackdropPatch &backdrop;
+        explicit Painting(BackdropPatch &b) : backdrop(b) {}
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() != QEvent::Paint)
+                return false;
+            QPainter painter(static_cast<QWidget *>(watched));
+            backdrop.paint(painter);
+            return true;
+        }
+    } painting(*backdrop);
+    card.installEventFilter(&painting);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const auto shown = [&] { return onScreen(window).pixel(65, 45); };
+    const QRgb first = shown();
+    EXPECT_NE(first, onScreen(window).pixel(55, 35)) << "the plate lies over the backdrop";
+    plate = QColor(60, 200, 60, 128);
+    card.update();
+    EXPECT_EQ(shown(), first) << "kept";
+    backdrop->invalidate();
+    card.update();
+    EXPECT_NE(shown(), first) << "drawn again";
+}
+
 TEST(KitIcons, everySymbolIsOurOwnDrawingTintedToTheAskedColour)
 {
     const QStringList names = KitIcons::names();
