@@ -88,7 +88,7 @@ void AnimatedMarketValueView::paintEvent(QPaintEvent *)
     const QRectF cell(rect());
     const QColor fill = m_model.fillColor(now);
     if (fill.alphaF() > 0)
-        KitPainting::paintRoundedBox(painter, cell, style.cornerRadius, fill, Qt::transparent);
+        m_plate.paint(painter, cell, style.cornerRadius, fill);
 
     const QRectF textBox = cell.adjusted(style.horizontalPadding, 0, -style.horizontalPadding, 0);
     const QFont font = KitPainting::pixelFont(this->font(), int(std::round(style.fontSize)), style.weight);

@@ -2,6 +2,7 @@
 
 #include "ViewModels/Dashboard/AnimatedMarketValue.h"
 #include "Views/Kit/FittedLabel.h"
+#include "Views/Kit/ShapeMask.h"
 
 #include <QWidget>
 
@@ -50,5 +51,7 @@ private:
     int m_nextFit = 0;
     FrameTicker *m_frames;
     BackdropPatch *m_backdrop;
+    // The rounded background, in a new colour at every frame of a pulse.
+    RoundedBoxMask m_plate;
     bool m_appeared = false;
 };

@@ -10,6 +10,7 @@
 #include "Views/Kit/KitPainting.h"
 #include "Views/Kit/PillButton.h"
 #include "Views/Kit/RoundedCard.h"
+#include "Views/Kit/ShapeMask.h"
 
 #include "support/WidgetPixels.h"
 
@@ -190,6 +191,40 @@ TEST(BackdropPatch, aStillLayerIsKeptOverTheBackdropUntilInvalidated)
     backdrop->invalidate();
     card.update();
     EXPECT_NE(shown(), first) << "drawn again";
+}
+
+TEST(RoundedBoxMask, laysDownTheVeryPixelsOfTheFillInAnyColour)
+{
+    struct Case {
+        QRectF box;
+        double radius;
+        qreal ratio;
+    };
+    const Case cases[] = {{{0, 0, 84, 30}, 8, 1}, {{3, 2, 60.5, 24}, 12, 1}, {{0, 0, 84, 30}, 8, 2}};
+    const QColor fills[] = {QColor(255, 71, 77, 41), QColor(51, 255, 143, 71), QColor(200, 200, 200, 3),
+                            QColor(12, 34, 250, 254), QColor(255, 255, 255), QColor(90, 90, 90, 0)};
+    for (const Case &c : cases) {
+        RoundedBoxMask mask;
+        for (const QColor &fill : fills) {
+            // Over a busy background, as over the panel.
+            QImage background(QSize(100, 40) * c.ratio, QImage::Format_ARGB32_Premultiplied);
+            background.setDevicePixelRatio(c.ratio);
+            for (int y = 0; y < background.height(); ++y)
+                for (int x = 0; x < background.width(); ++x)
+                    background.setPixel(x, y, qPremultiply(qRgba(x * 7 % 256, y * 13 % 256, (x + y) % 256, (x * y) % 256)));
+            QImage filled = background;
+            QImage masked = background;
+            {
+                QPainter painter(&filled);
+                KitPainting::paintRoundedBox(painter, c.box, c.radius, fill, Qt::transparent);
+            }
+            {
+                QPainter painter(&masked);
+                mask.paint(painter, c.box, c.radius, fill);
+            }
+            EXPECT_EQ(masked, filled) << qPrintable(fill.name(QColor::HexArgb)) << " ratio " << c.ratio;
+        }
+    }
 }
 
 TEST(KitIcons, everySymbolIsOurOwnDrawingTintedToTheAskedColour)
