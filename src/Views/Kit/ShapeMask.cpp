@@ -3,8 +3,23 @@
 #include "Views/Kit/KitPainting.h"
 
 #include <QPainter>
+#include <QRgba64>
 
 #include <cmath>
+
+namespace {
+
+// A premultiplied pixel times a / 255, rounded as the raster engine's blending rounds it.
+uint scaled(uint pixel, uint a)
+{
+    uint redBlue = (pixel & 0xff00ff) * a;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    uint alphaGreen = ((pixel >> 8) & 0xff00ff) * a;
+    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return alphaGreen | redBlue;
+}
+
+} // namespace
 
 void RoundedBoxMask::paint(QPainter &painter, const QRectF &box, double radius, const QColor &fill)
 {
@@ -25,13 +40,13 @@ void RoundedBoxMask::paint(QPainter &painter, const QRectF &box, double radius, 
         m_box = inside;
         m_radius = radius;
     }
-    {
-        QPainter tint(&m_tinted);
-        // The colour as the painter's own fill would premultiply it, then scaled by the coverage.
-        tint.setCompositionMode(QPainter::CompositionMode_Source);
-        tint.fillRect(QRectF(QPointF(), m_tinted.deviceIndependentSize()), fill);
-        tint.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        tint.drawImage(0, 0, m_mask);
-    }
+    // The colour premultiplied as the painter's solid fill premultiplies it,
+    // then each pixel scaled by its coverage as the fill's blending scales it.
+    const uint colour = qPremultiply(fill.rgba64()).toArgb32();
+    const int count = int(m_mask.sizeInBytes() / 4);
+    const auto *coverage = reinterpret_cast<const uint *>(m_mask.constBits());
+    auto *out = reinterpret_cast<uint *>(m_tinted.bits());
+    for (int i = 0; i < count; ++i)
+        out[i] = scaled(colour, qAlpha(coverage[i]));
     painter.drawImage(origin, m_tinted);
 }

@@ -201,8 +201,10 @@ TEST(RoundedBoxMask, laysDownTheVeryPixelsOfTheFillInAnyColour)
         qreal ratio;
     };
     const Case cases[] = {{{0, 0, 84, 30}, 8, 1}, {{3, 2, 60.5, 24}, 12, 1}, {{0, 0, 84, 30}, 8, 2}};
-    const QColor fills[] = {QColor(255, 71, 77, 41), QColor(51, 255, 143, 71), QColor(200, 200, 200, 3),
-                            QColor(12, 34, 250, 254), QColor(255, 255, 255), QColor(90, 90, 90, 0)};
+    QList<QColor> fills{QColor(255, 71, 77, 41), QColor(51, 255, 143, 71), QColor(200, 200, 200, 3),
+                        QColor(12, 34, 250, 254), QColor(255, 255, 255), QColor(90, 90, 90, 0)};
+    for (int a = 1; a < 256; a += 11)
+        fills.append(QColor(a * 37 % 256, a * 91 % 256, a * 53 % 256, a));
     for (const Case &c : cases) {
         RoundedBoxMask mask;
         for (const QColor &fill : fills) {
