@@ -1,6 +1,7 @@
 #include "Views/Dashboard/AnimatedMarketValueView.h"
 
 #include "Views/Dashboard/DashboardAccessibility.h"
+#include "Views/Kit/BackdropPatch.h"
 #include "Views/Kit/FittedLabel.h"
 #include "Views/Kit/FrameTicker.h"
 #include "Views/Kit/KitPainting.h"
@@ -14,7 +15,8 @@ AnimatedMarketValueView::AnimatedMarketValueView(QWidget *parent)
     : QWidget(parent)
 {
     DashboardAccessibility::install();
-    setAttribute(Qt::WA_TranslucentBackground);
+    // A pulse repaints the cell some thirty times; its parents need not repaint under it each time.
+    m_backdrop = new BackdropPatch(*this);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_frames = new FrameTicker(this, [this] { return m_model.isAnimating(ViewTransition::nowMs()); });
     connect(&m_model, &AnimatedMarketValue::changed, m_frames, &FrameTicker::kick);
@@ -79,13 +81,14 @@ AnimatedMarketValueView::FitEntry &AnimatedMarketValueView::fitted(const QFont &
 void AnimatedMarketValueView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    m_backdrop->paint(painter);
     painter.setRenderHint(QPainter::Antialiasing);
     const AnimatedMarketValue::Style &style = m_model.style();
     const qint64 now = ViewTransition::nowMs();
     const QRectF cell(rect());
     const QColor fill = m_model.fillColor(now);
     if (fill.alphaF() > 0)
-        KitPainting::paintRoundedBox(painter, cell, style.cornerRadius, fill, Qt::transparent);
+        m_plate.paint(painter, cell, style.cornerRadius, fill);
 
     const QRectF textBox = cell.adjusted(style.horizontalPadding, 0, -style.horizontalPadding, 0);
     const QFont font = KitPainting::pixelFont(this->font(), int(std::round(style.fontSize)), style.weight);

@@ -2,11 +2,13 @@
 
 #include "ViewModels/Dashboard/AnimatedMarketValue.h"
 #include "Views/Kit/FittedLabel.h"
+#include "Views/Kit/ShapeMask.h"
 
 #include <QWidget>
 
 #include <optional>
 
+class BackdropPatch;
 class FrameTicker;
 
 // Paints an AnimatedMarketValue: the text (fitted to the cell, cross-fading
@@ -48,5 +50,8 @@ private:
     FitEntry m_fits[2]; // the text and the one it fades from
     int m_nextFit = 0;
     FrameTicker *m_frames;
+    BackdropPatch *m_backdrop;
+    // The rounded background, in a new colour at every frame of a pulse.
+    RoundedBoxMask m_plate;
     bool m_appeared = false;
 };

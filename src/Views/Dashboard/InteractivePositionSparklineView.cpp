@@ -69,17 +69,30 @@ void InteractivePositionSparklineView::setInput(const Chart::Input &input)
 {
     if (input == m_input)
         return;
+    // Every quote brings a new price, but the line, its colour and its label
+    // change only with a new trend: the chart is not drawn again for the price alone.
+    const bool still = input.values == m_input.values && input.xPositions == m_input.xPositions &&
+                       input.color == m_input.color && input.isLive == m_input.isLive &&
+                       input.isOvernight == m_input.isOvernight;
+    const bool label = Chart::timeRangeLabel(input) == Chart::timeRangeLabel(m_input);
     m_input = input;
     setFocusPolicy(m_input.destination ? Qt::TabFocus : Qt::NoFocus);
-    rebuildGeometry();
+    if (!still)
+        rebuildGeometry();
     updateAccessibleText();
-    update();
+    // The hover read-out shows the price and the link.
+    if (!still || !label || m_hover)
+        update();
 }
 
 void InteractivePositionSparklineView::updateAccessibleText()
 {
-    setAccessibleName(Chart::accessibleName(m_input));
-    setAccessibleDescription(Chart::accessibilityHint(m_input));
+    const QString name = Chart::accessibleName(m_input);
+    if (name != accessibleName())
+        setAccessibleName(name);
+    const QString hint = Chart::accessibilityHint(m_input);
+    if (hint != accessibleDescription())
+        setAccessibleDescription(hint);
 }
 
 std::optional<qsizetype> InteractivePositionSparklineView::hoveredIndex() const

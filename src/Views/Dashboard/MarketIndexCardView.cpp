@@ -3,6 +3,7 @@
 #include "ViewModels/Dashboard/DashboardFrame.h"
 #include "ViewModels/Dashboard/MarketDashboard.h"
 #include "Views/Dashboard/DashboardAccessibility.h"
+#include "Views/Kit/BackdropPatch.h"
 #include "Views/Kit/KitPainting.h"
 
 #include <QFontMetricsF>
@@ -27,7 +28,12 @@ MarketIndexCardView::MarketIndexCardView(QWidget *parent)
     : QWidget(parent)
 {
     DashboardAccessibility::install();
-    setAttribute(Qt::WA_TranslucentBackground);
+    // The plate stays as it is from quote to quote; only the figures on it change.
+    m_backdrop = new BackdropPatch(*this, [this](QPainter &painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF plate(0.5, 0.5, width() - 1, height() - 1);
+        KitPainting::paintRoundedBox(painter, plate, Card::cornerRadius, m_look.fill, m_look.outline);
+    });
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -57,6 +63,8 @@ void MarketIndexCardView::setLook(const Card::Look &look)
     if (look == m_look)
         return;
     const bool resized = look.name != m_look.name;
+    if (look.fill != m_look.fill || look.outline != m_look.outline)
+        m_backdrop->invalidate();
     m_look = look;
     if (accessibleName() != look.accessibleName)
         setAccessibleName(look.accessibleName);
@@ -75,9 +83,8 @@ QSize MarketIndexCardView::sizeHint() const
 void MarketIndexCardView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    m_backdrop->paint(painter);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF plate(0.5, 0.5, width() - 1, height() - 1);
-    KitPainting::paintRoundedBox(painter, plate, Card::cornerRadius, m_look.fill, m_look.outline);
 
     const QRectF name = nameBox();
     painter.setFont(nameFont());

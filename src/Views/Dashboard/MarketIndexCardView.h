@@ -6,6 +6,8 @@
 #include <QScrollArea>
 #include <QWidget>
 
+class BackdropPatch;
+
 // One market index card (MarketIndexCard): name, level and change on a
 // rounded plate tinted by the direction of the change. 150 wide; a long
 // name wraps and the card grows taller. A screen reader hears its three
@@ -30,6 +32,8 @@ private:
     QRectF nameBox() const;
 
     MarketIndexCard::Look m_look;
+    // The panel under the card with its plate on it.
+    BackdropPatch *m_backdrop;
 };
 
 // The strip of index cards: a sideways-scrolling row without scroll bars,

@@ -36,6 +36,16 @@ Chart::Input input(QList<double> values, bool live = true)
     return in;
 }
 
+struct PaintCounter final : QObject {
+    explicit PaintCounter(QWidget &widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+    int count = 0;
+};
+
 class ChartViewsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -144,6 +154,47 @@ TEST_F(ChartViewsTest, hoveringShowsTheRuleAndTheReadoutAndAClickOpensTheWebPage
     QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(95, 30));
     EXPECT_TRUE(openedLinks.isEmpty());
     EXPECT_EQ(chart.focusPolicy(), Qt::NoFocus);
+}
+
+// A quote brings a new price every few seconds; the chart draws again only when what it shows moved.
+TEST_F(ChartViewsTest, aNewPriceAloneLeavesTheChartUndrawnButItsNameFollows)
+{
+    struct Case {
+        const char *what;
+        std::function<void(Chart::Input &)> change;
+        bool hovered;
+        bool redrawn;
+    };
+    const Case cases[] = {
+        {"the price", [](Chart::Input &in) { *in.currentPrice += 1; }, false, false},
+        {"the day's change", [](Chart::Input &in) { *in.dayChangePercent += 0.1; }, false, false},
+        {"the price under the pointer", [](Chart::Input &in) { *in.currentPrice += 1; }, true, true},
+        {"the trend", [](Chart::Input &in) { in.values.append(10.4); }, false, true},
+        {"the colour", [](Chart::Input &in) { in.color = in.lossColor; }, false, true},
+        {"the time window", [](Chart::Input &in) { in.windowLabel = u"09:30–10:00"_s; }, false, true},
+    };
+    for (const Case &c : cases) {
+        InteractivePositionSparklineView chart;
+        chart.resize(200, 64);
+        Chart::Input in = input({10.5, 9.9, 10.2});
+        in.currentPrice = 10.2;
+        in.dayChangePercent = 1;
+        chart.setInput(in);
+        chart.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+        if (c.hovered) {
+            QTest::mouseMove(&chart, QPoint(121, 31));
+            ASSERT_TRUE(chart.hoveredIndex().has_value());
+        }
+        QCoreApplication::processEvents();
+
+        PaintCounter paints(chart);
+        c.change(in);
+        chart.setInput(in);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(paints.count > 0, c.redrawn) << c.what;
+        EXPECT_EQ(chart.accessibleName(), Chart::accessibleName(in)) << c.what;
+    }
 }
 
 TEST_F(ChartViewsTest, aPulsingFigurePaintsInThePulseColourThenRestsAndStopsItsTimer)

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QPaintEvent>
 #include <QRegion>
+#include <QSet>
 #include <QTest>
 
 #include <algorithm>
@@ -84,15 +85,22 @@ public:
     ~PaintRecorder() override { qApp->removeEventFilter(this); }
 
     const QRegion &painted() const { return m_painted; }
-    void clear() { m_painted = {}; }
+    const QSet<QWidget *> &paintedWidgets() const { return m_widgets; }
+    void clear()
+    {
+        m_painted = {};
+        m_widgets.clear();
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Paint && watched->isWidgetType()) {
             auto *widget = static_cast<QWidget *>(watched);
-            if (widget == &m_window || m_window.isAncestorOf(widget))
+            if (widget == &m_window || m_window.isAncestorOf(widget)) {
                 m_painted += static_cast<QPaintEvent *>(event)->region().translated(widget->mapTo(&m_window, QPoint()));
+                m_widgets.insert(widget);
+            }
         }
         return false;
     }
@@ -100,4 +108,5 @@ protected:
 private:
     QWidget &m_window;
     QRegion m_painted;
+    QSet<QWidget *> m_widgets;
 };

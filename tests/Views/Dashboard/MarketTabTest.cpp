@@ -19,6 +19,7 @@
 #include <QAccessible>
 #include "Views/Dashboard/SidewaysScroller.h"
 
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -122,6 +123,45 @@ TEST_F(MarketTabTest, aRefreshRepaintsOnlyWhatItChanged)
                                                                tab.table()->rowView(held(2).id)})
         EXPECT_FALSE(painted.intersects(inWindow(untouched))) << untouched->metaObject()->className();
     EXPECT_LT(painted.boundingRect().height(), dashboard.height() / 2);
+}
+
+TEST_F(MarketTabTest, aPulseFrameRepaintsItsCellAloneAndLeavesNothingBehind)
+{
+    publishQuotes();
+    MarketDashboardView &tab = market();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dashboard));
+    PositionRowView *moutai = tab.table()->rowView(held(0).id);
+    const auto pulse = [&](double price, double change) {
+        publishQuotes(price, change);
+        tab.flushRefresh();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(moutai->price()->isAnimating());
+    };
+    const auto settle = [&] {
+        clock.advance(std::chrono::seconds(1));
+        QTRY_VERIFY(!moutai->price()->isAnimating());
+    };
+    const QRect cells = inWindow(moutai->price()).united(inWindow(moutai->change())).adjusted(-4, -4, 4, 4);
+    const auto onScreen = [&] {
+        QCoreApplication::processEvents();
+        return dashboard.screen()->grabWindow(dashboard.winId()).toImage().copy(cells);
+    };
+
+    pulse(1690, 1.62);
+    PaintRecorder recorder(dashboard);
+    QTest::qWait(120);
+    EXPECT_TRUE(recorder.paintedWidgets().contains(moutai->price()));
+    for (QWidget *layer = moutai; layer; layer = layer->parentWidget())
+        EXPECT_FALSE(recorder.paintedWidgets().contains(layer)) << layer->metaObject()->className();
+    settle();
+    const QImage atRest = onScreen();
+
+    // Down and back up: settled at the same price, the cells show just what they showed.
+    pulse(1688, 1.5);
+    settle();
+    pulse(1690, 1.62);
+    settle();
+    EXPECT_EQ(onScreen(), atRest);
 }
 
 TEST_F(MarketTabTest, rowsKeepTheirHoldingAndItsPulseWhenTheOrderChanges)

@@ -1,3 +1,4 @@
+#include "Views/Kit/BackdropPatch.h"
 #include "Views/Kit/CapsuleLabel.h"
 #include "Views/Kit/FittedLabel.h"
 #include "Views/Kit/IconButton.h"
@@ -9,6 +10,7 @@
 #include "Views/Kit/KitPainting.h"
 #include "Views/Kit/PillButton.h"
 #include "Views/Kit/RoundedCard.h"
+#include "Views/Kit/ShapeMask.h"
 
 #include "support/WidgetPixels.h"
 
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QScrollArea>
@@ -52,7 +55,179 @@ QImage grabbed(QWidget &widget)
     return WidgetPixels::rendered(widget);
 }
 
+// A see-through layer: a rounded plate ruled with one-pixel stripes, each of
+// its own hue, so a backdrop taken from anywhere else shows.
+class RuledLayer final : public QWidget {
+public:
+    RuledLayer(QColor plate, Qt::Orientation stripes, double radius, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_plate(plate)
+        , m_stripes(stripes)
+        , m_radius(radius)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++paints;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(m_plate);
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
+        const bool across = m_stripes == Qt::Horizontal;
+        for (int at = 0; at < (across ? height() : width()); at += 3) {
+            const QColor hue = QColor::fromHsv(at * 7 % 360, 200, 230, across ? 120 : 255);
+            painter.fillRect(across ? QRect(0, at, width(), 1) : QRect(at, 0, 1, height()), hue);
+        }
+    }
+
+private:
+    QColor m_plate;
+    Qt::Orientation m_stripes;
+    double m_radius;
+};
+
+// Paints nothing but what lies beneath it.
+class BackdropOnly final : public QWidget {
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++paints;
+        QPainter painter(this);
+        m_backdrop->paint(painter);
+    }
+
+private:
+    BackdropPatch *m_backdrop = new BackdropPatch(*this);
+};
+
+// What the window shows now: its backing store, as repaints left it.
+QImage onScreen(QWidget &window)
+{
+    QCoreApplication::processEvents();
+    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
 } // namespace
+
+TEST(BackdropPatch, aWidgetPaintingOnlyItsBackdropIsUnseenAndRepaintsAlone)
+{
+    RuledLayer window(QColor(20, 24, 40), Qt::Vertical, 0);
+    window.resize(320, 220);
+    RuledLayer place(QColor(0, 0, 0, 90), Qt::Horizontal, 12, &window);
+    place.setGeometry(10, 60, 300, 150);
+    BackdropOnly cell(&place);
+    cell.setGeometry(40, 20, 90, 24);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const auto unseen = [&](const char *when) {
+        const QImage with = onScreen(window);
+        cell.hide();
+        window.repaint();
+        const QImage without = onScreen(window);
+        cell.show();
+        window.repaint();
+        EXPECT_EQ(with, without) << when;
+    };
+    unseen("first shown");
+
+    // A frame of the cell repaints the cell alone, and the same pixels.
+    const QImage before = onScreen(window);
+    window.paints = place.paints = cell.paints = 0;
+    cell.update();
+    QTRY_COMPARE(cell.paints, 1);
+    EXPECT_EQ(window.paints, 0);
+    EXPECT_EQ(place.paints, 0);
+    EXPECT_EQ(onScreen(window), before);
+
+    // Moved, its place grown or the window resized, it shows what now lies beneath it.
+    cell.move(150, 90);
+    unseen("moved");
+    place.setGeometry(0, 40, 320, 180);
+    unseen("its parent resized");
+    window.resize(360, 240);
+    unseen("the window resized");
+}
+
+TEST(BackdropPatch, aStillLayerIsKeptOverTheBackdropUntilInvalidated)
+{
+    RuledLayer window(QColor(20, 24, 40), Qt::Vertical, 0);
+    window.resize(200, 100);
+    QWidget card(&window);
+    card.setGeometry(50, 30, 80, 40);
+    QColor plate(200, 60, 60, 128);
+    auto *backdrop = new BackdropPatch(card, [&](QPainter &painter) { painter.fillRect(10, 10, 20, 20, plate); });
+    struct Painting final : QObject {
+        BackdropPatch &backdrop;
+        explicit Painting(BackdropPatch &b) : backdrop(b) {}
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() != QEvent::Paint)
+                return false;
+            QPainter painter(static_cast<QWidget *>(watched));
+            backdrop.paint(painter);
+            return true;
+        }
+    } painting(*backdrop);
+    card.installEventFilter(&painting);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const auto shown = [&] { return onScreen(window).pixel(65, 45); };
+    const QRgb first = shown();
+    EXPECT_NE(first, onScreen(window).pixel(55, 35)) << "the plate lies over the backdrop";
+    plate = QColor(60, 200, 60, 128);
+    card.update();
+    EXPECT_EQ(shown(), first) << "kept";
+    backdrop->invalidate();
+    card.update();
+    EXPECT_NE(shown(), first) << "drawn again";
+}
+
+TEST(RoundedBoxMask, laysDownTheVeryPixelsOfTheFillInAnyColour)
+{
+    struct Case {
+        QRectF box;
+        double radius;
+        qreal ratio;
+    };
+    const Case cases[] = {{{0, 0, 84, 30}, 8, 1}, {{3, 2, 60.5, 24}, 12, 1}, {{0, 0, 84, 30}, 8, 2}};
+    QList<QColor> fills{QColor(255, 71, 77, 41), QColor(51, 255, 143, 71), QColor(200, 200, 200, 3),
+                        QColor(12, 34, 250, 254), QColor(255, 255, 255), QColor(90, 90, 90, 0)};
+    for (int a = 1; a < 256; a += 11)
+        fills.append(QColor(a * 37 % 256, a * 91 % 256, a * 53 % 256, a));
+    for (const Case &c : cases) {
+        RoundedBoxMask mask;
+        for (const QColor &fill : fills) {
+            // Over a busy background, as over the panel.
+            QImage background(QSize(100, 40) * c.ratio, QImage::Format_ARGB32_Premultiplied);
+            background.setDevicePixelRatio(c.ratio);
+            for (int y = 0; y < background.height(); ++y)
+                for (int x = 0; x < background.width(); ++x)
+                    background.setPixel(x, y, qPremultiply(qRgba(x * 7 % 256, y * 13 % 256, (x + y) % 256, (x * y) % 256)));
+            QImage filled = background;
+            QImage masked = background;
+            {
+                QPainter painter(&filled);
+                KitPainting::paintRoundedBox(painter, c.box, c.radius, fill, Qt::transparent);
+            }
+            {
+                QPainter painter(&masked);
+                mask.paint(painter, c.box, c.radius, fill);
+            }
+            EXPECT_EQ(masked, filled) << qPrintable(fill.name(QColor::HexArgb)) << " ratio " << c.ratio;
+        }
+    }
+}
 
 TEST(KitIcons, everySymbolIsOurOwnDrawingTintedToTheAskedColour)
 {
