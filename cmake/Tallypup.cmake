@@ -1,6 +1,10 @@
 # Shared compile settings for every Tallypup target.
 function(tallypup_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  # Each function and object in a section of its own, so the program's link
+  # can drop the ones nothing calls (src/CMakeLists.txt): the whole program
+  # file is resident in a running pet, dead code included.
+  target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
   if(TALLYPUP_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

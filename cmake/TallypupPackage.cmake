@@ -29,10 +29,11 @@ install(CODE [[
   endforeach()
 ]])
 # Loaded or read at run time: the recogniser's Chinese and English data, the
-# New York time zone for US sessions, a font with Chinese glyphs, and Qt's
-# Chinese translations for its own dialogs.
+# New York time zone for US sessions, a font with Chinese glyphs, Qt's
+# Chinese translations for its own dialogs, and Qt's SVG image plugin for the
+# icons (loaded, not linked, so the library scan cannot find it).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "tesseract-ocr-chi-sim, tesseract-ocr-eng, tesseract-ocr-script-hans, tzdata, fonts-noto-cjk, qt6-translations-l10n")
+    "tesseract-ocr-chi-sim, tesseract-ocr-eng, tesseract-ocr-script-hans, tzdata, fonts-noto-cjk, qt6-translations-l10n, libqt6svg6")
 # Speech (the Qt plugin, the dispatcher and its Mandarin voice), WebP pet
 # sheets and screenshots, and opening links in the browser.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS

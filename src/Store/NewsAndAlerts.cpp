@@ -88,9 +88,9 @@ void NewsAndAlerts::releaseAudioRoute()
 void NewsAndAlerts::updateAudioRouteWatch()
 {
     // The monitor pulls in the sound server's client library and keeps a
-    // connection to it; a user who lets the broadcast play anywhere needs
-    // neither, unless the settings show the output.
-    const bool wanted = m_preferences.broadcastHeadphonesOnly() || m_audioRouteRequests > 0;
+    // connection to it; a pet that has said nothing yet needs neither, nor a
+    // user who lets the broadcast play anywhere, unless the settings show the output.
+    const bool wanted = (m_preferences.broadcastHeadphonesOnly() && m_speechWanted) || m_audioRouteRequests > 0;
     if (wanted && !m_audioOutputMonitor && m_makeAudioOutputMonitor) {
         m_audioOutputMonitor = m_makeAudioOutputMonitor();
         if (!m_audioOutputMonitor)
@@ -118,6 +118,17 @@ void NewsAndAlerts::updateAudioRouteWatch()
         setBroadcastOutputName(kDetectingOutputName);
         setIsBroadcastHeadphoneOutput(false);
     }
+}
+
+bool NewsAndAlerts::outputAllowsSpeech()
+{
+    if (!m_preferences.broadcastHeadphonesOnly())
+        return true;
+    if (!m_speechWanted) {
+        m_speechWanted = true;
+        updateAudioRouteWatch();
+    }
+    return m_isBroadcastHeadphoneOutput;
 }
 
 void NewsAndAlerts::requestNotificationAuthorizationIfNeeded()

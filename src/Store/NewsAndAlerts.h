@@ -48,8 +48,8 @@ public:
 
     // Restores what was hidden, notified and spoken from the settings. Either
     // service may be null: nothing is spoken, or the output stays "detecting".
-    // The output is watched only while headphones-only is on or someone asks
-    // for it (requestAudioRoute).
+    // The output is watched only while someone asks for it (requestAudioRoute)
+    // or, with headphones-only on, from the first time something is to be spoken.
     NewsAndAlerts(StoreStorage &storage, const Preferences &preferences, const Holdings &holdings,
                   const AppSession &session, std::unique_ptr<SpeechOutput> speaker,
                   AudioOutputMonitorFactory makeAudioOutputMonitor, QObject *parent = nullptr);
@@ -196,8 +196,11 @@ private:
     friend struct StoreTestAccess;
 
     void restoreBookkeeping();
-    // Starts or stops watching the route as headphones-only and the requests say.
+    // Starts or stops watching the route as headphones-only, speech and the requests say.
     void updateAudioRouteWatch();
+    // Whether the headphones rule lets speech play now; with the rule on, the
+    // first call starts watching the route, so the answer is the real one.
+    bool outputAllowsSpeech();
     void stopSpeechIf(bool condition);
     QCoro::Task<> runNewsPolling(CancellationToken token);
     // Drops the refresh in flight, if any: it will change nothing when it resumes.
@@ -213,6 +216,8 @@ private:
     AudioOutputMonitorFactory m_makeAudioOutputMonitor;
     std::unique_ptr<AudioOutputMonitor> m_audioOutputMonitor;
     int m_audioRouteRequests = 0;
+    // Something was to be spoken: until then the rule has nothing to guard.
+    bool m_speechWanted = false;
     // Changes whenever a monitor goes, so a report it queued is dropped.
     quint64 m_audioRouteWatch = 0;
     HttpClient m_http;

@@ -31,7 +31,7 @@ bool NewsAndAlerts::playSpeech(const QString &text, bool interruptingCurrent, Sp
 {
     if (!m_speaker)
         return false;
-    if (m_preferences.broadcastHeadphonesOnly() && !m_isBroadcastHeadphoneOutput) {
+    if (!outputAllowsSpeech()) {
         m_speaker->stopImmediately();
         return false;
     }
@@ -75,7 +75,7 @@ void NewsAndAlerts::speakLiveBroadcast(bool force, const QList<StockNews> &items
 {
     if (!force && !m_preferences.liveBroadcastEnabled())
         return;
-    if (m_preferences.broadcastHeadphonesOnly() && !m_isBroadcastHeadphoneOutput) {
+    if (!outputAllowsSpeech()) {
         stopSpeechIf(true);
         return;
     }

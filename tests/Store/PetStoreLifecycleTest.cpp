@@ -165,15 +165,27 @@ TEST(BroadcastObservers, speechStopsAtOnceWhenTheBroadcastMayNoLongerPlay)
     }
 }
 
-TEST(BroadcastObservers, theOutputRouteIsPublishedAtStartAndOnEveryChange)
+TEST(BroadcastObservers, theOutputRouteIsPublishedWhenSpeechIsFirstWantedAndOnEveryChange)
 {
     QTemporaryDir dir;
     Settings settings(dir.path() + u"/tallypup.conf"_s);
     auto device = std::make_shared<FakeAudioDevice>();
     device->route = {u"耳机"_s, true};
+    auto speech = std::make_unique<RecordingSpeech>();
+    RecordingSpeech *speaker = speech.get();
     PetStoreServices services;
+    services.speaker = std::move(speech);
     services.makeAudioOutputMonitor = FakeAudioMonitor::factory(device);
     PetStore store(settings, std::move(services));
+    // Headphones only (the default), but nothing to say yet: nothing is watched.
+    ASSERT_TRUE(store.preferences().broadcastHeadphonesOnly());
+    EXPECT_EQ(device->monitorsMade, 0);
+    EXPECT_EQ(store.news().broadcastOutputName(), u"正在检测声音输出…"_s);
+
+    // The first utterance finds the headphones and is spoken on them.
+    EXPECT_TRUE(store.news().playSpeech(u"测试"_s));
+    EXPECT_EQ(device->monitorsMade, 1);
+    EXPECT_EQ(speaker->utterances.size(), 1);
     EXPECT_EQ(store.news().broadcastOutputName(), u"耳机"_s);
     EXPECT_TRUE(store.news().isBroadcastHeadphoneOutput());
 
@@ -182,9 +194,11 @@ TEST(BroadcastObservers, theOutputRouteIsPublishedAtStartAndOnEveryChange)
     ASSERT_TRUE(changed.wait(1000));
     EXPECT_EQ(store.news().broadcastOutputName(), u"未检测到声音输出"_s);
     EXPECT_FALSE(store.news().isBroadcastHeadphoneOutput());
+    EXPECT_FALSE(store.news().playSpeech(u"测试"_s));
+    EXPECT_EQ(speaker->utterances.size(), 1);
 }
 
-TEST(BroadcastObservers, theRouteIsWatchedOnlyWhileHeadphonesOnlyIsOnOrAViewAsksForIt)
+TEST(BroadcastObservers, theRouteIsWatchedOnlyWhileHeadphonesOnlyGuardsSpeechOrAViewAsksForIt)
 {
     QTemporaryDir dir;
     {
@@ -216,8 +230,12 @@ TEST(BroadcastObservers, theRouteIsWatchedOnlyWhileHeadphonesOnlyIsOnOrAViewAsks
     EXPECT_EQ(news.broadcastOutputName(), detecting);
     EXPECT_FALSE(news.isBroadcastHeadphoneOutput());
 
-    // Headphones only: watched until it is turned off, a request or not.
+    // Headphones only: watched from the first thing to say until it is
+    // turned off, a request or not.
     store.preferences().setBroadcastHeadphonesOnly(true);
+    EXPECT_EQ(device->monitorsMade, 1);
+    EXPECT_EQ(device->watching, nullptr);
+    news.speakLiveBroadcast(true);
     EXPECT_EQ(device->monitorsMade, 2);
     EXPECT_NE(device->watching, nullptr);
     news.requestAudioRoute();

@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QImageReader>
 #include <QPainter>
-#include <QSvgRenderer>
 
 #include <cmath>
 #include <memory>
@@ -20,30 +20,39 @@ namespace {
 
 const QString folder = u":/kit/icons/"_s;
 
-QSvgRenderer *renderer(const QString &symbol)
+QString svgPath(const QString &symbol)
 {
-    static QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
-    auto found = renderers.find(symbol);
-    if (found == renderers.end()) {
-        std::shared_ptr<QSvgRenderer> made;
-        if (QFile::exists(folder + symbol + u".svg"_s)) {
-            made = std::make_shared<QSvgRenderer>(folder + symbol + u".svg"_s);
-            if (!made->isValid())
-                made.reset();
+    return folder + symbol + u".svg"_s;
+}
+
+// Whether the set has the symbol as an SVG. They are read through Qt's SVG
+// image plugin, so the SVG library is mapped only once an icon is drawn;
+// a pet that shows none never maps it.
+bool hasSvg(const QString &symbol)
+{
+    static QHash<QString, bool> known;
+    auto found = known.find(symbol);
+    if (found == known.end()) {
+        bool readable = false;
+        if (QFile::exists(svgPath(symbol))) {
+            QImageReader reader(svgPath(symbol), "svg");
+            readable = reader.canRead();
         }
-        if (!made && !DrawnIcons::find(symbol))
+        if (!readable && !DrawnIcons::find(symbol))
             qCDebug(lcViews) << "no icon named" << symbol;
-        found = renderers.insert(symbol, made);
+        found = known.insert(symbol, readable);
     }
-    return found->get();
+    return *found;
 }
 
 // Draws the symbol white into `pixels` square pixels at `ratio` pixels per
 // logical one; false when the set lacks it.
 bool drawWhite(QPainter &painter, const QString &symbol, int pixels, double ratio, double weight)
 {
-    if (QSvgRenderer *svg = renderer(symbol)) {
-        svg->render(&painter, QRectF(0, 0, pixels, pixels));
+    if (hasSvg(symbol)) {
+        QImageReader reader(svgPath(symbol), "svg");
+        reader.setScaledSize(QSize(pixels, pixels));
+        painter.drawImage(QPoint(0, 0), reader.read());
         return true;
     }
     const DrawnIcons::Draw *draw = DrawnIcons::find(symbol);
@@ -74,7 +83,7 @@ QStringList names()
 
 bool has(const QString &symbol)
 {
-    return renderer(symbol) != nullptr || DrawnIcons::find(symbol) != nullptr;
+    return hasSvg(symbol) || DrawnIcons::find(symbol) != nullptr;
 }
 
 QPixmap pixmap(const QString &symbol, int side, const QColor &colour, double devicePixelRatio, double weight)
