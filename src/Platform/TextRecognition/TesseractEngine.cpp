@@ -28,6 +28,26 @@ namespace {
 // A screenshot that has not been read in this time never will be.
 constexpr std::chrono::milliseconds kDeadline{30'000};
 
+// Ink: darker than the ground and the cards of the pages broker apps draw.
+constexpr int kInk = 190;
+
+// Whether a column of the (grey) image has ink between two rows.
+bool columnInked(const QImage &image, int x, int top, int bottom)
+{
+    for (int y = std::max(top, 0); y <= std::min(bottom, image.height() - 1); ++y) {
+        if (image.constScanLine(y)[x] < kInk)
+            return true;
+    }
+    return false;
+}
+
+// What the ink of a figure's box shows, with a little room around it.
+QList<FigureInk::Mark> inkMarks(const QImage &image, const QRect &box)
+{
+    const int margin = box.height() / 8 + 1;
+    return FigureInk::marks(image, box.adjusted(-margin, -margin, margin, margin));
+}
+
 QString takeText(char *text)
 {
     const std::unique_ptr<char[]> owned(text);
@@ -244,14 +264,10 @@ namespace {
 // wide as half the word's height.
 std::optional<std::pair<int, int>> widestGap(const QImage &image, const QRect &box)
 {
-    constexpr int kInk = 190; // as for the missed text
     const QRect area = box.intersected(image.rect());
     int best = 0, bestStart = 0, run = 0;
     for (int x = area.left(); x <= area.right(); ++x) {
-        bool inked = false;
-        for (int y = area.top(); y <= area.bottom() && !inked; ++y)
-            inked = image.constScanLine(y)[x] < kInk;
-        run = inked ? 0 : run + 1;
+        run = columnInked(image, x, area.top(), area.bottom()) ? 0 : run + 1;
         if (run > best) {
             best = run;
             bestStart = x - run + 1;
@@ -277,22 +293,15 @@ bool hasLatin(const QString &text)
 // the ink left of it, as high as the word before.
 void growFlatWords(QList<RecognizedWord> &words, const QImage &image)
 {
-    constexpr int kInk = 190; // as for the missed text
     for (qsizetype i = 1; i < words.size(); ++i) {
         const QRect before = words.at(i - 1).box;
         RecognizedWord &word = words[i];
         if (word.line != words.at(i - 1).line || word.box.height() * 3 > before.height()
             || !std::any_of(word.text.begin(), word.text.end(), [](QChar ch) { return ch.isLetterOrNumber(); }))
             continue;
-        const auto inked = [&](int x) {
-            for (int y = std::max(before.top(), 0); y <= std::min(before.bottom(), image.height() - 1); ++y)
-                if (image.constScanLine(y)[x] < kInk)
-                    return true;
-            return false;
-        };
         int left = word.box.left(), blank = 0;
         for (int x = word.box.left() - 1; x > before.right() && blank <= before.height() / 4; --x) {
-            if (inked(x)) {
+            if (columnInked(image, x, before.top(), before.bottom())) {
                 left = x;
                 blank = 0;
             } else {
@@ -335,8 +344,7 @@ void TesseractEngine::joinFiguresReadAsLetters(QList<RecognizedWord> &words, con
             || !FigureText::isFigureLike(figure.text) || figure.box.left() - head.box.right() > figure.box.height())
             continue;
         const QRect both = head.box.united(figure.box);
-        const int inkMargin = both.height() / 8 + 1;
-        const QList<FigureInk::Mark> marks = FigureInk::marks(image, both.adjusted(-inkMargin, -inkMargin, inkMargin, inkMargin));
+        const QList<FigureInk::Mark> marks = inkMarks(image, both);
         if (marks.isEmpty() || marks.contains(FigureInk::Mark::Other))
             continue; // letters or signs the ink shows: no figure alone
         const int margin = both.height() / 4;
@@ -395,8 +403,7 @@ void TesseractEngine::rereadFigures(QList<RecognizedWord> &words, const QImage &
         const QString reread = !signed_ && signs.contains(word.text.front()) ? word.text.front() + figure : figure;
         const QString first = FigureText::mendedSeparators(word.text);
         const QString kept = FigureText::better(first, reread);
-        const int inkMargin = height / 8 + 1;
-        const QList<FigureInk::Mark> marks = FigureInk::marks(image, word.box.adjusted(-inkMargin, -inkMargin, inkMargin, inkMargin));
+        const QList<FigureInk::Mark> marks = inkMarks(image, word.box);
         // Readings alike but for digits: the one whose sevens the ink bears out.
         const QString other = kept == first ? reread : first;
         const bool alike = FigureText::isWellFormed(other) && other.size() == kept.size() && FigureText::better(kept, other) == kept;
@@ -488,8 +495,7 @@ void TesseractEngine::readMissedText(QList<RecognizedWord> &words, const QImage 
     std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
     const int lineHeight = std::max(heights[heights.size() / 2], 8);
 
-    // Ink: darker than the ground and the cards; what the words cover is cleared.
-    constexpr int kInk = 190;
+    // Ink, with what the words cover cleared.
     const int width = image.width(), height = image.height();
     std::vector<uchar> ink(size_t(width) * height);
     for (int y = 0; y < height; ++y) {
