@@ -4,6 +4,19 @@
 #include <QPainter>
 #include <QWidget>
 
+namespace {
+
+// The widget, its parent and so on up to its window.
+QList<QWidget *> lineage(QWidget &widget)
+{
+    QList<QWidget *> out;
+    for (QWidget *w = &widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        out.append(w);
+    return out;
+}
+
+} // namespace
+
 BackdropPatch::BackdropPatch(QWidget &widget, Still still)
     : QObject(&widget)
     , m_widget(widget)
@@ -34,7 +47,7 @@ bool BackdropPatch::eventFilter(QObject *watched, QEvent *event)
 QList<QRect> BackdropPatch::placement() const
 {
     QList<QRect> out;
-    for (const QWidget *w = &m_widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
+    for (const QWidget *w : lineage(m_widget))
         out.append(w->isWindow() ? w->rect() : w->geometry());
     return out;
 }
@@ -48,11 +61,9 @@ void BackdropPatch::paint(QPainter &painter)
         m_picture.setDevicePixelRatio(ratio);
         m_picture.fill(Qt::transparent);
         // Each parent's own painting, the window's first, as a repaint of the window lays them.
-        QList<QWidget *> parents;
-        for (QWidget *w = m_widget.parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
-            parents.prepend(w);
-        for (QWidget *parent : parents)
-            parent->render(&m_picture, QPoint(), QRegion(QRect(m_widget.mapTo(parent, QPoint()), m_widget.size())), {});
+        const QList<QWidget *> chain = lineage(m_widget);
+        for (auto parent = chain.crbegin(); parent + 1 != chain.crend(); ++parent)
+            (*parent)->render(&m_picture, QPoint(), QRegion(QRect(m_widget.mapTo(*parent, QPoint()), m_widget.size())), {});
         if (m_still) {
             QPainter still(&m_picture);
             m_still(still);
