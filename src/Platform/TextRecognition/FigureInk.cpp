@@ -43,14 +43,7 @@ Ink inkOf(const QImage &grayscale, const QRect &box)
     std::vector<Blob> &found = result.parts;
     if (area.isEmpty() || grayscale.format() != QImage::Format_Grayscale8)
         return result;
-    int darkest = 255, lightest = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const uchar *row = grayscale.constScanLine(y);
-        for (int x = area.left(); x <= area.right(); ++x) {
-            darkest = std::min<int>(darkest, row[x]);
-            lightest = std::max<int>(lightest, row[x]);
-        }
-    }
+    const auto [darkest, lightest] = greyRange(grayscale, area);
     if (lightest - darkest < 48) // no text, or too faint to tell
         return result;
     const int threshold = (darkest + lightest) / 2;
@@ -108,6 +101,19 @@ bool sevenLike(const Ink &ink, const Blob &part)
 }
 
 } // namespace
+
+std::pair<int, int> greyRange(const QImage &grayscale, const QRect &area)
+{
+    int darkest = 255, lightest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uchar *row = grayscale.constScanLine(y);
+        for (int x = area.left(); x <= area.right(); ++x) {
+            darkest = std::min<int>(darkest, row[x]);
+            lightest = std::max<int>(lightest, row[x]);
+        }
+    }
+    return {darkest, lightest};
+}
 
 namespace {
 

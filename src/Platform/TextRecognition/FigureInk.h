@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QString>
 
+#include <utility>
+
 // What the ink of a figure shows of its marks, whatever the models read:
 // digits stand full height, a decimal point is a small dot on the baseline, a
 // minus a short bar at mid height. Tells a point read as a digit ("7.35" as
@@ -14,6 +16,10 @@ namespace FigureInk {
 // Seven: a full-height mark with a seven's form (a bar across the top, one
 // stroke at the foot), which the models now and then take for a "1".
 enum class Mark { Tall, Seven, Point, Comma, Bar, Other };
+
+// The darkest and the lightest grey of an area inside a grayscale image:
+// what lies halfway between them is where text parts from its ground.
+std::pair<int, int> greyRange(const QImage &grayscale, const QRect &area);
 
 // The marks of the ink in a box of a grayscale image with dark text on a
 // light ground, left to right; touching parts of one mark (the rings of a

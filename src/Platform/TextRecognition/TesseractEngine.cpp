@@ -140,14 +140,7 @@ std::optional<QString> readArea(tesseract::TessBaseAPI &api, const QRect &box, t
 QImage blackAndWhite(const QImage &image, const QRect &area)
 {
     const QImage part = image.copy(area);
-    int darkest = 255, lightest = 0;
-    for (int y = 0; y < part.height(); ++y) {
-        const uchar *row = part.constScanLine(y);
-        for (int x = 0; x < part.width(); ++x) {
-            darkest = std::min<int>(darkest, row[x]);
-            lightest = std::max<int>(lightest, row[x]);
-        }
-    }
+    const auto [darkest, lightest] = FigureInk::greyRange(image, area);
     const int threshold = (darkest + lightest) / 2;
     const int margin = area.height() / 2;
     QImage result(part.width() + 2 * margin, part.height() + 2 * margin, QImage::Format_Grayscale8);
