@@ -36,12 +36,14 @@ QString mendedSeparators(QString figure)
 }
 
 // The apps print a minus as a hyphen, a minus sign or a dash; the models read
-// a long one as a tilde, as the Han "一", or as two dashes at once. Shadows
-// and anti-aliasing beside a figure come out as quotes.
+// a long one as a tilde, as the Han "一", or as two dashes at once.
+static const QString minusMarks = uR"([~一—–−\-]+)"_s;
+
+// Shadows and anti-aliasing beside a figure come out as quotes.
 QString mendedMarks(const QString &word)
 {
     static const QRegularExpression quotes(uR"(^["'`“”‘’„]+|["'`“”‘’„]+$)"_s);
-    static const QRegularExpression dashes(uR"(^[~一—–−\-]+(?=[0-9]))"_s);
+    static const QRegularExpression dashes(u'^' + minusMarks + uR"((?=[0-9]))"_s);
     // A point set high or round comes out as a degree sign or a middle dot.
     static const QRegularExpression raisedPoints(uR"((?<=[0-9])[°·•∙](?=[0-9]))"_s);
     QString figure = word;
@@ -51,6 +53,12 @@ QString mendedMarks(const QString &word)
     if (match.hasMatch())
         figure = u'-' + figure.mid(match.capturedLength());
     return figure != word && isFigureLike(figure) ? figure : word;
+}
+
+bool isMinusAlone(const QString &word)
+{
+    static const QRegularExpression alone(u'^' + minusMarks + u'$');
+    return alone.match(word).hasMatch();
 }
 
 namespace {

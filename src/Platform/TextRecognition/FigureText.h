@@ -24,6 +24,9 @@ QString mendedSeparators(QString figure);
 // Anything but a figure stays as it is.
 QString mendedMarks(const QString &word);
 
+// Whether a word is dashes alone: a minus the models read apart from its figure.
+bool isMinusAlone(const QString &word);
+
 // The reading to keep: the second (figure characters only) when the first is
 // no well-formed figure, when it holds more characters, or when it differs in
 // a character that is not a digit (save a point the second read as a digit);

@@ -358,11 +358,10 @@ void TesseractEngine::rereadFigures(QList<RecognizedWord> &words, const QImage &
     growFlatWords(words, image);
     splitCutNames(words, image);
     // A long dash read as a word of its own ("一", "~") is the next figure's minus.
-    static const QRegularExpression dashes(uR"(^[~一—–−\-]+$)"_s);
     for (qsizetype i = 0; i + 1 < words.size(); ++i) {
         RecognizedWord &dash = words[i];
         const RecognizedWord &next = words.at(i + 1);
-        if (next.line == dash.line && dashes.match(dash.text).hasMatch() && FigureText::isFigureLike(next.text)
+        if (next.line == dash.line && FigureText::isMinusAlone(dash.text) && FigureText::isFigureLike(next.text)
             && next.box.left() - dash.box.right() <= next.box.height()) {
             words[i + 1].text = u'-' + next.text;
             words[i + 1].box = next.box.united(dash.box);

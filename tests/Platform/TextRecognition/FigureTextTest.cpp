@@ -91,4 +91,12 @@ TEST(FigureText, tellsFiguresFromNames)
         EXPECT_FALSE(FigureText::isFigureLike(name)) << name.toStdString();
 }
 
+TEST(FigureText, tellsAMinusReadApartFromItsFigure)
+{
+    for (const QString &minus : {u"-"_s, u"~"_s, u"一"_s, u"—~"_s, u"−"_s})
+        EXPECT_TRUE(FigureText::isMinusAlone(minus)) << minus.toStdString();
+    for (const QString &word : {u"-5"_s, u"一致"_s, u"E"_s, u""_s})
+        EXPECT_FALSE(FigureText::isMinusAlone(word)) << word.toStdString();
+}
+
 } // namespace
