@@ -3,6 +3,7 @@
 #include "Platform/PlatformLog.h"
 #include "Platform/TextRecognition/FigureInk.h"
 #include "Platform/TextRecognition/FigureText.h"
+#include "Platform/TextRecognition/HanText.h"
 #include "Platform/TextRecognition/RecognitionScale.h"
 #include "Store/Import/RecognizedWords.h"
 
@@ -271,14 +272,21 @@ std::optional<std::pair<int, int>> widestGap(const QImage &image, const QRect &b
     return std::pair{bestStart, bestStart + best};
 }
 
-bool hasHan(const QString &text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.script() == QChar::Script_Han; });
-}
-
 bool hasLatin(const QString &text)
 {
     return std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.script() == QChar::Script_Latin; });
+}
+
+// A cell: the words of a line from the one at begin on, with no gap between
+// them wider than they are high. Returns the end of the cell; box: its box.
+qsizetype cellEnd(const QList<RecognizedWord> &words, qsizetype begin, QRect *box)
+{
+    *box = words.at(begin).box;
+    qsizetype end = begin + 1;
+    while (end < words.size() && words.at(end).line == words.at(begin).line
+           && words.at(end).box.left() - box->right() <= box->height())
+        *box = box->united(words.at(end++).box);
+    return end;
 }
 
 // A word with a box far lower than the word before it on its line was boxed
@@ -333,7 +341,7 @@ void TesseractEngine::joinFiguresReadAsLetters(QList<RecognizedWord> &words, con
     for (qsizetype i = 0; i + 1 < words.size(); ++i) {
         const RecognizedWord &head = words.at(i);
         const RecognizedWord &figure = words.at(i + 1);
-        if (figure.line != head.line || hasHan(head.text) || !hasLatin(head.text) || FigureText::isFigureLike(head.text)
+        if (figure.line != head.line || HanText::hasHan(head.text) || !hasLatin(head.text) || FigureText::isFigureLike(head.text)
             || !FigureText::isFigureLike(figure.text) || figure.box.left() - head.box.right() > figure.box.height())
             continue;
         const QRect both = head.box.united(figure.box);
@@ -414,15 +422,11 @@ void TesseractEngine::rereadLatinCells(QList<RecognizedWord> &words, const QImag
     bool imageSet = false;
     bool figuresImageSet = false;
     for (qsizetype i = 0; i < words.size();) {
-        // A cell: the words of a line with no wide gap between them. Only a
-        // cell with no Han at all is read again: "ETF" beside "沪深" is Latin.
-        QRect box = words.at(i).box;
-        qsizetype end = i + 1;
-        while (end < words.size() && words.at(end).line == words.at(i).line
-               && words.at(end).box.left() - box.right() <= box.height())
-            box = box.united(words.at(end++).box);
+        // Only a cell with no Han at all is read again: "ETF" beside "沪深" is Latin.
+        QRect box;
+        const qsizetype end = cellEnd(words, i, &box);
         const bool candidate = std::all_of(words.begin() + i, words.begin() + end, [](const RecognizedWord &w) {
-            return !hasHan(w.text) && !FigureText::isFigureLike(w.text);
+            return !HanText::hasHan(w.text) && !FigureText::isFigureLike(w.text);
         }) && std::any_of(words.begin() + i, words.begin() + end, [](const RecognizedWord &w) { return hasLatin(w.text); });
         if (!candidate) {
             i = end;
@@ -443,7 +447,7 @@ void TesseractEngine::rereadLatinCells(QList<RecognizedWord> &words, const QImag
             first += words.at(w).text;
         // Two models that read the same Latin letters are right; where they
         // differ, a long figure ("777,777.77" as "YX" and as "EETLIIL") may lie beneath.
-        if (!hasHan(text) && !FigureText::isFigureLike(text) && text.compare(first, Qt::CaseInsensitive) != 0) {
+        if (!HanText::hasHan(text) && !FigureText::isFigureLike(text) && text.compare(first, Qt::CaseInsensitive) != 0) {
             if (!figuresImageSet) {
                 setImage(*m_figures, image);
                 figuresImageSet = true;
@@ -463,7 +467,7 @@ void TesseractEngine::rereadLatinCells(QList<RecognizedWord> &words, const QImag
             if (longFigure(figure))
                 text = figure;
         }
-        if (hasHan(text) || FigureText::isFigureLike(text)) {
+        if (HanText::hasHan(text) || FigureText::isFigureLike(text)) {
             words[i].text = text;
             words[i].box = box;
             words.remove(i + 1, end - i - 1);
@@ -472,6 +476,66 @@ void TesseractEngine::rereadLatinCells(QList<RecognizedWord> &words, const QImag
             i = end;
         }
     }
+}
+
+// The page's reading now and then takes a Han character for a commoner one
+// that looks alike ("芯" for "心", "贵" for "贯", "苹果" for "平时"). Read alone,
+// as one word, a cell is read again by the Han script's model and by the
+// general models; a reading both give that differs only in Han characters
+// is kept. Where they differ, both read a crop with a narrower margin: the
+// models' reading of a large bold character turns on a few pixels of it.
+void TesseractEngine::rereadHanCells(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor)
+{
+    if (!m_han)
+        return;
+    bool imageSet = false;
+    m_han->SetPageSegMode(tesseract::PSM_SINGLE_WORD);
+    m_api->SetPageSegMode(tesseract::PSM_SINGLE_WORD);
+    for (qsizetype i = 0; i < words.size() && !stopped(monitor);) {
+        QRect box;
+        const qsizetype end = cellEnd(words, i, &box);
+        const bool candidate = std::any_of(words.begin() + i, words.begin() + end, [](const RecognizedWord &w) { return HanText::hasHan(w.text); })
+            && std::none_of(words.begin() + i, words.begin() + end, [](const RecognizedWord &w) { return FigureText::isFigureLike(w.text); });
+        if (!candidate) {
+            i = end;
+            continue;
+        }
+        if (!imageSet) {
+            setImage(*m_han, image);
+            setImage(*m_api, image);
+            imageSet = true;
+        }
+        QString first;
+        for (qsizetype w = i; w < end; ++w)
+            first += words.at(w).text;
+        const auto read = [&](tesseract::TessBaseAPI &api, int margin) {
+            const QRect area = box.adjusted(-margin, -margin, margin, margin).intersected(image.rect());
+            return readArea(api, area, monitor).value_or(QString());
+        };
+        QString mended;
+        const int wide = box.height() / 4, narrow = box.height() / 5;
+        const QString han = read(*m_han, wide);
+        // Most cells: the Han model reads them as the page did.
+        if (han != first && HanText::hasHan(han)) {
+            const auto agreed = [&](const QString &hanReading, int margin) {
+                return HanText::isHanMending(first, hanReading) && read(*m_api, margin) == hanReading;
+            };
+            if (agreed(han, wide))
+                mended = han;
+            else if (const QString again = read(*m_han, narrow); agreed(again, narrow))
+                mended = again;
+        }
+        if (!mended.isEmpty()) {
+            words[i].text = mended;
+            words[i].box = box;
+            words.remove(i + 1, end - i - 1);
+            ++i;
+        } else {
+            i = end;
+        }
+    }
+    m_han->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    m_api->SetPageSegMode(tesseract::PSM_AUTO);
 }
 
 // The page layout now and then leaves out a word or a whole cell (a grey
@@ -608,6 +672,7 @@ RecognizedText TesseractEngine::recognize(const QImage &prepared, const std::fun
         QList<RecognizedWord> words = recognizedWords(*m_api);
         readMissedText(words, image, monitor);
         rereadLatinCells(words, image, monitor);
+        rereadHanCells(words, image, monitor);
         rereadFigures(words, image, monitor);
         if (stop())
             result.stopped = true;

@@ -16,7 +16,8 @@ class ETEXT_DESC;
 
 // Tesseract 5 with its LSTM models for simplified Chinese and English; English
 // alone reads figures a second time, and the Han script's model the words the
-// first reading took for Latin letters alone.
+// first reading took for Latin letters alone and, with the general models,
+// every cell of Han words once more.
 // Loads them on the first image and keeps them; used from one thread at a time.
 class TesseractEngine final : public TextRecognitionEngine {
 public:
@@ -38,10 +39,11 @@ private:
     void joinFiguresReadAsLetters(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor);
     void rereadFigures(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor);
     void rereadLatinCells(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor);
+    void rereadHanCells(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor);
 
     QString m_dataPath;
     QString m_languages;
     std::unique_ptr<tesseract::TessBaseAPI> m_api; // loaded models, or none yet
     std::unique_ptr<tesseract::TessBaseAPI> m_figures; // English alone, for figures
-    std::unique_ptr<tesseract::TessBaseAPI> m_han; // the Han script's model, for Han words read as Latin; may be missing
+    std::unique_ptr<tesseract::TessBaseAPI> m_han; // the Han script's model, for Han words and words read as Latin; may be missing
 };
