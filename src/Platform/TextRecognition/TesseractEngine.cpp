@@ -289,6 +289,15 @@ qsizetype cellEnd(const QList<RecognizedWord> &words, qsizetype begin, QRect *bo
     return end;
 }
 
+// The words of a cell made one word that reads text; returns the index after it.
+qsizetype joinedCell(QList<RecognizedWord> &words, qsizetype begin, qsizetype end, const QRect &box, const QString &text)
+{
+    words[begin].text = text;
+    words[begin].box = box;
+    words.remove(begin + 1, end - begin - 1);
+    return begin + 1;
+}
+
 // A word with a box far lower than the word before it on its line was boxed
 // by part of its ink alone (a cut name's "E…" by its dots): its box takes in
 // the ink left of it, as high as the word before.
@@ -467,14 +476,7 @@ void TesseractEngine::rereadLatinCells(QList<RecognizedWord> &words, const QImag
             if (longFigure(figure))
                 text = figure;
         }
-        if (HanText::hasHan(text) || FigureText::isFigureLike(text)) {
-            words[i].text = text;
-            words[i].box = box;
-            words.remove(i + 1, end - i - 1);
-            ++i;
-        } else {
-            i = end;
-        }
+        i = HanText::hasHan(text) || FigureText::isFigureLike(text) ? joinedCell(words, i, end, box, text) : end;
     }
 }
 
@@ -488,13 +490,24 @@ void TesseractEngine::rereadHanCells(QList<RecognizedWord> &words, const QImage 
 {
     if (!m_han)
         return;
+    // Names stand at least as high as most Han words of their page (labels,
+    // tabs and notes are smaller): only cells with such a word are read again.
+    std::vector<int> heights;
+    for (const RecognizedWord &word : std::as_const(words)) {
+        if (HanText::hasHan(word.text))
+            heights.push_back(word.box.height());
+    }
+    if (heights.empty())
+        return;
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    const int least = heights[heights.size() / 2];
     bool imageSet = false;
     m_han->SetPageSegMode(tesseract::PSM_SINGLE_WORD);
     m_api->SetPageSegMode(tesseract::PSM_SINGLE_WORD);
     for (qsizetype i = 0; i < words.size() && !stopped(monitor);) {
         QRect box;
         const qsizetype end = cellEnd(words, i, &box);
-        const bool candidate = std::any_of(words.begin() + i, words.begin() + end, [](const RecognizedWord &w) { return HanText::hasHan(w.text); })
+        const bool candidate = std::any_of(words.begin() + i, words.begin() + end, [least](const RecognizedWord &w) { return HanText::hasHan(w.text) && w.box.height() >= least; })
             && std::none_of(words.begin() + i, words.begin() + end, [](const RecognizedWord &w) { return FigureText::isFigureLike(w.text); });
         if (!candidate) {
             i = end;
@@ -525,14 +538,7 @@ void TesseractEngine::rereadHanCells(QList<RecognizedWord> &words, const QImage 
             else if (const QString again = read(*m_han, narrow); agreed(again, narrow))
                 mended = again;
         }
-        if (!mended.isEmpty()) {
-            words[i].text = mended;
-            words[i].box = box;
-            words.remove(i + 1, end - i - 1);
-            ++i;
-        } else {
-            i = end;
-        }
+        i = mended.isEmpty() ? end : joinedCell(words, i, end, box, mended);
     }
     m_han->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
     m_api->SetPageSegMode(tesseract::PSM_AUTO);
