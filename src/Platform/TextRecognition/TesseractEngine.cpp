@@ -507,8 +507,9 @@ void TesseractEngine::rereadHanCells(QList<RecognizedWord> &words, const QImage 
     for (qsizetype i = 0; i < words.size() && !stopped(monitor);) {
         QRect box;
         const qsizetype end = cellEnd(words, i, &box);
-        const bool candidate = std::any_of(words.begin() + i, words.begin() + end, [least](const RecognizedWord &w) { return HanText::hasHan(w.text) && w.box.height() >= least; })
-            && std::none_of(words.begin() + i, words.begin() + end, [](const RecognizedWord &w) { return FigureText::isFigureLike(w.text); });
+        const bool candidate = std::any_of(words.begin() + i, words.begin() + end, [least](const RecognizedWord &w) {
+            return HanText::hasHan(w.text) && w.box.height() >= least;
+        }) && std::none_of(words.begin() + i, words.begin() + end, [](const RecognizedWord &w) { return FigureText::isFigureLike(w.text); });
         if (!candidate) {
             i = end;
             continue;
