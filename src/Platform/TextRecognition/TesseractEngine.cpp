@@ -116,8 +116,6 @@ QList<RecognizedWord> recognizedWords(tesseract::TessBaseAPI &api)
     return words;
 }
 
-// The text in a box read again as a figure alone; empty when that reading
-// is no well-formed figure either.
 // Whether the caller has given up or the time is over.
 bool stopped(tesseract::ETEXT_DESC &monitor)
 {
@@ -168,6 +166,8 @@ QString readBlackAndWhite(tesseract::TessBaseAPI &api, const QImage &image, cons
     return FigureText::mendedSeparators(FigureText::mendedMarks(text));
 }
 
+// The text in a box read again as a figure alone; empty when that reading
+// is no well-formed figure either.
 QString readFigure(tesseract::TessBaseAPI &figures, const QRect &box, tesseract::ETEXT_DESC &monitor)
 {
     const QString text = FigureText::mendedSeparators(readArea(figures, box, monitor).value_or(QString()));
