@@ -277,16 +277,23 @@ bool hasLatin(const QString &text)
     return std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.script() == QChar::Script_Latin; });
 }
 
-// A cell: the words of a line from the one at begin on, with no gap between
-// them wider than they are high. Returns the end of the cell; box: its box.
-qsizetype cellEnd(const QList<RecognizedWord> &words, qsizetype begin, QRect *box)
+// A cell: the words of a line from one on, with no gap between them wider
+// than they are high.
+struct Cell {
+    qsizetype end; // the index after its last word
+    QRect box;
+    QString text; // its words' texts run together
+};
+
+Cell cellAt(const QList<RecognizedWord> &words, qsizetype begin)
 {
-    *box = words.at(begin).box;
-    qsizetype end = begin + 1;
-    while (end < words.size() && words.at(end).line == words.at(begin).line
-           && words.at(end).box.left() - box->right() <= box->height())
-        *box = box->united(words.at(end++).box);
-    return end;
+    Cell cell{begin + 1, words.at(begin).box, words.at(begin).text};
+    while (cell.end < words.size() && words.at(cell.end).line == words.at(begin).line
+           && words.at(cell.end).box.left() - cell.box.right() <= cell.box.height()) {
+        cell.box = cell.box.united(words.at(cell.end).box);
+        cell.text += words.at(cell.end++).text;
+    }
+    return cell;
 }
 
 // The words of a cell made one word that reads text; returns the index after it.
@@ -432,8 +439,7 @@ void TesseractEngine::rereadLatinCells(QList<RecognizedWord> &words, const QImag
     bool figuresImageSet = false;
     for (qsizetype i = 0; i < words.size();) {
         // Only a cell with no Han at all is read again: "ETF" beside "沪深" is Latin.
-        QRect box;
-        const qsizetype end = cellEnd(words, i, &box);
+        const auto [end, box, first] = cellAt(words, i);
         const bool candidate = std::all_of(words.begin() + i, words.begin() + end, [](const RecognizedWord &w) {
             return !HanText::hasHan(w.text) && !FigureText::isFigureLike(w.text);
         }) && std::any_of(words.begin() + i, words.begin() + end, [](const RecognizedWord &w) { return hasLatin(w.text); });
@@ -451,9 +457,6 @@ void TesseractEngine::rereadLatinCells(QList<RecognizedWord> &words, const QImag
         if (!read || stopped(monitor))
             return;
         QString text = *read;
-        QString first;
-        for (qsizetype w = i; w < end; ++w)
-            first += words.at(w).text;
         // Two models that read the same Latin letters are right; where they
         // differ, a long figure ("777,777.77" as "YX" and as "EETLIIL") may lie beneath.
         if (!HanText::hasHan(text) && !FigureText::isFigureLike(text) && text.compare(first, Qt::CaseInsensitive) != 0) {
@@ -505,8 +508,7 @@ void TesseractEngine::rereadHanCells(QList<RecognizedWord> &words, const QImage 
     m_han->SetPageSegMode(tesseract::PSM_SINGLE_WORD);
     m_api->SetPageSegMode(tesseract::PSM_SINGLE_WORD);
     for (qsizetype i = 0; i < words.size() && !stopped(monitor);) {
-        QRect box;
-        const qsizetype end = cellEnd(words, i, &box);
+        const auto [end, box, first] = cellAt(words, i);
         const bool candidate = std::any_of(words.begin() + i, words.begin() + end, [least](const RecognizedWord &w) {
             return HanText::hasHan(w.text) && w.box.height() >= least;
         }) && std::none_of(words.begin() + i, words.begin() + end, [](const RecognizedWord &w) { return FigureText::isFigureLike(w.text); });
@@ -519,9 +521,6 @@ void TesseractEngine::rereadHanCells(QList<RecognizedWord> &words, const QImage 
             setImage(*m_api, image);
             imageSet = true;
         }
-        QString first;
-        for (qsizetype w = i; w < end; ++w)
-            first += words.at(w).text;
         const auto read = [&](tesseract::TessBaseAPI &api, int margin) {
             const QRect area = box.adjusted(-margin, -margin, margin, margin).intersected(image.rect());
             return readArea(api, area, monitor).value_or(QString());
