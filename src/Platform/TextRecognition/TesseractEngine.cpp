@@ -32,6 +32,12 @@ constexpr std::chrono::milliseconds kDeadline{30'000};
 // Ink: darker than the ground and the cards of the pages broker apps draw.
 constexpr int kInk = 190;
 
+// A box with a margin on every side, kept inside the image.
+QRect around(const QRect &box, int margin, const QImage &image)
+{
+    return box.adjusted(-margin, -margin, margin, margin).intersected(image.rect());
+}
+
 // Whether a column of the (grey) image has ink between two rows.
 bool columnInked(const QImage &image, int x, int top, int bottom)
 {
@@ -365,7 +371,7 @@ void TesseractEngine::joinFiguresReadAsLetters(QList<RecognizedWord> &words, con
         if (marks.isEmpty() || marks.contains(FigureInk::Mark::Other))
             continue; // letters or signs the ink shows: no figure alone
         const int margin = both.height() / 4;
-        const QString read = readBlackAndWhite(*m_api, image, both.adjusted(-margin, -margin, margin, margin).intersected(image.rect()), monitor);
+        const QString read = readBlackAndWhite(*m_api, image, around(both, margin, image), monitor);
         if (stopped(monitor))
             return;
         if (!FigureText::isWellFormed(read) || !FigureInk::fits(read, marks))
@@ -452,7 +458,7 @@ void TesseractEngine::rereadLatinCells(QList<RecognizedWord> &words, const QImag
             imageSet = true;
         }
         const int margin = box.height() / 4;
-        const QRect area = box.adjusted(-margin, -margin, margin, margin).intersected(image.rect());
+        const QRect area = around(box, margin, image);
         const std::optional<QString> read = readArea(*m_han, area, monitor);
         if (!read || stopped(monitor))
             return;
@@ -522,8 +528,7 @@ void TesseractEngine::rereadHanCells(QList<RecognizedWord> &words, const QImage 
             imageSet = true;
         }
         const auto read = [&](tesseract::TessBaseAPI &api, int margin) {
-            const QRect area = box.adjusted(-margin, -margin, margin, margin).intersected(image.rect());
-            return readArea(api, area, monitor).value_or(QString());
+            return readArea(api, around(box, margin, image), monitor).value_or(QString());
         };
         QString mended;
         const int wide = box.height() / 4, narrow = box.height() / 5;
@@ -567,7 +572,7 @@ void TesseractEngine::readMissedText(QList<RecognizedWord> &words, const QImage 
     }
     for (const RecognizedWord &word : std::as_const(words)) {
         const int margin = word.box.height() / 4 + 2;
-        const QRect cleared = word.box.adjusted(-margin, -margin, margin, margin).intersected(image.rect());
+        const QRect cleared = around(word.box, margin, image);
         for (int y = cleared.top(); y <= cleared.bottom(); ++y)
             std::fill_n(ink.begin() + qsizetype(y) * width + cleared.left(), cleared.width(), uchar(0));
     }
@@ -630,7 +635,7 @@ void TesseractEngine::readMissedText(QList<RecognizedWord> &words, const QImage 
     m_api->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
     for (const QRect &area : std::as_const(areas)) {
         const int margin = lineHeight / 4;
-        const QRect box = area.adjusted(-margin, -margin, margin, margin).intersected(image.rect());
+        const QRect box = around(area, margin, image);
         m_api->SetRectangle(box.left(), box.top(), box.width(), box.height());
         if (m_api->Recognize(&monitor) != 0 || stopped(monitor))
             break;
