@@ -71,6 +71,15 @@ void setImage(tesseract::TessBaseAPI &api, const QImage &image)
     api.SetImage(image.constBits(), image.width(), image.height(), 1, int(image.bytesPerLine()));
 }
 
+// The middle value (the upper of the two middle ones); 0 for none.
+int median(std::vector<int> values)
+{
+    if (values.empty())
+        return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
 // Page layout alone (no reading) to learn how tall the text lines are.
 int medianLineHeight(tesseract::TessBaseAPI &api)
 {
@@ -83,10 +92,7 @@ int medianLineHeight(tesseract::TessBaseAPI &api)
                 heights.push_back(bottom - top);
         } while (it->Next(tesseract::RIL_TEXTLINE));
     }
-    if (heights.empty())
-        return 0;
-    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
-    return heights[heights.size() / 2];
+    return median(std::move(heights));
 }
 
 // Every word with its line and whether the recogniser spaced it from the word
@@ -508,8 +514,7 @@ void TesseractEngine::rereadHanCells(QList<RecognizedWord> &words, const QImage 
     }
     if (heights.empty())
         return;
-    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
-    const int least = heights[heights.size() / 2];
+    const int least = median(std::move(heights));
     bool imageSet = false;
     m_han->SetPageSegMode(tesseract::PSM_SINGLE_WORD);
     m_api->SetPageSegMode(tesseract::PSM_SINGLE_WORD);
@@ -559,8 +564,7 @@ void TesseractEngine::readMissedText(QList<RecognizedWord> &words, const QImage 
     std::vector<int> heights;
     for (const RecognizedWord &word : std::as_const(words))
         heights.push_back(word.box.height());
-    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
-    const int lineHeight = std::max(heights[heights.size() / 2], 8);
+    const int lineHeight = std::max(median(std::move(heights)), 8);
 
     // Ink, with what the words cover cleared.
     const int width = image.width(), height = image.height();
