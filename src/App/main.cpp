@@ -4,6 +4,7 @@
 #include "Foundation/Clock.h"
 #include "Foundation/Settings.h"
 #include "Pet/PetDebugState.h"
+#include "Platform/CommandLine.h"
 #include "Platform/DesktopNotifications.h"
 #include "Platform/DisplayPlatform.h"
 #include "Platform/Plugins/PluginServices.h"
@@ -11,6 +12,7 @@
 #include "Platform/SingleInstance.h"
 #include "Platform/TerminationSignals.h"
 #include "Platform/UrlOpener.h"
+#include "Platform/X11Desktop.h"
 #include "Store/GuiApplicationEvents.h"
 #include "Store/PetStore.h"
 #include "Views/Shell/AppDelegate.h"
@@ -23,10 +25,34 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <cstdio>
+
 using namespace Qt::Literals::StringLiterals;
 
 int main(int argc, char **argv)
 {
+    // --help and --version answer before anything needs a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    switch (const CommandLine::Reading reading = CommandLine::read(arguments); reading.request) {
+    case CommandLine::Request::help:
+        std::fputs(CommandLine::usage(arguments.value(0)).toLocal8Bit().constData(), stdout);
+        return 0;
+    case CommandLine::Request::version:
+        std::fputs(CommandLine::versionText(QStringLiteral(TALLYPUP_VERSION)).toLocal8Bit().constData(), stdout);
+        return 0;
+    case CommandLine::Request::mistake:
+        std::fprintf(stderr, "tallypup: %s\nTry 'tallypup --help' for more information.\n",
+                     reading.complaint.toLocal8Bit().constData());
+        return 2;
+    case CommandLine::Request::start:
+        break;
+    }
+    // The launcher's startup notification; Qt takes it from the environment
+    // and completes it only when a window shows, which a second launch never does.
+    const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
+
     // A testing aid: the program's time started at a chosen instant and sped up (README).
     static const std::unique_ptr<ScaledClock> testingClock = ScaledClock::fromEnvironment();
     if (testingClock)
@@ -49,8 +75,10 @@ int main(int argc, char **argv)
     // A second launch (users double-click launchers) shows the running pet instead.
     SingleInstance instance;
     if (!instance.claim()) {
-        if (instance.notifyRunningInstance())
+        if (instance.notifyRunningInstance()) {
+            X11Desktop::completeStartup(startupId);
             return 0;
+        }
         qWarning("Tallypup is already running but did not answer.");
         return 1;
     }

@@ -6,6 +6,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -115,6 +116,38 @@ void setOnAllWorkspaces(QWindow *window, bool onAll)
     // ...while a mapped one is changed on request (source 1: an application).
     sendToWindowManager(c, root, id, desktopAtom, {desktop, 1});
     sendToWindowManager(c, root, id, atom(c, "_NET_WM_STATE"), {onAll ? 1u : 0u, atom(c, "_NET_WM_STATE_STICKY"), 0, 1});
+    xcb_flush(c);
+}
+
+
+void completeStartup(const QByteArray &startupId)
+{
+    xcb_connection_t *c = connection();
+    if (!c || startupId.isEmpty())
+        return;
+    // The startup-notification message: "remove: ID=…", NUL-terminated, in
+    // pieces of 20 bytes, the first as _NET_STARTUP_INFO_BEGIN.
+    QByteArray id;
+    for (const char byte : startupId) {
+        if (byte == ' ' || byte == '"' || byte == '\\')
+            id.append('\\');
+        id.append(byte);
+    }
+    const QByteArray message = "remove: ID=" + id + '\0';
+    const xcb_window_t root = rootWindow(c);
+    xcb_client_message_event_t event;
+    std::memset(&event, 0, sizeof(event));
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 8;
+    event.window = root;
+    event.type = atom(c, "_NET_STARTUP_INFO_BEGIN");
+    for (qsizetype sent = 0; sent < message.size(); sent += 20) {
+        if (sent > 0)
+            event.type = atom(c, "_NET_STARTUP_INFO");
+        std::memset(event.data.data8, 0, sizeof(event.data.data8));
+        std::memcpy(event.data.data8, message.constData() + sent, size_t(std::min<qsizetype>(20, message.size() - sent)));
+        xcb_send_event(c, 0, root, XCB_EVENT_MASK_PROPERTY_CHANGE, reinterpret_cast<const char *>(&event));
+    }
     xcb_flush(c);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QPoint>
 
 #include <optional>
@@ -23,5 +24,9 @@ std::optional<QPoint> windowOrigin(QWindow *window);
 // Shown on every workspace (sticky) or only on the current one. Works before
 // and after the window is mapped; the window must have a native handle.
 void setOnAllWorkspaces(QWindow *window, bool onAll);
+
+// Tells the launcher that the launch with this startup id is complete (its
+// busy cursor stops), for a launch that shows no window of its own.
+void completeStartup(const QByteArray &startupId);
 
 } // namespace X11Desktop
