@@ -15,7 +15,12 @@ broker-app screenshot recognised on this computer.")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tallypup.app")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The libraries are split by what needs them: what the program links is
+# Depends; what only its modules link (text recognition, speech, the audio
+# route: loaded on first use, which says so when they cannot load) is
+# Recommends. dpkg-shlibdeps runs at packaging time (cmake/TallypupShlibs.cmake),
+# over the files the build made.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 # The package carries the program, not its debugging symbols.
 set(CPACK_STRIP_FILES ON)
 # Nor the compilers' version notes: every installed ELF file loses its
@@ -28,15 +33,22 @@ install(CODE [[
     execute_process(COMMAND "${TALLYPUP_OBJCOPY}" --remove-section=.comment "${file}" COMMAND_ERROR_IS_FATAL ANY)
   endforeach()
 ]])
-# Loaded or read at run time: the recogniser's Chinese and English data, the
-# New York time zone for US sessions, a font with Chinese glyphs, Qt's
-# Chinese translations for its own dialogs, and Qt's SVG image plugin for the
-# icons (loaded, not linked, so the library scan cannot find it).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "tesseract-ocr-chi-sim, tesseract-ocr-eng, tesseract-ocr-script-hans, tzdata, fonts-noto-cjk, qt6-translations-l10n, libqt6svg6")
-# Speech (the Qt plugin, the dispatcher and its Mandarin voice), WebP pet
-# sheets and screenshots, and opening links in the browser.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "qt6-speech-speechd-plugin, speech-dispatcher, speech-dispatcher-espeak-ng, qt6-image-formats-plugins, xdg-utils")
+# Read or loaded at run time, so the library scan cannot find them. The pet
+# needs the New York time zone for US sessions, a font with Chinese glyphs,
+# Qt's Chinese translations for its own dialogs and Qt's SVG image plugin for
+# the icons. Text recognition needs the recogniser's Chinese and English data;
+# speech the Qt plugin, the dispatcher and its Mandarin voice; WebP pet sheets
+# and screenshots the image plugins; links a browser opener.
+set(TALLYPUP_PACKAGE_DEPENDS tzdata fonts-noto-cjk qt6-translations-l10n libqt6svg6)
+set(TALLYPUP_PACKAGE_RECOMMENDS tesseract-ocr-chi-sim tesseract-ocr-eng tesseract-ocr-script-hans
+    qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng qt6-image-formats-plugins xdg-utils)
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/TallypupShlibsInput.cmake CONTENT
+"set(TALLYPUP_SHLIBS_PROGRAM \"$<TARGET_FILE:tallypup>\")
+set(TALLYPUP_SHLIBS_MODULES \"$<TARGET_FILE:tallypup-text-recognition>;$<TARGET_FILE:tallypup-speech>;$<TARGET_FILE:tallypup-audio-route>\")
+set(TALLYPUP_SHLIBS_DEPENDS \"${TALLYPUP_PACKAGE_DEPENDS}\")
+set(TALLYPUP_SHLIBS_RECOMMENDS \"${TALLYPUP_PACKAGE_RECOMMENDS}\")
+")
+set(CPACK_TALLYPUP_SHLIBS_INPUT ${CMAKE_BINARY_DIR}/TallypupShlibsInput.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/TallypupShlibs.cmake)
 set(CPACK_GENERATOR DEB)
 include(CPack)

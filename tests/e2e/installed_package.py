@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """The Debian package end to end: builds it with CPack from the build folder, checks what it declares and
 holds and that lintian accepts it (no error, no warning), installs it (as root with dpkg, removed again at the
-end; otherwise, or when a copy is already installed, unpacked into a throwaway root) and starts the installed
-program under the X server: its window shows with the window class its desktop entry names, and it ends cleanly.
+end; otherwise, or when a copy is already installed, unpacked into a throwaway root), asks the installed program
+for its help and version as a terminal user would, and starts it under the X server: its window shows with the
+window class its desktop entry names, a second launch completes the launcher's startup notification, and it ends
+cleanly.
 
 Usage: installed_package.py --build DIR --artifacts DIR [--unpack]
 """
@@ -22,10 +24,14 @@ from tallypup_e2e import (SKIP, FakeServices, Session, check, finish, pet_window
                           window_property)
 
 APP_ID = "app.tallypup.Tallypup"
-# Read at run time, so no library dependency shows them.
-RUNTIME_DEPENDS = ("tesseract-ocr-chi-sim", "tesseract-ocr-eng", "tesseract-ocr-script-hans", "tzdata", "fonts-noto-cjk", "qt6-translations-l10n")
-RUNTIME_RECOMMENDS = ("qt6-speech-speechd-plugin", "speech-dispatcher", "speech-dispatcher-espeak-ng",
+# Read at run time, so no library dependency shows them: what the pet needs to start is depended on; what
+# only text recognition, speech, image plugins and links use is recommended.
+RUNTIME_DEPENDS = ("tzdata", "fonts-noto-cjk", "qt6-translations-l10n")
+RUNTIME_RECOMMENDS = ("tesseract-ocr-chi-sim", "tesseract-ocr-eng", "tesseract-ocr-script-hans",
+                      "qt6-speech-speechd-plugin", "speech-dispatcher", "speech-dispatcher-espeak-ng",
                       "qt6-image-formats-plugins", "xdg-utils")
+# The libraries only the modules link, loaded on first use.
+MODULE_LIBRARIES = ("libtesseract5", "libqt6texttospeech6", "libpulse0")
 INSTALLED_FILES = ("usr/bin/tallypup", f"usr/share/applications/{APP_ID}.desktop",
                    f"usr/share/metainfo/{APP_ID}.metainfo.xml", f"usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg",
                    f"usr/share/icons/hicolor/512x512/apps/{APP_ID}.png", f"usr/share/icons/hicolor/16x16/apps/{APP_ID}.png",
@@ -62,13 +68,29 @@ def dpkg(*arguments):
         time.sleep(2)
 
 
+def startup_completed(program, environment, startup_id):
+    """Launches the program again with a startup id while xev watches the root window for the message that
+    completes it."""
+    watcher = subprocess.Popen(["xev", "-root", "-event", "property"], stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, text=True)
+    try:
+        time.sleep(0.5)
+        second = subprocess.run([program], env=dict(environment, DESKTOP_STARTUP_ID=startup_id),
+                                capture_output=True, text=True, timeout=20)
+        time.sleep(0.5)
+    finally:
+        watcher.terminate()
+    seen = watcher.communicate()[0]
+    return second.returncode == 0 and "_NET_STARTUP_INFO_BEGIN" in seen
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
     parser.add_argument("--artifacts", required=True)
     parser.add_argument("--unpack", action="store_true", help="unpack into a throwaway root even as root")
     options = parser.parse_args()
-    for tool in ("cpack", "dpkg-deb", "lintian", "xdotool", "xprop", "openbox"):
+    for tool in ("cpack", "dpkg-deb", "lintian", "xdotool", "xprop", "openbox", "xev"):
         if shutil.which(tool) is None:
             print(f"missing tool: {tool}")
             return SKIP
@@ -89,11 +111,15 @@ def main():
         depends = alternatives(field(deb, "Depends"))
         recommends = alternatives(field(deb, "Recommends"))
         named = {choice for entry in depends for choice in entry}
+        recommended = {choice for entry in recommends for choice in entry}
         check(set(RUNTIME_DEPENDS) <= named, f"it depends on the data it reads at run time: {field(deb, 'Depends')}")
-        check(any(name.startswith("libqt6widgets6") for name in named) and "libtesseract5" in named,
-              "the libraries it links are found by dpkg-shlibdeps")
-        check(set(RUNTIME_RECOMMENDS) <= {c for entry in recommends for c in entry},
-              f"it recommends speech, image formats and a link opener: {field(deb, 'Recommends')}")
+        check(any(name.startswith("libqt6widgets6") for name in named) and "libc6" in named,
+              "the libraries the program links are found by dpkg-shlibdeps")
+        check(not (set(MODULE_LIBRARIES) | set(RUNTIME_RECOMMENDS)) & named,
+              f"it depends on nothing only its modules use: {field(deb, 'Depends')}")
+        check((set(MODULE_LIBRARIES) | set(RUNTIME_RECOMMENDS)) <= recommended,
+              f"it recommends what recognition, speech, the audio route, images and links use: "
+              f"{field(deb, 'Recommends')}")
         listing = run("dpkg-deb", "-c", deb)
         for path in INSTALLED_FILES:
             check(f"./{path}" in listing, f"it holds /{path}")
@@ -123,6 +149,21 @@ def main():
         entry.read(os.path.join(root, f"usr/share/applications/{APP_ID}.desktop"), encoding="utf-8")
         window_class = entry.get("Desktop Entry", "StartupWMClass", fallback=None)
 
+        # ---- Asked from a terminal, without a display ----
+        quiet = {name: value for name, value in os.environ.items() if name not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        version = field(deb, "Version")
+        for arguments, status, out, err in ((["--help"], 0, r"^Usage: tallypup \[OPTION\]\.\.\.\n(.|\n)*--version", ""),
+                                            (["--version"], 0, rf"^Tallypup {re.escape(version)}\n", ""),
+                                            (["--bogus"], 2, "", r"unknown option '--bogus'"),
+                                            (["extra"], 2, "", r"unexpected argument 'extra'")):
+            asked = subprocess.run([program, *arguments], env=quiet, capture_output=True, text=True, timeout=20)
+            check(asked.returncode == status and re.search(out, asked.stdout) and
+                  (re.search(err, asked.stderr) if err else asked.stderr == ""),
+                  f"tallypup {' '.join(arguments)} exits {asked.returncode} (expected {status}): "
+                  f"{asked.stdout[:300]!r} {asked.stderr[:300]!r}")
+        manual = run("sh", "-c", f"zcat {os.path.join(root, 'usr/share/man/man1/tallypup.1.gz')}")
+        check("\\-\\-help" in manual and "\\-\\-version" in manual, "the manual page documents --help and --version")
+
         # ---- The installed program starts ----
         share = os.path.join(root, "usr/share")
         session = Session(program, services, extra_environment={
@@ -137,6 +178,9 @@ def main():
             check("_NET_WM_ICON(CARDINAL)" in window_property(window, "_NET_WM_ICON"), "its window carries the icon")
             shot = os.path.join(options.artifacts, "e2e-installed-package.png")
             run("import", "-window", window, shot)
+            # A launcher starts a second copy with a startup id and shows a busy cursor until it is completed.
+            check(startup_completed(program, session.environment, "tallypup-e2e-second-launch_TIME0"),
+                  "a second launch completes the launcher's startup notification")
         check(session.quit() == 0 and app.returncode == 0, "the installed program ends cleanly")
         check(not re.search(r"could not (load|find) the Qt platform plugin", session.log()),
               "the installed program finds its platform plugin")
