@@ -1,20 +1,62 @@
 #!/usr/bin/env bash
-# Installs everything Tallypup needs to build, test and run on Debian 12.
-# Idempotent; run as root (or through sudo).
+# Installs the Debian 12 packages Tallypup needs, and does nothing when they are
+# already there. Run as root (or through sudo).
+#
+#   setup.sh            what building and running the program need (run.sh)
+#   setup.sh --package  and what making its Debian package needs (package.sh)
+#   setup.sh --tests    and what the tests, benchmarks and the package test need (test.sh, CI)
+#   setup.sh --list [--package|--tests]   prints the packages of that set, installs nothing
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ pkg-config git
-  qt6-base-dev qt6-declarative-dev qt6-svg-dev qt6-speech-dev qt6-speech-speechd-plugin
-  qt6-image-formats-plugins qt6-qpa-plugins qt6-translations-l10n qcoro-qt6-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libpulse-dev libxcb1-dev
-  libtesseract-dev libleptonica-dev tesseract-ocr-eng tesseract-ocr-chi-sim tesseract-ocr-script-hans
-  tzdata fonts-noto-cjk fonts-dejavu-core fonts-wqy-microhei
-  speech-dispatcher speech-dispatcher-espeak-ng espeak-ng pulseaudio dbus
-  xvfb xauth xcompmgr openbox xdotool x11-utils x11-apps imagemagick
-  python3 python3-pyatspi at-spi2-core faketime
-  desktop-file-utils appstream dpkg-dev file lintian
+# Building: the compiler, Qt, QCoro and the libraries the program and its modules link.
+# dpkg-dev gives dpkg-buildflags, whose hardening flags every build takes.
+build=(
+  cmake ninja-build g++ pkg-config dpkg-dev
+  qt6-base-dev qt6-declarative-dev qt6-svg-dev qt6-speech-dev qcoro-qt6-dev
+  libpulse-dev libxcb1-dev libtesseract-dev libleptonica-dev
 )
+# Running: what the program loads or reads at run time.
+run=(
+  qt6-qpa-plugins qt6-image-formats-plugins qt6-translations-l10n qt6-speech-speechd-plugin
+  speech-dispatcher speech-dispatcher-espeak-ng
+  tesseract-ocr-eng tesseract-ocr-chi-sim tesseract-ocr-script-hans
+  tzdata fonts-noto-cjk dbus xdg-utils
+)
+# Making the Debian package (CPack reads ELF files with file(1)).
+package=(file)
+# Testing: test frameworks, a private X server and sound server, accessibility
+# and window tools, image tools, a font the recognition fixtures are drawn with,
+# and the desktop-file and package validators. (DejaVu and Python come with
+# the sets above: fontconfig and speech-dispatcher need them.)
+tests=(
+  git libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-wqy-microhei espeak-ng pulseaudio
+  xvfb xauth xcompmgr openbox xdotool x11-utils x11-apps imagemagick
+  python3-pyatspi at-spi2-core faketime
+  desktop-file-utils appstream lintian
+)
+
+list=false
+mode=run
+for argument in "$@"; do
+  case "$argument" in
+    --list) list=true ;;
+    --package) mode=package ;;
+    --tests) mode=tests ;;
+    *) echo "usage: setup.sh [--list] [--package|--tests]" >&2; exit 2 ;;
+  esac
+done
+
+packages=("${build[@]}" "${run[@]}")
+case "$mode" in
+  package) packages+=("${package[@]}") ;;
+  tests) packages+=("${package[@]}" "${tests[@]}") ;;
+esac
+
+if $list; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and runs every test. Exit status 0 only when all pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/setup.sh
+./scripts/setup.sh --tests
 ./scripts/build.sh
 build_dir="${TALLYPUP_BUILD_DIR:-build}"
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
