@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 using namespace Qt::Literals::StringLiterals;
@@ -133,14 +134,25 @@ QWidget *AppWindows::openWindow(const QString &id)
         // Placed with the frame a window had before; once this one's own is
         // known, fitted again with it.
         const QPointer<QWidget> guarded(shown);
-        new OnFirstExpose(shown->windowHandle(), [this, guarded, leftAt] {
-            if (guarded && decoration(guarded) != m_lastDecoration)
-                place(guarded, leftAt);
-        });
+        new OnFirstExpose(shown->windowHandle(), [this, guarded, leftAt] { fitToFrame(guarded, leftAt, 10); });
     }
     shown->raise();
     shown->activateWindow();
     return shown;
+}
+
+void AppWindows::fitToFrame(const QPointer<QWidget> &window, std::optional<QPoint> leftAt, int triesLeft)
+{
+    if (!window || !window->isVisible())
+        return;
+    const QWindow *handle = window->windowHandle();
+    // Some window managers give the frame's size a moment after the window shows.
+    if (handle && handle->frameMargins().isNull() && triesLeft > 0) {
+        QTimer::singleShot(50, this, [this, window, leftAt, triesLeft] { fitToFrame(window, leftAt, triesLeft - 1); });
+        return;
+    }
+    if (decoration(window) != m_lastDecoration)
+        place(window, leftAt);
 }
 
 QMargins AppWindows::decoration(const QWidget *window)

@@ -53,6 +53,10 @@ private:
     // A window about to show: the first time centred on the pet's screen,
     // afterwards where it was; wholly on its screen, title bar included.
     void place(QWidget *shown, std::optional<QPoint> leftAt);
+    // Once the window is on the screen: placed again when its frame is not
+    // the one it was placed with (asking again a few times while the window
+    // manager has not told its size yet).
+    void fitToFrame(const QPointer<QWidget> &window, std::optional<QPoint> leftAt, int triesLeft);
     // The window manager's frame around a window, or the last one seen
     // before the window has its own.
     QMargins decoration(const QWidget *window);
