@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The debug window end to end: the real program under an X server with a
 window manager, against local fakes, in a temporary home. The compact
-toolbar's debug button opens "宠物调试"; a mock, a lock, the speed, the scale
+toolbar's debug button opens "宠物调试" on the screen, title bar and all, and
+afresh after it was closed; a mock, a lock, the speed, the scale
 and a previewed and assigned action set there reach the pet on the desktop at
 once, as a screen reader and the window system see it; the chosen pet, the
 lock, the speed and the scale survive a restart.
@@ -14,8 +15,9 @@ import re
 import sys
 import time
 
-from tallypup_e2e import (COMPACT, SKIP, START, FakeServices, Session, accessibility_or_skip, arguments, check,
-                          finish, frame_is, geometry, pet_geometry, pet_centre, pet_window, screenshot, wait_for, window_titled)
+from tallypup_e2e import (COMPACT, SCREEN, SKIP, START, FakeServices, Session, accessibility_or_skip, arguments,
+                          check, finish, frame_is, geometry, key, pet_geometry, pet_centre, pet_window, run, screenshot,
+                          wait_for, window_property, window_titled)
 
 DEBUG_TITLE = "宠物调试"
 LIVE_PET = r"上涨宠物，总收益 \+\d+\.\d\d%"
@@ -28,6 +30,27 @@ def pet_button_name(a11y):
     """What a screen reader hears for the pet on the desktop."""
     node = a11y.one("push button", r"(上涨|下跌)宠物，.*")
     return node.name if node is not None else None
+
+
+def frame_extents(window):
+    """The window manager's frame around a window: (left, right, top, bottom)."""
+    found = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", window_property(window, "_NET_FRAME_EXTENTS"))
+    return tuple(int(v) for v in found.groups()) if found else (0, 0, 0, 0)
+
+
+def framed(window):
+    """A window's rectangle with its title bar and borders: (x, y, width, height), None when it is gone."""
+    place = geometry(window)
+    if place is None:
+        return None
+    left, right, top, bottom = frame_extents(window)
+    return place[0] - left, place[1] - top, place[2] + left + right, place[3] + top + bottom
+
+
+def framed_inside_screen(window):
+    place = framed(window)
+    return place is not None and place[0] >= 0 and place[1] >= 0 and place[0] + place[2] <= SCREEN[0] \
+        and place[1] + place[3] <= SCREEN[1]
 
 
 def press(a11y, name, what):
@@ -60,14 +83,39 @@ def main():
         debug = wait_for(lambda: window_titled(DEBUG_TITLE), 10)
         check(debug is not None, "the debug button opens the window 宠物调试")
         if debug is not None:
+            check(wait_for(lambda: framed_inside_screen(debug), 5) is not None,
+                  f"the debug window, title bar and all, is on the screen: {framed(debug)}")
             _, _, width, height = geometry(debug)
-            check((width, height) == (440, 780), f"the debug window is 440 × 780: {width} × {height}")
+            _, _, top, bottom = frame_extents(debug)
+            check((width, height) == (440, min(780, SCREEN[1] - top - bottom)),
+                  f"the debug window is 440 wide and as tall as 780 or the screen allows: {width} × {height}")
         check(wait_for(lambda: a11y.one("label", r"模拟收益 \+\d+\.\d\d%"), 5) is not None,
               "the debug window marks its mock of the live total")
         for name in ("全部", "角色", "二次元", "萌宠", "播放调试动作", "锁定当前收益率（覆盖真实数据）", "恢复真实收益率"):
             check(a11y.button(re.escape(name)) is not None, f"the control {name} is named")
         check(a11y.one("slider", "人物大小") is not None and a11y.one("text", "收益率") is not None,
               "the sliders and the mock field are named")
+
+        # ---- Closed and opened again, the window starts afresh where it was left ----
+        press(a11y, "角色", "the picker's tabs")
+
+        def chosen(tab):
+            node = a11y.button(tab)
+            return node is not None and a11y.is_checked(node)
+        check(wait_for(lambda: chosen("角色"), 5) is not None, "the tab 角色 is chosen")
+        if debug is not None:
+            left = framed(debug)
+            run("xdotool", "windowactivate", "--sync", debug)
+            key("alt+F4")
+            check(wait_for(lambda: window_titled(DEBUG_TITLE) is None, 5) is not None, "alt+F4 closes the debug window")
+            run("xdotool", "mousemove", "10", "10")
+            run("xdotool", "mousemove", *map(str, pet_centre()))
+            press(a11y, "调试", "the compact toolbar")
+            debug = wait_for(lambda: window_titled(DEBUG_TITLE), 10)
+            check(debug is not None and wait_for(lambda: framed(debug) == left, 5) is not None,
+                  f"the debug window opens again where it was: {debug and framed(debug)}, was {left}")
+            check(wait_for(lambda: chosen("全部"), 5) is not None and not chosen("角色"),
+                  "the reopened picker shows all pets")
 
         # ---- A mock stays in the debug window; a lock reaches the desktop pet ----
         press(a11y, "+5.00%", "the mock presets")

@@ -6,7 +6,8 @@ records, index quotes, minute trends and news. Each is kept as a screenshot in
 is meant to have; and every text the accessibility bus reports (its name and
 extents) is looked for on the screenshot: the text must stand out from its
 background by a luminance contrast of at least 3 : 1, or the run fails and
-names the window and the text.
+names the window and the text. A text that its scrolling parent cuts off at a side, or that lies over
+another or runs up against it, fails the run as well.
 
 Usage: gallery.py --app PATH --artifacts DIR (see tallypup_e2e.py).
 """
@@ -28,7 +29,7 @@ from tallypup_e2e import (COMPACT, QUOTES, SKIP, START, FakeServices, Reply, Ses
 
 MINIMUM_CONTRAST = 3.0
 # Roles whose name is what the user reads on the screen (a text field's own text is read instead).
-TEXT_ROLES = {"label", "push button", "toggle button", "radio button", "check box", "page tab", "text"}
+TEXT_ROLES = {"label", "push button", "toggle button", "radio button", "check box", "page tab", "text", "tool tip"}
 
 HOLDINGS = [
     # symbol, name, quantity, cost, quote record, last price
@@ -154,6 +155,68 @@ def text_contrast(width, rgb, box):
     return contrasts[-2] if len(contrasts) > 1 else contrasts[-1]
 
 
+def inked_at_cut_side(width, rgb, box, whole):
+    """Whether a text shown in box (in the picture) runs on past a side where its scrolling parent cuts it: the
+    column of pixels at that edge holds print that stands out from the background (contrast 1.5 : 1 or more).
+    A box whose empty margin alone is cut off shows nothing there."""
+    x, y, w, h = box
+    if w <= 2 or h <= 0:
+        return False
+    edges = ([x] if whole[0] < x else []) + ([x + w - 1] if whole[0] + whole[2] > x + w else [])
+    if not edges:
+        return False
+    values = []
+    for row in range(y, y + h):
+        line = rgb[(row * width + x) * 3:(row * width + x + w) * 3]
+        values += [luminance(line[i], line[i + 1], line[i + 2]) for i in range(0, len(line), 3)]
+    background = sorted(values)[len(values) // 2]
+    for column in edges:
+        for row in range(y, y + h):
+            at = (row * width + column) * 3
+            if ratio(luminance(rgb[at], rgb[at + 1], rgb[at + 2]), background) >= 1.5:
+                return True
+    return False
+
+
+def ink_span(width, rgb, box):
+    """The first and last column of box (in the picture) that hold print standing out from the background (contrast
+    1.5 : 1 or more, on the side the print lies); None when nothing stands out."""
+    x, y, w, h = box
+    if w <= 0 or h <= 0:
+        return None
+    rows = [[luminance(*rgb[(row * width + column) * 3:(row * width + column) * 3 + 3]) for column in range(x, x + w)]
+            for row in range(y, y + h)]
+    values = sorted(v for line in rows for v in line)
+    background = values[len(values) // 2]
+    # Print is lighter than its ground or darker, as its most outstanding pixel is: the edge of a plate that
+    # ends inside the box stands out the other way and is not print.
+    lighter = max(values, key=lambda v: ratio(v, background)) > background
+    inked = [x + i for i in range(w)
+             if any((line[i] > background) == lighter and ratio(line[i], background) >= 1.5 for line in rows)]
+    return (inked[0], inked[-1]) if inked else None
+
+
+def crowded(a, b, width, rgb, origin):
+    """Two texts (text, role, box on the screen) that lie over each other, or side by side with the print of one
+    running up to the other's box (within 2 px): a text squeezed against a button. A box that holds the other
+    (a button around its own label) is left alone."""
+    common = intersect(a[2], b[2])
+    if common is not None and (common == tuple(a[2]) or common == tuple(b[2])):
+        return False
+    if common is not None and common[2] >= 2 and common[3] >= 2:
+        return True
+    left, right = sorted((a, b), key=lambda t: t[2][0])
+    (lx, ly, lw, lh), (rx, ry, rw, rh) = left[2], right[2]
+    if min(ly + lh, ry + rh) - max(ly, ry) < min(lh, rh) / 2 or rx - (lx + lw) > 2:
+        return False
+
+    def span(box):
+        return ink_span(width, rgb, (box[0] - origin[0], box[1] - origin[1], box[2], box[3]))
+    left_ink, right_ink = span(left[2]), span(right[2])
+    return (left_ink is not None and left_ink[1] + origin[0] >= rx - 2) or \
+        (right_ink is not None and right_ink[0] + origin[0] <= lx + lw + 1)
+
+
 # ---- What is on the screen ----
 
 def intersect(a, b):
@@ -163,8 +226,8 @@ def intersect(a, b):
 
 
 def shown_texts(a11y, root, area):
-    """(text, role, rectangle on the screen) of every showing, enabled node of a text role under root, its
-    rectangle cut to what its scrolling parents and the area leave visible."""
+    """(text, role, rectangle on the screen, whole rectangle) of every showing, enabled node of a text role under
+    root: the first rectangle cut to what its scrolling parents and the area leave visible, the second its own."""
     found = []
 
     def walk(node, clip):
@@ -178,7 +241,7 @@ def shown_texts(a11y, root, area):
             if role in TEXT_ROLES and visible and state.contains(a11y.pyatspi.STATE_ENABLED):
                 text = (a11y.text_of(node) if role == "text" else node.name or "").strip()
                 if text:
-                    found.append((text, role, visible))
+                    found.append((text, role, visible, extents))
             # A widget shows nothing outside its parent; a node without extents of its own passes the clip on.
             if extents[2] > 0 and extents[3] > 0 and not visible:
                 return
@@ -219,18 +282,26 @@ class Gallery:
             check(False, f"{what}: screen readers see it")
             return
         unreadable = []
+        cut = []
         texts = shown_texts(self.a11y, root, rect)
-        for text, role, (x, y, w, h) in texts:
+        for text, role, (x, y, w, h), whole in texts:
             box = (x - rect[0], y - rect[1], w, h)
             contrast = text_contrast(width, rgb, box)
             self.measured.append({"picture": name + ".png", "role": role, "text": text, "box": box,
                                   "contrast": None if contrast is None else round(contrast, 2)})
             if contrast is not None and contrast < MINIMUM_CONTRAST:
                 unreadable.append(f"{role} “{text}” {contrast:.2f}:1")
+            if inked_at_cut_side(width, rgb, box, (whole[0] - rect[0], whole[1] - rect[1], whole[2], whole[3])):
+                cut.append(f"{role} “{text}”")
+        overlapping = [f"{a[1]} “{a[0]}” and {b[1]} “{b[0]}”" for i, a in enumerate(texts) for b in texts[i + 1:]
+                       if crowded(a, b, width, rgb, rect[:2])]
         print(f"        ({time.monotonic() - started:.1f} s)")
         check(texts and not unreadable,
               f"{what}: {len(texts)} texts stand out from their background by 3:1 at least"
               + (f"; unreadable: {'; '.join(unreadable)}" if unreadable else ""))
+        check(not cut, f"{what}: no text is cut off at a side" + (f"; cut: {'; '.join(cut)}" if cut else ""))
+        check(not overlapping, f"{what}: no text lies over or against another"
+              + (f"; overlapping: {'; '.join(overlapping)}" if overlapping else ""))
 
     def keep_window(self, name, window, root, size=None, what=None):
         place = geometry(window) if window else None
@@ -297,7 +368,8 @@ def main():
             wait_for(lambda: window_titled("持仓热门资讯") is None, 5)
 
         for button, title, name, size in (("设置", "设置", "preferences", (820, 680)),
-                                          ("调试", "宠物调试", "debug-window", (440, 780))):
+                                          # As tall as 780 or as the screen leaves room for beside its title bar.
+                                          ("调试", "宠物调试", "debug-window", (440, None))):
             run("xdotool", "mousemove", "10", "10")
             run("xdotool", "mousemove", *map(str, pet_centre()))
             trigger = wait_for(lambda: a11y.one("push button", button), 5)
@@ -331,6 +403,17 @@ def main():
         wait_for(lambda: a11y.one("chart", r"贵州茅台 分时，最新 1688，.*"), 10)
         gallery.keep_window("dashboard", window, panel, (980, 700), "the dashboard's market tab")
 
+        def file_dialog(sheet_node):
+            """Qt's own open dialog, from the positions editor's screenshot card."""
+            choose = a11y.button("上传持仓截图", root=sheet_node)
+            if not check(choose is not None, "the screenshot card offers to choose a picture"):
+                return
+            a11y.press(choose)
+            opened = wait_for(lambda: window_titled("选择持仓截图"), 5)
+            gallery.keep_window("file-dialog", opened, a11y.one("dialog", "选择持仓截图"), what="the open dialog")
+            key("Escape")
+            wait_for(lambda: window_titled("选择持仓截图") is None, 5)
+
         def sheet(trigger, title, name, size):
             if not check(trigger is not None, f"the button that opens {title} is there"):
                 return
@@ -341,6 +424,8 @@ def main():
                      if n.parent is not None and n.parent.getRoleName() == "application"]
             check(len(shown) == 1, f"the sheet {title} shows once: {len(shown)}")
             gallery.keep_node(name, dialog, size, f"the sheet {title}")
+            if name == "positions-editor" and dialog is not None:
+                file_dialog(dialog)
             key("Escape")
             wait_for(lambda: a11y.one("dialog", re.escape(title)) is None, 5)
 
@@ -362,6 +447,15 @@ def main():
         first = a11y.one_showing("table row", r"日期 .*贵州茅台.*")
         sheet(a11y.button("编辑", root=first) if first else None, "编辑交易记录", "trade-editor", (460, None))
         sheet(a11y.one("push button", "自定义指数栏"), "自定义指数栏", "index-bar-from-trades", (400, 580))
+
+        # A tooltip, over the dashboard.
+        pin = a11y.one("push button", "自定义指数栏")
+        if check(pin is not None, "the top bar has a button with a tooltip"):
+            bx, by, bw, bh = a11y.extents(pin)
+            run("xdotool", "mousemove", str(bx + bw // 2), str(by + bh // 2))
+            tip = wait_for(lambda: a11y.one("tool tip", "自定义指数栏"), 5)
+            gallery.keep("tooltip", (max(0, bx - 60), by, bw + 220, bh + 60), tip, what="a tooltip")
+            run("xdotool", "mousemove", "10", "10")
 
         # A small window gets the small layout.
         if window is not None:

@@ -20,10 +20,21 @@ inline constexpr double headerHeight = 28;
 inline constexpr double headerTitleSpacing = 8;
 inline constexpr double emptyStateMinimumHeight = 92;
 
+// The columns' widths are fixed, but for the chart's and the name's: when the
+// window is narrower than the whole table, the chart gives way first (down to
+// 200), then the name (down to 132), so a window of 700 shows every column
+// whole; only a narrower one scrolls sideways.
+inline constexpr double fullNameWidth = 150;
+inline constexpr double fullChartWidth = 260;
+inline constexpr double leastNameWidth = 132;
+inline constexpr double leastChartWidth = 200;
+
 struct Layout {
     double contentWidth = 0;
     double horizontalPadding = 0;
-    // At least 740 points of columns plus both paddings.
+    double nameWidth = fullNameWidth;
+    double chartWidth = fullChartWidth;
+    // The columns plus both paddings, or the content width when wider.
     double tableWidth = 0;
 
     bool operator==(const Layout &other) const = default;

@@ -42,6 +42,23 @@ QString tooLargeMessage()
     return u"图片太大，请截取持仓区域后再试"_s;
 }
 
+QStringList openDialogFilters(const QList<QByteArray> &readableFormats)
+{
+    auto patterns = [&](std::initializer_list<const char *> formats) {
+        QStringList found;
+        for (const char *format : formats) {
+            if (readableFormats.contains(QByteArray(format)))
+                found.append(u"*."_s + QLatin1StringView(format));
+        }
+        return found;
+    };
+    QStringList filters{u"PNG、JPG 截图 ("_s + patterns({"png", "jpg", "jpeg"}).join(u' ') + u')'};
+    const QStringList others = patterns({"webp", "heic", "heif", "avif", "bmp", "gif", "tif", "tiff"});
+    if (!others.isEmpty())
+        filters.append(u"其他图片 ("_s + others.join(u' ') + u')');
+    return filters;
+}
+
 std::optional<QString> localFile(const QList<QUrl> &urls)
 {
     for (const QUrl &url : urls) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QUrl>
 
@@ -44,6 +46,12 @@ QString busyText();
 QString unreadableMessage();
 // Set instead when the picture is refused for its size.
 QString tooLargeMessage();
+
+// The open dialog's file types, from the formats this build reads: PNG and
+// JPG first (what broker apps save), then the other pictures a phone or a
+// desktop saves screenshots as, where they can be read. Icons, cursors and
+// drawings are left out: no screenshot comes as one.
+QStringList openDialogFilters(const QList<QByteArray> &readableFormats);
 
 // The file a drop or the open dialog hands over: the first local file among
 // the URLs; none when there is none (remote addresses are never read).

@@ -136,6 +136,16 @@ QRect keptOnScreen(const QRect &frame, const QRect &area)
     return clampedFrame(frame.size(), centreOf(frame), area);
 }
 
+QRect decoratedWindowContent(QSize wanted, QSize minimum, QMargins decoration, const QRect &area,
+                             std::optional<QPoint> frameTopLeft)
+{
+    const QSize around(decoration.left() + decoration.right(), decoration.top() + decoration.bottom());
+    const QSize content = wanted.boundedTo(area.size() - around).expandedTo(minimum);
+    const QSize outer = content + around;
+    const QRect frame = frameTopLeft ? keptOnScreen({*frameTopLeft, outer}, area) : centeredFrame(outer, area);
+    return frame.marginsRemoved(decoration);
+}
+
 int areaIndexForFrame(const QRect &frame, const QList<QRect> &areas)
 {
     const QPointF centre = centreOf(frame);

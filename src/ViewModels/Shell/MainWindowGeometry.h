@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMargins>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
@@ -76,6 +77,14 @@ QRect collapsedTargetFrame(QSize compactSize, const QRect &anchor, const QRect &
 // Keeps a window on the usable area it is on: wholly inside when it fits,
 // otherwise as clampedFrame() places it.
 QRect keptOnScreen(const QRect &frame, const QRect &area);
+
+// A window the window manager frames (the debug and settings windows): its
+// content as large as wanted but no larger than the area leaves beside the
+// decoration, and never below its least size; the whole frame, title bar
+// included, centred in the area, or kept inside it where it was left
+// (`frameTopLeft`). The result is the content's rectangle.
+QRect decoratedWindowContent(QSize wanted, QSize minimum, QMargins decoration, const QRect &area,
+                             std::optional<QPoint> frameTopLeft = std::nullopt);
 
 // Which of `areas` a frame belongs to: the one holding its centre, else the
 // one it overlaps most, else the nearest; -1 when there is none.

@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -49,8 +50,56 @@ void dashedLine(QPainter &painter, QPointF from, QPointF to, const QColor &colou
 
 } // namespace
 
+// The trend's time window in the chart's top-right corner, on a plate of the
+// panel's own dark, so the line passes under it, never through it. A label
+// of its own, so screen readers read it; the pointer goes through to the chart.
+class ChartTimeWindowLabel final : public QLabel {
+public:
+    explicit ChartTimeWindowLabel(QWidget *parent)
+        : QLabel(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        mono.setPixelSize(7);
+        mono.setWeight(QFont::Medium);
+        setFont(mono);
+        hide();
+    }
+
+    // Shows `label` with its text's top-right corner at (right, top) of the parent.
+    void place(const std::optional<QString> &label, int right, int top)
+    {
+        if (label && *label != text())
+            setText(*label);
+        if (label) {
+            const QSize inside = QFontMetrics(font()).boundingRect(text()).size();
+            const QSize plate = inside + QSize(2 * padX, 2 * padY);
+            setGeometry(QRect(QPoint(right + padX - plate.width(), top - padY), plate));
+        }
+        setVisible(label.has_value());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        KitPainting::paintRoundedBox(painter, QRectF(rect()), 3, QColor::fromRgbF(0.06f, 0.07f, 0.1f, 0.92f),
+                                     Qt::transparent);
+        painter.setFont(font());
+        // Small print: clearly lighter than the chart's other marks, readable at 4.5 : 1 and more.
+        painter.setPen(white(0.62));
+        painter.drawText(QRectF(rect()).adjusted(padX, padY, -padX, -padY), Qt::AlignRight | Qt::AlignTop, text());
+    }
+
+private:
+    static constexpr int padX = 3;
+    static constexpr int padY = 1;
+};
+
 InteractivePositionSparklineView::InteractivePositionSparklineView(QWidget *parent)
     : QWidget(parent)
+    , m_timeWindow(new ChartTimeWindowLabel(this))
 {
     DashboardAccessibility::install();
     setAttribute(Qt::WA_TranslucentBackground);
@@ -79,6 +128,8 @@ void InteractivePositionSparklineView::setInput(const Chart::Input &input)
     setFocusPolicy(m_input.destination ? Qt::TabFocus : Qt::NoFocus);
     if (!still)
         rebuildGeometry();
+    else if (!label)
+        placeTimeWindow();
     updateAccessibleText();
     // The hover read-out shows the price and the link.
     if (!still || !label || m_hover)
@@ -106,6 +157,12 @@ std::optional<qsizetype> InteractivePositionSparklineView::hoveredIndex() const
     return index;
 }
 
+void InteractivePositionSparklineView::placeTimeWindow()
+{
+    const bool shown = !m_points.isEmpty() && !m_hover;
+    m_timeWindow->place(shown ? Chart::timeRangeLabel(m_input) : std::nullopt, width() - 6, 3);
+}
+
 void InteractivePositionSparklineView::rebuildGeometry()
 {
     m_points = Chart::hasChartableData(m_input) ? Chart::normalizedPoints(m_input.values, m_input.xPositions, size())
@@ -117,6 +174,7 @@ void InteractivePositionSparklineView::rebuildGeometry()
             m_line.lineTo(m_points[i]);
     }
     m_still = QPixmap();
+    placeTimeWindow();
 }
 
 void InteractivePositionSparklineView::resizeEvent(QResizeEvent *event)
@@ -224,21 +282,6 @@ void InteractivePositionSparklineView::paintChart(QPainter &painter)
     }
     painter.drawPixmap(0, 0, m_still);
 
-    const bool chartable = !m_points.isEmpty();
-    if (chartable && !m_hover) {
-        if (const auto label = Chart::timeRangeLabel(m_input)) {
-            QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-            mono.setPixelSize(7);
-            mono.setWeight(QFont::Medium);
-            painter.setFont(mono);
-            // On a plate of the panel's own dark, so the line passes under the label, never through it.
-            const QRectF text = painter.boundingRect(QRectF(0, 3, w - 6, 12), Qt::AlignRight | Qt::AlignTop, *label);
-            KitPainting::paintRoundedBox(painter, text.adjusted(-3, -1, 3, 1), 3,
-                                         QColor::fromRgbF(0.06f, 0.07f, 0.1f, 0.92f), Qt::transparent);
-            painter.setPen(white(0.28));
-            painter.drawText(text, Qt::AlignRight | Qt::AlignTop, *label);
-        }
-    }
     if (const auto index = hoveredIndex())
         paintHover(painter, *index);
     if (m_hover && m_input.destination) {
@@ -257,6 +300,7 @@ void InteractivePositionSparklineView::paintEvent(QPaintEvent *)
 void InteractivePositionSparklineView::mouseMoveEvent(QMouseEvent *event)
 {
     m_hover = event->position();
+    placeTimeWindow();
     update();
     QWidget::mouseMoveEvent(event);
 }
@@ -264,6 +308,7 @@ void InteractivePositionSparklineView::mouseMoveEvent(QMouseEvent *event)
 void InteractivePositionSparklineView::leaveEvent(QEvent *event)
 {
     m_hover.reset();
+    placeTimeWindow();
     update();
     QWidget::leaveEvent(event);
 }

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+class ChartTimeWindowLabel;
+
 // The intraday chart of a position row (InteractivePositionSparklineView):
 // the trend line with its last-value dot over a dashed centre line, a hover
 // rule and read-out, and a click that opens the holding's community page in
@@ -47,6 +49,7 @@ protected:
 
 private:
     void rebuildGeometry();
+    void placeTimeWindow();
     void paintStill(QPainter &painter) const;
     void paintHover(QPainter &painter, qsizetype index) const;
     void updateAccessibleText();
@@ -57,4 +60,5 @@ private:
     QPixmap m_still;
     std::optional<QPointF> m_hover;
     bool m_pressed = false;
+    ChartTimeWindowLabel *m_timeWindow;
 };

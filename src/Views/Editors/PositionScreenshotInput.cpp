@@ -5,6 +5,7 @@
 #include "Store/PetStore.h"
 #include "Views/Editors/SheetKit.h"
 #include "Views/Kit/BusySpinner.h"
+#include "Views/Kit/KitFileDialog.h"
 
 #include <QBoxLayout>
 #include <QDir>
@@ -54,15 +55,6 @@ QString pickerStartFolder()
     if (const QString &last = lastScreenshotFolder(); !last.isEmpty() && QFileInfo(last).isDir())
         return last;
     return Paths::picturesDirectory().value_or(QDir::homePath());
-}
-
-// "图片 (*.png *.jpg …)": every format this build reads.
-QString imageFilter()
-{
-    QStringList patterns;
-    for (const QByteArray &format : QImageReader::supportedImageFormats())
-        patterns.append(u"*."_s + QString::fromLatin1(format));
-    return u"图片 ("_s + patterns.join(u' ') + u')';
 }
 
 } // namespace
@@ -299,9 +291,10 @@ void PositionScreenshotInput::choosePositionScreenshot()
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setSupportedSchemes({u"file"_s});
-    dialog->setNameFilter(imageFilter());
+    dialog->setNameFilters(ScreenshotIntake::openDialogFilters(QImageReader::supportedImageFormats()));
     dialog->setLabelText(QFileDialog::Accept, u"选择图片"_s);
     dialog->setDirectory(pickerStartFolder());
+    KitFileDialog::dress(dialog);
     if (auto *grid = qobject_cast<QGridLayout *>(dialog->layout())) {
         QLabel *note = new QLabel(u"选择券商持仓页面截图，图片只会在本机识别"_s);
         grid->addWidget(note, grid->rowCount(), 0, 1, grid->columnCount());

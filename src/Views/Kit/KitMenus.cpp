@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QToolTip>
 
 namespace KitMenus {
 
@@ -24,6 +25,8 @@ QPalette palette()
         dark.setColor(group, QPalette::ButtonText, disabled ? faint : text);
         dark.setColor(group, QPalette::Highlight, row);
         dark.setColor(group, QPalette::HighlightedText, Qt::white);
+        dark.setColor(group, QPalette::ToolTipBase, panel);
+        dark.setColor(group, QPalette::ToolTipText, text);
     }
     return dark;
 }
@@ -37,6 +40,7 @@ void install()
 {
     static const bool installed = [] {
         QApplication::setPalette(palette(), "QMenu");
+        QToolTip::setPalette(palette());
         return true;
     }();
     Q_UNUSED(installed);

@@ -153,6 +153,8 @@ IndexSettingsView::IndexSettingsView(PetStore &store, QWidget *parent)
 
     auto *header = new QHBoxLayout;
     header->setContentsMargins(16, 16, 16, 16);
+    // Room between the reset text and the close button, so neither runs into the other.
+    header->setSpacing(10);
     header->addWidget(PreferenceStyle::label(u"自定义指数栏"_s, 15, QFont::DemiBold, Qt::white));
     header->addStretch();
     FlatButton::Look resetLook;

@@ -8,7 +8,10 @@
 #include "Views/Preferences/PreferencesView.h"
 
 #include <QGuiApplication>
+#include <QEvent>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -38,10 +41,41 @@ MainView *AppWindows::mainView() const
     return m_main;
 }
 
+namespace {
+
+// Runs `then` once, when the window is first on the screen: only then does
+// the window manager's frame around it have its size.
+class OnFirstExpose final : public QObject {
+public:
+    OnFirstExpose(QWindow *window, std::function<void()> then)
+        : QObject(window)
+        , m_then(std::move(then))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            deleteLater();
+            m_then();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
+
+} // namespace
+
 QWidget *AppWindows::window(const QString &id) const
 {
+    // A debug window that was closed is on its way out and never shown again.
     if (id == WindowIds::petDebug)
-        return m_debug;
+        return m_debugClosed && m_debug && !m_debug->isVisible() ? nullptr : m_debug.data();
     if (id == WindowIds::preferences)
         return m_preferences;
     return nullptr;
@@ -53,7 +87,11 @@ QWidget *AppWindows::makeWindow(const QString &id)
     if (id == WindowIds::petDebug) {
         made = new MainView(m_store, m_debugState, *m_viewSettings, true, [this](const QString &other) { openWindow(other); });
         made->resize(440, 780);
+        // Closed, it goes: opened again, its picker, scroll and sheets start afresh.
+        made->setAttribute(Qt::WA_DeleteOnClose);
+        made->installEventFilter(this);
         m_debug = made;
+        m_debugClosed = false;
     } else if (id == WindowIds::preferences) {
         made = new PreferencesView(m_store, *m_viewSettings);
         made->setWindowTitle(u"设置"_s);
@@ -65,42 +103,82 @@ QWidget *AppWindows::makeWindow(const QString &id)
     return made;
 }
 
+bool AppWindows::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_debug && event->type() == QEvent::Close)
+        m_debugClosed = true;
+    if (watched == m_debug && event->type() == QEvent::Hide && !event->spontaneous())
+        m_debugLeftAt = m_debug->frameGeometry().topLeft();
+    return QObject::eventFilter(watched, event);
+}
+
 QWidget *AppWindows::openWindow(const QString &id)
 {
     QWidget *shown = window(id);
-    const bool fresh = !shown;
+    std::optional<QPoint> leftAt;
+    if (shown)
+        leftAt = shown->frameGeometry().topLeft();
+    else if (id == WindowIds::petDebug)
+        leftAt = m_debugLeftAt;
     if (!shown)
         shown = makeWindow(id);
     if (!shown)
         return nullptr;
-    place(shown, fresh);
+    const bool placing = !shown->isVisible();
+    if (placing)
+        place(shown, leftAt);
     if (shown->isMinimized())
         shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
     shown->show();
+    if (placing && shown->windowHandle()) {
+        // Placed with the frame a window had before; once this one's own is
+        // known, fitted again with it.
+        const QPointer<QWidget> guarded(shown);
+        new OnFirstExpose(shown->windowHandle(), [this, guarded, leftAt] { fitToFrame(guarded, leftAt, 10); });
+    }
     shown->raise();
     shown->activateWindow();
     return shown;
 }
 
-void AppWindows::place(QWidget *shown, bool fresh) const
+void AppWindows::fitToFrame(const QPointer<QWidget> &window, std::optional<QPoint> leftAt, int triesLeft)
 {
-    if (shown->isVisible())
+    if (!window || !window->isVisible())
         return;
-    const QRect fallback = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                            : shown->geometry();
-    if (fresh) {
-        // Opened for the first time: in the middle of the screen the pet is on.
-        const QRect area = m_main ? usableAreaForFrame(m_main->frameGeometry(), fallback) : fallback;
-        const QRect frame = MainWindowGeometry::centeredFrame(
-            shown->size().boundedTo(area.size()).expandedTo(shown->minimumSize()), area);
-        shown->setGeometry(frame);
+    const QWindow *handle = window->windowHandle();
+    // Some window managers give the frame's size a moment after the window shows.
+    if (handle && handle->frameMargins().isNull() && triesLeft > 0) {
+        QTimer::singleShot(50, this, [this, window, leftAt, triesLeft] { fitToFrame(window, leftAt, triesLeft - 1); });
         return;
     }
-    // Opened again: where the user left it, wholly on its screen.
-    const QRect frame = shown->frameGeometry();
-    const QRect kept = MainWindowGeometry::keptOnScreen(frame, usableAreaForFrame(frame, fallback));
-    if (kept.topLeft() != frame.topLeft())
-        shown->move(kept.topLeft());
+    if (decoration(window) != m_lastDecoration)
+        place(window, leftAt);
+}
+
+QMargins AppWindows::decoration(const QWidget *window)
+{
+    // The platform's answer while the window is on the screen; the widget's
+    // copy of it while hidden; none before the first showing.
+    const QWindow *handle = window->windowHandle();
+    if (handle && handle->isExposed() && !handle->frameMargins().isNull())
+        return handle->frameMargins();
+    const QRect inner = window->geometry();
+    const QRect outer = window->frameGeometry();
+    const QMargins strut(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    return strut.isNull() ? m_lastDecoration : strut;
+}
+
+void AppWindows::place(QWidget *shown, std::optional<QPoint> leftAt)
+{
+    const QRect fallback = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                            : shown->geometry();
+    // The first time in the middle of the screen the pet is on; afterwards on the screen it was left on.
+    const QRect near = leftAt ? QRect(*leftAt, shown->frameGeometry().size()) : m_main ? m_main->frameGeometry() : fallback;
+    const QMargins frame = decoration(shown);
+    m_lastDecoration = frame;
+    shown->setGeometry(MainWindowGeometry::decoratedWindowContent(
+        shown->size(), shown->minimumSize(), frame, usableAreaForFrame(near, fallback), leftAt));
 }
 
 void AppWindows::applicationWillTerminate()

@@ -168,18 +168,28 @@ TEST(MarketDashboard, theBrokerageHintWantsAUSHoldingInAnExtendedSession)
 TEST(PeekDashboard, layoutFollowsTheOfferedWidth)
 {
     struct Case {
-        double offered, content, padding, table;
+        double offered, content, padding, name, chart, table;
     };
     const Case cases[] = {
-        {600, 600, 14, 768}, {429.5, 429.5, 10, 760}, {430, 430, 14, 768}, {300, 360, 10, 760}, {1000, 1000, 14, 1000},
+        // Narrower than the table: the chart gives way, then the name; only then does the table scroll.
+        {700, 700, 14, 142, 200, 700},
+        {740, 740, 14, 150, 232, 740},
+        {600, 600, 14, 132, 200, 690},
+        {429.5, 429.5, 10, 132, 200, 682},
+        {430, 430, 14, 132, 200, 690},
+        {300, 360, 10, 132, 200, 682},
+        {768, 768, 14, 150, 260, 768},
+        {1000, 1000, 14, 150, 260, 1000},
     };
     for (const Case &c : cases) {
         const PeekDashboard::Layout layout = PeekDashboard::layout(c.offered);
         EXPECT_DOUBLE_EQ(layout.contentWidth, c.content) << c.offered;
         EXPECT_DOUBLE_EQ(layout.horizontalPadding, c.padding) << c.offered;
+        EXPECT_DOUBLE_EQ(layout.nameWidth, c.name) << c.offered;
+        EXPECT_DOUBLE_EQ(layout.chartWidth, c.chart) << c.offered;
         EXPECT_DOUBLE_EQ(layout.tableWidth, c.table) << c.offered;
     }
-    // The six columns and five gaps take exactly 740 points.
+    // At full width the six columns and five gaps take exactly 740 points.
     EXPECT_DOUBLE_EQ(PositionRow::contentWidth(PeekDashboard::rowMetrics(PeekDashboard::layout(1000))), 768);
     EXPECT_TRUE(PeekDashboard::hasUSPosition({us(u"USaapl"_s)}));
     EXPECT_FALSE(PeekDashboard::hasUSPosition({us(u"sh600519"_s)}));

@@ -80,6 +80,16 @@ TEST(StockSearchPanel, hitsShowTheirCodeAndWhetherTheyAreHeld)
     EXPECT_EQ(StockSearchPanel::listHeight(8), 132) << "more scroll";
 }
 
+TEST(ScreenshotIntake, theOpenDialogOffersPngAndJpgFirstThenOtherReadablePictures)
+{
+    const QList<QByteArray> everything{"bmp", "cur", "gif", "icns", "ico", "jpeg", "jpg", "pbm", "png", "svg",
+                                       "svgz", "tif", "tiff", "webp", "xbm", "xpm"};
+    EXPECT_EQ(ScreenshotIntake::openDialogFilters(everything),
+              (QStringList{u"PNG、JPG 截图 (*.png *.jpg *.jpeg)"_s, u"其他图片 (*.webp *.bmp *.gif *.tif *.tiff)"_s}));
+    // Only what the reader can open is offered.
+    EXPECT_EQ(ScreenshotIntake::openDialogFilters({"png", "svg", "ico"}), QStringList{u"PNG、JPG 截图 (*.png)"_s});
+}
+
 TEST(ScreenshotIntake, theCardFollowsTheDragTheScreenshotAndTheBusyImport)
 {
     using S = ScreenshotIntake::State;

@@ -156,6 +156,34 @@ TEST(MainWindowGeometry, aFrameBelongsToTheScreenOfItsCentreAndIsKeptOnIt)
     EXPECT_EQ(areaIndexForFrame({0, 0, 10, 10}, {}), -1);
 }
 
+TEST(MainWindowGeometry, aFramedWindowFitsWithItsTitleBarOnTheScreen)
+{
+    const QRect screen(0, 0, 1280, 800);
+    const QMargins titleBar(2, 26, 2, 2);
+    const QSize debugSize(440, 780);
+    const QSize debugLeast(420, 620);
+    struct Case {
+        QSize wanted;
+        QMargins decoration;
+        QRect area;
+        std::optional<QPoint> leftAt;
+        QRect content;
+    };
+    const Case cases[] = {
+        // Too tall with its title bar: the content gives way, the frame fills the height.
+        {debugSize, titleBar, screen, std::nullopt, {420, 26, 440, 772}},
+        {{820, 680}, titleBar, screen, std::nullopt, {230, 72, 820, 680}},
+        // Left low and far right: pulled back whole, title bar at the top.
+        {debugSize, titleBar, screen, QPoint(1200, 700), {838, 26, 440, 772}},
+        // Lower than the least height: the title bar still stays on the screen.
+        {debugSize, titleBar, small, std::nullopt, {180, 26, 440, 620}},
+        {debugSize, {}, laptop, std::nullopt, {500, 33, 440, 780}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(decoratedWindowContent(c.wanted, debugLeast, c.decoration, c.area, c.leftAt), c.content)
+            << c.wanted.width() << " in " << c.area.height();
+}
+
 TEST(MainWindowGeometry, aPopoverGoesRightWhenThereIsRoomElseLeftAndStaysOnScreen)
 {
     const QSize card(168, 120);

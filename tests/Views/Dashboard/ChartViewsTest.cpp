@@ -12,8 +12,15 @@
 #include "support/WidgetPixels.h"
 
 #include <QAccessible>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
@@ -22,6 +29,13 @@ using namespace WidgetPixels;
 namespace Chart = IntradayChart;
 
 namespace {
+
+// Relative luminance of an opaque colour, as contrast ratios use it.
+double luminance(const QColor &colour)
+{
+    auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
 
 Chart::Input input(QList<double> values, bool live = true)
 {
@@ -107,6 +121,30 @@ TEST_F(ChartViewsTest, theTimeWindowLabelSitsInTheCornerWithTheLinePassingUnderI
             lineBeside += near(at(image, x, y), QColor(255, 71, 77), 60);
     EXPECT_GT(lineBeside, 50) << "the line climbs towards the corner";
     EXPECT_EQ(lineInLabel, 0) << "the line runs through the label";
+
+    // Screen readers find the label where it is drawn, and its print stands out from its plate.
+    const auto *shown = chart.findChild<QLabel *>();
+    ASSERT_TRUE(shown && shown->isVisibleTo(&chart));
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(const_cast<QLabel *>(shown));
+    EXPECT_EQ(accessible->role(), QAccessible::StaticText);
+    EXPECT_EQ(accessible->text(QAccessible::Name), u"09:30–14:10"_s);
+    EXPECT_TRUE(shown->geometry().contains(label.center()));
+    QImage onRow(image.size(), QImage::Format_RGB32);
+    onRow.fill(QColor::fromRgbF(0.07f, 0.08f, 0.10f));
+    QPainter(&onRow).drawImage(0, 0, image);
+    std::vector<double> lightness;
+    for (int y = shown->y(); y <= shown->geometry().bottom(); ++y)
+        for (int x = shown->x(); x <= shown->geometry().right(); ++x)
+            lightness.push_back(luminance(onRow.pixelColor(x, y)));
+    std::sort(lightness.begin(), lightness.end());
+    const double plate = lightness[lightness.size() / 2];
+    const double print = lightness[lightness.size() - 2];
+    EXPECT_GE((print + 0.05) / (plate + 0.05), 4.5);
+
+    QMouseEvent over(QEvent::MouseMove, QPointF(150, 30), chart.mapToGlobal(QPointF(150, 30)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&chart, &over);
+    EXPECT_FALSE(shown->isVisibleTo(&chart)) << "the read-out takes its place while the pointer is over the chart";
 }
 
 TEST_F(ChartViewsTest, withoutALiveTrendTheNoticeShowsAndNoLine)

@@ -276,16 +276,25 @@ TEST_F(MarketTabTest, theSmallWindowHasItsOwnNarrowerTable)
     EXPECT_EQ(peek->totalValueLabel()->text(), MarketFormatting::currency(store.totalPositionValue()));
     EXPECT_TRUE(peek->sessionPicker()->isVisible());
     EXPECT_EQ(peek->table()->header()->titles()[1]->text(), u"分时"_s);
-    EXPECT_EQ(peek->table()->header()->width(), 768);
+    EXPECT_EQ(peek->table()->header()->width(), 690);
     PositionRowView *row = peek->table()->rowView(held(0).id);
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->size(), QSize(768, 76));
+    EXPECT_EQ(row->size(), QSize(690, 76));
     EXPECT_EQ(row->editButton()->size(), QSize(24, 24));
     EXPECT_EQ(row->tag()->look().fontSize, 7);
-    EXPECT_EQ(row->chart()->height(), 58);
-    // The table is wider than the window: it scrolls sideways.
-    EXPECT_EQ(peek->table()->scroller()->horizontalScrollBar()->maximum(), 168);
+    EXPECT_EQ(row->chart()->size(), QSize(200, 58));
+    // Even with the chart and the name at their narrowest the table is wider than the window: it scrolls sideways.
+    EXPECT_EQ(peek->table()->scroller()->horizontalScrollBar()->maximum(), 90);
     render(u"peek"_s);
+
+    // At 700 the chart gives way and every column shows whole, the last title included.
+    dashboard.resize(700, 500);
+    peek->flushRefresh();
+    EXPECT_EQ(peek->table()->scroller()->horizontalScrollBar()->maximum(), 0);
+    const FittedLabel *last = peek->table()->header()->titles().last();
+    EXPECT_EQ(last->text(), u"仓位资金"_s);
+    const QRect shown = QRect(last->mapTo(peek, QPoint(0, 0)), last->size());
+    EXPECT_LE(shown.left() + last->fontMetrics().horizontalAdvance(last->text()), peek->width());
 
     store.holdings().setPositions({held(0)});
     peek->flushRefresh();

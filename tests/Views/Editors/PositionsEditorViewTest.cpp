@@ -25,6 +25,9 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QRegularExpression>
+#include <QTreeView>
 #include <QScopeGuard>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -548,6 +551,53 @@ TEST_F(PositionsEditorViewTest, theOpenDialogTakesOneLocalImageLikeADrop)
     buttons->button(QDialogButtonBox::Open)->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return import().importedPositions().size() == 1; }, 5000));
     EXPECT_EQ(recognizer->images.size(), 1);
+}
+
+TEST_F(PositionsEditorViewTest, theOpenDialogIsDarkListsScreenshotsAndDatesThemInChineseInWholeColumns)
+{
+    for (const QString &name : {u"持仓.png"_s, u"SHOT.JPG"_s, u"phone.jpeg"_s})
+        screenshotFile(name);
+    for (const QString &name : {u"notes.txt"_s, u"logo.svg"_s, u"app.ico"_s}) {
+        QFile other(dir.path() + u'/' + name);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    }
+    open({});
+    PositionScreenshotInput *card = editor->positionScreenshotInput();
+    card->choosePositionScreenshot();
+    QFileDialog *dialog = card->fileDialog();
+    ASSERT_TRUE(dialog);
+    dialog->setDirectory(dir.path());
+    auto *details = dialog->findChild<QTreeView *>(u"treeView"_s);
+    ASSERT_TRUE(details);
+    QAbstractItemModel *files = details->model();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files->rowCount(details->rootIndex()) == 3; }, 5000));
+    QCoreApplication::processEvents();
+
+    QStringList listed;
+    for (int row = 0; row < 3; ++row) {
+        listed.append(files->index(row, 0, details->rootIndex()).data().toString());
+        const QString modified = files->index(row, 3, details->rootIndex()).data().toString();
+        EXPECT_TRUE(QRegularExpression(u"^\\d{4}/\\d{1,2}/\\d{1,2} \\d{1,2}:\\d{2}$"_s).match(modified).hasMatch())
+            << modified.toStdString();
+    }
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{u"SHOT.JPG"_s, u"phone.jpeg"_s, u"持仓.png"_s}));
+
+    QHeaderView *header = details->header();
+    for (int column = 1; column < header->count(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        EXPECT_GE(header->sectionSize(column), std::max(static_cast<QAbstractItemView *>(details)->sizeHintForColumn(column), header->sectionSizeHint(column)))
+            << files->headerData(column, Qt::Horizontal).toString().toStdString();
+    }
+
+    const QImage shown = dialog->grab().toImage();
+    const QColor list = details->viewport()->grab().toImage().pixelColor(details->viewport()->width() - 4,
+                                                                         details->viewport()->height() - 4);
+    EXPECT_LT(shown.pixelColor(4, 4).lightnessF(), 0.2);
+    EXPECT_LT(list.lightnessF(), 0.2);
+    EXPECT_GT(details->palette().color(QPalette::Text).lightnessF(), 0.8);
+    dialog->reject();
 }
 
 TEST_F(PositionsEditorViewTest, thePickerOpensInThePicturesFolderThenWhereTheLastScreenshotCameFrom)

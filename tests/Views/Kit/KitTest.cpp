@@ -27,6 +27,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -532,6 +533,29 @@ TEST(KitMenus, ourMenusAndQtsOwnAreDarkWithLightText)
         EXPECT_LT(background, 0.2);
         EXPECT_GT(text, 0.6);
     }
+}
+
+TEST(KitMenus, tooltipsAreDarkWithLightText)
+{
+    KitMenus::install();
+    QWidget anchor;
+    anchor.resize(200, 100);
+    anchor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&anchor));
+    QToolTip::showText(anchor.mapToGlobal(QPoint(20, 20)), u"锁定后关闭调试窗口、重启应用都会保持这个收益率"_s, &anchor);
+    QWidget *tip = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QWidgetList shown = QApplication::topLevelWidgets();
+        const auto found = std::find_if(shown.cbegin(), shown.cend(), [](const QWidget *w) {
+            return w->objectName() == u"qtooltip_label"_s && w->isVisible();
+        });
+        tip = found == shown.cend() ? nullptr : *found;
+        return tip != nullptr;
+    }, 2000));
+    const auto [background, text] = backgroundAndText(tip->grab().toImage());
+    EXPECT_LT(background, 0.2);
+    EXPECT_GT(text, 0.6);
+    QToolTip::hideText();
 }
 
 TEST(KitTranslations, qtsOwnDialogsSpeakChinese)

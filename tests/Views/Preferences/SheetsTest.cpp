@@ -77,6 +77,20 @@ TEST_F(MainViewFixture, theIndexSheetTogglesEntriesResetsAndAsksToClose)
     EXPECT_EQ(dismissed.count(), 2);
 }
 
+TEST_F(MainViewFixture, theIndexSheetsResetTextStandsClearOfItsCloseButton)
+{
+    store.market().stopMarketPolling();
+    IndexSettingsView sheet(store);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    QAbstractButton *reset = named(&sheet, u"重置默认"_s);
+    QAbstractButton *close = named(&sheet, u"关闭"_s);
+    ASSERT_TRUE(reset && close);
+    const QRect text = reset->fontMetrics().boundingRect(reset->text());
+    EXPECT_GE(reset->width(), text.width());
+    EXPECT_GE(close->geometry().left() - reset->geometry().right() - 1, 8);
+}
+
 TEST_F(MainViewFixture, anIndexRowIsRingedOnlyWhenTheKeyboardBroughtTheFocus)
 {
     store.market().stopMarketPolling();

@@ -11,6 +11,7 @@
 #include "fakes/FakeClock.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,17 +59,24 @@ TEST_F(AppShellTest, theMainWindowIsFoundByItsTitleAndTheOthersOpenOnceById)
         QString id;
         QString title;
         QSize size;
+        bool keptWhenClosed;
     };
-    for (const Case &c : {Case{u"pet-debug"_s, u"宠物调试"_s, {440, 780}}, Case{u"preferences"_s, u"设置"_s, {820, 680}}}) {
-        QWidget *first = windows->openWindow(c.id);
+    for (const Case &c : {Case{u"pet-debug"_s, u"宠物调试"_s, {440, 780}, false},
+                          Case{u"preferences"_s, u"设置"_s, {820, 680}, true}}) {
+        QPointer<QWidget> first = windows->openWindow(c.id);
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(first->windowTitle(), c.title);
         // Its own size, no larger than the screen it opens on.
         EXPECT_EQ(first->size(), c.size.boundedTo(first->screen()->availableGeometry().size()));
+        EXPECT_EQ(windows->openWindow(c.id), first);
         first->close();
         EXPECT_FALSE(first->isVisible());
-        EXPECT_EQ(windows->openWindow(c.id), first);
-        EXPECT_TRUE(first->isVisible());
+        QWidget *again = windows->openWindow(c.id);
+        EXPECT_TRUE(again->isVisible());
+        EXPECT_EQ(again == first, c.keptWhenClosed);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(first.isNull(), !c.keptWhenClosed);
+        EXPECT_EQ(windows->window(c.id), again);
     }
     EXPECT_EQ(windows->openWindow(u"dashboard"_s), nullptr);
 }
@@ -96,15 +104,26 @@ TEST_F(AppShellTest, aWindowOpensCentredOnThePetsScreenAndAgainWhereItWasLeftBut
         opened->move(area.topLeft() + QPoint(4, 6));
         const QPoint left = opened->pos();
         opened->close();
-        EXPECT_EQ(windows->openWindow(id)->pos(), left);
+        // (The debug window comes back as a fresh copy.)
+        opened = windows->openWindow(id);
+        EXPECT_EQ(opened->pos(), left);
 
         // Left partly off the screen: pulled back onto it.
-        opened->close();
         opened->move(area.right() - 40, area.bottom() - 40);
-        windows->openWindow(id);
+        opened->close();
+        opened = windows->openWindow(id);
         EXPECT_TRUE(area.contains(opened->frameGeometry()));
         opened->close();
     }
+}
+
+TEST_F(AppShellTest, aReopenedDebugWindowStartsWithAllPetsInItsPicker)
+{
+    auto *debug = static_cast<MainView *>(windows->openWindow(u"pet-debug"_s));
+    debug->model().setSelectedPetCatalogTab(PetCatalogTab::character);
+    debug->close();
+    auto *again = static_cast<MainView *>(windows->openWindow(u"pet-debug"_s));
+    EXPECT_EQ(again->model().selectedPetCatalogTab(), PetCatalogTab::all);
 }
 
 TEST_F(AppShellTest, theMainAndDebugWindowsShareTheStoreButOnlyTheDebugWindowShowsTheMock)

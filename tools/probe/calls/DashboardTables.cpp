@@ -113,11 +113,13 @@ const Registrar registrar{{
                                                  optionalNumber(arguments, "totalReturn"_L1), palette());
          return QJsonObject{{u"totalValue"_s, s.totalValue}, {u"return"_s, s.returnText}, {u"color"_s, colour(s.returnColor)}};
      }},
-    {u"PeekDashboard.layout"_s, u"The small window's content width, side padding and table width at a width"_s,
+    {u"PeekDashboard.layout"_s,
+     u"The small window's content width, side padding, name and chart widths and table width at a width"_s,
      uR"({"width":429.5})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          const auto l = PeekDashboard::layout(number(arguments, "width"_L1));
          return QJsonObject{{u"contentWidth"_s, l.contentWidth}, {u"horizontalPadding"_s, l.horizontalPadding},
+                            {u"nameWidth"_s, l.nameWidth}, {u"chartWidth"_s, l.chartWidth},
                             {u"tableWidth"_s, l.tableWidth}};
      }},
     {u"PositionRow.columns"_s,
