@@ -678,6 +678,19 @@ TEST_F(PositionsEditorViewTest, theReviewCountsMissingCodesAndNamesTheHoldingsAp
     EXPECT_EQ(stored(), positions());
 }
 
+TEST_F(PositionsEditorViewTest, aCodeTypedIntoTheReviewNamesItsRowOnceTheFieldIsLeft)
+{
+    open({});
+    import().setImportedPositions({holding(u"贵州条台"_s, std::nullopt, 9000, 1)});
+    ImportedPositionCard *card = editor->importedPositionsPreview()->cards().first();
+    retype(card->symbolField(), u"600519"_s);
+    EXPECT_EQ(card->nameField()->text(), u"贵州条台"_s) << "no search while the code is typed";
+    card->nameField()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->nameField()->text() == u"贵州茅台"_s; }, 5000));
+    EXPECT_EQ(searched(), QStringList{u"600519"_s});
+    EXPECT_EQ(import().importedPositions().first().name, u"贵州茅台"_s);
+}
+
 TEST_F(PositionsEditorViewTest, anApplyThatRemovesNothingAsksNothing)
 {
     const Position apple = holding(u"苹果"_s, u"usAAPL"_s, 2000, 1);
