@@ -287,6 +287,7 @@ TEST_F(ScreenshotImportTest, aTypedCodeNamesTheRowAfterTheSearchOrTheHeldStockNe
     EXPECT_EQ(import().importedPositions()[0].symbol, u"600519"_s);
     QCoro::waitFor(store.nameImportedPositionFromCode(rows[0].id));
     EXPECT_EQ(import().importedPositions()[0].name, u"贵州茅台"_s) << "the search's name for that very code";
+    ASSERT_FALSE(service.requests().isEmpty());
     EXPECT_EQ(keywordOf(service.requests().last()), u"600519"_s) << "the code without its market";
 
     store.setImportedPositionSymbol(rows[1].id, u"sz000858"_s);
