@@ -124,8 +124,8 @@ public:
     // Replaces the holdings by the reviewed rows, keeping the US holdings
     // (ScreenshotImport::applyPreservingUS), saves at once and refreshes the
     // market; nothing changes while a row has no code (the status names it).
-    // Other holdings that no row stands for go (the review names them
-    // beforehand: ScreenshotImport::missingFromRows).
+    // Other holdings that no row stands for go (the review names them and
+    // asks beforehand: ScreenshotImport::missingFromRows).
     void applyImportedPositionsPreservingUS();
     void discardImportedPositions();
     // Looks up a code for every row without one, taking a hit only when its
@@ -133,6 +133,17 @@ public:
     // Searches one query after another without touching the published
     // search; ends with the status line naming the rows left without a code.
     QCoro::Task<> resolveImportedPositionSymbols();
+    // A code the user typed into a review row, stored trimmed. The row's name
+    // may be misread, so it no longer counts: nameImportedPositionFromCode()
+    // names the row after the code, and until it has, applying names the row
+    // after the held holding of that code (ScreenshotImport::applyOutcome).
+    // A name typed afterwards is the user's and stays.
+    void setImportedPositionSymbol(const QUuid &id, const QString &typed);
+    // Asks the stock search for the typed code of a row and gives the row the
+    // hit's name, else the held holding's name for that code
+    // (SecurityCodeResolution::nameForTypedCode); nothing when the row's code
+    // or name changed meanwhile, or the import moved on.
+    QCoro::Task<> nameImportedPositionFromCode(QUuid id);
     static std::optional<Position> matchingPosition(const Position &row, const QList<Position> &positions);
     static bool isUSPosition(const Position &position);
     static QString normalizedSecurityName(const QString &name);
@@ -241,6 +252,8 @@ private:
     std::unique_ptr<SystemNotifications> m_notifications;
     std::unique_ptr<ScreenshotTextRecognizer> m_screenshotRecognizer;
     CancellationSource m_importGeneration;
+    // Review rows whose code the user typed, with the name they had then.
+    QHash<QUuid, QString> m_untrustedImportNames;
     // The stored code each holding being edited in place had when its edit began.
     QHash<QUuid, QString> m_codesBeforeEdit;
 };

@@ -58,6 +58,7 @@ QCoro::Task<bool> PetStore::importPositionScreenshot(QImage image)
     Settings &settings = m_storage->settings();
     AnonymousUsageAnalytics::report(EventName::ocrImportStarted, {}, std::nullopt, settings);
     const CancellationToken generation = beginImportGeneration();
+    m_untrustedImportNames.clear();
     m_holdings->setScreenshot(image);
     m_holdings->setImportedPositions({});
     m_holdings->setIsRecognizingScreenshot(true);
@@ -93,6 +94,7 @@ QCoro::Task<bool> PetStore::importPositionScreenshot(QImage image)
 void PetStore::loadPositionImportExample()
 {
     beginImportGeneration();
+    m_untrustedImportNames.clear();
     m_holdings->setScreenshot(QImage());
     m_holdings->setImportedPositions(Import::exampleRows());
     m_holdings->setScreenshotImportMessage(Import::exampleMessage());
@@ -101,7 +103,7 @@ void PetStore::loadPositionImportExample()
 void PetStore::applyImportedPositionsPreservingUS()
 {
     const QList<Position> rows = m_holdings->importedPositions();
-    const auto outcome = Import::applyOutcome(rows, m_holdings->positions());
+    const auto outcome = Import::applyOutcome(rows, m_holdings->positions(), m_untrustedImportNames);
     if (!outcome)
         return;
     if (!outcome->applied) {
@@ -110,6 +112,7 @@ void PetStore::applyImportedPositionsPreservingUS()
     }
     // A resolution still running must not write into rows that are applied.
     beginImportGeneration();
+    m_untrustedImportNames.clear();
     m_holdings->setPositions(outcome->positions);
     m_holdings->setImportedPositions(outcome->rows);
     m_holdings->setScreenshotImportMessage(outcome->message);
@@ -122,6 +125,7 @@ void PetStore::applyImportedPositionsPreservingUS()
 void PetStore::discardImportedPositions()
 {
     beginImportGeneration();
+    m_untrustedImportNames.clear();
     m_holdings->setImportedPositions({});
     m_holdings->setScreenshot(QImage());
     m_holdings->setScreenshotImportMessage(std::nullopt);
@@ -177,6 +181,50 @@ QCoro::Task<> PetStore::resolveImportedPositionSymbols()
     m_holdings->setScreenshotImportMessage(unresolved.isEmpty() ? Resolution::resolvedMessage()
                                                                 : Resolution::unresolvedMessage(unresolved));
     m_holdings->setIsResolvingImportedSymbols(false);
+}
+
+void PetStore::setImportedPositionSymbol(const QUuid &id, const QString &typed)
+{
+    QList<Position> rows = m_holdings->importedPositions();
+    const qsizetype at = indexOf(rows, id);
+    if (at < 0)
+        return;
+    const QString code = typed.trimmed();
+    if (rows[at].symbol != code)
+        m_untrustedImportNames.insert(id, rows[at].name);
+    rows[at].symbol = code;
+    m_holdings->setImportedPositions(std::move(rows));
+}
+
+QCoro::Task<> PetStore::nameImportedPositionFromCode(QUuid id)
+{
+    const auto row = [this, &id]() -> std::optional<Position> {
+        const qsizetype at = indexOf(m_holdings->importedPositions(), id);
+        return at < 0 ? std::nullopt : std::optional(m_holdings->importedPositions()[at]);
+    };
+    const std::optional<Position> before = row();
+    if (!before || !m_untrustedImportNames.contains(id) || m_untrustedImportNames.value(id) != before->name)
+        co_return;
+    const QString code = before->symbol.value_or(QString());
+    const QString query = Resolution::typedCodeQuery(code);
+    if (query.isEmpty())
+        co_return;
+    const CancellationToken generation = m_importGeneration.token();
+    const auto hits = co_await m_market->findStocks(query, generation);
+    // The import moved on, or the store is gone.
+    if (generation.isCancelled())
+        co_return;
+    const std::optional<Position> now = row();
+    if (!now || now->symbol != before->symbol || now->name != before->name)
+        co_return;
+    const std::optional<QString> name =
+        Resolution::nameForTypedCode(code, hits.value_or(QList<StockSearchResult>()), m_holdings->positions());
+    if (!name)
+        co_return;
+    m_untrustedImportNames.remove(id);
+    QList<Position> rows = m_holdings->importedPositions();
+    rows[indexOf(rows, id)].name = *name;
+    m_holdings->setImportedPositions(std::move(rows));
 }
 
 std::optional<Position> PetStore::matchingPosition(const Position &row, const QList<Position> &positions)

@@ -179,11 +179,13 @@ TEST_F(ScreenshotImportTest, applyingKeepsUSHoldingsTheirAlertsAndSavesAtOnce)
     Position x = holding(u"甲股份"_s, u"sh600001"_s, 5000, 0.5);
     x.quantity = 100;
     x.costPrice = 10;
-    const Position aapl = holding(u"苹果"_s, u"usAAPL"_s, 2000, -1);
+    Position aapl = holding(u"苹果"_s, u"usAAPL"_s, 2000, -1);
+    aapl.quantity = 5;
+    const Position tsla = holding(u"特斯拉"_s, u"usTSLA"_s, 900, 2);
     const Position gone = holding(u"乙股份"_s, u"sz000002"_s);
-    PetStore &store = startImporting({x, aapl, gone});
+    PetStore &store = startImporting({x, aapl, tsla, gone});
     PriceAlerts alerts;
-    for (const Position &position : {x, aapl, gone})
+    for (const Position &position : {x, aapl, tsla, gone})
         alerts.insert(position.id, PriceAlertRule{position.id, 1, 2, true, std::nullopt});
     import().setPriceAlerts(alerts);
 
@@ -191,27 +193,34 @@ TEST_F(ScreenshotImportTest, applyingKeepsUSHoldingsTheirAlertsAndSavesAtOnce)
     rowX.symbol = u" SH600001 "_s;
     Position rowY = recognised(u"丙股份"_s, 800, -0.3);
     rowY.symbol = u"sz000003"_s;
-    Position dropped = recognised(u"苹果公司"_s, 1, 1);
-    dropped.symbol = u"aapl"_s;
-    import().setImportedPositions({rowX, rowY, dropped});
+    Position rowApple = recognised(u"苹果公司"_s, 2100, 0.5);
+    rowApple.symbol = u"aapl"_s;
+    import().setImportedPositions({rowX, rowY, rowApple});
     store.applyImportedPositionsPreservingUS();
 
-    EXPECT_EQ(namesOf(import().positions()), (QStringList{u"苹果/usAAPL"_s, u"甲股份/sh600001"_s, u"丙股份/sz000003"_s}));
-    const Position &appliedX = import().positions()[1];
+    EXPECT_EQ(namesOf(import().positions()), (QStringList{u"甲股份/sh600001"_s, u"丙股份/sz000003"_s,
+                                                          u"苹果公司/usAAPL"_s, u"特斯拉/usTSLA"_s}));
+    const Position &appliedX = import().positions()[0];
     EXPECT_EQ(appliedX.id, x.id);
     EXPECT_EQ(appliedX.quantity, 100.0);
     EXPECT_EQ(appliedX.costPrice, 10.0);
     EXPECT_EQ(appliedX.value, 5200);
-    EXPECT_FALSE(import().positions()[2].quantity);
-    EXPECT_EQ(import().screenshotImportMessage(), u"已写入截图仓位，并保留 1 条美股仓位"_s);
+    EXPECT_FALSE(import().positions()[1].quantity);
+    const Position &appliedApple = import().positions()[2];
+    EXPECT_EQ(appliedApple.id, aapl.id) << "the row naming a held US code takes its place";
+    EXPECT_EQ(appliedApple.quantity, 5.0);
+    EXPECT_EQ(appliedApple.value, 2100);
+    EXPECT_EQ(appliedApple.change, 0.5);
+    EXPECT_EQ(import().screenshotImportMessage(), u"已写入截图仓位，并保留 1 条美股仓位"_s) << "特斯拉 alone was kept";
     EXPECT_EQ(QSet<QUuid>(import().priceAlerts().keyBegin(), import().priceAlerts().keyEnd()),
-              (QSet<QUuid>{x.id, aapl.id})) << "only the alert of the holding that went is dropped";
+              (QSet<QUuid>{x.id, aapl.id, tsla.id})) << "only the alert of the holding that went is dropped";
     EXPECT_EQ(Positions::decode(*disk()->readData(Keys::positions)), import().positions()) << "saved at once";
     EXPECT_TRUE(store.market().isLoadingMarket()) << "a refresh with trends started";
-    serveQuotes({{u"usAAPL"_s, {190, 1, 0.5}}, {u"sh600001"_s, {52, 1, 2}}, {u"sz000003"_s, {8, 0, 0}}});
+    serveQuotes({{u"usAAPL"_s, {190, 1, 0.5}}, {u"usTSLA"_s, {300, 1, 0.5}}, {u"sh600001"_s, {52, 1, 2}},
+                 {u"sz000003"_s, {8, 0, 0}}});
     settle();
     EXPECT_EQ(service.count(batchPath()), 1);
-    EXPECT_EQ(service.count(kMinuteTrend), 3);
+    EXPECT_EQ(service.count(kMinuteTrend), 4);
     EXPECT_EQ(events(1), QStringList{u"ocr_import_apply 3"_s});
 }
 
@@ -258,6 +267,47 @@ TEST_F(ScreenshotImportTest, rowsWithoutACodeBlockTheApplyAndAreNamed)
 }
 
 // ---- Code resolution ----
+
+TEST_F(ScreenshotImportTest, aTypedCodeNamesTheRowAfterTheSearchOrTheHeldStockNeverTheMisreadName)
+{
+    Position moutai = holding(u"贵州茅台"_s, u"sh600519"_s, 9000, 1);
+    moutai.quantity = 10;
+    const Position wuliangye = holding(u"五粮液"_s, u"sz000858"_s, 800, 1);
+    PetStore &store = startImporting({moutai, wuliangye});
+    service.on(kSearch, [](const FakeHttpService::Request &request) {
+        if (keywordOf(request) == u"600519"_s)
+            return Reply::text(hits({{u"sz"_s, u"600519"_s, u"别的市场"_s}, {u"sh"_s, u"600519"_s, u"贵州茅台"_s}}));
+        return Reply::text("", 500);
+    });
+    const QList<Position> rows{recognised(u"贵州条台"_s, 9100, 1.5), recognised(u"五粮夜"_s, 810, -1),
+                               recognised(u"泸州老究"_s, 700, 2)};
+    import().setImportedPositions(rows);
+
+    store.setImportedPositionSymbol(rows[0].id, u" 600519 "_s);
+    EXPECT_EQ(import().importedPositions()[0].symbol, u"600519"_s);
+    QCoro::waitFor(store.nameImportedPositionFromCode(rows[0].id));
+    EXPECT_EQ(import().importedPositions()[0].name, u"贵州茅台"_s) << "the search's name for that very code";
+    ASSERT_FALSE(service.requests().isEmpty());
+    EXPECT_EQ(keywordOf(service.requests().last()), u"600519"_s) << "the code without its market";
+
+    store.setImportedPositionSymbol(rows[1].id, u"sz000858"_s);
+    QCoro::waitFor(store.nameImportedPositionFromCode(rows[1].id));
+    EXPECT_EQ(import().importedPositions()[1].name, u"五粮液"_s) << "the search failed: the held stock's name";
+
+    store.setImportedPositionSymbol(rows[2].id, u"sz000568"_s);
+    QCoro::waitFor(store.nameImportedPositionFromCode(rows[2].id));
+    EXPECT_EQ(import().importedPositions()[2].name, u"泸州老究"_s) << "nothing knows the code";
+
+    // Applied before its lookup ran: still the held stock's name.
+    const Position early = recognised(u"贵州条台"_s, 9100, 1.5);
+    import().setImportedPositions({import().importedPositions()[1], import().importedPositions()[2], early});
+    store.setImportedPositionSymbol(early.id, u"600519"_s);
+    store.applyImportedPositionsPreservingUS();
+    EXPECT_EQ(namesOf(import().positions()),
+              (QStringList{u"五粮液/sz000858"_s, u"泸州老究/sz000568"_s, u"贵州茅台/sh600519"_s}));
+    EXPECT_EQ(import().positions()[2].id, moutai.id);
+    EXPECT_EQ(import().positions()[2].value, 9100);
+}
 
 TEST_F(ScreenshotImportTest, codesAreFoundOneQueryAfterAnotherWithoutTouchingThePublishedSearch)
 {

@@ -6,7 +6,7 @@ dashboard and its add-stock button the editor; then search and add a stock,
 delete one, drop a rendered holdings screenshot on the screenshot card through
 the X server's drag and drop, watch the window repaint while the picture is
 recognised off its thread, review (a holding the screenshot lacks is named
-as one applying removes), apply, and find the holdings stored as expected
+as one applying removes), apply after confirming its removal, and find the holdings stored as expected
 after a restart.
 
 Usage: positions_editor.py --app PATH --artifacts DIR --tool tallypup-e2e-drag
@@ -184,6 +184,9 @@ def main():
         if window:
             screenshot(window, os.path.join(options.artifacts, "e2e-positions-editor-review.png"))
         a11y.press(apply)
+        question = a11y.wait("alert", re.escape("删除 1 条持仓？"), 5)
+        if check(question is not None, "applying asks before it removes 宁德时代"):
+            a11y.press(a11y.button("删除", root=question))
 
         expected = [(row["name"], SYMBOLS[row["name"]]) for row in expected_rows]
         check(wait_for(lambda: stored_holdings(session) == expected, 10) is not None,

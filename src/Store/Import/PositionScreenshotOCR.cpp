@@ -34,7 +34,17 @@ const Patterns &patterns()
     return patterns;
 }
 
+// Words that never stand in a security's name: a text holding one anywhere is
+// an account figure, a column header or a button ("当日盈亏", "我的持仓",
+// "证券代码 证券名称").
+constexpr std::array kLabelWords{
+    u"人民币账户", u"盈亏", u"持仓", u"市值", u"资产", u"可用", u"可取", u"撤单",
+    u"成本/现价", u"查看已清仓", u"批量买入", u"批量卖出", u"止盈止损", u"代码", u"名称",
+};
+
 // The trading apps' own labels: account totals, column headers, buttons, tabs.
+// Some of them stand in real names too (中信证券, 证券ETF, 香港交易所), so these
+// reject a text only when it is made of them alone.
 constexpr std::array kScreenWords{
     u"同花顺", u"证券", u"人民币账户", u"总资产", u"总盈亏", u"当日参考盈亏", u"总市值", u"可用",
     u"可取", u"持仓股", u"市值", u"盈亏", u"持仓/可用", u"成本/现价", u"查看已清仓", u"持仓管理",
@@ -217,6 +227,9 @@ bool isScreenLabel(QStringView text)
 bool isSecurityName(const QString &name)
 {
     if (UnicodeText::characterCount(name) < 2 || !name.contains(patterns().nameCharacter))
+        return false;
+    if (std::any_of(kLabelWords.begin(), kLabelWords.end(),
+                    [&](const char16_t *word) { return name.contains(QStringView(word)); }))
         return false;
     if (isScreenLabel(name))
         return false;

@@ -67,9 +67,11 @@ QList<Position> positions(const QList<Fragment> &fragments);
 QString cleanSecurityName(const QString &nameColumn);
 
 // At least two characters, a Han character or a Latin letter, and no label
-// of the app's own: neither the whole text nor any of its tokens (split at
-// white space, slashes and brackets, as column headers are written) is a
-// screen label. A screen word inside a name ("中信证券", "证券ETF") does not count.
+// of the app's own: no word that never stands in a name ("盈亏", "持仓",
+// "市值"…) anywhere in it, and neither the whole text nor any of its tokens
+// (split at white space, slashes and brackets, as column headers are written)
+// is a screen label. A screen word that real names hold too ("中信证券",
+// "证券ETF") does not count inside a name.
 bool isSecurityName(const QString &name);
 
 // Whether the text is one of the broker app's own screen words ("持仓", "市值"…).

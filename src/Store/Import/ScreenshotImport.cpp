@@ -1,5 +1,7 @@
 #include "Store/Import/ScreenshotImport.h"
 
+#include "Store/Import/SecurityCodeResolution.h"
+
 #include <QRegularExpression>
 #include <QSet>
 
@@ -88,16 +90,12 @@ QStringList namesWithoutCode(const QList<Position> &rows)
 
 QList<Position> missingFromRows(const QList<Position> &rows, const QList<Position> &positions)
 {
-    QSet<QUuid> named;
-    for (const Position &original : rows) {
-        Position row = original;
-        row.symbol = normalizedSymbol(original.symbol);
-        if (const std::optional<Position> match = matchingPosition(row, positions))
-            named.insert(match->id);
-    }
+    QSet<QUuid> kept;
+    for (const Position &position : applyPreservingUS(rows, positions).positions)
+        kept.insert(position.id);
     QList<Position> out;
     for (const Position &position : positions) {
-        if (!isUSPosition(position) && !named.contains(position.id))
+        if (!kept.contains(position.id))
             out.append(position);
     }
     return out;
@@ -108,15 +106,6 @@ Applied applyPreservingUS(const QList<Position> &rows, const QList<Position> &po
     Applied out;
     QSet<QUuid> usedIDs;
     QSet<QString> usSymbols;
-    for (const Position &position : positions) {
-        if (!isUSPosition(position))
-            continue;
-        out.positions.append(position);
-        usedIDs.insert(position.id);
-        ++out.keptUSCount;
-        usSymbols.insert(symbolKey(position.symbol));
-    }
-
     for (const Position &original : rows) {
         Position row = original;
         row.symbol = normalizedSymbol(original.symbol);
@@ -136,16 +125,33 @@ Applied applyPreservingUS(const QList<Position> &rows, const QList<Position> &po
         usedIDs.insert(row.id);
         out.positions.append(row);
     }
+
+    for (const Position &position : positions) {
+        if (!isUSPosition(position) || usedIDs.contains(position.id) || usSymbols.contains(symbolKey(position.symbol)))
+            continue;
+        out.positions.append(position);
+        ++out.keptUSCount;
+    }
     return out;
 }
 
-std::optional<ApplyOutcome> applyOutcome(const QList<Position> &rows, const QList<Position> &positions)
+std::optional<ApplyOutcome> applyOutcome(const QList<Position> &rows, const QList<Position> &positions,
+                                         const QHash<QUuid, QString> &untrustedNames)
 {
     if (rows.isEmpty())
         return std::nullopt;
     if (const QStringList names = namesWithoutCode(rows); !names.isEmpty())
         return ApplyOutcome{false, positions, rows, missingCodesMessage(names)};
-    const Applied applied = applyPreservingUS(rows, positions);
+    QList<Position> named = rows;
+    for (Position &row : named) {
+        const auto untrusted = untrustedNames.constFind(row.id);
+        if (untrusted == untrustedNames.cend() || *untrusted != row.name)
+            continue;
+        if (const std::optional<QString> held =
+                SecurityCodeResolution::nameForTypedCode(row.symbol.value_or(QString()), {}, positions))
+            row.name = *held;
+    }
+    const Applied applied = applyPreservingUS(named, positions);
     return ApplyOutcome{true, applied.positions, {}, appliedMessage(applied.keptUSCount)};
 }
 

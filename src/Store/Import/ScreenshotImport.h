@@ -2,6 +2,7 @@
 
 #include "Models/Position.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -39,8 +40,8 @@ std::optional<Position> matchingPosition(const Position &row, const QList<Positi
 // Names of the rows that still have no code, in row order.
 QStringList namesWithoutCode(const QList<Position> &rows);
 
-// The held holdings, other than US ones, that no row stands for
-// (matchingPosition), in their order: applying removes them.
+// The held holdings that applying the rows removes (applyPreservingUS), in
+// their order: those no row stands for, other than US ones.
 QList<Position> missingFromRows(const QList<Position> &rows, const QList<Position> &positions);
 
 struct Applied {
@@ -48,25 +49,30 @@ struct Applied {
     qsizetype keptUSCount = 0;
 };
 
-// The portfolio after applying reviewed rows: the held US holdings first, in
-// their order, then the rows with normalised codes; every other holding goes.
-// A row takes the quantity and cost of the holding it matches, and its id too
-// (so its price alert and market data stay), unless an earlier row or a kept
-// holding has that id. A US row whose code an entry before it already has is
-// dropped: a held US holding wins over a row, the first of two rows wins.
+// The portfolio after applying reviewed rows: the rows with normalised codes,
+// then the held US holdings that no row names, in their order; every other
+// holding goes. A row takes the quantity and cost of the holding it matches,
+// and its id too (so its price alert and market data stay), unless an earlier
+// row has that id: a row naming a held US code thus takes that holding's place
+// with the screenshot's value and change. Of two rows with one US code the
+// first wins. keptUSCount counts the held US holdings appended after the rows.
 Applied applyPreservingUS(const QList<Position> &rows, const QList<Position> &positions);
 
 // What applying the reviewed rows does to the holdings and the review rows:
 // while a row has no code nothing is applied (both stay, the status names the
 // rows); otherwise the holdings become applyPreservingUS() and the review
 // empties. None when there are no rows: nothing happens at all.
+// untrustedNames: the rows (by id) whose code the user typed and whose name
+// is still the one read then, possibly misread; each takes the name of the
+// held holding of its code, if one is held, so a misread name never renames it.
 struct ApplyOutcome {
     bool applied = false;
     QList<Position> positions;
     QList<Position> rows;
     QString message;
 };
-std::optional<ApplyOutcome> applyOutcome(const QList<Position> &rows, const QList<Position> &positions);
+std::optional<ApplyOutcome> applyOutcome(const QList<Position> &rows, const QList<Position> &positions,
+                                         const QHash<QUuid, QString> &untrustedNames = {});
 
 // The built-in example: three fictitious ETF rows, fresh ids.
 QList<Position> exampleRows();

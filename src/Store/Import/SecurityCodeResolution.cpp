@@ -69,6 +69,32 @@ std::optional<StockSearchResult> bestMatch(const QString &name, const QList<Stoc
     return shared ? std::nullopt : best;
 }
 
+QString typedCodeQuery(const QString &code)
+{
+    static const QRegularExpression market(u"^(?:(?:sh|sz|hk|bj)(?=\\d)|us(?=.))"_s);
+    return ScreenshotImport::normalizedSymbol(code).value_or(QString()).remove(market);
+}
+
+std::optional<QString> nameForTypedCode(const QString &code, const QList<StockSearchResult> &hits,
+                                        const QList<Position> &positions)
+{
+    const std::optional<QString> wanted = ScreenshotImport::normalizedSymbol(code);
+    if (!wanted)
+        return std::nullopt;
+    const QString key = wanted->toLower();
+    for (const StockSearchResult &hit : hits) {
+        const QString name = hit.name.trimmed();
+        if (!name.isEmpty() && ScreenshotImport::normalizedSymbol(hit.symbol()).value_or(QString()).toLower() == key)
+            return name;
+    }
+    for (const Position &position : positions) {
+        const QString name = position.name.trimmed();
+        if (!name.isEmpty() && ScreenshotImport::normalizedSymbol(position.symbol).value_or(QString()).toLower() == key)
+            return position.name;
+    }
+    return std::nullopt;
+}
+
 QString resolvedMessage()
 {
     return u"证券代码已自动匹配，请核对后更新仓位"_s;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/Position.h"
 #include "Models/WatchIndex.h"
 
 #include <QList>
@@ -33,6 +34,15 @@ int matchScore(const QString &a, const QString &b);
 // The candidate scoring above 74 and higher than every other; none when no
 // candidate scores enough or the best score is shared.
 std::optional<StockSearchResult> bestMatch(const QString &name, const QList<StockSearchResult> &candidates);
+
+// A code the user typed names its row anew, since the row's name may be
+// misread: the stock search is asked for the code without its market
+// ("sh600519" → "600519", "usAAPL" → "AAPL"; a code of no known form as
+// typed), and the row takes the name of the hit of that very code, else the
+// name of the held holding of that code; none when neither knows it.
+QString typedCodeQuery(const QString &code);
+std::optional<QString> nameForTypedCode(const QString &code, const QList<StockSearchResult> &hits,
+                                        const QList<Position> &positions);
 
 QString resolvedMessage();
 QString unresolvedMessage(const QStringList &names);

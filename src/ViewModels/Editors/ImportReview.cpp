@@ -44,6 +44,16 @@ QStringList missingHoldingNames(const QList<Position> &rows, const QList<Positio
     return names;
 }
 
+QString removalQuestion(qsizetype count)
+{
+    return u"删除 "_s + QString::number(count) + u" 条持仓？"_s;
+}
+
+QString removalMessage(const QStringList &names)
+{
+    return u"截图里没有「"_s + names.join(u"、"_s) + u"」：更新后它们连同数量、成本和价格提醒一并删除，无法从应用内恢复。"_s;
+}
+
 NumberFieldRule valueRule()
 {
     return {3, false};

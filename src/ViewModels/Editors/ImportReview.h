@@ -24,10 +24,13 @@ bool messageIsWarning(const QList<Position> &rows);
 QString missingCodesText(int count);
 QString applyTitle(bool isResolvingImportedSymbols);
 
-// The held holdings (other than US ones) that no row stands for, by name:
-// applying keeps them unless the user asks for their removal
-// (ScreenshotImport::missingHoldingsNote says which).
+// The held holdings that applying the rows removes, by name
+// (ScreenshotImport::missingFromRows; missingHoldingsNote says which).
 QStringList missingHoldingNames(const QList<Position> &rows, const QList<Position> &positions);
+// The question asked before such an apply, and what it says goes:
+// "删除 2 条持仓？", "截图里没有「甲、乙」：更新后它们连同数量、成本和价格提醒一并删除，…".
+QString removalQuestion(qsizetype count);
+QString removalMessage(const QStringList &names);
 
 // The cards' number fields: the market value as read (up to three decimals,
 // zero or more) and the day change (any sign, up to three decimals).

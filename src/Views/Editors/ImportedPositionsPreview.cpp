@@ -3,6 +3,7 @@
 #include "ViewModels/Editors/ImportReview.h"
 #include "Store/PetStore.h"
 #include "Views/Editors/PetField.h"
+#include "Views/Editors/SheetConfirmation.h"
 #include "Views/Editors/SheetKit.h"
 #include "Views/Kit/KitScrollArea.h"
 
@@ -63,8 +64,11 @@ ImportedPositionCard::ImportedPositionCard(PetStore &store, const Position &row,
 
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) { edit([&](Position &r) { r.name = text; }); });
     connect(m_symbol, &QLineEdit::textEdited, this, [this](const QString &text) {
-        edit([&](Position &r) { r.symbol = text.trimmed(); });
+        m_store.setImportedPositionSymbol(m_row.id, text);
+        showStoredRow();
     });
+    // A code typed in full names the row after it.
+    connect(m_symbol, &QLineEdit::editingFinished, this, [this] { m_store.nameImportedPositionFromCode(m_row.id); });
     connect(m_value, &NumberField::valueEdited, this, [this](double value) { edit([&](Position &r) { r.value = value; }); });
     connect(m_change, &NumberField::valueEdited, this, [this](double value) { edit([&](Position &r) { r.change = value; }); });
 }
@@ -82,6 +86,17 @@ void ImportedPositionCard::setRow(const Position &row)
 void ImportedPositionCard::colourCode()
 {
     setTextColour(m_symbol, QPalette::Text, ImportReview::hasCode(m_row) ? white(0.5) : kOrange);
+}
+
+void ImportedPositionCard::showStoredRow()
+{
+    // What was kept shows even when it changed nothing (a space typed at either end of the code).
+    for (const Position &row : m_store.holdings().importedPositions()) {
+        if (row.id == m_row.id) {
+            setRow(row);
+            return;
+        }
+    }
 }
 
 void ImportedPositionCard::edit(const std::function<void(Position &)> &change)
@@ -283,7 +298,31 @@ void ImportedPositionsPreview::syncCards()
 
 void ImportedPositionsPreview::apply()
 {
-    m_store.applyImportedPositionsPreservingUS();
+    if (m_confirmation)
+        return;
+    const Holdings &holdings = m_store.holdings();
+    const QStringList removed = ImportReview::missingHoldingNames(holdings.importedPositions(), holdings.positions());
+    // Nothing to lose, or a code still missing (the store refuses and says which): no question.
+    if (removed.isEmpty() || ImportReview::missingCodeCount(holdings.importedPositions()) > 0) {
+        m_store.applyImportedPositionsPreservingUS();
+        return;
+    }
+    QWidget *sheet = this;
+    while (sheet->parentWidget() && !qobject_cast<EditorSheet *>(sheet))
+        sheet = sheet->parentWidget();
+    auto *question = new SheetConfirmation(ImportReview::removalQuestion(removed.size()),
+                                           ImportReview::removalMessage(removed), u"删除"_s, sheet);
+    m_confirmation = question;
+    connect(question, &SheetConfirmation::confirmed, this, [this] {
+        m_confirmation = nullptr;
+        m_store.applyImportedPositionsPreservingUS();
+    });
+    connect(question, &SheetConfirmation::cancelled, this, [this] {
+        m_confirmation = nullptr;
+        // Back where the question was asked.
+        m_apply->setFocus(Qt::OtherFocusReason);
+    });
+    question->open();
 }
 
 void ImportedPositionsPreview::paintEvent(QPaintEvent *)

@@ -2,8 +2,10 @@
 
 #include "Models/Position.h"
 #include "Store/Import/ScreenshotImport.h"
+#include "Views/Editors/SheetConfirmation.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -37,6 +39,7 @@ protected:
 
 private:
     void edit(const std::function<void(Position &)> &change);
+    void showStoredRow();
     void colourCode();
 
     PetStore &m_store;
@@ -49,8 +52,8 @@ private:
 
 // The review of imported rows in the positions editor, shown while rows
 // wait: the count and the import's message, one card per row, the holdings
-// the screenshot lacks (kept unless the user asks for their removal), the
-// rows still without a code, and the ways out: discard, or apply.
+// the screenshot lacks (applying removes them, after asking), the rows still
+// without a code, and the ways out: discard, or apply.
 class ImportedPositionsPreview final : public QWidget {
     Q_OBJECT
 public:
@@ -68,6 +71,9 @@ public:
     QString missingHoldingsText() const;
     SheetButton *applyButton() const { return m_apply; }
     SheetButton *discardButton() const { return m_discard; }
+    // The question asked before an apply that removes held holdings; null
+    // while none is asked.
+    SheetConfirmation *removalConfirmation() const { return m_confirmation.data(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -80,8 +86,8 @@ private:
     PetStore &m_store;
     QColor m_accent;
     bool m_messageIsWarning = false;
-    // The user asked to remove the holdings the screenshot lacks.
     QHash<QUuid, ImportedPositionCard *> m_cards;
+    QPointer<SheetConfirmation> m_confirmation;
 
     QLabel *m_count = nullptr;
     QLabel *m_message = nullptr;

@@ -228,7 +228,20 @@ TEST(PositionScreenshotOCR, screenWordsRejectLabelsButNotNamesThatHoldThem)
         {u"中信证券"_s, true},
         {u"证券ETF"_s, true},
         {u"华泰证券"_s, true},
+        {u"香港交易所"_s, true},
         {u"AB"_s, true},
+        // Account figures and headers, whatever words stand around them.
+        {u"当日盈亏"_s, false},
+        {u"浮动盈亏"_s, false},
+        {u"参考盈亏"_s, false},
+        {u"我的持仓"_s, false},
+        {u"证券代码 证券名称"_s, false},
+        {u"股票市值"_s, false},
+        {u"净资产"_s, false},
+        {u"可用资金"_s, false},
+        {u"今日可取"_s, false},
+        {u"一键撤单"_s, false},
+        {u"人民币账户"_s, false},
         {u"证券"_s, false},
         {u"持仓"_s, false},
         {u"持仓股"_s, false},
@@ -245,6 +258,11 @@ TEST(PositionScreenshotOCR, screenWordsRejectLabelsButNotNamesThatHoldThem)
     };
     for (const auto &[name, accepted] : cases)
         EXPECT_EQ(isSecurityName(name), accepted) << name.toStdString();
+
+    expectRows({{"an account figure above the table is no holding",
+                 {at(u"当日盈亏 -1,234.56 -0.24%"_s, 0.05, 0.9, 0.8), at(u"中信证券"_s, 0.05, 0.8),
+                  at(u"3,021.00 +0.52%"_s, 0.5, 0.8)},
+                 {u"中信证券 3021 0.52"_s}}});
 }
 
 TEST(PositionScreenshotOCR, marketNumbersAreWholeSaneNumbers)

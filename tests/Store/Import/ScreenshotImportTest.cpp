@@ -123,45 +123,109 @@ TEST(ScreenshotImport, aRowMatchesByCodeFirstAndByNameOnlyWhereACodeIsMissing)
     }
 }
 
-TEST(ScreenshotImport, applyingKeepsUSHoldingsFirstAndCarriesQuantityCostAndIdentity)
+TEST(ScreenshotImport, rowsComeFirstThenTheUSHoldingsNoRowNames)
 {
     const Position x = row(u"甲股份"_s, u"sh600001"_s, 5000, 0.5, 100, 10);
     const Position aapl = row(u"苹果"_s, u"usAAPL"_s, 2000, -1, 5, 150);
+    const Position tsla = row(u"特斯拉"_s, u"usTSLA"_s, 900, 2, 3, 200);
     const Position gone = row(u"乙股份"_s, u"sz000002"_s);
     const Position rowX = row(u"甲股份"_s, u"SH600001"_s, 5200, 1.2);
     const Position rowY = row(u"丙股份"_s, u"sz000003"_s, 800, -0.3);
-    const Import::Applied applied = Import::applyPreservingUS({rowX, rowY}, {x, aapl, gone});
-
-    EXPECT_EQ(applied.keptUSCount, 1);
-    ASSERT_EQ(applied.positions.size(), 3);
-    EXPECT_EQ(applied.positions[0], aapl);
-    const Position &appliedX = applied.positions[1];
-    EXPECT_EQ(appliedX.id, x.id) << "the holding's alert and quotes stay with it";
-    EXPECT_EQ(appliedX.symbol, u"sh600001"_s);
-    EXPECT_EQ(appliedX.value, 5200);
-    EXPECT_EQ(appliedX.change, 1.2);
-    EXPECT_EQ(appliedX.quantity, 100.0);
-    EXPECT_EQ(appliedX.costPrice, 10.0);
-    EXPECT_EQ(applied.positions[2], rowY);
+    const Position rowApple = row(u"苹果公司"_s, u"aapl"_s, 2100, 0.5);
+    const Position rowApple2 = row(u"苹果2"_s, u"usAAPL"_s, 1, 1);
+    const Position rowNvda = row(u"英伟达"_s, u"usNVDA"_s, 700, 3);
+    const QHash<QUuid, QString> who{{x.id, u"x"_s},         {aapl.id, u"aapl"_s},       {tsla.id, u"tsla"_s},
+                                    {gone.id, u"gone"_s},   {rowY.id, u"rowY"_s},       {rowNvda.id, u"rowNvda"_s},
+                                    {rowApple.id, u"rowApple"_s}, {rowApple2.id, u"rowApple2"_s}};
+    // name code value change quantity cost, and whose id it carries.
+    const auto describe = [&](const Position &p) {
+        const auto number = [](std::optional<double> v) { return v ? QString::number(*v) : u"-"_s; };
+        return QStringList{p.name, p.symbol.value_or(u"-"_s), QString::number(p.value), QString::number(p.change),
+                           number(p.quantity), number(p.costPrice), u"@"_s + who.value(p.id, u"?"_s)}
+            .join(u' ');
+    };
+    const struct {
+        const char *what;
+        QList<Position> rows;
+        QList<Position> held;
+        QStringList expected;
+        qsizetype keptUS;
+    } cases[] = {
+        {"the rows, then the US holdings",
+         {rowX, rowY},
+         {aapl, x, gone},
+         {u"甲股份 sh600001 5200 1.2 100 10 @x"_s, u"丙股份 sz000003 800 -0.3 - - @rowY"_s,
+          u"苹果 usAAPL 2000 -1 5 150 @aapl"_s},
+         1},
+        {"a row naming a held US code takes its place with the screenshot's figures",
+         {rowY, rowApple},
+         {tsla, aapl},
+         {u"丙股份 sz000003 800 -0.3 - - @rowY"_s, u"苹果公司 usAAPL 2100 0.5 5 150 @aapl"_s,
+          u"特斯拉 usTSLA 900 2 3 200 @tsla"_s},
+         1},
+        {"of two rows with one US code the first stands",
+         {rowApple, rowApple2},
+         {aapl},
+         {u"苹果公司 usAAPL 2100 0.5 5 150 @aapl"_s},
+         0},
+        {"a new US row stands among the rows",
+         {rowNvda},
+         {aapl, gone},
+         {u"英伟达 usNVDA 700 3 - - @rowNvda"_s, u"苹果 usAAPL 2000 -1 5 150 @aapl"_s},
+         1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Import::Applied applied = Import::applyPreservingUS(c.rows, c.held);
+        QStringList described;
+        for (const Position &position : applied.positions)
+            described.append(describe(position));
+        EXPECT_EQ(described, c.expected);
+        EXPECT_EQ(applied.keptUSCount, c.keptUS);
+        const auto outcome = Import::applyOutcome(c.rows, c.held);
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->message, Import::appliedMessage(c.keptUS));
+        QStringList removed;
+        for (const Position &position : Import::missingFromRows(c.rows, c.held))
+            removed.append(who.value(position.id));
+        EXPECT_EQ(removed, c.held.contains(gone) ? QStringList{u"gone"_s} : QStringList{});
+    }
 }
 
-TEST(ScreenshotImport, aHeldUSHoldingWinsAndEachIdentityIsTakenOnce)
+TEST(ScreenshotImport, eachHoldingsIdentityIsTakenOnce)
 {
-    const Position aapl = row(u"苹果"_s, u"usAAPL"_s, 2000, -1, 5, 150);
     const Position moutai = row(u"贵州茅台"_s, u"sh600519"_s, 9000, 1, 10, 1500);
-    const QList<Position> rows{row(u"苹果"_s, u"USAAPL"_s), row(u"特斯拉"_s, u"tsla"_s), row(u"特斯拉2"_s, u"usTSLA"_s),
-                               row(u"贵州茅台"_s, u"sh600519"_s), row(u"茅台"_s, u"SH600519"_s)};
-    const Import::Applied applied = Import::applyPreservingUS(rows, {aapl, moutai});
-    EXPECT_EQ(symbolsOf(applied.positions), (QStringList{u"usAAPL"_s, u"usTSLA"_s, u"sh600519"_s, u"sh600519"_s}));
-    EXPECT_EQ(applied.positions[0], aapl);
-    EXPECT_EQ(applied.positions[1].name, u"特斯拉"_s);
-    EXPECT_EQ(applied.positions[2].id, moutai.id);
-    EXPECT_EQ(applied.positions[3].id, rows[4].id) << "the second row keeps its own id";
-    EXPECT_EQ(applied.positions[3].quantity, 10.0) << "but takes the quantity all the same";
-    QSet<QUuid> ids;
-    for (const Position &position : applied.positions)
-        ids.insert(position.id);
-    EXPECT_EQ(ids.size(), applied.positions.size());
+    const QList<Position> rows{row(u"贵州茅台"_s, u"sh600519"_s), row(u"茅台"_s, u"SH600519"_s)};
+    const Import::Applied applied = Import::applyPreservingUS(rows, {moutai});
+    EXPECT_EQ(symbolsOf(applied.positions), (QStringList{u"sh600519"_s, u"sh600519"_s}));
+    EXPECT_EQ(applied.positions[0].id, moutai.id);
+    EXPECT_EQ(applied.positions[1].id, rows[1].id) << "the second row keeps its own id";
+    EXPECT_EQ(applied.positions[1].quantity, 10.0) << "but takes the quantity all the same";
+}
+
+TEST(ScreenshotImport, aTypedCodeNamesItsRowAfterTheHeldHoldingNeverTheMisreadName)
+{
+    const Position moutai = row(u"贵州茅台"_s, u"sh600519"_s, 9000, 1, 10, 1500);
+    const Position misread = row(u"贵州条台"_s, u"600519"_s, 9100, 1.5);
+    const Position renamed = row(u"茅台酒"_s, u"sh600519"_s, 9100, 1.5);
+    const Position fresh = row(u"五粮夜"_s, u"sz000858"_s, 800, -1);
+    const struct {
+        const char *what;
+        Position row;
+        QHash<QUuid, QString> untrusted;
+        QString applied;
+    } cases[] = {
+        {"a typed code of a held stock", misread, {{misread.id, misread.name}}, u"贵州茅台"_s},
+        {"a name the user typed after the code stays", renamed, {{renamed.id, u"贵州条台"_s}}, u"茅台酒"_s},
+        {"a code the user did not type keeps the row's name", misread, {}, u"贵州条台"_s},
+        {"a typed code nothing holds keeps the row's name", fresh, {{fresh.id, fresh.name}}, u"五粮夜"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto outcome = Import::applyOutcome({c.row}, {moutai}, c.untrusted);
+        ASSERT_TRUE(outcome && outcome->applied);
+        EXPECT_EQ(outcome->positions.first().name, c.applied);
+    }
 }
 
 TEST(ScreenshotImport, withoutUSHoldingsOnlyTheRowsRemain)
@@ -191,9 +255,9 @@ TEST(ScreenshotImport, holdingsNoRowStandsForAreNamedBeforehandAndGo)
     EXPECT_EQ(Import::missingHoldingsNote({u"中信证券"_s, u"证券ETF"_s}), u"截图里没有「中信证券、证券ETF」，更新时将删除"_s);
 
     const Import::Applied applied = Import::applyPreservingUS(rows, held);
-    EXPECT_EQ(symbolsOf(applied.positions), (QStringList{u"usAAPL"_s, u"sh600519"_s, u"sz000001"_s}));
-    EXPECT_EQ(applied.positions[1].id, named.id);
-    EXPECT_EQ(applied.positions[2].id, nameOnly.id);
+    EXPECT_EQ(symbolsOf(applied.positions), (QStringList{u"sh600519"_s, u"sz000001"_s, u"usAAPL"_s}));
+    EXPECT_EQ(applied.positions[0].id, named.id);
+    EXPECT_EQ(applied.positions[1].id, nameOnly.id);
     EXPECT_EQ(applied.keptUSCount, 1);
     EXPECT_EQ(Import::appliedMessage(1), u"已写入截图仓位，并保留 1 条美股仓位"_s);
     EXPECT_EQ(Import::appliedMessage(0), u"已清空旧仓位并写入截图仓位"_s);

@@ -71,6 +71,47 @@ TEST(SecurityCodeResolution, onlyAClearAndSingleBestHitIsTaken)
     EXPECT_EQ(Resolution::bestMatch(u"纳指ETF"_s, {}), std::nullopt);
 }
 
+TEST(SecurityCodeResolution, aTypedCodeIsSearchedWithoutItsMarket)
+{
+    const std::pair<const char16_t *, const char16_t *> cases[] = {
+        {u" SH600519 ", u"600519"}, {u"600519", u"600519"}, {u"hk00700", u"00700"}, {u"usAAPL", u"AAPL"},
+        {u"brk.b", u"BRK.B"},       {u"ABCDEFG", u"ABCDEFG"}, {u"sh", u"SH"},       {u"  ", u""},
+    };
+    for (const auto &[typed, query] : cases)
+        EXPECT_EQ(Resolution::typedCodeQuery(QString::fromUtf16(typed)), QString::fromUtf16(query))
+            << QString::fromUtf16(typed).toStdString();
+}
+
+TEST(SecurityCodeResolution, aTypedCodeTakesTheSearchsNameForItElseTheHeldOne)
+{
+    Position held;
+    held.name = u"贵州茅台(持仓)"_s;
+    held.symbol = u"sh600519"_s;
+    Position apple;
+    apple.name = u"苹果"_s;
+    apple.symbol = u"usAAPL"_s;
+    const StockSearchResult moutai = hit(u"贵州茅台"_s, u"600519"_s, u"sh"_s);
+    const StockSearchResult otherMarket = hit(u"同号别股"_s, u"600519"_s, u"sz"_s);
+    const StockSearchResult appleHit = hit(u"苹果公司"_s, u"aapl.oq"_s, u"us"_s);
+    const struct {
+        const char *what;
+        const char16_t *code;
+        QList<StockSearchResult> hits;
+        std::optional<QString> name;
+    } cases[] = {
+        {"the hit of that very code", u"600519", {otherMarket, moutai}, u"贵州茅台"_s},
+        {"a US ticker, any case", u"aapl", {appleHit}, u"苹果公司"_s},
+        {"no hit of that code: the held holding's", u"SH600519", {otherMarket}, u"贵州茅台(持仓)"_s},
+        {"a nameless hit counts for nothing", u"sh600519", {hit(u" "_s, u"600519"_s, u"sh"_s)}, u"贵州茅台(持仓)"_s},
+        {"neither knows it", u"sz000858", {moutai}, std::nullopt},
+        {"no code", u" ", {moutai}, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Resolution::nameForTypedCode(QString::fromUtf16(c.code), c.hits, {apple, held}), c.name);
+    }
+}
+
 TEST(SecurityCodeResolution, texts)
 {
     EXPECT_EQ(Resolution::resolvedMessage(), u"证券代码已自动匹配，请核对后更新仓位"_s);

@@ -4,6 +4,7 @@
 #include "ViewModels/Shared/MainViewSheets.h"
 #include "Store/PetStore.h"
 #include "Views/Editors/ImportedPositionsPreview.h"
+#include "Views/Editors/SheetConfirmation.h"
 #include "Views/Editors/PetField.h"
 #include "Views/Editors/PositionEditorRowView.h"
 #include "Views/Editors/PositionScreenshotInput.h"
@@ -699,14 +700,60 @@ TEST_F(PositionsEditorViewTest, theReviewCountsMissingCodesAndNamesTheHoldingsAp
     EXPECT_FALSE(review->applyButton()->isEnabled());
     import().setIsResolvingImportedSymbols(false);
 
+    // 中信证券 would go: asked first, in the sheet's own style; 取消 leaves everything as it was.
     QTest::mouseClick(review->applyButton(), Qt::LeftButton);
+    SheetConfirmation *question = review->removalConfirmation();
+    ASSERT_TRUE(question);
+    EXPECT_TRUE(question->isVisible());
+    EXPECT_EQ(question->parentWidget(), editor.get()) << "it covers the whole sheet";
+    EXPECT_EQ(question->questionLabel()->text(), u"删除 1 条持仓？"_s);
+    EXPECT_EQ(question->messageLabel()->text(),
+              u"截图里没有「中信证券」：更新后它们连同数量、成本和价格提醒一并删除，无法从应用内恢复。"_s);
+    EXPECT_EQ(question->confirmButton()->text(), u"删除"_s);
+    QTest::mouseClick(question->cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(review->removalConfirmation());
+    EXPECT_EQ(positions(), (QList<Position>{citic, apple}));
+    EXPECT_EQ(import().importedPositions().size(), 3);
+    EXPECT_TRUE(review->isVisible());
+
+    QTest::mouseClick(review->applyButton(), Qt::LeftButton);
+    ASSERT_TRUE(review->removalConfirmation());
+    QTest::mouseClick(review->removalConfirmation()->confirmButton(), Qt::LeftButton);
     QStringList names;
     for (const Position &position : positions())
         names.append(position.name);
-    EXPECT_EQ(names, (QStringList{u"苹果"_s, u"贵州茅台"_s, u"五粮液"_s, u"汾酒"_s}));
+    EXPECT_EQ(names, (QStringList{u"贵州茅台"_s, u"五粮液"_s, u"汾酒"_s, u"苹果"_s}));
     EXPECT_FALSE(review->isVisible());
     EXPECT_EQ(editor->positionScreenshotInput()->statusText(), u"已写入截图仓位，并保留 1 条美股仓位"_s);
     EXPECT_EQ(stored(), positions());
+}
+
+TEST_F(PositionsEditorViewTest, aCodeTypedIntoTheReviewNamesItsRowOnceTheFieldIsLeft)
+{
+    open({});
+    import().setImportedPositions({holding(u"贵州条台"_s, std::nullopt, 9000, 1)});
+    ImportedPositionCard *card = editor->importedPositionsPreview()->cards().first();
+    retype(card->symbolField(), u"600519"_s);
+    EXPECT_EQ(card->nameField()->text(), u"贵州条台"_s) << "no search while the code is typed";
+    card->nameField()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->nameField()->text() == u"贵州茅台"_s; }, 5000));
+    EXPECT_EQ(searched(), QStringList{u"600519"_s});
+    EXPECT_EQ(import().importedPositions().first().name, u"贵州茅台"_s);
+}
+
+TEST_F(PositionsEditorViewTest, anApplyThatRemovesNothingAsksNothing)
+{
+    const Position apple = holding(u"苹果"_s, u"usAAPL"_s, 2000, 1);
+    const Position guangfa = holding(u"纳指ETF广发"_s, u"sz159941"_s, 1000, 1);
+    open({apple, guangfa});
+    QTest::mouseClick(editor->positionScreenshotInput()->exampleButton(), Qt::LeftButton);
+    ImportedPositionsPreview *review = editor->importedPositionsPreview();
+    EXPECT_TRUE(review->missingHoldingsText().isEmpty());
+    QTest::mouseClick(review->applyButton(), Qt::LeftButton);
+    EXPECT_FALSE(review->removalConfirmation());
+    EXPECT_EQ(positions().size(), 4);
+    EXPECT_EQ(positions()[1].id, guangfa.id);
+    EXPECT_EQ(positions()[3], apple);
 }
 
 TEST_F(PositionsEditorViewTest, discardingEndsTheReviewAndClearsTheCard)

@@ -79,7 +79,7 @@ const Registrar registrar{{
          return match ? QJsonValue(match->encode()) : QJsonValue(QJsonValue::Null);
      }},
     {u"ScreenshotImport.missingFromRows"_s,
-     u"The held holdings, other than US ones, that no reviewed row stands for (applying removes them), with the review's note"_s,
+     u"The held holdings that applying the reviewed rows removes (those no row stands for, other than US ones), with the review's note"_s,
      uR"({"rows":[{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"贵州茅台","value":9000,"change":1,"symbol":"SH600519"}],"positions":[{"id":"7F9619FF-8B86-D011-B42D-00C04FC964FF","name":"中信证券","value":3000,"change":0.5,"symbol":"sh600030"},{"id":"9F9619FF-8B86-D011-B42D-00C04FC964FF","name":"贵州茅台","value":8000,"change":1,"symbol":"sh600519"}]})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          const QList<Position> missing = Import::missingFromRows(positions(arguments, "rows"_L1),
@@ -92,7 +92,7 @@ const Registrar registrar{{
                                                           : QJsonValue(Import::missingHoldingsNote(names))}};
      }},
     {u"ScreenshotImport.applyPreservingUS"_s,
-     u"The holdings after applying reviewed rows (the held US holdings first, then the rows, which take a matched holding's id, quantity and cost; every other holding goes), with the status text; rows without a code block it"_s,
+     u"The holdings after applying reviewed rows (the rows, which take a matched holding's id, quantity and cost, then the held US holdings no row names; every other holding goes), with the status text; rows without a code block it"_s,
      uR"({"rows":[{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"甲股份","value":5200,"change":1.2,"symbol":" SH600001 "},{"id":"8F9619FF-8B86-D011-B42D-00C04FC964FF","name":"苹果","value":1,"change":1,"symbol":"aapl"}],"positions":[{"id":"7F9619FF-8B86-D011-B42D-00C04FC964FF","name":"甲股份","value":5000,"change":0.5,"symbol":"sh600001","quantity":100,"costPrice":10},{"id":"9F9619FF-8B86-D011-B42D-00C04FC964FF","name":"苹果","value":2000,"change":-1,"symbol":"usAAPL"}]})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          const QList<Position> rows = positions(arguments, "rows"_L1);

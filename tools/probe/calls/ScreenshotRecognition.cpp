@@ -115,7 +115,7 @@ const Registrar registrar{{
          return PositionScreenshotOCR::cleanSecurityName(string(arguments, "nameColumn"_L1));
      }},
     {u"PositionScreenshotOCR.isSecurityName"_s,
-     u"Whether a cleaned name column names a security: two characters, a Han character or a letter, and no screen label as a whole or as a token"_s,
+     u"Whether a cleaned name column names a security: two characters, a Han character or a letter, no word that never stands in a name (盈亏, 持仓, 市值…) anywhere, and no screen label as a whole or as a token"_s,
      uR"({"name":"证券ETF"})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          return PositionScreenshotOCR::isSecurityName(string(arguments, "name"_L1));
