@@ -83,8 +83,12 @@ QString StockSearchResult::symbol() const
 {
     const QString lowerMarket = market.toLower();
     if (lowerMarket == u"us") {
-        const QStringList pieces = code.split(u'.', Qt::SkipEmptyParts);
-        const QString ticker = pieces.isEmpty() ? code : pieces.first();
+        // The code ends in its exchange (aapl.oq); a share class stands before
+        // it (brk.b.n), so only the last piece goes.
+        QStringList pieces = code.split(u'.', Qt::SkipEmptyParts);
+        if (pieces.size() > 1)
+            pieces.removeLast();
+        const QString ticker = pieces.isEmpty() ? code : pieces.join(u'.');
         return u"us"_s + ticker.toUpper();
     }
     return lowerMarket + code;

@@ -8,6 +8,10 @@
 #include "support/TestEnvironment.h"
 #include "support/TestPositions.h"
 
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -104,6 +108,22 @@ TEST(CurrencyRates, chartAnswersGiveTheMeanOfClosesThatAreRates)
         } else {
             EXPECT_EQ(result.error, c.error) << c.file;
         }
+    }
+}
+
+// Answers the chart service really sent, each beside the rate worked out by hand.
+TEST(CurrencyRates, realChartAnswersGiveTheirMeanClose)
+{
+    const QDir dir(TestEnvironment::dataPath(u"chart/real"_s));
+    const QStringList expectations = dir.entryList({u"*.expected.json"_s}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(expectations.isEmpty());
+    for (const QString &file : expectations) {
+        SCOPED_TRACE(file.toStdString());
+        const QJsonObject expected = QJsonDocument::fromJson(TestEnvironment::dataFile(u"chart/real/"_s + file)).object();
+        const QString body = file.chopped(int(qstrlen(".expected.json"))) + u".json"_s;
+        const RateFetchResult result = averageFromChart(TestEnvironment::dataFile(u"chart/real/"_s + body));
+        ASSERT_TRUE(result.rate.has_value());
+        EXPECT_NEAR(*result.rate, expected.value("rate"_L1).toDouble(), 1e-12);
     }
 }
 

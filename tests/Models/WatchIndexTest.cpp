@@ -40,6 +40,10 @@ TEST(StockSearchResult, symbolsNamesAndSupport)
         bool supported;
     } cases[] = {
         {{u"US"_s, u"brk.b"_s, u"伯克希尔"_s, u"GP"_s}, "usBRK", "美股", "股票", true},
+        {{u"us"_s, u"aapl.oq"_s, u"苹果"_s, u"GP"_s}, "usAAPL", "美股", "股票", true},
+        // A share class before the exchange, and one written with a dash.
+        {{u"us"_s, u"brk.b.n"_s, u"伯克希尔b"_s, u"GP"_s}, "usBRK.B", "美股", "股票", true},
+        {{u"us"_s, u"bf-b"_s, u"布朗福曼B"_s, u"GP"_s}, "usBF-B", "美股", "股票", true},
         {{u"us"_s, u".X"_s, u"X"_s, u"GP"_s}, "usX", "美股", "股票", true},
         {{u"us"_s, u""_s, u"?"_s, u"GP"_s}, "us", "美股", "股票", true},
         {{u"Sz"_s, u"000001"_s, u"平安银行"_s, u"GP-A"_s}, "sz000001", "深市", "股票", true},

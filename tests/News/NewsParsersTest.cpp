@@ -4,6 +4,8 @@
 
 #include "support/ParserFuzz.h"
 
+#include <QDir>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -21,6 +23,21 @@ TEST_F(NewsParsers, recordedAnswersGiveTheirItemsOrTheirFailure)
     for (const NewsTest::Source &source : NewsTest::sources()) {
         for (const auto &golden : QuoteTest::goldenCases(source.folder)) {
             SCOPED_TRACE(QString(source.folder + u'/' + golden.name).toStdString());
+            const QJsonObject actual = NewsItemJson::encode(source.parse(golden.body));
+            EXPECT_EQ(actual, golden.expected) << QuoteTest::text(actual);
+        }
+    }
+}
+
+// Answers the services really sent, kept where public ones were found.
+TEST_F(NewsParsers, realAnswersGiveTheirItems)
+{
+    for (const NewsTest::Source &source : NewsTest::sources()) {
+        const QString folder = source.folder + u"/real"_s;
+        if (!QDir(TestEnvironment::dataPath(folder)).exists())
+            continue;
+        for (const auto &golden : QuoteTest::goldenCases(folder)) {
+            SCOPED_TRACE(QString(folder + u'/' + golden.name).toStdString());
             const QJsonObject actual = NewsItemJson::encode(source.parse(golden.body));
             EXPECT_EQ(actual, golden.expected) << QuoteTest::text(actual);
         }

@@ -37,14 +37,16 @@ inline QByteArray batch(const QuoteMap &quotes)
 // The comma-separated US feed: regular price and, when given, an extended one.
 inline QByteArray usFeed(const QString &ticker, double regular, std::optional<double> extended = std::nullopt)
 {
+    // Changes that agree with their percents, as the feed's own do.
     QStringList fields(30, QStringLiteral("0"));
     fields[0] = ticker;
     fields[1] = QString::number(regular);
     fields[2] = QStringLiteral("0.5");
-    fields[4] = QStringLiteral("1");
+    fields[3] = QStringLiteral("2026-03-10 17:00:00");
+    fields[4] = QString::number(regular * 0.5 / 100.5, 'f', 4);
     fields[21] = extended ? QString::number(*extended) : QString();
     fields[22] = QStringLiteral("0.2");
-    fields[23] = QStringLiteral("0.4");
+    fields[23] = extended ? QString::number(*extended * 0.2 / 100.2, 'f', 4) : QString();
     fields[24] = extended ? QStringLiteral("Mar 10 05:00AM EDT") : QString();
     return QStringLiteral("var hq_str_gb_%1=\"%2\";").arg(ticker.toLower(), fields.join(u',')).toLatin1();
 }

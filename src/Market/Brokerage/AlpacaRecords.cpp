@@ -47,11 +47,21 @@ AlpacaSnapshot decodeSnapshot(const QJsonValue &value)
 
 AlpacaSnapshots decodeSnapshots(const QByteArray &body)
 {
-    const QJsonObject root = Json::parseObject(body);
+    QJsonObject root = Json::parseObject(body);
+    // The service's published examples wrap the tickers in one "snapshots"
+    // member, as its option and crypto answers do; the stock answer itself
+    // lists them at the top. Both are read.
+    if (root.size() == 1 && root.contains("snapshots"_L1) && root.value("snapshots"_L1).isObject())
+        root = root.value("snapshots"_L1).toObject();
     AlpacaSnapshots snapshots;
     snapshots.reserve(root.size());
-    for (auto it = root.begin(); it != root.end(); ++it)
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        // A ticker the service does not know comes back as null: that one has
+        // no snapshot, the others still do.
+        if (it.value().isNull())
+            continue;
         snapshots.insert(it.key(), decodeSnapshot(it.value()));
+    }
     return snapshots;
 }
 

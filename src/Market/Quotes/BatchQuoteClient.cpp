@@ -18,7 +18,8 @@ bool isValidSymbol(QStringView symbol)
         return false;
     for (QChar c : symbol) {
         const char16_t u = c.unicode();
-        const bool ok = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'.';
+        const bool ok = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'.'
+            || u == u'-';
         if (!ok)
             return false;
     }
@@ -37,11 +38,22 @@ Codes codes(const QStringList &symbols)
         if (seen.contains(symbol))
             continue;
         seen.insert(symbol);
-        out.codes.append(u"s_"_s + symbol);
+        const bool us = Currency::hasMarketPrefix(symbol, "us"_L1);
+        const QString asked = us ? wireSymbol(symbol) : symbol;
+        if (asked != symbol)
+            out.symbolOf.insert(asked, symbol);
+        out.codes.append(u"s_"_s + asked);
         // The short record lacks the extended-hours fields; US symbols also get the full one.
-        if (Currency::hasMarketPrefix(symbol, "us"_L1))
-            out.codes.append(symbol);
+        if (us)
+            out.codes.append(asked);
     }
+    return out;
+}
+
+QString wireSymbol(const QString &usSymbol)
+{
+    QString out = usSymbol;
+    out.replace(u'-', u'.');
     return out;
 }
 
@@ -77,6 +89,13 @@ QCoro::Task<FetchResult<QuoteMap>> BatchQuoteClient::fetch(QStringList symbols, 
         co_return *failure;
 
     BatchQuoteParser::Answer answer = BatchQuoteParser::parse(response.body);
+    for (auto it = plan.symbolOf.cbegin(); it != plan.symbolOf.cend(); ++it) {
+        if (const auto quote = answer.quotes.constFind(it.key()); quote != answer.quotes.cend()) {
+            const QuoteValue value = *quote;
+            answer.quotes.remove(it.key());
+            answer.quotes.insert(it.value(), value);
+        }
+    }
     if (answer.recordCount == 0)
         co_return FetchError{FetchError::Kind::undecodable, u"no quote records in the answer"_s};
     // Records that price nothing (zeros, nan, text) are no answer either: the last good prices stay.

@@ -12,13 +12,19 @@
 
 namespace BatchQuoteRequest {
 
-// Security symbols are ASCII letters, digits and "." (sh600519, usBRK.B).
-// Anything else would break the one shared request for every other symbol.
+// Security symbols are ASCII letters, digits, "." and "-" (sh600519, usBRK.B,
+// usBF-B). Anything else would break the one shared request for every other symbol.
 bool isValidSymbol(QStringView symbol);
+
+// The service names a US share class with a dot: usBF-B is asked as usBF.B.
+QString wireSymbol(const QString &usSymbol);
 
 struct Codes {
     QStringList codes;    // "s_" + symbol, and the symbol itself again for US symbols
     QStringList rejected; // symbols left out as malformed
+    // Symbols asked under another spelling, by that spelling: the answer's
+    // records come back under it and are filed under the symbol asked for.
+    QHash<QString, QString> symbolOf;
 };
 
 // Codes for the valid symbols, in order, each symbol once.

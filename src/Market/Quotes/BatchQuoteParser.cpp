@@ -23,6 +23,22 @@ std::optional<double> fieldNumber(const QVarLengthArray<QStringView, 64> &fields
     return Numbers::parseDouble(fields[index]);
 }
 
+// A record names its own security in field 2: sh600519 carries 600519,
+// hk00700 00700, usAAPL AAPL.OQ (ticker and exchange), usINX .INX.
+bool codeMatchesKey(QStringView key, QStringView code)
+{
+    if (key.size() < 3)
+        return false;
+    const QStringView ticker = key.mid(2);
+    code = code.trimmed();
+    if (code.startsWith(u'.'))
+        code = code.mid(1);
+    if (code.compare(ticker, Qt::CaseInsensitive) == 0)
+        return true;
+    return key.left(2).compare(u"us", Qt::CaseInsensitive) == 0 && code.size() > ticker.size()
+        && code.startsWith(ticker, Qt::CaseInsensitive) && code[ticker.size()] == u'.';
+}
+
 } // namespace
 
 bool decoderAvailable()
@@ -64,6 +80,9 @@ Answer parseText(QStringView text)
         if (key.isEmpty())
             continue;
         ++answer.recordCount;
+        // Another security's record under this key would price the holding with its numbers.
+        if (!codeMatchesKey(key, fields[2]))
+            continue;
 
         // Short records carry change and percent in fields 4 and 5, full ones in 31 and 32.
         const bool full = fields.size() >= 33;
@@ -73,14 +92,19 @@ Answer parseText(QStringView text)
             continue;
 
         // Every US symbol comes twice; the later record sets the price and
-        // fills in only what the earlier one lacked.
+        // fills in only what the earlier one lacked, and only where the
+        // borrowed number agrees with the later record's own.
         const auto earlier = answer.quotes.constFind(key);
         QuoteValue quote = *checked;
         if (earlier != answer.quotes.cend()) {
-            if (!quote.change)
-                quote.change = earlier->change;
-            if (!quote.percent)
-                quote.percent = earlier->percent;
+            for (std::optional<double> QuoteValue::*field : {&QuoteValue::change, &QuoteValue::percent}) {
+                if (quote.*field || !(*earlier.*field))
+                    continue;
+                QuoteValue borrowed = quote;
+                borrowed.*field = *earlier.*field;
+                if (borrowed.isPlausible())
+                    quote = borrowed;
+            }
         }
         answer.quotes.insert(key, quote);
     }

@@ -17,6 +17,8 @@ struct QuoteValue {
 
     // The one way a source makes a quote: nullopt unless the price is a price;
     // a percent outside its bounds, or a change larger than any price, is left out.
+    // A change and a percent that contradict each other (sign, size) make
+    // no quote at all: one of the three numbers is wrong, and which is unknown.
     static std::optional<QuoteValue> checked(std::optional<double> price, std::optional<double> change,
                                              std::optional<double> percent);
     // Whether every number in it is one that checked() lets through.

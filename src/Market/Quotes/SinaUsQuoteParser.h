@@ -10,11 +10,10 @@
 // The comma-separated US quote feed: `var hq_str_gb_aapl="name,price,pct,…";`.
 // Fields 1, 2, 4 hold the regular session's price, percent and change; 21, 22,
 // 23 the extended session's, which count only while field 24 is filled in.
+// Records are read by position whatever their length (28 fields in older
+// answers, 36 now); a record whose fields are shifted is caught by what they
+// hold: a number field holding other text, or a time field that is no time.
 namespace SinaUsQuoteParser {
-
-// Fields in one record of the feed; a record of any other length is refused
-// rather than read by position.
-inline constexpr qsizetype kFieldCount = 30;
 
 // `extendedPhase`: the symbol is in pre-market, after-hours or overnight
 // trading, so the extended fields are preferred. No quote without a price

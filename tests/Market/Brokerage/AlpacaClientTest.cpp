@@ -34,11 +34,9 @@ QuoteMap quotesFrom(const QJsonObject &object)
     return quotes;
 }
 
-} // namespace
-
-TEST(AlpacaSnapshots, goldenAnswers)
+void checkSnapshotAnswers(const QString &folder)
 {
-    for (const auto &golden : QuoteTest::goldenCases(u"brokerage/snapshots"_s)) {
+    for (const auto &golden : QuoteTest::goldenCases(folder)) {
         SCOPED_TRACE(golden.name.toStdString());
         const QStringList symbols = Json::toStringList(golden.expected.value("symbols"_L1), u"symbols");
         const auto decoded = Json::attempt([&] { return AlpacaRecords::decodeSnapshots(golden.body); });
@@ -54,9 +52,9 @@ TEST(AlpacaSnapshots, goldenAnswers)
     }
 }
 
-TEST(AlpacaBars, goldenAnswers)
+void checkBarAnswers(const QString &folder)
 {
-    for (const auto &golden : QuoteTest::goldenCases(u"brokerage/bars"_s)) {
+    for (const auto &golden : QuoteTest::goldenCases(folder)) {
         SCOPED_TRACE(golden.name.toStdString());
         const auto decoded = Json::attempt([&] { return AlpacaRecords::decodeBars(golden.body); });
         if (golden.expected.contains("error"_L1)) {
@@ -67,6 +65,29 @@ TEST(AlpacaBars, goldenAnswers)
         const MinuteTrend trend = AlpacaClient::trend(*decoded, golden.expected.value("ticker"_L1).toString());
         EXPECT_EQ(trend.encode(), golden.expected.value("trend"_L1).toObject()) << QuoteTest::text(trend.encode());
     }
+}
+
+} // namespace
+
+TEST(AlpacaSnapshots, goldenAnswers)
+{
+    checkSnapshotAnswers(u"brokerage/snapshots"_s);
+}
+
+// Answers the service really sent: an unknown ticker as null, a null bar, the wrapped form.
+TEST(AlpacaSnapshots, realAnswers)
+{
+    checkSnapshotAnswers(u"brokerage/real/snapshots"_s);
+}
+
+TEST(AlpacaBars, goldenAnswers)
+{
+    checkBarAnswers(u"brokerage/bars"_s);
+}
+
+TEST(AlpacaBars, realAnswers)
+{
+    checkBarAnswers(u"brokerage/real/bars"_s);
 }
 
 TEST(AlpacaClient, onlyA200PassesAndEveryFailureSaysWhy)

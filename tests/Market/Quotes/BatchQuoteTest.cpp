@@ -17,9 +17,11 @@ TEST(BatchQuoteParser, gb18030DecoderExistsOnThisBuild)
     EXPECT_EQ(QStringDecoder("GB18030").decode(gbk), QString(u"贵州茅台崀"_s));
 }
 
-TEST(BatchQuoteParser, goldenAnswers)
+namespace {
+
+void checkAnswers(const QString &folder)
 {
-    for (const auto &golden : QuoteTest::goldenCases(u"batchQuotes"_s)) {
+    for (const auto &golden : QuoteTest::goldenCases(folder)) {
         SCOPED_TRACE(golden.name.toStdString());
         const BatchQuoteParser::Answer answer = BatchQuoteParser::parse(golden.body);
         EXPECT_EQ(answer.recordCount, golden.expected.value("recordCount"_L1).toInt());
@@ -29,17 +31,31 @@ TEST(BatchQuoteParser, goldenAnswers)
     }
 }
 
+} // namespace
+
+TEST(BatchQuoteParser, goldenAnswers)
+{
+    checkAnswers(u"batchQuotes"_s);
+}
+
+TEST(BatchQuoteParser, realAnswers)
+{
+    checkAnswers(u"batchQuotes/real"_s);
+}
+
 TEST(BatchQuoteParser, latin1ReadingWouldHaveTakenTheCodeForThePrice)
 {
-    // The fixture's name ends in a GBK character whose second byte is "~".
+    // The fixture's name ends in a GBK character whose second byte is "~": read
+    // as Latin-1 every field moves one on, and the record no longer carries its own code.
     const QByteArray body = TestEnvironment::dataFile(u"batchQuotes/tilde-byte-in-name.txt"_s);
-    EXPECT_EQ(BatchQuoteParser::parseText(QString::fromLatin1(body)).quotes.value(u"sz300999"_s).price, 300999);
+    EXPECT_FALSE(BatchQuoteParser::parseText(QString::fromLatin1(body)).quotes.contains(u"sz300999"_s));
     EXPECT_EQ(BatchQuoteParser::parse(body).quotes.value(u"sz300999"_s).price, 23.45);
 }
 
 TEST(BatchQuoteParser, fieldCountChoosesChangeColumns)
 {
     QStringList fields(40, u"9"_s);
+    fields[2] = u"600519"_s;
     fields[3] = u"10"_s;
     fields[4] = u"1"_s;
     fields[5] = u"2"_s;
@@ -48,7 +64,7 @@ TEST(BatchQuoteParser, fieldCountChoosesChangeColumns)
     const auto full = BatchQuoteParser::parseText(QString(u"v_sh600519=\""_s + fields.join(u'~') + u"\";"_s));
     EXPECT_EQ(full.quotes.value(u"sh600519"_s), (QuoteValue{10, -0.5, -4.76}));
 
-    const auto tildes = BatchQuoteParser::parseText(u"v_s_sh1=\"a~~b~3~~\";"_s);
+    const auto tildes = BatchQuoteParser::parseText(u"v_s_sh1=\"a~~1~3~~\";"_s);
     EXPECT_EQ(tildes.quotes.value(u"sh1"_s), (QuoteValue{3, std::nullopt, std::nullopt}));
 }
 
@@ -68,6 +84,7 @@ TEST_F(BatchQuoteClientTest, requestCarriesEveryValidSymbolOnce)
         {{u"USAAPL"_s}, u"/q=s_USAAPL,USAAPL"_s},
         {{u"usaapl"_s}, u"/q=s_usaapl,usaapl"_s},
         {{u"usBRK.B"_s, u"hk00700"_s, u"hk00700"_s}, u"/q=s_usBRK.B,usBRK.B,s_hk00700"_s},
+        {{u"usBF-B"_s}, u"/q=s_usBF.B,usBF.B"_s},
         // A malformed symbol is dropped on its own; the rest are still quoted.
         {{u"sh600519"_s, u"us AAPL"_s, u"hk00700"_s, u"../x"_s, u""_s, u"sz000001,sh1"_s, u"sh贵州"_s}, u"/q=s_sh600519,s_hk00700"_s},
     };
@@ -89,6 +106,15 @@ TEST_F(BatchQuoteClientTest, answersBecomeQuotes)
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(result.value().value(u"sh600519"_s), (QuoteValue{1688, -12, -0.71}));
     EXPECT_EQ(result.value().value(u"usAAPL"_s), (QuoteValue{190.25, 0.75, 0.4}));
+}
+
+TEST_F(BatchQuoteClientTest, aShareClassWrittenWithADashIsQuotedUnderItsOwnSymbol)
+{
+    service.on(u"/q=s_usBF.B,usBF.B"_s,
+               Reply::text("v_s_usBF.B=\"200~BROWN-FORMAN B~BF.B.N~30.12~0.25~0.84~1234567~3720000~~142.33~\";"));
+    const auto result = fetch({u"usBF-B"_s});
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.value(), (QuoteMap{{u"usBF-B"_s, QuoteValue{30.12, 0.25, 0.84}}}));
 }
 
 TEST_F(BatchQuoteClientTest, nothingToAskSucceedsEmptyButNothingValidFails)

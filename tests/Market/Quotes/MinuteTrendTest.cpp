@@ -15,9 +15,11 @@ namespace {
 const QString kPath = u"/appstock/app/minute/query"_s;
 } // namespace
 
-TEST(MinuteTrendParser, goldenAnswers)
+namespace {
+
+void checkAnswers(const QString &folder)
 {
-    for (const auto &golden : QuoteTest::goldenCases(u"minuteTrend"_s)) {
+    for (const auto &golden : QuoteTest::goldenCases(folder)) {
         SCOPED_TRACE(golden.name.toStdString());
         const QString symbol = golden.expected.value("symbol"_L1).toString();
         const auto parsed = Json::attempt([&] { return MinuteTrendParser::parse(golden.body, symbol); });
@@ -29,6 +31,18 @@ TEST(MinuteTrendParser, goldenAnswers)
         EXPECT_EQ(parsed->encode(), golden.expected.value("trend"_L1).toObject())
             << QuoteTest::text(parsed->encode());
     }
+}
+
+} // namespace
+
+TEST(MinuteTrendParser, goldenAnswers)
+{
+    checkAnswers(u"minuteTrend"_s);
+}
+
+TEST(MinuteTrendParser, realAnswers)
+{
+    checkAnswers(u"minuteTrend/real"_s);
 }
 
 TEST(MinuteTrendParser, labelsFromTimeFields)

@@ -30,9 +30,11 @@ Reply answer(const QString &golden, int status = 200)
 
 } // namespace
 
-TEST(StockSearchParser, goldenAnswers)
+namespace {
+
+void checkAnswers(const QString &folder)
 {
-    for (const auto &golden : QuoteTest::goldenCases(u"stockSearch"_s)) {
+    for (const auto &golden : QuoteTest::goldenCases(folder)) {
         SCOPED_TRACE(golden.name.toStdString());
         const auto hits = StockSearchParser::parse(golden.body);
         const QJsonValue expected = golden.expected.value("hits"_L1);
@@ -48,6 +50,18 @@ TEST(StockSearchParser, goldenAnswers)
             EXPECT_EQ(encode(*indexBar), golden.expected.value("indexBarHits"_L1).toArray()) << QuoteTest::text(encode(*indexBar));
         }
     }
+}
+
+} // namespace
+
+TEST(StockSearchParser, goldenAnswers)
+{
+    checkAnswers(u"stockSearch"_s);
+}
+
+TEST(StockSearchParser, realAnswers)
+{
+    checkAnswers(u"stockSearch/real"_s);
 }
 
 class StockSearchTest : public QuoteTest::ServiceTest {

@@ -49,13 +49,28 @@ Reply data(const QString &file, int status = 200)
 
 } // namespace
 
-TEST(UsQuoteParsers, feedGoldens)
+namespace {
+
+void checkFeedAnswers(const QString &folder)
 {
-    for (const auto &golden : QuoteTest::goldenCases(u"usQuoteFeed"_s)) {
+    for (const auto &golden : QuoteTest::goldenCases(folder)) {
         SCOPED_TRACE(golden.name.toStdString());
         EXPECT_EQ(encode(SinaUsQuoteParser::parse(golden.body, false)), golden.expected.value("regular"_L1));
         EXPECT_EQ(encode(SinaUsQuoteParser::parse(golden.body, true)), golden.expected.value("extended"_L1));
     }
+}
+
+} // namespace
+
+TEST(UsQuoteParsers, feedGoldens)
+{
+    checkFeedAnswers(u"usQuoteFeed"_s);
+}
+
+// Real answers carry 28, 31 or 36 fields; every one is read by position.
+TEST(UsQuoteParsers, feedReadsRealAnswers)
+{
+    checkFeedAnswers(u"usQuoteFeed/real"_s);
 }
 
 TEST(UsQuoteParsers, chartGoldens)
@@ -63,9 +78,19 @@ TEST(UsQuoteParsers, chartGoldens)
     checkJsonGoldens<YahooChartResponse>(u"chart"_s, u"us-prepost-"_s);
 }
 
+TEST(UsQuoteParsers, chartReadsRealAnswers)
+{
+    checkJsonGoldens<YahooChartResponse>(u"chart/real"_s, QString());
+}
+
 TEST(UsQuoteParsers, quoteInfoGoldens)
 {
     checkJsonGoldens<NasdaqQuoteInfoResponse>(u"quoteInfo"_s, QString());
+}
+
+TEST(UsQuoteParsers, quoteInfoReadsRealAnswers)
+{
+    checkJsonGoldens<NasdaqQuoteInfoResponse>(u"quoteInfo/real"_s, QString());
 }
 
 TEST(UsQuoteParsers, marketNumbers)
