@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QHash>
+#include <QList>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -115,6 +116,47 @@ void setOnAllWorkspaces(QWindow *window, bool onAll)
     // ...while a mapped one is changed on request (source 1: an application).
     sendToWindowManager(c, root, id, desktopAtom, {desktop, 1});
     sendToWindowManager(c, root, id, atom(c, "_NET_WM_STATE"), {onAll ? 1u : 0u, atom(c, "_NET_WM_STATE_STICKY"), 0, 1});
+    xcb_flush(c);
+}
+
+void setSkipTaskbarAndPager(QWindow *window, bool skip)
+{
+    xcb_connection_t *c = connection();
+    if (!c || !window)
+        return;
+    const xcb_window_t id = xcb_window_t(window->winId());
+    const xcb_atom_t state = atom(c, "_NET_WM_STATE");
+    const xcb_atom_t taskbar = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+    const xcb_atom_t pager = atom(c, "_NET_WM_STATE_SKIP_PAGER");
+    xcb_get_window_attributes_reply_t *attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr);
+    const bool mapped = attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+    std::free(attributes);
+    if (mapped) {
+        // A managed window's states are the window manager's to change, on request.
+        sendToWindowManager(c, rootWindow(c), id, state, {skip ? 1u : 0u, taskbar, pager, 1});
+    } else {
+        // Read when the window manager takes the window; Qt keeps what it finds there.
+        QList<xcb_atom_t> states;
+        xcb_get_property_reply_t *reply =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 1024), nullptr);
+        if (reply && reply->format == 32) {
+            const auto *values = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+            const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
+            for (int i = 0; i < count; ++i) {
+                if (values[i] != taskbar && values[i] != pager)
+                    states.append(values[i]);
+            }
+        }
+        std::free(reply);
+        if (skip)
+            states << taskbar << pager;
+        if (states.isEmpty())
+            xcb_delete_property(c, id, state);
+        else
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, quint32(states.size()),
+                                states.constData());
+    }
     xcb_flush(c);
 }
 

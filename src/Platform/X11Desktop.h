@@ -24,4 +24,9 @@ std::optional<QPoint> windowOrigin(QWindow *window);
 // and after the window is mapped; the window must have a native handle.
 void setOnAllWorkspaces(QWindow *window, bool onAll);
 
+// Left out of the taskbar, the window switcher and the pager (a floating
+// panel), or listed like any window. Works before and after the window is
+// mapped; the window must have a native handle.
+void setSkipTaskbarAndPager(QWindow *window, bool skip);
+
 } // namespace X11Desktop
