@@ -160,4 +160,14 @@ void setSkipTaskbarAndPager(QWindow *window, bool skip)
     xcb_flush(c);
 }
 
+void setTransparentBackground(QWindow *window)
+{
+    xcb_connection_t *c = connection();
+    if (!c || !window)
+        return;
+    const quint32 transparent = 0;
+    xcb_change_window_attributes(c, xcb_window_t(window->winId()), XCB_CW_BACK_PIXEL, &transparent);
+    xcb_flush(c);
+}
+
 } // namespace X11Desktop

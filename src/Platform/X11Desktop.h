@@ -29,4 +29,9 @@ void setOnAllWorkspaces(QWindow *window, bool onAll);
 // mapped; the window must have a native handle.
 void setSkipTaskbarAndPager(QWindow *window, bool skip);
 
+// What the X server shows where the window has grown and the program has not
+// painted yet: see-through (black without a compositor) rather than the
+// server's own fill, which flashes white across a dark window as it grows.
+void setTransparentBackground(QWindow *window);
+
 } // namespace X11Desktop
