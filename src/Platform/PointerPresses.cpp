@@ -1,5 +1,7 @@
 #include "Platform/PointerPresses.h"
 
+#include "Platform/X11Connection.h"
+
 #include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
@@ -7,7 +9,6 @@
 #include <QPointer>
 #include <QScreen>
 
-#include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
 #include <cmath>
@@ -23,17 +24,8 @@ constexpr quint16 allMasterDevices = 1;
 
 xcb_extension_t inputExtension = {"XInputExtension", 0};
 
-xcb_connection_t *connection()
-{
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_window_t rootWindow(xcb_connection_t *c)
-{
-    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
-    return screens.rem ? screens.data->root : xcb_window_t(XCB_WINDOW_NONE);
-}
+using X11Connection::connection;
+using X11Connection::rootWindow;
 
 // XISelectEvents on the root window for the master pointers: raw presses, or nothing.
 bool selectRawPresses(xcb_connection_t *c, bool select)

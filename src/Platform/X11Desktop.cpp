@@ -1,19 +1,17 @@
 #include "Platform/X11Desktop.h"
 
+#include "Platform/X11Connection.h"
+
 #include <QGuiApplication>
 #include <QHash>
 #include <QList>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-namespace X11Desktop {
-
-namespace {
+namespace X11Connection {
 
 xcb_connection_t *connection()
 {
@@ -26,6 +24,15 @@ xcb_window_t rootWindow(xcb_connection_t *c)
     const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
     return screens.rem ? screens.data->root : xcb_window_t(XCB_WINDOW_NONE);
 }
+
+} // namespace X11Connection
+
+namespace X11Desktop {
+
+using X11Connection::connection;
+using X11Connection::rootWindow;
+
+namespace {
 
 // Atoms live as long as the display connection, which is the program's one.
 xcb_atom_t atom(xcb_connection_t *c, const char *name)
