@@ -1,19 +1,18 @@
 #include "Platform/X11Desktop.h"
 
+#include "Platform/X11Connection.h"
+
 #include <QGuiApplication>
 #include <QHash>
+#include <QList>
 #include <QWindow>
-
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-namespace X11Desktop {
-
-namespace {
+namespace X11Connection {
 
 xcb_connection_t *connection()
 {
@@ -26,6 +25,15 @@ xcb_window_t rootWindow(xcb_connection_t *c)
     const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
     return screens.rem ? screens.data->root : xcb_window_t(XCB_WINDOW_NONE);
 }
+
+} // namespace X11Connection
+
+namespace X11Desktop {
+
+using X11Connection::connection;
+using X11Connection::rootWindow;
+
+namespace {
 
 // Atoms live as long as the display connection, which is the program's one.
 xcb_atom_t atom(xcb_connection_t *c, const char *name)
@@ -119,6 +127,56 @@ void setOnAllWorkspaces(QWindow *window, bool onAll)
     xcb_flush(c);
 }
 
+void setSkipTaskbarAndPager(QWindow *window, bool skip)
+{
+    xcb_connection_t *c = connection();
+    if (!c || !window)
+        return;
+    const xcb_window_t id = xcb_window_t(window->winId());
+    const xcb_atom_t state = atom(c, "_NET_WM_STATE");
+    const xcb_atom_t taskbar = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+    const xcb_atom_t pager = atom(c, "_NET_WM_STATE_SKIP_PAGER");
+    xcb_get_window_attributes_reply_t *attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr);
+    const bool mapped = attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+    std::free(attributes);
+    if (mapped) {
+        // A managed window's states are the window manager's to change, on request.
+        sendToWindowManager(c, rootWindow(c), id, state, {skip ? 1u : 0u, taskbar, pager, 1});
+    } else {
+        // Read when the window manager takes the window; Qt keeps what it finds there.
+        QList<xcb_atom_t> states;
+        xcb_get_property_reply_t *reply =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 1024), nullptr);
+        if (reply && reply->format == 32) {
+            const auto *values = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+            const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
+            for (int i = 0; i < count; ++i) {
+                if (values[i] != taskbar && values[i] != pager)
+                    states.append(values[i]);
+            }
+        }
+        std::free(reply);
+        if (skip)
+            states << taskbar << pager;
+        if (states.isEmpty())
+            xcb_delete_property(c, id, state);
+        else
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, quint32(states.size()),
+                                states.constData());
+    }
+    xcb_flush(c);
+}
+
+void setTransparentBackground(QWindow *window)
+{
+    xcb_connection_t *c = connection();
+    if (!c || !window)
+        return;
+    const quint32 transparent = 0;
+    xcb_change_window_attributes(c, xcb_window_t(window->winId()), XCB_CW_BACK_PIXEL, &transparent);
+    xcb_flush(c);
+}
 
 void completeStartup(const QByteArray &startupId)
 {

@@ -25,6 +25,16 @@ std::optional<QPoint> windowOrigin(QWindow *window);
 // and after the window is mapped; the window must have a native handle.
 void setOnAllWorkspaces(QWindow *window, bool onAll);
 
+// Left out of the taskbar, the window switcher and the pager (a floating
+// panel), or listed like any window. Works before and after the window is
+// mapped; the window must have a native handle.
+void setSkipTaskbarAndPager(QWindow *window, bool skip);
+
+// What the X server shows where the window has grown and the program has not
+// painted yet: see-through (black without a compositor) rather than the
+// server's own fill, which flashes white across a dark window as it grows.
+void setTransparentBackground(QWindow *window);
+
 // Tells the launcher that the launch with this startup id is complete (its
 // busy cursor stops), for a launch that shows no window of its own.
 void completeStartup(const QByteArray &startupId);

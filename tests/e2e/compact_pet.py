@@ -72,13 +72,28 @@ def main():
         # ---- First run: place, kind, stacking ----
         # Speech may play on any output, so nothing watches the audio route.
         session.write_settings({"tallypup.broadcast.headphonesOnly.v1": "false"})
+        # The window the user types in when the pet starts keeps the keyboard.
+        typing = subprocess.Popen(["xlogo", "-xrm", "*input: true", "-geometry", "200x150+40+40"])
+        helpers.append(typing)
+        typed_in = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--class", "xlogo").split(), 10)
+        if typed_in:
+            run("xdotool", "windowactivate", "--sync", typed_in[0])
+            run("xdotool", "windowfocus", "--sync", typed_in[0])
+        focus_before = run("xdotool", "getwindowfocus").strip()
         app = session.start()
         check(frame_is((*START, *COMPACT), 15), f"the pet starts at {START} at {COMPACT[0]}x{COMPACT[1]}")
         window = pet_window()
         if window is None:
             raise RuntimeError("the pet window never showed")
+        # Past the launch's own arranging of the window.
+        time.sleep(1.0)
+        check(typed_in and run("xdotool", "getactivewindow").strip() == typed_in[0]
+              and run("xdotool", "getwindowfocus").strip() == focus_before,
+              f"starting the pet takes no focus: {focus_before} before, {run('xdotool', 'getwindowfocus').strip()} after")
         state = window_property(window, "_NET_WM_STATE")
         check("_NET_WM_STATE_ABOVE" in state, "the pet stays above other windows")
+        check("_NET_WM_STATE_SKIP_TASKBAR" in state and "_NET_WM_STATE_SKIP_PAGER" in state,
+              f"the pet stays out of the taskbar, the window switcher and the pager: {state}")
         check("_NET_WM_WINDOW_TYPE_UTILITY" in window_property(window, "_NET_WM_WINDOW_TYPE"), "the pet is a utility window")
         check("4294967295" in window_property(window, "_NET_WM_DESKTOP"), "the pet is on every workspace")
         hints = [int(v, 16) for v in re.findall(r"0x[0-9a-f]+", window_property(window, "_MOTIF_WM_HINTS"))]
@@ -86,7 +101,8 @@ def main():
 
         other = subprocess.Popen(["xlogo", "-geometry", f"300x300+{START[0] - 50}+{START[1] - 50}"])
         helpers.append(other)
-        logo = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--class", "xlogo").split(), 10)
+        logo = wait_for(lambda: [found for found in run("xdotool", "search", "--onlyvisible", "--class", "xlogo").split()
+                                 if found not in (typed_in or [])], 10)
         if logo:
             run("xdotool", "windowactivate", "--sync", logo[0])
             time.sleep(0.3)
@@ -159,13 +175,22 @@ def main():
         check(frame_is(expanded, 5), f"a click expands the window to {expanded}")
         window = pet_window()
         if window is not None:
-            check("_NET_WM_STATE_ABOVE" not in window_property(window, "_NET_WM_STATE"),
-                  "the unpinned dashboard is an ordinary window")
+            state = window_property(window, "_NET_WM_STATE")
+            check("_NET_WM_STATE_ABOVE" not in state, "the unpinned dashboard is an ordinary window")
+            check("SKIP_TASKBAR" not in state and "SKIP_PAGER" not in state,
+                  f"the dashboard is listed in the taskbar and the window switcher: {state}")
         collapse = wait_for(lambda: a11y.one("push button", "收起到宠物"), 5)
+        # The pointer moves off before the dashboard goes: the pet comes back unhovered.
+        run("xdotool", "mousemove", "10", "10")
         if check(collapse is not None, "the dashboard offers 收起到宠物"):
             a11y.press(collapse)
         check(frame_is((*START, *COMPACT), 5), "collapsing returns the pet to its place")
+        check(wait_for(lambda: "_NET_WM_STATE_SKIP_TASKBAR" in (state := window_property(pet_window(), "_NET_WM_STATE"))
+                       and "_NET_WM_STATE_SKIP_PAGER" in state, 3) is not None,
+              "the pet leaves the taskbar and the window switcher again")
         check("holdings_open" in services.events, "the click was reported as holdings_open")
+        check(wait_for(lambda: a11y.one_showing("push button", "热门资讯") is None, 3) is not None,
+              "the pet collapsed away from the pointer drops its hover toolbar")
 
         # ---- Drag there and back in one press: the pet turns, the positions card steps aside ----
         x, y = pet_centre()

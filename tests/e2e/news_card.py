@@ -11,13 +11,17 @@ Usage: news_card.py --app PATH --artifacts DIR (see tallypup_e2e.py).
 import json
 import os
 import re
+import subprocess
 import sys
 import time
 
-from tallypup_e2e import (SKIP, FakeServices, Reply, Session, accessibility_or_skip, arguments, check, finish,
+from tallypup_e2e import (SCREEN, SKIP, FakeServices, Reply, Session, accessibility_or_skip, arguments, check, finish,
                           geometry, pet_centre, pet_window, run, wait_for, window_titled)
 
 CARD_TITLE = "持仓热门资讯"
+# The pet's square and how far its return badge reaches below it.
+PET_SIDE = 116
+BADGE_DEPTH = 30
 FAILURE_TEXT = "资讯暂时不可用，稍后自动重试"
 BROWSER_AGENT = "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 Tallypup/0.6"
 
@@ -91,16 +95,22 @@ def rows(a11y):
     return [(node.name, node.description) for node in a11y.all("list item", root=card)]
 
 
-def open_card(a11y):
-    """Points at the pet (which shows the toolbar) and presses the news button."""
+def open_card(a11y, click=False):
+    """Points at the pet (which shows the toolbar) and presses the news button, through the
+    accessibility bus or with a click."""
     if wait_for(pet_window, 15) is None:
         return False
     run("xdotool", "mousemove", "10", "10")
     run("xdotool", "mousemove", *map(str, pet_centre()))
-    button = wait_for(lambda: a11y.one("push button", "热门资讯"), 10)
+    button = wait_for(lambda: a11y.one_showing("push button", "热门资讯"), 10)
     if button is None:
         return False
-    a11y.press(button)
+    if click:
+        # Where the toolbar has slid in to.
+        time.sleep(0.3)
+        a11y.click(button)
+    else:
+        a11y.press(button)
     return wait_for(lambda: window_titled(CARD_TITLE), 5) is not None
 
 
@@ -161,19 +171,35 @@ def main():
         check(wait_for_rows(a11y, expected), f"the card lists the working sources' items newest first: {rows(a11y)}")
         check(not any(SINA_TITLE in (name or "") for name, _ in rows(a11y) or []), "the failing source adds nothing")
         card = window_titled(CARD_TITLE)
-        if card is not None:
+        pet = geometry(pet_window())
+        if card is not None and pet is not None:
+            # The pet's square and its badge below it, in the middle of its window.
+            x, y, w, h = geometry(card)
+            px, py = pet[0] + (pet[2] - PET_SIDE) // 2, pet[1] + (pet[3] - PET_SIDE) // 2
+            check(x + w <= px or x >= px + PET_SIDE or y + h <= py or y >= py + PET_SIDE + BADGE_DEPTH,
+                  f"the card at {(x, y, w, h)} leaves the pet at the default place {pet} in sight")
+            check(0 <= x and x + w <= SCREEN[0] and 0 <= y and y + h <= SCREEN[1], f"the card lies inside the screen: {(x, y, w, h)}")
+        if card is not None and pet is not None:
+            # The card with the pet beside it.
             shot = os.path.join(options.artifacts, "e2e-news-card.png")
             x, y, w, h = geometry(card)
-            run("import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", shot)
+            left, top = min(x, pet[0]), min(y, pet[1])
+            right, bottom = max(x + w, pet[0] + pet[2]), max(y + h, pet[1] + pet[3])
+            run("import", "-window", "root", "-crop", f"{right - left}x{bottom - top}+{left}+{top}", shot)
             check(os.path.exists(shot), f"screenshot saved to {shot}")
 
         # ---- Hide one: it goes at once and is stored ----
         card_node = news_card(a11y)
         second = a11y.all("list item", root=card_node)[1] if card_node is not None else None
         hide = a11y.one("push button", "隐藏此条", root=second) if second is not None else None
+        top_before = geometry(window_titled(CARD_TITLE))[1]
         if check(hide is not None, "each row has its hide button"):
             a11y.press(hide)
         check(wait_for_rows(a11y, [expected[0]] + expected[2:], 5), "hiding an item removes its row")
+        time.sleep(0.3)
+        check(geometry(window_titled(CARD_TITLE))[1] == top_before,
+              f"the card keeps its top edge, so the next hide button stays under the pointer: {top_before}, "
+              f"{geometry(window_titled(CARD_TITLE))[1]}")
         outside = wait_for(lambda: rows_outside_card(a11y) == [], 5)
         check(outside is not None, f"the other rows stay visible inside the card: {rows_outside_card(a11y)}")
         check(window_titled(CARD_TITLE) is not None, "the card stays open")
@@ -182,6 +208,21 @@ def main():
         if check(pet is not None, "the pet is there to press beside the card"):
             run("xdotool", "mousemove", str(pet[0] + 6), str(pet[1] + pet[3] - 6), "click", "1")
             check(wait_for(lambda: window_titled(CARD_TITLE) is None, 5) is not None, "a press outside closes the card")
+        # Opened by a click, the card closes on a press on another program's window that takes no focus.
+        clock = subprocess.Popen(["xclock", "-xrm", "*input: false", "-geometry", "120x120+40+40"])
+        session.helpers.append(clock)
+        clock_window = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--class", "xclock").split(), 10)
+        check(open_card(a11y, click=True), "a click on the news button opens the card")
+        active = run("xdotool", "getactivewindow").strip()
+        if check(clock_window is not None, "a clock shows beside the pet"):
+            run("xdotool", "mousemove", "100", "100", "click", "1")
+            check(wait_for(lambda: window_titled(CARD_TITLE) is None, 5) is not None,
+                  "a press on a window that takes no focus closes the card")
+            check(run("xdotool", "getactivewindow").strip() == active, "the clock took no focus")
+        # And on Escape.
+        check(open_card(a11y, click=True), "the card opens again")
+        run("xdotool", "key", "Escape")
+        check(wait_for(lambda: window_titled(CARD_TITLE) is None, 5) is not None, "Escape closes the card")
         check(wait_for(lambda: "cls-1650002" in stored_hidden(session), 5) is not None, "the hidden id is stored")
         check(session.quit() == 0, "the program ends cleanly")
 

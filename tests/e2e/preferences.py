@@ -12,7 +12,7 @@ import sys
 import time
 
 from tallypup_e2e import (SKIP, FakeServices, Session, accessibility_or_skip, arguments, check, finish, pet_centre,
-                          pet_window, run, screenshot, wait_for, window_titled)
+                          pet_window, run, screenshot, wait_for, window_property, window_titled)
 
 CONTROL_ROLES = ("push button", "check box", "radio button", "combo box", "toggle button", "slider", "text")
 
@@ -58,6 +58,10 @@ def main():
         a11y.press(settings_button)
         window = wait_for(lambda: window_titled("设置"), 10)
         check(window is not None, "the settings window opens, titled 设置")
+        if window is not None:
+            state = window_property(window, "_NET_WM_STATE")
+            check("SKIP_TASKBAR" not in state and "SKIP_PAGER" not in state,
+                  f"the settings window is listed in the taskbar and the window switcher: {state}")
         frame = wait_for(lambda: a11y.one("frame", "设置"), 10)
         check(frame is not None, "screen readers see the settings window")
         run("xdotool", "mousemove", "10", "10")

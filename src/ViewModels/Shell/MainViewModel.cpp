@@ -63,8 +63,12 @@ MainViewModel::MainViewModel(PetStore &store, PetDebugState &debugState, ViewSet
     for (auto signal : {&NewsAndAlerts::isPriceAlertAnimatingChanged, &NewsAndAlerts::priceAlertAnimationTokenChanged})
         connect(&news, signal, this, pet);
     for (auto signal : {&AppSession::isAppActiveChanged, &AppSession::isPetWindowVisibleChanged,
-                        &AppSession::isSystemAsleepChanged, &AppSession::areScreensAsleepChanged})
+                        &AppSession::isSystemAsleepChanged, &AppSession::areScreensAsleepChanged}) {
         connect(&session, signal, this, pet);
+        connect(&session, signal, this, &MainViewModel::watchBubbleMarket);
+    }
+    connect(&preferences, &Preferences::returnBubbleMarketChanged, this, &MainViewModel::watchBubbleMarket);
+    watchBubbleMarket();
 
     connect(&holdings, &Holdings::positionsChanged, this, &MainViewModel::positionsChanged);
     connect(&market, &MarketFeed::positionMarketsChanged, this, &MainViewModel::positionsChanged);
@@ -213,6 +217,22 @@ QString MainViewModel::activePetViewID() const
     const auto position = m_store.preferences().returnDisplayPositionID();
     return uuidText(m_debugState.actionToken()) + u'-' + uuidText(m_store.news().priceAlertAnimationToken()) + u'-' +
            Enum::rawValue(m_store.preferences().returnDisplayMode()) + u'-' + (position ? uuidText(*position) : u"total"_s);
+}
+
+void MainViewModel::watchBubbleMarket()
+{
+    const bool open = m_store.isReturnBubbleMarketOpen();
+    if (open != m_bubbleMarketOpen) {
+        m_bubbleMarketOpen = open;
+        emit petChanged();
+    }
+    m_bubbleMarketCheck.reset();
+    // Nobody sees a throttled pet; the session's change back calls again.
+    if (m_store.session().isAppThrottled())
+        return;
+    const qint64 intoMinute = Clock::current().now().toMSecsSinceEpoch() % 60000;
+    m_bubbleMarketCheck =
+        Clock::current().schedule(std::chrono::milliseconds(60000 - intoMinute), [this] { watchBubbleMarket(); });
 }
 
 bool MainViewModel::shouldShowReturnChangeBubble() const

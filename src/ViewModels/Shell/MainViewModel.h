@@ -176,6 +176,9 @@ signals:
 
 private:
     void noteScale();
+    // Re-reads whether the bubble's market is open at each whole minute
+    // (sessions open and close on them), refresh or none; not while throttled.
+    void watchBubbleMarket();
 
     PetStore &m_store;
     PetDebugState &m_debugState;
@@ -189,6 +192,8 @@ private:
     bool m_isExpanded = false;
     bool m_alertPulse = false;
     TokenGuardedDelay m_motion;
+    bool m_bubbleMarketOpen = false;
+    std::unique_ptr<Clock::Timer> m_bubbleMarketCheck;
     QSize m_compactWindowSize;
     MainViewSheets m_sheets;
     DashboardModel m_dashboard;

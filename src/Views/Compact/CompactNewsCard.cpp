@@ -111,10 +111,9 @@ QList<NewsRowView *> CompactNewsCard::rowViews() const
     return views;
 }
 
-void CompactNewsCard::showEvent(QShowEvent *event)
+void CompactNewsCard::prepareToShow()
 {
     refresh();
-    PopoverCard::showEvent(event);
 }
 
 void CompactNewsCard::refresh()

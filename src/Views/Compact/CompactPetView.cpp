@@ -14,8 +14,10 @@
 #include "Views/Pet/AnimatedTallypupView.h"
 #include "Views/Pet/MainViewPet.h"
 #include "Views/Shell/WindowDragSession.h"
+#include "Platform/PointerPresses.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QToolTip>
 
 #include <cmath>
@@ -162,9 +164,11 @@ void CompactPetView::applyCards()
         m_positionsCard->showBeside(QRect(mapToGlobal(QPoint(0, 0)), size()));
     else
         m_positionsCard->hide();
+    // Beside the whole window at the news button's height: a card beside the
+    // button alone would lie over the pet wherever the button's side lacks room.
     QWidget *news = m_toolbar->newsButton();
     if (shown && hover.showingNews())
-        m_newsCard->showBeside(QRect(news->mapToGlobal(QPoint(0, 0)), news->size()));
+        m_newsCard->showBeside(QRect(mapToGlobal(QPoint(0, 0)).x(), news->mapToGlobal(QPoint(0, 0)).y(), width(), news->height()));
     else
         m_newsCard->hide();
     watchOutsidePresses(m_newsCard->isVisible());
@@ -175,10 +179,17 @@ void CompactPetView::watchOutsidePresses(bool watching)
     if (watching == m_watchingPresses)
         return;
     m_watchingPresses = watching;
-    if (watching)
+    if (watching) {
         qApp->installEventFilter(this);
-    else
+        m_displayPresses = new PointerPresses(this);
+        connect(m_displayPresses, &PointerPresses::pressed, this, &CompactPetView::closeNewsOnPressAt);
+        // The card's window takes no keyboard; the pet's does, for Escape.
+        if (!window()->isActiveWindow())
+            window()->activateWindow();
+    } else {
         qApp->removeEventFilter(this);
+        delete m_displayPresses;
+    }
 }
 
 bool CompactPetView::eventFilter(QObject *watched, QEvent *event)
@@ -186,7 +197,21 @@ bool CompactPetView::eventFilter(QObject *watched, QEvent *event)
     if (m_watchingPresses && watched->isWidgetType()
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
         closeNewsOnOutsidePress(watched);
+    if (m_watchingPresses && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        m_model.hover().setShowingNews(false);
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void CompactPetView::closeNewsOnPressAt(QPoint globalPosition)
+{
+    QWidget *button = m_toolbar->newsButton();
+    const QRect buttonArea(button->mapToGlobal(QPoint(0, 0)), button->size());
+    if (m_newsCard->geometry().contains(globalPosition) || (button->isVisible() && buttonArea.contains(globalPosition)))
+        return;
+    m_model.hover().setShowingNews(false);
 }
 
 void CompactPetView::closeNewsOnOutsidePress(QObject *target)
@@ -245,6 +270,13 @@ void CompactPetView::showEvent(QShowEvent *event)
 void CompactPetView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    // The pointer cannot be over a hidden pet, and no leave will come for it:
+    // a pet shown again (after the dashboard) starts unhovered, its toolbar going.
+    CompactHoverState &hover = m_model.hover();
+    if (hover.compactPetHovering())
+        hover.updateCompactPetHover(false);
+    if (hover.compactPopoverHostHovering())
+        hover.updateCompactPopoverHostHover(false);
     // The cards' anchor is gone (the dashboard took its place): they close,
     // and only a new hover or the news button opens them again.
     m_model.hover().setHoveringCompact(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -11,6 +12,7 @@ class CompactPetInteractionLayer;
 class CompactPositionsCard;
 class CompactToolbar;
 class InteractionGuide;
+class PointerPresses;
 class MainViewModel;
 class ReturnBadge;
 class WindowDragArea;
@@ -60,9 +62,11 @@ private:
     void applyCards();
     void layoutLayers();
     // A press anywhere but on the news card or its button closes the card,
-    // as does the program losing the desktop's focus to another one.
+    // on another program's window too, as do Escape and the program losing
+    // the desktop's focus to another one.
     void watchOutsidePresses(bool watching);
     void closeNewsOnOutsidePress(QObject *target);
+    void closeNewsOnPressAt(QPoint globalPosition);
 
     MainViewModel &m_model;
     AnimatedTallypupView *m_pet;
@@ -76,4 +80,5 @@ private:
     int m_walkDirection = 0;
     std::optional<bool> m_toolbarAlwaysVisible;
     bool m_watchingPresses = false;
+    QPointer<PointerPresses> m_displayPresses;
 };

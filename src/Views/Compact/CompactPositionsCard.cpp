@@ -88,10 +88,11 @@ QList<PositionsCardRowView *> CompactPositionsCard::rowViews() const
     return m_rows->findChildren<PositionsCardRowView *>(Qt::FindDirectChildrenOnly);
 }
 
-void CompactPositionsCard::showEvent(QShowEvent *event)
+void CompactPositionsCard::prepareToShow()
 {
     refresh();
-    PopoverCard::showEvent(event);
+    // Every showing starts at the largest holdings.
+    m_list->verticalScrollBar()->setValue(0);
 }
 
 void CompactPositionsCard::refresh()

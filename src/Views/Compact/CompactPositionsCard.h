@@ -43,7 +43,7 @@ public:
     QScrollArea *list() const { return m_list; }
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void prepareToShow() override;
 
 private:
     void refresh();

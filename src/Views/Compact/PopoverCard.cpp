@@ -60,6 +60,10 @@ QRect PopoverCard::cardGeometry() const
 
 void PopoverCard::showBeside(const QRect &anchor)
 {
+    if (isVisible() && anchor == m_anchor)
+        return;
+    if (!isVisible())
+        prepareToShow();
     m_anchor = anchor;
     adjustSize();
     const QMargins room = shadowRoom();
@@ -84,8 +88,15 @@ QScrollArea *PopoverCard::addList(int width, const QString &accessibleName, QWid
 
 void PopoverCard::followContent()
 {
-    if (isVisible() && m_anchor.isValid())
-        showBeside(m_anchor);
+    if (!isVisible() || !m_anchor.isValid())
+        return;
+    const QPoint topLeft = geometry().topLeft();
+    adjustSize();
+    const QRect area = usableAreaForFrame(m_anchor, m_anchor);
+    const QRect card = MainWindowGeometry::keptOnScreen({topLeft + QPoint(shadowRoom().left(), shadowRoom().top()),
+                                                        size().shrunkBy(shadowRoom())},
+                                                       area);
+    setGeometry(card.marginsAdded(shadowRoom()));
 }
 
 void PopoverCard::paintEvent(QPaintEvent *)

@@ -22,9 +22,11 @@ public:
                 QWidget *owner);
 
     // Shows the card beside `anchor` (screen coordinates), on the right when
-    // there is room, inside the usable area of the anchor's screen.
+    // there is room, inside the usable area of the anchor's screen. A card
+    // already shown beside the same anchor stays where it is.
     void showBeside(const QRect &anchor);
-    // Places a shown card again beside its anchor after its content changed size.
+    // Fits a shown card to its content with its top edge where it was (what
+    // is under the pointer stays there), inside the usable area.
     void followContent();
     // Where the card itself lies on the screen (the window adds the shadow's room).
     QRect cardGeometry() const;
@@ -39,6 +41,8 @@ protected:
     QScrollArea *addList(int width, const QString &accessibleName, QWidget *rows);
 
     void paintEvent(QPaintEvent *event) override;
+    // Brings the content up to date before a hidden card is measured and shown.
+    virtual void prepareToShow() { }
 
 private:
     QMargins shadowRoom() const;

@@ -17,6 +17,12 @@ bool isFloating(const QWidget *window)
     return window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }
 
+// The compact pet is a panel on the desktop, not a window one works in.
+bool isPanel(const QWidget *window)
+{
+    return window->testAttribute(Qt::WA_ShowWithoutActivating);
+}
+
 } // namespace
 
 QString mainPetWindowTitle()
@@ -62,6 +68,8 @@ void configureMainPetWindowPresentation(QWidget *window, bool isExpanded, bool e
         // Utility windows do not end the program by default; this one does.
         window->setAttribute(Qt::WA_QuitOnClose, true);
     }
+    // It appears without taking the keyboard from the window the user types in.
+    window->setAttribute(Qt::WA_ShowWithoutActivating, !isExpanded);
     reapplyWorkspaceHints(window);
 }
 
@@ -73,8 +81,10 @@ void configureMainPetWindowPresentationFromDefaults(QWidget *window, const Setti
 
 void reapplyWorkspaceHints(QWidget *window)
 {
-    if (QWindow *handle = window->windowHandle(); handle && window->testAttribute(Qt::WA_WState_Created))
+    if (QWindow *handle = window->windowHandle(); handle && window->testAttribute(Qt::WA_WState_Created)) {
         X11Desktop::setOnAllWorkspaces(handle, isFloating(window));
+        X11Desktop::setSkipTaskbarAndPager(handle, isPanel(window));
+    }
 }
 
 QRect visibleFrame(const QWidget *window, const QRect &fallback)

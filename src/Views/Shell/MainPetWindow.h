@@ -20,7 +20,9 @@ QWidget *findMainPetWindow();
 
 // Frameless always. While compact, or expanded and kept on top, it floats: a
 // utility window above ordinary ones, on every workspace. Otherwise it is an
-// ordinary window of one workspace. A shown window stays shown.
+// ordinary window of one workspace. While compact it is also a panel: shown
+// without taking the keyboard and left out of the taskbar, the window
+// switcher and the pager. A shown window stays shown.
 void configureMainPetWindowPresentation(QWidget *window, bool isExpanded, bool expandedStaysOnTop);
 // The same, from the two stored window keys (absent reads false).
 void configureMainPetWindowPresentationFromDefaults(QWidget *window, const Settings &settings = Settings::shared());

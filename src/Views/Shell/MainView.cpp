@@ -305,6 +305,8 @@ void MainView::showEvent(QShowEvent *event)
         return;
     // The window manager forgets the workspace hints whenever the window is hidden.
     reapplyWorkspaceHints(this);
+    if (QWindow *handle = windowHandle())
+        X11Desktop::setTransparentBackground(handle);
     watchScreen();
     if (!m_appeared) {
         m_appeared = true;

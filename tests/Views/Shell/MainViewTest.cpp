@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
 
@@ -277,6 +278,68 @@ TEST_F(MainViewTest, hoverBringsTheToolbarGuideAndPositionsCardAndTheyGoAfterThe
     EXPECT_FALSE(card->isVisible());
 }
 
+TEST_F(MainViewTest, aPetClickedOpenAndCollapsedAwayFromThePointerIsNotHovered)
+{
+    // The click that opens the dashboard leaves the pointer over the pet; the
+    // dashboard then takes its place, and no leave ever reaches the pet.
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(&compact(), &enter);
+    QApplication::sendEvent(compact().interactionLayer(), &enter);
+    ASSERT_TRUE(compact().petView()->pet().inputs().isHovered);
+    ASSERT_TRUE(compact().toolbar()->isVisible());
+    main->toggleExpanded(true);
+    clock.advance(1s);
+    main->toggleExpanded(false);
+    clock.advance(1s);
+    EXPECT_FALSE(main->model().hover().compactPetHovering());
+    EXPECT_FALSE(compact().petView()->pet().inputs().isHovered);
+    EXPECT_FALSE(compact().toolbar()->isVisible());
+    EXPECT_FALSE(compact().positionsCard()->isVisible());
+
+    // The next entry is an entry again.
+    QApplication::sendEvent(compact().interactionLayer(), &enter);
+    EXPECT_TRUE(compact().petView()->pet().inputs().isHovered);
+    EXPECT_TRUE(compact().toolbar()->isVisible());
+}
+
+TEST_F(MainViewTest, theReturnBubbleFollowsTheMarketsHoursWithoutARefresh)
+{
+    // Shanghai 11:29:30 on a Monday, the morning session; no quote arrives from here on.
+    clock.setNow(QDateTime::fromString(u"2026-03-09T03:29:30Z"_s, Qt::ISODate));
+    clock.advance(1s);
+    const AnimatedTallypupView *pet = compact().petView();
+    EXPECT_TRUE(pet->pet().inputs().showsReturnChangeBubble);
+    clock.advance(40s);
+    EXPECT_FALSE(pet->pet().inputs().showsReturnChangeBubble) << "the midday break began at 11:30";
+    clock.setNow(QDateTime::fromString(u"2026-03-09T04:59:50Z"_s, Qt::ISODate));
+    clock.advance(70s);
+    EXPECT_TRUE(pet->pet().inputs().showsReturnChangeBubble) << "the afternoon session began at 13:00";
+}
+
+TEST_F(MainViewTest, thePositionsCardOpensAtItsTopEveryTime)
+{
+    QList<Position> held;
+    for (int i = 0; i < 8; ++i)
+        held.append(holding(u"持仓%1"_s.arg(i), 9000 - 100 * i, u"sh60000%1"_s.arg(i)));
+    store.holdings().setPositions(held);
+    CompactPositionsCard *card = compact().positionsCard();
+    main->model().hover().updateCompactPopoverHostHover(true);
+    ASSERT_TRUE(card->isVisible());
+    QScrollBar *bar = card->list()->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->maximum() > 0; }, 2000));
+    bar->setValue(bar->maximum());
+
+    main->model().hover().updateCompactPopoverHostHover(false);
+    clock.advance(1s);
+    ASSERT_FALSE(card->isVisible());
+    main->model().hover().updateCompactPopoverHostHover(true);
+    ASSERT_TRUE(card->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0);
+    const QPoint top = card->rowViews().first()->mapTo(card->list()->viewport(), QPoint(0, 0));
+    EXPECT_EQ(top.y(), 0);
+}
+
 TEST_F(MainViewTest, toolbarButtonsAreLabelledAndOpenTheNewsCardAndTheOtherWindows)
 {
     main->model().hover().updateCompactPetHover(true);
@@ -329,6 +392,46 @@ TEST_F(MainViewTest, theNewsCardClosesOnAPressOutsideItAndStaysClosedAfterTheDas
     main->toggleExpanded(false);
     EXPECT_FALSE(main->model().hover().showingNews());
     EXPECT_FALSE(card->isVisible());
+}
+
+TEST_F(MainViewTest, theNewsCardOpensBesideThePetAndKeepsItsTopAsItemsGo)
+{
+    QList<StockNews> items;
+    for (int i = 0; i < 4; ++i)
+        items.append(StockNews{u"cls-%1"_s.arg(i), u"快讯"_s, u"第%1条"_s.arg(i), QString(), std::nullopt, QDateTime(), false});
+    store.news().setNewsItems(items);
+    CompactNewsCard *card = compact().newsCard();
+    // The default place, bottom right, and one in the screen's top-left corner.
+    for (const QPoint place : {Geometry::defaultCompactFrame(main->size(), area()).topLeft(), area().topLeft()}) {
+        main->move(place);
+        main->model().hover().updateCompactPetHover(true);
+        compact().toolbar()->newsButton()->click();
+        ASSERT_TRUE(card->isVisible());
+        EXPECT_FALSE(card->cardGeometry().intersects(main->geometry()));
+        EXPECT_TRUE(area().contains(card->cardGeometry()));
+        main->model().hover().setShowingNews(false);
+    }
+
+    // Away from the screen's edges, where nothing holds the card in place.
+    main->move(area().center() - QPoint(main->width() / 2, main->height() / 2));
+    main->model().hover().setShowingNews(true);
+    const QRect before = card->cardGeometry();
+    card->rowViews()[1]->hideButton()->click();
+    QCoreApplication::processEvents();
+    main->model().hover().updateCompactNewsHover(true);
+    ASSERT_EQ(card->rowViews().size(), 3);
+    EXPECT_LT(card->cardGeometry().height(), before.height());
+    EXPECT_EQ(card->cardGeometry().topLeft(), before.topLeft()) << "the next row's hide button stays under the pointer";
+}
+
+TEST_F(MainViewTest, escapeClosesTheNewsCard)
+{
+    main->model().hover().updateCompactPetHover(true);
+    compact().toolbar()->newsButton()->click();
+    ASSERT_TRUE(compact().newsCard()->isVisible());
+    QTest::keyClick(main.get(), Qt::Key_Escape);
+    EXPECT_FALSE(main->model().hover().showingNews());
+    EXPECT_FALSE(compact().newsCard()->isVisible());
 }
 
 TEST_F(MainViewTest, thePetsHelpDoesNotShowOverAnOpenCard)
