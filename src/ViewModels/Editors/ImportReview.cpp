@@ -46,12 +46,12 @@ QStringList missingHoldingNames(const QList<Position> &rows, const QList<Positio
 
 NumberFieldRule valueRule()
 {
-    return {3, false};
+    return {3, NumberRange::amount()};
 }
 
 NumberFieldRule changeRule()
 {
-    return {3, true};
+    return {3, NumberRange::changePercent()};
 }
 
 } // namespace ImportReview
