@@ -202,8 +202,9 @@ PriceAlertEditor::PriceAlertEditor(const Position &position, double currentPrice
                                   m_draft.setUpper(value);
                                   refresh();
                               });
-    boxes->addWidget(m_lowerBox, 1);
-    boxes->addWidget(m_upperBox, 1);
+    // A box that shows a reason grows alone; the other keeps its place.
+    boxes->addWidget(m_lowerBox, 1, Qt::AlignTop);
+    boxes->addWidget(m_upperBox, 1, Qt::AlignTop);
     middle->addLayout(boxes);
 
     m_warning = new QWidget;
