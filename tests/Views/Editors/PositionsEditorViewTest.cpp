@@ -63,6 +63,17 @@ void paste(QLineEdit *field, const QString &text)
     QApplication::sendEvent(field, &press);
 }
 
+// Types over a field's selected text key by key, as a keyboard delivers it.
+void typeOver(QLineEdit *field, const QString &text)
+{
+    field->setFocus();
+    field->selectAll();
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+    }
+}
+
 class PositionsEditorViewTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -250,14 +261,6 @@ TEST_F(PositionsEditorViewTest, aRefusedNumberStaysInViewWithItsReasonAndTheStor
     PositionEditorRowView *row = editor->rows()[0];
 
     // Typed over the selected figure, key by key: "1e9" on the way is a number, "1e999" is not.
-    const auto typeOver = [](QLineEdit *field, const QString &text) {
-        field->setFocus();
-        field->selectAll();
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(field, &press);
-        }
-    };
     typeOver(row->quantityField(), u"abc"_s);
     typeOver(row->costPriceField(), u"1e999"_s);
     EXPECT_EQ(row->quantityField()->text(), u"abc"_s);
@@ -287,15 +290,6 @@ TEST_F(PositionsEditorViewTest, aStrayLetterInAFigureIsRefusedAsTypedAndKeepsThe
     open({moutai});
     PositionEditorRowView *row = editor->rows()[0];
     SheetButton *save = editor->saveButton();
-    const auto typeOver = [](QLineEdit *field, const QString &text) {
-        field->setFocus();
-        field->selectAll();
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(field, &press);
-        }
-        QTest::keyClick(field, Qt::Key_Tab);
-    };
     const struct {
         QLineEdit *field;
         const char *typed;
@@ -313,6 +307,7 @@ TEST_F(PositionsEditorViewTest, aStrayLetterInAFigureIsRefusedAsTypedAndKeepsThe
     for (const auto &step : steps) {
         SCOPED_TRACE(step.typed);
         typeOver(step.field, QString::fromUtf8(step.typed));
+        QTest::keyClick(step.field, Qt::Key_Tab);
         EXPECT_EQ(step.field->text(), QString::fromUtf8(step.shows));
         EXPECT_EQ(positions()[0].value, step.value);
         EXPECT_EQ(positions()[0].change, step.change);
