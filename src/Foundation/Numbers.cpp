@@ -58,9 +58,40 @@ std::optional<double> parseDouble(QStringView text)
     return parseDouble(std::string_view(ascii));
 }
 
+QString asciiNumberText(QStringView text)
+{
+    QString ascii;
+    ascii.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        qsizetype width = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            width = 2;
+        }
+        // Superscripts and circled figures have a digit value too, but are no digits to type.
+        if (QChar::category(c) == QChar::Number_DecimalDigit) {
+            ascii.append(QChar(u'0' + QChar::digitValue(c)));
+        } else {
+            switch (c) {
+            case U'\uFF0C': case U'\uFE50': ascii.append(u','); break;
+            case U'\uFF0E': ascii.append(u'.'); break;
+            case U'\uFF0B': ascii.append(u'+'); break;
+            case U'\uFF0D': case U'\u2212': case U'\uFE63': ascii.append(u'-'); break;
+            case U'\uFF05': case U'\uFE6A': ascii.append(u'%'); break;
+            case U'\uFF45': ascii.append(u'e'); break;
+            case U'\uFF25': ascii.append(u'E'); break;
+            default: ascii.append(text.mid(i, width));
+            }
+        }
+        i += width - 1;
+    }
+    return ascii;
+}
+
 std::optional<double> parseTyped(QStringView text)
 {
-    QString plain = text.toString();
+    QString plain = asciiNumberText(text);
     plain.remove(u',');
     const auto value = parseDouble(QStringView(plain).trimmed());
     // "-0" is plain zero, never shown back with its sign.

@@ -24,10 +24,17 @@ std::optional<double> sane(double value);
 std::optional<double> parseDouble(std::string_view text);
 std::optional<double> parseDouble(QStringView text);
 
-// A number the user typed into an editor field: every ASCII comma removed
-// (thousands separators), white space and line breaks around it trimmed, then
-// read by parseDouble ("-0" gives 0). The one rule for every typed number;
-// a field may then refuse values outside its range.
+// What a full-width input method (or another script) types for a number, in
+// ASCII: decimal digits of any script become 0-9, and the full-width comma,
+// point, plus, minus (and U+2212), percent sign and e become their ASCII
+// forms; everything else stays as it is. "１，０００" gives "1,000".
+QString asciiNumberText(QStringView text);
+
+// A number the user typed into an editor field: the text in ASCII
+// (asciiNumberText), every comma removed (thousands separators), white space
+// and line breaks around it trimmed, then read by parseDouble ("-0" gives 0).
+// The one rule for every typed number; a field may then refuse values outside
+// its range.
 std::optional<double> parseTyped(QStringView text);
 // parseTyped, counting only a value above zero: every typed amount, price and quantity.
 std::optional<double> parseTypedPositive(QStringView text);

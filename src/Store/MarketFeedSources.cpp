@@ -159,7 +159,7 @@ void MarketFeed::saveAlpacaCredentials()
     setAlpacaAPISecret(m_alpacaAPISecret.trimmed());
     switch (AlpacaCredentials::check(m_alpacaAPIKey, m_alpacaAPISecret)) {
     case AlpacaCredentials::Check::incomplete:
-        setAlpacaStatus(AlpacaCredentials::kIncomplete);
+        setAlpacaStatus(AlpacaCredentials::incompleteStatus(m_alpacaAPIKey, m_alpacaAPISecret));
         return;
     case AlpacaCredentials::Check::unsafe:
         setAlpacaStatus(AlpacaCredentials::kEnteredKeysUnsafe);

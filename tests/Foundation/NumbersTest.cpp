@@ -115,7 +115,7 @@ TEST(Numbers, typedNumbersCountOnlyWhenFiniteAndAboveZero)
         {"abc", std::nullopt},
         {"12 手", std::nullopt},
         {"1 000", std::nullopt},
-        {"1，000", std::nullopt}, // a full-width comma is not a separator
+        {"1，000", 1000.0}, // a full-width comma is a separator too
         {"inf", std::nullopt},
         {"infinity", std::nullopt},
         {"nan", std::nullopt},
@@ -125,6 +125,31 @@ TEST(Numbers, typedNumbersCountOnlyWhenFiniteAndAboveZero)
     };
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(Numbers::parseTypedPositive(QString::fromUtf8(text)), expected) << text;
+}
+
+// What a Chinese input method types in full-width mode is the same number.
+TEST(NumbersTypedText, fullWidthAndOtherScriptsReadAsTheirAsciiNumbers)
+{
+    const std::pair<const char *, const char *> texts[] = {
+        {"０１２", "012"},
+        {"１，０００", "1,000"},
+        {"12，000", "12,000"},
+        {"－１２．５％", "-12.5%"},
+        {"−3", "-3"},
+        {"＋１ｅ３", "+1e3"},
+        {"٢٠٢٥", "2025"},
+        {"12²", "12²"}, // a superscript is no digit to type
+        {"１２ 手", "12 手"},
+    };
+    for (const auto &[typed, ascii] : texts)
+        EXPECT_EQ(Numbers::asciiNumberText(QString::fromUtf8(typed)), QString::fromUtf8(ascii)) << typed;
+
+    const std::pair<const char *, std::optional<double>> read[] = {
+        {"０１２", 12.0}, {"１，０００", 1000.0}, {"12，000", 12000.0}, {"　１２　", 12.0}, {"－０", 0.0},
+        {"12²", std::nullopt}, {"１２％", std::nullopt},
+    };
+    for (const auto &[typed, expected] : read)
+        EXPECT_EQ(Numbers::parseTyped(QString::fromUtf8(typed)), expected) << typed;
 }
 
 TEST(NumbersTypedText, signedFieldsReadByTheSameRule)

@@ -193,7 +193,9 @@ TEST_F(MarketStoreTest, savingKeysTrimsStoresAndRefreshesWithTrends)
         const char *what;
         QString key, secret, status;
     } refused[] = {
-        {"incomplete", u"PKOTHER"_s, u" \t"_s, Status::kIncomplete},
+        {"a blank secret", u"PKOTHER"_s, u" \t"_s, Status::kMissingSecret},
+        {"a blank key", u" "_s, u"s"_s, Status::kMissingKey},
+        {"both blank", u""_s, u"\n"_s, Status::kIncomplete},
         {"a line break inside", u"PK\nOTHER"_s, u"s"_s, Status::kEnteredKeysUnsafe},
     };
     for (const auto &c : refused) {

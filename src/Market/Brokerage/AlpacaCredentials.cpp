@@ -13,6 +13,15 @@ Check check(const QString &apiKey, const QString &apiSecret)
     return Check::usable;
 }
 
+QString incompleteStatus(const QString &apiKey, const QString &apiSecret)
+{
+    if (apiKey.isEmpty() && !apiSecret.isEmpty())
+        return kMissingKey;
+    if (apiSecret.isEmpty() && !apiKey.isEmpty())
+        return kMissingSecret;
+    return kIncomplete;
+}
+
 StatusOutcome outcome(const QString &status)
 {
     for (const QString &working :

@@ -9,6 +9,8 @@ inline const QString kNotConfigured = QStringLiteral("未配置 Alpaca · 延长
 inline const QString kConfigured = QStringLiteral("Alpaca 已配置 · 夜盘/盘前/盘后自动拉取开盘至今的完整分时");
 inline const QString kBundledEnabled = QStringLiteral("个人包内置 Alpaca 已启用 · 延长时段自动获取完整分时");
 inline const QString kIncomplete = QStringLiteral("请完整填写 API Key 和 Secret Key");
+inline const QString kMissingKey = QStringLiteral("请填写 API Key");
+inline const QString kMissingSecret = QStringLiteral("请填写 Secret Key");
 inline const QString kSavedRefreshing = QStringLiteral("密钥已保存在本机，正在刷新美股行情…");
 inline const QString kSaveFailed = QStringLiteral("保存失败，请检查本机应用数据目录权限");
 inline const QString kRestoredBundled = QStringLiteral("已恢复个人包内置 Alpaca 延长时段行情");
@@ -32,5 +34,7 @@ StatusOutcome outcome(const QString &status);
 
 // For a pair already trimmed of white space and line breaks at both ends.
 Check check(const QString &apiKey, const QString &apiSecret);
+// What an incomplete pair lacks: kMissingKey, kMissingSecret, or kIncomplete when both are blank.
+QString incompleteStatus(const QString &apiKey, const QString &apiSecret);
 
 } // namespace AlpacaCredentials

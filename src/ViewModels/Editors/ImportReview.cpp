@@ -56,12 +56,12 @@ QString removalMessage(const QStringList &names)
 
 NumberFieldRule valueRule()
 {
-    return {3, false};
+    return {3, NumberRange::amount()};
 }
 
 NumberFieldRule changeRule()
 {
-    return {3, true};
+    return {3, NumberRange::changePercent()};
 }
 
 } // namespace ImportReview

@@ -1,12 +1,63 @@
 #include "ViewModels/Editors/NumberInput.h"
 
-#include "Foundation/Numbers.h"
+#include "Models/MarketBounds.h"
 
 #include <QRegularExpression>
 
 #include <cmath>
 
+using namespace Qt::Literals::StringLiterals;
+
+NumberRange NumberRange::price()
+{
+    return {MarketBounds::kMinPrice, MarketBounds::kMaxPrice, false, false};
+}
+
+NumberRange NumberRange::quantity()
+{
+    return {0, MarketBounds::kMaxQuantity, false, false};
+}
+
+NumberRange NumberRange::amount()
+{
+    return {0, MarketBounds::kMaxAmount, false, false};
+}
+
+NumberRange NumberRange::changePercent()
+{
+    return {0, MarketBounds::kMaxChangePercent, true, true};
+}
+
 namespace NumberInput {
+
+namespace {
+
+// The text as the number reader takes it: ASCII forms, commas out, trimmed,
+// and in a percent field one trailing "%" dropped.
+QString plainText(QStringView text, const NumberRange &range)
+{
+    QString plain = Numbers::asciiNumberText(text);
+    plain.remove(u',');
+    plain = plain.trimmed();
+    if (range.allowsPercentSign && plain.endsWith(u'%')) {
+        const QString number = plain.chopped(1).trimmed();
+        if (!number.isEmpty())
+            return number;
+    }
+    return plain;
+}
+
+// Large bounds as a reader says them: 1亿, 1万亿, 10万亿.
+QString boundText(double bound)
+{
+    if (bound >= 1e12 && std::fmod(bound, 1e12) == 0)
+        return Numbers::shortestPlain(bound / 1e12) + u"万亿"_s;
+    if (bound >= 1e8 && std::fmod(bound, 1e8) == 0)
+        return Numbers::shortestPlain(bound / 1e8) + u"亿"_s;
+    return Numbers::shortestPlain(bound);
+}
+
+} // namespace
 
 QString inputText(std::optional<double> value)
 {
@@ -28,22 +79,32 @@ std::optional<double> number(QStringView text)
     return Numbers::parseTypedPositive(text);
 }
 
-std::optional<QString> refusal(QStringView text, bool allowsNegative)
+std::optional<QString> refusal(QStringView text, const NumberRange &range)
 {
-    QString plain = text.toString();
-    plain.remove(u',');
-    plain = plain.trimmed();
+    const QString plain = plainText(text, range);
     if (plain.isEmpty())
         return std::nullopt;
     if (const std::optional<double> value = Numbers::parseTyped(plain)) {
-        if (*value < 0 && !allowsNegative)
-            return QStringLiteral("不能为负数");
+        if (*value < 0 && !range.allowsNegative)
+            return u"不能为负数"_s;
+        const double magnitude = std::fabs(*value);
+        if (magnitude > range.maximum)
+            return *value < 0 ? u"不能小于 -"_s + boundText(range.maximum) : u"不能大于 "_s + boundText(range.maximum);
+        if (magnitude > 0 && magnitude < range.minimum)
+            return u"不能小于 "_s + boundText(range.minimum);
         return std::nullopt;
     }
-    static const QRegularExpression written(QStringLiteral("^[+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
+    static const QRegularExpression written(u"^[+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"_s);
     if (written.match(plain).hasMatch())
-        return QStringLiteral("数字超出范围");
-    return QStringLiteral("不是数字");
+        return u"数字超出范围"_s;
+    return u"不是数字"_s;
+}
+
+std::optional<double> reading(QStringView text, const NumberRange &range)
+{
+    if (refusal(text, range))
+        return std::nullopt;
+    return Numbers::parseTyped(plainText(text, range));
 }
 
 QString trimmedTrailingZeros(QString text)
@@ -60,8 +121,9 @@ QString trimmedTrailingZeros(QString text)
 
 } // namespace NumberInput
 
-OptionalNumberFieldState::OptionalNumberFieldState(std::optional<double> value)
-    : m_text(NumberInput::inputText(value))
+OptionalNumberFieldState::OptionalNumberFieldState(std::optional<double> value, NumberRange range)
+    : m_range(range)
+    , m_text(NumberInput::inputText(value))
     , m_value(value)
     , m_editStart(value)
 {
@@ -102,10 +164,7 @@ bool OptionalNumberFieldState::setValue(std::optional<double> value)
 
 std::optional<double> NumberFieldRule::number(QStringView text) const
 {
-    const std::optional<double> value = Numbers::parseTyped(text);
-    if (!value || (*value < 0 && !allowsNegative))
-        return std::nullopt;
-    return value;
+    return NumberInput::reading(text, range);
 }
 
 QString NumberFieldRule::text(double value) const
@@ -140,6 +199,10 @@ bool NumberFieldState::setText(const QString &text)
 
 bool NumberFieldState::setValue(double value)
 {
+    // The refused text stays in view until the user mends it; typing it
+    // onto the number put back would make another number of it.
+    if (value == m_value && refusal())
+        return false;
     if (value != m_value)
         m_editStart = value;
     m_value = value;
@@ -155,6 +218,8 @@ bool NumberFieldState::setValue(double value)
 bool NumberFieldState::finishEditing()
 {
     m_editStart = m_value;
+    if (refusal())
+        return false;
     // Only the text changes: a stored 1.23456 shown as "1.23" stays 1.23456.
     const QString shown = m_rule.text(m_value);
     if (shown == m_text)

@@ -142,6 +142,15 @@ constexpr QString HoldingEditorTexts::*numberTexts[] = {&HoldingEditorTexts::qua
                                                         &HoldingEditorTexts::adjustmentQuantity,
                                                         &HoldingEditorTexts::adjustmentPrice};
 
+NumberRange rangeOf(QString HoldingEditorTexts::*text)
+{
+    if (text == &HoldingEditorTexts::costPrice || text == &HoldingEditorTexts::adjustmentPrice)
+        return NumberRange::price();
+    if (text == &HoldingEditorTexts::backupValue)
+        return NumberRange::amount();
+    return NumberRange::quantity();
+}
+
 } // namespace
 
 bool PositionHoldingEditorModel::isNumberText(QString HoldingEditorTexts::*text)
@@ -153,7 +162,16 @@ std::optional<QString> PositionHoldingEditorModel::refusal(QString HoldingEditor
 {
     if (!isNumberText(text))
         return std::nullopt;
-    return NumberInput::refusal(texts.*text);
+    if (std::optional<QString> refused = NumberInput::refusal(texts.*text, rangeOf(text)))
+        return refused;
+    // A sell of more than is held would clear the holding as if all of it were sold.
+    if (text == &HoldingEditorTexts::adjustmentQuantity && texts.adjustmentKind == HoldingAdjustmentKind::reduce) {
+        const std::optional<double> sold = NumberInput::number(texts.adjustmentQuantity);
+        const double held = typedQuantity().value_or(0);
+        if (sold && *sold > held)
+            return u"超过持有数量 "_s + Numbers::decimal(held, 4);
+    }
+    return std::nullopt;
 }
 
 bool PositionHoldingEditorModel::canSave() const

@@ -25,12 +25,12 @@ SearchFieldAccessory searchFieldAccessory(bool isSearchingStocks, const QString 
 
 NumberFieldRule valueRule()
 {
-    return {4, false};
+    return {4, NumberRange::amount()};
 }
 
 NumberFieldRule changeRule()
 {
-    return {2, true};
+    return {2, NumberRange::changePercent()};
 }
 
 Position withTypedSymbol(Position position, const QString &typed)

@@ -1,6 +1,11 @@
 #include "ViewModels/Editors/TradeDate.h"
 
+#include "Foundation/Numbers.h"
+#include "Foundation/UnicodeText.h"
+
 #include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace TradeDate {
 
@@ -95,25 +100,53 @@ std::optional<QDateTime> onDay(const QDateTime &instant, const QDate &day, const
     return instantAt(day, wholeSeconds(local.time()), zone, local.offsetFromUtc());
 }
 
+namespace {
+
+// Han numerals carry a numeric value in Unicode as well, though no category says so.
+bool isHanNumeral(char32_t c)
+{
+    static const QString numerals = u"〇零一二三四五六七八九十百千万萬亿億兆壹贰貳叁參肆伍陆陸柒捌玖拾佰仟"_s;
+    return c <= 0xffff && numerals.contains(QChar(char16_t(c)));
+}
+
+// A character is a number when its first code point has a numeric value:
+// digits of any script, numeral letters, fractions such as ⅚.
+bool isNumberCharacter(QStringView character)
+{
+    const char32_t first = character.toUcs4().value(0);
+    switch (QChar::category(first)) {
+    case QChar::Number_DecimalDigit:
+    case QChar::Number_Letter:
+    case QChar::Number_Other:
+        return true;
+    default:
+        return isHanNumeral(first);
+    }
+}
+
+} // namespace
+
 YearInput readYearInput(const QString &text)
 {
-    const auto isAsciiDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
-    // A year written another way ("二〇二五", "２０２５") is left for the user
-    // to see and mend; cutting it down to its few digits would lose it.
-    if (std::none_of(text.begin(), text.end(), isAsciiDigit))
-        return {};
     QString cleaned;
-    for (const QChar c : text) {
-        if (cleaned.size() == 4)
+    int kept = 0;
+    for (const QString &character : UnicodeText::characters(text)) {
+        if (kept == 4)
             break;
-        if (isAsciiDigit(c))
-            cleaned += c;
+        if (isNumberCharacter(character)) {
+            cleaned += character;
+            ++kept;
+        }
     }
     if (cleaned != text)
         return {cleaned, std::nullopt};
-    if (cleaned.size() != 4)
+    if (kept != 4)
         return {};
-    const int year = cleaned.toInt();
+    // Digits of any script count ("２０２５" is 2025); other numerals stay as typed, no year.
+    const QString ascii = Numbers::asciiNumberText(cleaned);
+    if (ascii.size() != 4 || !std::all_of(ascii.begin(), ascii.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return {};
+    const int year = ascii.toInt();
     if (year < minimumYear || year > maximumYear)
         return {};
     return {std::nullopt, year};

@@ -49,9 +49,9 @@ std::optional<QDateTime> shiftedByMonths(const QDateTime &instant, int months, c
 std::optional<QDateTime> onDay(const QDateTime &instant, const QDate &day, const QTimeZone &zone);
 
 // What a change of the year input's text asks for: a cleaned text to put in
-// its place (only its ASCII digits, at most four), or, when the text is
-// already clean, a year to apply (four ASCII digits from 1900 to 2100), or
-// nothing. A text without ASCII digits is left as it is.
+// its place (only its characters that are numbers, at most four: a text of
+// letters empties), or, when the text is already clean, a year to apply (four
+// decimal digits of any script from 1900 to 2100), or nothing.
 struct YearInput {
     std::optional<QString> replacement;
     std::optional<int> year;

@@ -145,9 +145,48 @@ std::optional<QStringList> TradeRecordEditorModel::savedExitReasons() const
     return savedReasons(category, selectedExitReasons);
 }
 
+namespace {
+
+struct NumberText {
+    QString TradeRecordEditorModel::*text;
+    const char16_t *title;
+};
+
+constexpr NumberText numberTexts[] = {{&TradeRecordEditorModel::buyPrice, u"买入价"},
+                                      {&TradeRecordEditorModel::sellPrice, u"卖出价"},
+                                      {&TradeRecordEditorModel::quantity, u"数量"}};
+
+} // namespace
+
+std::optional<QString> TradeRecordEditorModel::refusal(QString TradeRecordEditorModel::*text) const
+{
+    const bool isQuantity = text == &TradeRecordEditorModel::quantity;
+    if (!isQuantity && text != &TradeRecordEditorModel::buyPrice && text != &TradeRecordEditorModel::sellPrice)
+        return std::nullopt;
+    const QString &typed = this->*text;
+    if (std::optional<QString> refused = NumberInput::refusal(typed, isQuantity ? NumberRange::quantity() : NumberRange::price()))
+        return refused;
+    const bool needed = isQuantity
+        || text == (type == TradeRecordType::buy ? &TradeRecordEditorModel::buyPrice : &TradeRecordEditorModel::sellPrice);
+    if (needed && !typed.trimmed().isEmpty() && !number(typed))
+        return u"必须大于 0"_s;
+    return std::nullopt;
+}
+
+QString TradeRecordEditorModel::refusalSummary() const
+{
+    QStringList lines;
+    for (const NumberText &field : numberTexts) {
+        if (const std::optional<QString> refused = refusal(field.text))
+            lines.append(QString::fromUtf16(field.title) + u"："_s + *refused);
+    }
+    return lines.join(u'\n');
+}
+
 bool TradeRecordEditorModel::canSave() const
 {
-    return !trimmedName().isEmpty() && amount().has_value() && TradeDate::localDay(date, m_zone).isValid();
+    return !trimmedName().isEmpty() && amount().has_value() && TradeDate::localDay(date, m_zone).isValid()
+        && refusalSummary().isEmpty();
 }
 
 std::optional<double> TradeRecordEditorModel::referenceProfit() const

@@ -55,9 +55,16 @@ public:
     // back as exactly that number, never an exponent; empty for none, zero
     // or below. A field left as opened therefore saves the stored number.
     static QString inputText(std::optional<double> value);
-    // A typed number: ASCII commas dropped, trimmed, read locale-free; only a
-    // finite value above zero and within the sane range counts.
+    // A typed number: read by the editors' one rule (full-width forms
+    // understood, commas dropped, trimmed, locale-free); only a finite value
+    // above zero and within the sane range counts.
     static std::optional<double> number(QStringView text);
+    // Why the text of a number field (buyPrice, sellPrice, quantity) is
+    // refused: outside the range of a price or a quantity, or zero where the
+    // chosen side needs a number; none when it is taken or blank.
+    std::optional<QString> refusal(QString TradeRecordEditorModel::*text) const;
+    // The refused fields, one a line: "卖出价：不能大于 1亿".
+    QString refusalSummary() const;
 
     std::optional<double> parsedBuyPrice() const;
     std::optional<double> parsedSellPrice() const;
@@ -74,7 +81,8 @@ public:
     std::optional<QStringList> savedEntryReasons() const;
     std::optional<QStringList> savedExitReasons() const;
 
-    // A name, a price on the chosen side, a quantity, and an amount that can be stored.
+    // A name, a price on the chosen side, a quantity, an amount that can be
+    // stored, and no number field refused.
     bool canSave() const;
     // (sell − buy) × quantity when all three are given and the result is sane.
     std::optional<double> referenceProfit() const;

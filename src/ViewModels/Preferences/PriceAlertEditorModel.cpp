@@ -2,6 +2,7 @@
 
 #include "Foundation/Numbers.h"
 #include "News/PriceAlerting.h"
+#include "ViewModels/Editors/NumberInput.h"
 
 #include <algorithm>
 
@@ -81,21 +82,17 @@ QString priceText(double value)
 
 std::optional<double> parsePrice(const QString &text)
 {
-    QString cleaned = text.trimmed();
-    cleaned.remove(u',');
-    return Numbers::parseDouble(cleaned);
+    const std::optional<double> typed = NumberInput::reading(text, NumberRange::price());
+    if (!typed)
+        return std::nullopt;
+    return Numbers::parseDouble(priceText(*typed));
 }
 
-std::optional<QString> priceRefusal(const QString &text, double highest)
+std::optional<QString> priceRefusal(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return u"请输入价格"_s;
-    const std::optional<double> price = parsePrice(text);
-    if (!price)
-        return u"不是有效的价格"_s;
-    if (*price > highest)
-        return u"超出可选范围（最高 "_s + formattedPrice(highest) + u"）"_s;
-    return std::nullopt;
+    return NumberInput::refusal(text, NumberRange::price());
 }
 
 Draft::Draft(double currentPrice, const std::optional<PriceAlertRule> &existingRule)

@@ -41,14 +41,14 @@ QString formattedPrice(double value);
 QString positionLine(const Position &position);
 // A price box's text: up to three decimals, no trailing zeros.
 QString priceText(double value);
-// A typed price: white space trimmed and digit-group commas dropped; none
-// when it does not read as a number.
+// A typed price, read by the editors' one number rule and kept to three
+// decimals as the box shows it; none when the box refuses the text. It may
+// lie outside the slider's range: the slider draws it at the nearer end.
 std::optional<double> parsePrice(const QString &text);
-// Why a price box refuses its text: "请输入价格" when blank, "不是有效的价格"
-// when it reads as no finite number, "超出可选范围（最高 …）" above the
-// slider's top; none when parsePrice takes it (a price at or below 0 is the
-// band's own warning).
-std::optional<QString> priceRefusal(const QString &text, double highest);
+// Why a price box refuses its text: "请输入价格" when blank, else why it is
+// no price (not a number, negative, outside what any security is priced
+// at); none when parsePrice takes it (0 is the band's own warning).
+std::optional<QString> priceRefusal(const QString &text);
 
 // One open editor: its inputs, fixed when it opens, and the band and switch
 // being edited.

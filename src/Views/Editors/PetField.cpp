@@ -87,9 +87,10 @@ QWidget *withReason(QLineEdit *field, QLabel *reason)
 
 } // namespace PetField
 
-OptionalNumberField::OptionalNumberField(const QString &placeholder, std::optional<double> value, QWidget *parent)
+OptionalNumberField::OptionalNumberField(const QString &placeholder, std::optional<double> value, NumberRange range,
+                                         QWidget *parent)
     : QLineEdit(parent)
-    , m_state(value)
+    , m_state(value, range)
     , m_reason(PetField::makeReason(this))
 {
     setPlaceholderText(placeholder);

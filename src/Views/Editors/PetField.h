@@ -43,7 +43,8 @@ QWidget *withReason(QLineEdit *field, QLabel *reason);
 class OptionalNumberField final : public QLineEdit {
     Q_OBJECT
 public:
-    OptionalNumberField(const QString &placeholder, std::optional<double> value, QWidget *parent = nullptr);
+    OptionalNumberField(const QString &placeholder, std::optional<double> value, NumberRange range = {},
+                        QWidget *parent = nullptr);
 
     std::optional<double> value() const { return m_state.value(); }
     // The caller's binding changed.
@@ -65,8 +66,9 @@ private:
 // A field bound to a number that is always there (a fallback value, a day
 // change), in the editors' style. Typing changes the value only when the text
 // gives a number in the field's range, and shows why at once when it does
-// not; when the edit ends the text shows the value in the field's own form.
-// A value set from outside replaces a text that does not already give it.
+// not; when the edit ends a taken text shows the value in the field's own
+// form, and a refused one stays as typed. A value set from outside replaces a
+// text that does not already give it, never a refused one.
 class NumberField final : public QLineEdit {
     Q_OBJECT
 public:

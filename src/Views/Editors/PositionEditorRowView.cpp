@@ -34,10 +34,10 @@ PositionEditorRowView::PositionEditorRowView(PetStore &store, const Position &po
     m_value = new NumberField(u"备用市值"_s, PositionsEditor::valueRule(), position.value);
     m_value->setFixedWidth(valueWidth);
     row->addWidget(PetField::withReason(m_value, m_value->reasonLabel()));
-    m_quantity = new OptionalNumberField(u"数量"_s, position.quantity);
+    m_quantity = new OptionalNumberField(u"数量"_s, position.quantity, NumberRange::quantity());
     m_quantity->setFixedWidth(quantityWidth);
     row->addWidget(PetField::withReason(m_quantity, m_quantity->reasonLabel()));
-    m_costPrice = new OptionalNumberField(u"成本价"_s, position.costPrice);
+    m_costPrice = new OptionalNumberField(u"成本价"_s, position.costPrice, NumberRange::price());
     m_costPrice->setFixedWidth(costWidth);
     row->addWidget(PetField::withReason(m_costPrice, m_costPrice->reasonLabel()));
     m_change = new NumberField(u"收益%"_s, PositionsEditor::changeRule(), position.change);
@@ -66,8 +66,27 @@ PositionEditorRowView::PositionEditorRowView(PetStore &store, const Position &po
     connect(m_costPrice, &QLineEdit::textEdited, this, [this] {
         edit([&](Position &p) { p.costPrice = m_costPrice->value(); });
     });
+    for (QLineEdit *field : {static_cast<QLineEdit *>(m_value), static_cast<QLineEdit *>(m_quantity),
+                             static_cast<QLineEdit *>(m_costPrice), static_cast<QLineEdit *>(m_change)})
+        connect(field, &QLineEdit::textEdited, this, &PositionEditorRowView::numberTextEdited);
     // The id is read when the button is pressed.
     connect(m_delete, &QAbstractButton::clicked, this, [this] { emit deleteRequested(m_position.id); });
+}
+
+QString PositionEditorRowView::refusalText() const
+{
+    QStringList lines;
+    const std::pair<QLineEdit *, std::optional<QString>> fields[] = {
+        {m_value, m_value->refusal()},
+        {m_quantity, m_quantity->refusal()},
+        {m_costPrice, m_costPrice->refusal()},
+        {m_change, m_change->refusal()},
+    };
+    for (const auto &[field, refusal] : fields) {
+        if (refusal)
+            lines.append(field->accessibleName() + u' ' + *refusal);
+    }
+    return lines.join(u'\n');
 }
 
 PositionEditorRowView::~PositionEditorRowView()

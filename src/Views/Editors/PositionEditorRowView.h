@@ -43,9 +43,14 @@ public:
     OptionalNumberField *costPriceField() const { return m_costPrice; }
     NumberField *changeField() const { return m_change; }
     SheetButton *deleteButton() const { return m_delete; }
+    // The number fields whose text is refused, with why: "收益% 不是数字",
+    // one a line; empty when every field takes its text.
+    QString refusalText() const;
 
 signals:
     void deleteRequested(const QUuid &id);
+    // A number field's text changed, so whether it is refused may have too.
+    void numberTextEdited();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -4,6 +4,7 @@
 #include "Models/PriceColorStyle.h"
 #include "Store/PetStore.h"
 #include "Views/Editors/ImportedPositionsPreview.h"
+#include "Views/Editors/PetField.h"
 #include "Views/Editors/PositionEditorRowView.h"
 #include "Views/Editors/PositionScreenshotInput.h"
 #include "Views/Editors/StockSearchResultsPanel.h"
@@ -226,6 +227,10 @@ QWidget *PositionsEditorView::buildFooter()
     row->addWidget(SheetKit::glyphLabel(u"lock"_s, u"搜索结果来自公开行情服务，数据仅保存在本机"_s, 9, QFont::Normal,
                                         white(0.36)));
     row->addStretch();
+    // Which field keeps the save off, while one is refused.
+    m_refusal = PetField::makeReason(footer);
+    m_refusal->setWordWrap(false);
+    row->addWidget(m_refusal);
     m_save = new SheetButton(u"保存并刷新"_s, {});
     m_save->setAccessibleName(u"保存并刷新"_s);
     connect(m_save, &QAbstractButton::clicked, this, &PositionsEditorView::saveAndRefresh);
@@ -244,8 +249,35 @@ void PositionsEditorView::closeEditor()
     dismiss();
 }
 
+QString PositionsEditorView::refusalText() const
+{
+    QStringList lines;
+    for (const PositionEditorRowView *row : rows()) {
+        const QString refused = row->refusalText();
+        if (!refused.isEmpty())
+            lines.append(row->nameField()->text().trimmed() + u"："_s + refused.split(u'\n').join(u"，"_s));
+    }
+    return lines.join(u'\n');
+}
+
+void PositionsEditorView::refreshSave()
+{
+    if (!m_save)
+        return;
+    const QString refused = refusalText();
+    m_save->setEnabled(refused.isEmpty());
+    m_save->setAccessibleDescription(refused);
+    m_save->setToolTip(refused);
+    // The first refused row in the footer; all of them in the tooltip.
+    m_refusal->setText(refused.section(u'\n', 0, 0));
+    m_refusal->setAccessibleName(m_refusal->text());
+    m_refusal->setVisible(!refused.isEmpty());
+}
+
 void PositionsEditorView::saveAndRefresh()
 {
+    if (!refusalText().isEmpty())
+        return;
     m_store.save();
     // Disappearing clears the store's flag.
     dismiss();
@@ -362,6 +394,7 @@ void PositionsEditorView::syncRows()
         } else {
             row = new PositionEditorRowView(m_store, position);
             connect(row, &PositionEditorRowView::deleteRequested, this, &PositionsEditorView::deletePosition);
+            connect(row, &PositionEditorRowView::numberTextEdited, this, &PositionsEditorView::refreshSave);
         }
         kept.insert(position.id, row);
     }
@@ -387,6 +420,7 @@ void PositionsEditorView::syncRows()
     m_emptyState->setVisible(positions.isEmpty());
     m_count->setText(QString::number(positions.size()));
     m_countCapsule->setAccessibleName(u"当前持仓 "_s + m_count->text());
+    refreshSave();
 }
 
 void PositionsEditorView::foldAway(PositionEditorRowView *row)

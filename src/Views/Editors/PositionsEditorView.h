@@ -66,6 +66,9 @@ public:
     QWidget *emptyState() const { return m_emptyState; }
     QLabel *countLabel() const { return m_count; }
     QList<PositionEditorRowView *> rows() const;
+    // The rows' refused number fields, one row a line ("贵州茅台：收益% 不是数字");
+    // while there is one, "保存并刷新" is off and the footer names it.
+    QString refusalText() const;
     SheetButton *closeButton() const { return m_close; }
     SheetButton *addButton() const { return m_add; }
     SheetButton *saveButton() const { return m_save; }
@@ -88,6 +91,7 @@ private:
     void refreshSearchBlock();
     void refreshImport();
     void syncRows();
+    void refreshSave();
     void applyAccent();
     void foldAway(PositionEditorRowView *row);
 
@@ -118,4 +122,5 @@ private:
     QVBoxLayout *m_rowsLayout = nullptr;
     QWidget *m_emptyState = nullptr;
     SheetButton *m_save = nullptr;
+    QLabel *m_refusal = nullptr;
 };

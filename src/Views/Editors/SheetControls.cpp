@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -55,7 +56,17 @@ FittingLabel::FittingLabel(const QFont &font, double minimumScale, QWidget *pare
 void FittingLabel::setText(const QString &text)
 {
     QLabel::setText(text);
+    // The width it has now was laid out for the old text; the layout's next pass refits it.
+    updateGeometry();
     fit();
+}
+
+QSize FittingLabel::sizeHint() const
+{
+    const QFontMetrics full(m_font);
+    const QMargins margins = contentsMargins();
+    return {full.horizontalAdvance(text()) + margins.left() + margins.right() + 2 * margin(),
+            std::max(QLabel::sizeHint().height(), full.height() + margins.top() + margins.bottom())};
 }
 
 QSize FittingLabel::minimumSizeHint() const

@@ -36,6 +36,9 @@ class FittingLabel final : public QLabel {
 public:
     FittingLabel(const QFont &font, double minimumScale, QWidget *parent = nullptr);
     void setText(const QString &text);
+    // The size of the text at the full font: a layout offers that much
+    // again when there is room, so a shrunk figure grows back.
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:

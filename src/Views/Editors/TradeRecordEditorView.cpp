@@ -101,6 +101,12 @@ QWidget *TradeRecordEditorView::textField(const QString &title, QString TradeRec
         refresh();
     });
     column->addWidget(edit);
+    // Why a number typed here is refused, under the field.
+    QLabel *reason = PetField::makeReason(box);
+    column->addWidget(reason);
+    // A reason under one field of a pair leaves the other at the top.
+    column->addStretch(1);
+    m_reasons.append({edit, reason, text});
     *field = edit;
     return box;
 }
@@ -234,8 +240,13 @@ void TradeRecordEditorView::refresh()
     QPalette palette = m_profit->palette();
     palette.setColor(QPalette::WindowText, m_model.profitTextColor());
     m_profit->setPalette(palette);
+    for (const ReasonLine &line : std::as_const(m_reasons))
+        PetField::showRefusal(line.field, line.reason, m_model.refusal(line.text));
     m_save->setLook(saveLook(m_model.sideColor()));
     m_save->setEnabled(m_model.canSave());
+    const QString refused = m_model.refusalSummary();
+    m_save->setToolTip(refused);
+    m_save->setAccessibleDescription(refused);
     fitHeight();
 }
 

@@ -103,6 +103,13 @@ private:
     QLineEdit *m_quantity = nullptr;
     TradeNoteSection *m_note = nullptr;
     QLabel *m_profit = nullptr;
+    // The number fields with the line under each that says why a text is refused.
+    struct ReasonLine {
+        QLineEdit *field;
+        QLabel *reason;
+        QString TradeRecordEditorModel::*text;
+    };
+    QList<ReasonLine> m_reasons;
     SheetButton *m_cancel = nullptr;
     SheetButton *m_delete = nullptr;
     SheetButton *m_save = nullptr;

@@ -44,17 +44,20 @@ protected:
 
 } // namespace
 
-// One price: its title, its distance from the latest price, and a field to type it.
+// One price: its title, its distance from the latest price, and a field to
+// type it. What is typed is the box's own until the edit ends (Return, focus
+// gone) or the sheet is saved: "2500" passes through 2, 25 and 250 on the
+// way, and none of those may move the band.
 class PriceBox final : public QWidget {
 public:
-    // onTyped hears each price taken; onRefusal each change of whether the text is refused.
-    PriceBox(const QString &title, const QColor &colour, double highest, std::function<void(double)> onTyped,
-             std::function<void()> onRefusal)
+    // onEdited hears each keystroke; onCommitted each typed price taken at the end of an edit.
+    PriceBox(const QString &title, const QColor &colour, std::function<void()> onEdited,
+             std::function<void(double)> onCommitted)
         : m_colour(colour)
         , m_percent(PreferenceStyle::label(QString(), 9, QFont::Bold, colour))
         , m_field(new QLineEdit)
         , m_reason(PreferenceStyle::label(QString(), 9, QFont::Medium, orange, true))
-        , m_highest(highest)
+        , m_onCommitted(std::move(onCommitted))
     {
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(13, 13, 13, 13);
@@ -80,33 +83,48 @@ public:
         m_reason->hide();
         column->addWidget(m_reason);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
-        // Each price in range is taken at once; a refused text stays, with its reason, and takes nothing.
-        QObject::connect(m_field, &QLineEdit::textEdited, m_field, [this, onTyped, onRefusal](const QString &text) {
-            const bool wasRefused = refused();
-            showRefusal(Model::priceRefusal(text, m_highest));
-            if (!refused())
-                onTyped(*Model::parsePrice(text));
-            if (refused() != wasRefused)
-                onRefusal();
+        // A refused text stays as typed, with its reason under it.
+        QObject::connect(m_field, &QLineEdit::textEdited, m_field, [this, onEdited](const QString &text) {
+            showRefusal(Model::priceRefusal(text));
+            onEdited();
         });
-        // Leaving the field writes the taken price back, unless the text is refused.
-        QObject::connect(m_field, &QLineEdit::editingFinished, m_field, [this] {
-            if (!refused())
-                m_field->setText(Model::priceText(m_value));
-        });
+        QObject::connect(m_field, &QLineEdit::editingFinished, m_field, [this] { commit(); });
     }
 
     QLineEdit *field() const { return m_field; }
     bool refused() const { return !m_reason->text().isEmpty(); }
     QString reasonText() const { return m_reason->text(); }
-    void display(double value, const QString &percent, bool rewriteText)
+    // The price the text gives, while it is not the one shown for the band.
+    std::optional<double> typedPrice() const
     {
+        const std::optional<double> typed = refused() ? std::nullopt : Model::parsePrice(m_field->text());
+        return typed == m_value ? std::nullopt : typed;
+    }
+    // Hands over the typed price, if any.
+    void commit()
+    {
+        if (const std::optional<double> typed = typedPrice())
+            m_onCommitted(*typed);
+    }
+    // Back to the band's price, whatever was typed.
+    void discardTyping()
+    {
+        m_field->setText(m_value ? Model::priceText(*m_value) : QString());
+        showRefusal(std::nullopt);
+    }
+    // The band's price: a new one replaces the text unless the user is typing
+    // in it; otherwise a text that gives another price shows this one, and a
+    // refused text stays until it is mended. The percentage follows the text.
+    void display(double value, double currentPrice)
+    {
+        const bool moved = m_value != value;
         m_value = value;
-        m_percent->setText(percent);
-        if (rewriteText && (refused() || Model::parsePrice(m_field->text()) != value)) {
+        const bool typing = m_field->hasFocus() && m_field->isModified();
+        if (!typing && (moved || (!refused() && Model::parsePrice(m_field->text()) != value))) {
             m_field->setText(Model::priceText(value));
             showRefusal(std::nullopt);
         }
+        m_percent->setText(PriceRangeSliderModel::percentFromCurrent(typedPrice().value_or(value), currentPrice));
     }
 
 protected:
@@ -133,8 +151,8 @@ private:
     QLabel *m_percent;
     QLineEdit *m_field;
     QLabel *m_reason;
-    double m_highest;
-    double m_value = 0;
+    std::function<void(double)> m_onCommitted;
+    std::optional<double> m_value;
 };
 
 PriceAlertEditor::PriceAlertEditor(const Position &position, double currentPrice,
@@ -174,17 +192,19 @@ PriceAlertEditor::PriceAlertEditor(const Position &position, double currentPrice
 
     auto *boxes = new QHBoxLayout;
     boxes->setSpacing(10);
-    const double highest = m_draft.range().high;
-    m_lowerBox = new PriceBox(u"跌到提醒"_s, PriceColors::lossColor(colorStyle), highest, [this](double value) {
-        m_draft.setLower(value);
-        refresh(m_lowerBox);
-    }, [this] { refresh(m_lowerBox); });
-    m_upperBox = new PriceBox(u"涨到提醒"_s, PriceColors::gainColor(colorStyle), highest, [this](double value) {
-        m_draft.setUpper(value);
-        refresh(m_upperBox);
-    }, [this] { refresh(m_upperBox); });
-    boxes->addWidget(m_lowerBox, 1);
-    boxes->addWidget(m_upperBox, 1);
+    m_lowerBox = new PriceBox(u"跌到提醒"_s, PriceColors::lossColor(colorStyle), [this] { refresh(); },
+                              [this](double value) {
+                                  m_draft.setLower(value);
+                                  refresh();
+                              });
+    m_upperBox = new PriceBox(u"涨到提醒"_s, PriceColors::gainColor(colorStyle), [this] { refresh(); },
+                              [this](double value) {
+                                  m_draft.setUpper(value);
+                                  refresh();
+                              });
+    // A box that shows a reason grows alone; the other keeps its place.
+    boxes->addWidget(m_lowerBox, 1, Qt::AlignTop);
+    boxes->addWidget(m_upperBox, 1, Qt::AlignTop);
     middle->addLayout(boxes);
 
     m_warning = new QWidget;
@@ -216,6 +236,9 @@ PriceAlertEditor::PriceAlertEditor(const Position &position, double currentPrice
         refresh();
     });
     connect(reset, &QAbstractButton::clicked, this, [this] {
+        // The proposal replaces whatever is being typed.
+        m_lowerBox->discardTyping();
+        m_upperBox->discardTyping();
         m_draft.resetBand();
         refresh();
     });
@@ -280,6 +303,9 @@ QWidget *PriceAlertEditor::makeFooter()
     m_save = new FlatButton(u"保存监控"_s, saveLook);
     m_save->setAccessibleName(u"保存监控"_s);
     connect(m_save, &QAbstractButton::clicked, this, [this] {
+        // A price still being typed is the one saved.
+        m_lowerBox->commit();
+        m_upperBox->commit();
         if (!canSave())
             return;
         if (m_onSave)
@@ -290,20 +316,27 @@ QWidget *PriceAlertEditor::makeFooter()
     return footer;
 }
 
-void PriceAlertEditor::refresh(const PriceBox *typing)
+void PriceAlertEditor::refresh()
 {
     const Model::Band band = m_draft.band();
     m_slider->setValues(band.lower, band.upper);
     const double current = m_draft.currentPrice();
-    m_lowerBox->display(band.lower, PriceRangeSliderModel::percentFromCurrent(band.lower, current), typing != m_lowerBox);
-    m_upperBox->display(band.upper, PriceRangeSliderModel::percentFromCurrent(band.upper, current), typing != m_upperBox);
-    m_warning->setVisible(m_draft.showsWarning());
+    m_lowerBox->display(band.lower, current);
+    m_upperBox->display(band.upper, current);
+    m_warning->setVisible(Model::isBandInvalid(typedBand()));
     m_save->setEnabled(canSave());
+    m_save->setToolTip(refusalText());
+}
+
+Model::Band PriceAlertEditor::typedBand() const
+{
+    const Model::Band band = m_draft.band();
+    return {m_lowerBox->typedPrice().value_or(band.lower), m_upperBox->typedPrice().value_or(band.upper)};
 }
 
 bool PriceAlertEditor::canSave() const
 {
-    return m_draft.canSave() && !m_lowerBox->refused() && !m_upperBox->refused();
+    return Model::canSave(m_draft.currentPrice(), typedBand()) && !m_lowerBox->refused() && !m_upperBox->refused();
 }
 
 QString PriceAlertEditor::refusalText() const
@@ -311,7 +344,7 @@ QString PriceAlertEditor::refusalText() const
     QStringList reasons;
     for (const PriceBox *box : {m_lowerBox, m_upperBox}) {
         if (box->refused())
-            reasons.append(box->reasonText());
+            reasons.append(box->field()->accessibleName() + u"："_s + box->reasonText());
     }
     return reasons.join(u'\n');
 }

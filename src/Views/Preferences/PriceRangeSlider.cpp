@@ -5,9 +5,12 @@
 #include "Views/Preferences/PreferencesAccessibility.h"
 
 #include <QAccessible>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 namespace Model = PriceRangeSliderModel;
@@ -99,6 +102,7 @@ void PriceRangeSlider::mousePressEvent(QMouseEvent *event)
         m_draggingLower = true;
     else
         return;
+    m_keyboardFocus = false;
     m_focused = m_draggingUpper ? Thumb::upper : Thumb::lower;
     setFocus(Qt::MouseFocusReason);
     dragTo(x);
@@ -143,6 +147,7 @@ void PriceRangeSlider::keyPressEvent(QKeyEvent *event)
     case Qt::Key_End: move = KeyMove::toHigh; break;
     default: QWidget::keyPressEvent(event); return;
     }
+    m_keyboardFocus = true;
     write(m_focused, Model::keyMoved(m_focused, *move, m_lower, m_upper, m_bounds, m_step));
 }
 
@@ -152,8 +157,22 @@ void PriceRangeSlider::focusInEvent(QFocusEvent *event)
         m_focused = Thumb::lower;
     else if (event->reason() == Qt::BacktabFocusReason)
         m_focused = Thumb::upper;
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     QWidget::focusInEvent(event);
     update();
+}
+
+void PriceRangeSlider::focusOutEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = false;
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+bool PriceRangeSlider::showsBadge(Thumb thumb) const
+{
+    // While the pointer drags a thumb, or the keyboard moves it; a released thumb keeps no badge.
+    return isDragging(thumb) || (m_keyboardFocus && hasFocus() && m_focused == thumb);
 }
 
 bool PriceRangeSlider::focusNextPrevChild(bool next)
@@ -200,11 +219,11 @@ void PriceRangeSlider::paintEvent(QPaintEvent *)
     painter.drawRect(QRectF(currentX + thumbSize / 2, midY - 9, 1, 18));
 
     const bool focused = hasFocus();
-    paintThumb(painter, lowerX, loss, m_lower, m_draggingLower, focused && m_focused == Thumb::lower);
-    paintThumb(painter, upperX, gain, m_upper, m_draggingUpper, focused && m_focused == Thumb::upper);
+    paintThumb(painter, lowerX, loss, m_lower, showsBadge(Thumb::lower), focused && m_focused == Thumb::lower);
+    paintThumb(painter, upperX, gain, m_upper, showsBadge(Thumb::upper), focused && m_focused == Thumb::upper);
 }
 
-void PriceRangeSlider::paintThumb(QPainter &painter, double x, const QColor &colour, double value, bool dragging,
+void PriceRangeSlider::paintThumb(QPainter &painter, double x, const QColor &colour, double value, bool badge,
                                   bool focused) const
 {
     const QRectF circle(x, trackCentreY() - thumbSize / 2, thumbSize, thumbSize);
@@ -222,20 +241,39 @@ void PriceRangeSlider::paintThumb(QPainter &painter, double x, const QColor &col
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(circle.adjusted(-3, -3, 3, 3));
     }
-    if (!dragging && !focused)
+    if (!badge)
         return;
-    // The distance from the latest price, over the thumb.
+    const QRectF box = badgeRect(x, value);
     const QString text = Model::percentFromCurrent(value, m_currentValue);
-    const QFont font = PreferenceStyle::figureFont(9, QFont::Bold);
-    const double textWidth = QFontMetricsF(font).horizontalAdvance(text);
-    const QRectF badge(circle.center().x() - (textWidth + 14) / 2, circle.top() - 31, textWidth + 14, 22);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.2f));
-    painter.drawRoundedRect(badge.translated(0, 3), 11, 11);
+    painter.drawRoundedRect(box.translated(0, 3), 11, 11);
     painter.setBrush(thumbFill);
     painter.setPen(QPen(withOpacity(colour, 0.6), 1));
-    painter.drawRoundedRect(badge, 11, 11);
-    painter.setFont(font);
+    painter.drawRoundedRect(box, 11, 11);
+    painter.setFont(badgeFont());
     painter.setPen(Qt::white);
-    painter.drawText(badge, Qt::AlignCenter, text);
+    painter.drawText(box, Qt::AlignCenter, text);
+}
+
+QFont PriceRangeSlider::badgeFont()
+{
+    return PreferenceStyle::figureFont(9, QFont::Bold);
+}
+
+QRectF PriceRangeSlider::badgeRect(double thumbX, double value) const
+{
+    // The distance from the latest price, over the thumb, kept inside the
+    // slider so that a thumb at either end does not cut it at the sheet's edge.
+    const QString text = Model::percentFromCurrent(value, m_currentValue);
+    const double badgeWidth = QFontMetricsF(badgeFont()).horizontalAdvance(text) + 14;
+    const double centre = thumbX + thumbSize / 2;
+    const double left = std::clamp(centre - badgeWidth / 2, 1.0, std::max(1.0, width() - badgeWidth - 1));
+    return {left, trackCentreY() - thumbSize / 2 - 31, badgeWidth, 22};
+}
+
+QRectF PriceRangeSlider::badgeRect(Thumb thumb) const
+{
+    const double value = thumb == Thumb::lower ? m_lower : m_upper;
+    return badgeRect(Model::xPosition(value, trackWidth(), m_bounds), value);
 }

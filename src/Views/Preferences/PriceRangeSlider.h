@@ -31,6 +31,9 @@ public:
     // The x of a thumb's centre.
     double thumbCentre(Thumb thumb) const;
     bool isDragging(Thumb thumb) const { return thumb == Thumb::lower ? m_draggingLower : m_draggingUpper; }
+    // Whether a thumb's percent badge shows, and where: over the thumb, inside the slider.
+    bool showsBadge(Thumb thumb) const;
+    QRectF badgeRect(Thumb thumb) const;
     Thumb focusedThumb() const { return m_focused; }
     QString accessibleValueText() const;
 
@@ -50,12 +53,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
     void dragTo(double x);
     void write(Thumb thumb, double value);
-    void paintThumb(QPainter &painter, double x, const QColor &colour, double value, bool dragging, bool focused) const;
+    void paintThumb(QPainter &painter, double x, const QColor &colour, double value, bool badge, bool focused) const;
+    static QFont badgeFont();
+    QRectF badgeRect(double thumbX, double value) const;
     void announce();
 
     double m_lower;
@@ -67,4 +73,6 @@ private:
     bool m_draggingLower = false;
     bool m_draggingUpper = false;
     Thumb m_focused = Thumb::lower;
+    // The focus came by Tab, or the arrow keys moved a thumb.
+    bool m_keyboardFocus = false;
 };

@@ -191,6 +191,10 @@ TEST(PositionHoldingEditorModel, aNumberFieldThatRefusesItsTextSaysWhyAndBlocksT
         {&HoldingEditorTexts::backupValue, "-1", "不能为负数"},
         {&HoldingEditorTexts::adjustmentQuantity, "十", "不是数字"},
         {&HoldingEditorTexts::adjustmentPrice, "1e400", "数字超出范围"},
+        {&HoldingEditorTexts::costPrice, "1e15", "不能大于 1亿"},
+        {&HoldingEditorTexts::quantity, "1e13", "不能大于 1万亿"},
+        {&HoldingEditorTexts::backupValue, "1e14", "不能大于 10万亿"},
+        {&HoldingEditorTexts::adjustmentPrice, "０.００００５", "不能小于 0.0001"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -204,4 +208,34 @@ TEST(PositionHoldingEditorModel, aNumberFieldThatRefusesItsTextSaysWhyAndBlocksT
     }
     model.texts.name = u"abc"_s;
     EXPECT_EQ(model.refusal(&HoldingEditorTexts::name), std::nullopt) << "a name is no number";
+}
+
+TEST(PositionHoldingEditorModel, aSellOfMoreThanIsHeldIsRefusedNotAClearedHolding)
+{
+    PositionHoldingEditorModel model(stock(0, 150, 8), usd());
+    model.texts.adjustmentKind = HoldingAdjustmentKind::reduce;
+    model.texts.adjustmentPrice = u"9"_s;
+    const struct {
+        const char *quantity;
+        const char *reason; // empty: taken
+    } cases[] = {
+        {"200", "超过持有数量 150"},
+        {"150.0001", "超过持有数量 150"},
+        {"150", ""},
+        {"１００", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.quantity);
+        model.texts.adjustmentQuantity = QString::fromUtf8(c.quantity);
+        EXPECT_EQ(model.refusal(&HoldingEditorTexts::adjustmentQuantity).value_or(QString()), QString::fromUtf8(c.reason));
+        EXPECT_EQ(model.canSave(), *c.reason == '\0');
+    }
+    // A buy of the same size is no sell; nor is a sell against a quantity typed larger.
+    model.texts.adjustmentQuantity = u"200"_s;
+    model.texts.adjustmentKind = HoldingAdjustmentKind::add;
+    EXPECT_TRUE(model.canSave());
+    model.texts.adjustmentKind = HoldingAdjustmentKind::reduce;
+    model.texts.quantity = u"300"_s;
+    EXPECT_TRUE(model.canSave());
+    EXPECT_EQ(model.savedPosition().quantity, 100);
 }

@@ -181,7 +181,7 @@ TEST(TradeDate, theGridIsSixWeeksFromTheSundayOnOrBeforeTheFirst)
     EXPECT_FALSE(TradeDate::onDay(at(2011, 12, 20, 10, 0, 0, apia), QDate(2011, 12, 30), apia));
 }
 
-TEST(TradeDate, theYearInputIsCleanedToAsciiDigitsAndAppliesFourDigitYearsInRange)
+TEST(TradeDate, theYearInputKeepsItsNumbersAndAppliesFourDigitYearsInRange)
 {
     using Y = TradeDate::YearInput;
     const std::pair<QString, Y> cases[] = {
@@ -196,15 +196,18 @@ TEST(TradeDate, theYearInputIsCleanedToAsciiDigitsAndAppliesFourDigitYearsInRang
         {u"1899"_s, {}},
         {u"2101"_s, {}},
         {u"02025"_s, {u"0202"_s, std::nullopt}},
-        // A text without ASCII digits stays as typed, and is no year.
-        {u"abc"_s, {}},
-        {u"二〇二五"_s, {}},
-        {u"２０２５"_s, {}},
+        // Letters go; every numeral stays, cut to four.
+        {u"abc"_s, {u""_s, std::nullopt}},
+        {u"２０２５年"_s, {u"２０２５"_s, std::nullopt}},
+        {u"二〇二五年"_s, {u"二〇二五"_s, std::nullopt}},
+        {u"20⅚"_s, {}},
         {u"〇"_s, {}},
-        // From a text with ASCII digits only those are kept.
-        {u"20⅚"_s, {u"20"_s, std::nullopt}},
-        {u"２０25"_s, {u"25"_s, std::nullopt}},
-        {u"二〇25"_s, {u"25"_s, std::nullopt}},
+        // Full-width digits are the same year; Han numerals are kept but give none.
+        {u"２０２５"_s, {std::nullopt, 2025}},
+        {u"２０25"_s, {std::nullopt, 2025}},
+        {u"二〇二五"_s, {}},
+        {u"二〇25"_s, {}},
+        {u"٢٠٢٥"_s, {std::nullopt, 2025}},
     };
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(TradeDate::readYearInput(text), expected) << text.toStdString();

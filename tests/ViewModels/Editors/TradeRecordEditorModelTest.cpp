@@ -77,16 +77,16 @@ TEST(TradeRecordEditorModel, anEntryOpensWithItsStoredNumbersExactly)
 
     // Neither rounded to four decimals nor shown as 0.
     TradeRecord fine = stored(TradeRecordType::sell, 1.23456, 0.00004);
-    fine.buyPrice = 1e15;
+    fine.buyPrice = 1e8;
     model = editing(fine);
     EXPECT_EQ(model.sellPrice, u"1.23456"_s);
     EXPECT_EQ(model.quantity, u"0.00004"_s);
-    EXPECT_EQ(model.buyPrice, u"1000000000000000"_s);
+    EXPECT_EQ(model.buyPrice, u"100000000"_s);
     const auto saved = model.savedRecord();
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->price, 1.23456);
     EXPECT_EQ(saved->sellPrice, 1.23456);
-    EXPECT_EQ(saved->buyPrice, 1e15);
+    EXPECT_EQ(saved->buyPrice, 1e8);
     EXPECT_EQ(saved->quantity, 0.00004);
     EXPECT_EQ(saved->amount, 1.23456 * 0.00004);
 }
@@ -127,7 +127,7 @@ TEST(TradeRecordEditorModel, typedNumbersAreReadByOneLocaleFreeRuleThatRefusesTh
     const std::pair<QString, std::optional<double>> cases[] = {
         {u" 105.45 "_s, 105.45}, {u"1,2,3"_s, 123.0}, {u"1,5"_s, 15.0}, {u"1e3"_s, 1000.0},
         {u"-3"_s, std::nullopt}, {u"0"_s, std::nullopt}, {u""_s, std::nullopt}, {u"12abc"_s, std::nullopt},
-        {u"1 234"_s, std::nullopt}, {u"１２"_s, std::nullopt}, {u"1，5"_s, std::nullopt},
+        {u"1 234"_s, std::nullopt}, {u"１２"_s, 12.0}, {u"1，5"_s, 15.0},
         {u"inf"_s, std::nullopt}, {u"Infinity"_s, std::nullopt}, {u"nan"_s, std::nullopt},
         {u"1e400"_s, std::nullopt}, {u"0x10"_s, std::nullopt}, {u"1e16"_s, std::nullopt},
     };
@@ -144,15 +144,16 @@ TEST(TradeRecordEditorModel, aSaveNeedsANamePriceQuantityAndAnAmountThatCanBeSto
         bool canSave;
     } cases[] = {
         {"complete buy", typed(T::buy, u"10"_s, u""_s, u"100"_s), true},
-        {"empty code is fine", typed(T::buy, u"10"_s, u"abc"_s, u"100"_s), true},
+        {"empty code is fine", typed(T::buy, u"10"_s, u""_s, u"100"_s), true},
+        {"the other side's price refused", typed(T::buy, u"10"_s, u"abc"_s, u"100"_s), false},
         {"blank name", typed(T::buy, u"10"_s, u""_s, u"100"_s, u"  \u3000"_s), false},
         {"buy price 0", typed(T::buy, u"0"_s, u"12"_s, u"100"_s), false},
         {"quantity -1", typed(T::buy, u"10"_s, u""_s, u"-1"_s), false},
         {"sell without a sell price", typed(T::sell, u"10"_s, u""_s, u"100"_s), false},
         {"infinite price", typed(T::buy, u"inf"_s, u""_s, u"100"_s), false},
         {"price beyond range", typed(T::buy, u"1e400"_s, u""_s, u"100"_s), false},
-        {"product overflows", typed(T::buy, u"1e10"_s, u""_s, u"1e10"_s), false},
-        {"product at the limit", typed(T::buy, u"1e15"_s, u""_s, u"1"_s), true},
+        {"product overflows", typed(T::buy, u"1e8"_s, u""_s, u"1e8"_s), false},
+        {"product at the limit", typed(T::buy, u"1e8"_s, u""_s, u"1e7"_s), true},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(c.model.canSave(), c.canSave) << c.what;
@@ -160,15 +161,49 @@ TEST(TradeRecordEditorModel, aSaveNeedsANamePriceQuantityAndAnAmountThatCanBeSto
     }
 }
 
+// Each refused number field says why, and the save stays off while one does.
+TEST(TradeRecordEditorModel, aRefusedNumberFieldIsNamedAndKeepsTheSaveOff)
+{
+    using T = TradeRecordType;
+    const struct {
+        const char *what;
+        TradeRecordEditorModel model;
+        const char *refused; // empty: none
+    } cases[] = {
+        {"a sell price too large to read", typed(T::buy, u"10"_s, u"99999999999999999"_s, u"100"_s), "卖出价：数字超出范围"},
+        {"a sell price beyond any security", typed(T::buy, u"10"_s, u"1e15"_s, u"100"_s), "卖出价：不能大于 1亿"},
+        {"a sell price of a trillion", typed(T::sell, u"10"_s, u"1e12"_s, u"100"_s), "卖出价：不能大于 1亿"},
+        {"letters", typed(T::buy, u"abc"_s, u""_s, u"100"_s), "买入价：不是数字"},
+        {"infinity", typed(T::buy, u"1e999"_s, u""_s, u"100"_s), "买入价：数字超出范围"},
+        {"a negative quantity", typed(T::buy, u"10"_s, u""_s, u"-5"_s), "数量：不能为负数"},
+        {"a zero price on the chosen side", typed(T::sell, u"10"_s, u"-0"_s, u"100"_s), "卖出价：必须大于 0"},
+        {"a zero price on the other side", typed(T::buy, u"10"_s, u"0"_s, u"100"_s), ""},
+        {"two at once", typed(T::buy, u"1x"_s, u""_s, u"1e13"_s), "买入价：不是数字\n数量：不能大于 1万亿"},
+        {"full width", typed(T::buy, u"１０５．４５"_s, u"１，２００"_s, u"１００"_s), ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.model.refusalSummary(), QString::fromUtf8(c.refused));
+        if (*c.refused)
+            EXPECT_FALSE(c.model.canSave());
+        else
+            EXPECT_TRUE(c.model.canSave());
+    }
+    const TradeRecordEditorModel fullWidth = typed(T::buy, u"１０５．４５"_s, u"１，２００"_s, u"１００"_s);
+    ASSERT_TRUE(fullWidth.savedRecord());
+    EXPECT_EQ(fullWidth.savedRecord()->sellPrice, 1200);
+    EXPECT_EQ(fullWidth.savedRecord()->price, 105.45);
+}
+
 TEST(TradeRecordEditorModel, everyRecordItSavesIsStoredAndReadBackUnchanged)
 {
     // The journal is written whole: a record that cannot be encoded, or reads
     // back differently, would lose it.
     const TradeRecordEditorModel models[] = {
-        typed(TradeRecordType::buy, u"1e15"_s, u"1e15"_s, u"1"_s),
-        typed(TradeRecordType::sell, u"0.1"_s, u"1e-300"_s, u"1e-300"_s),
+        typed(TradeRecordType::buy, u"1e8"_s, u"1e8"_s, u"1e7"_s),
+        typed(TradeRecordType::sell, u"0.1"_s, u"0.0001"_s, u"1e-300"_s),
         typed(TradeRecordType::buy, u"1,234.5678"_s, u""_s, u"0.00004"_s),
-        typed(TradeRecordType::sell, u"3"_s, u"999999999999999"_s, u"1"_s),
+        typed(TradeRecordType::sell, u"3"_s, u"99999999.9999"_s, u"1"_s),
     };
     QList<TradeRecord> journal;
     for (const auto &model : models) {

@@ -226,6 +226,49 @@ TEST_F(HoldingEditorViewTest, aRefusedNumberShowsWhyAtOnceAndCannotBeSaved)
     EXPECT_EQ(saved[0].costPrice, 160.0);
 }
 
+TEST_F(HoldingEditorViewTest, aSellOfMoreThanIsHeldIsRefusedVisibly)
+{
+    Position held = apple();
+    held.quantity = 150;
+    open(held);
+    QTest::mouseClick(editor->adjustmentButton(HoldingAdjustmentKind::reduce), Qt::LeftButton);
+    retype(editor->adjustmentQuantityField(), u"200"_s);
+    retype(editor->adjustmentPriceField(), u"180"_s);
+    EXPECT_EQ(editor->adjustmentQuantityField()->accessibleDescription(), u"超过持有数量 150"_s);
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    editor->grab().save(QCoreApplication::applicationDirPath() + u"/holding-editor-oversold-offscreen.png"_s);
+    QTest::keyClick(editor->adjustmentPriceField(), Qt::Key_Return);
+    EXPECT_TRUE(saved.isEmpty()) << "the holding is not cleared";
+
+    // The same quantity as a buy is fine, and so is a sell of what is held.
+    QTest::mouseClick(editor->adjustmentButton(HoldingAdjustmentKind::add), Qt::LeftButton);
+    EXPECT_EQ(editor->adjustmentQuantityField()->accessibleDescription(), QString());
+    QTest::mouseClick(editor->adjustmentButton(HoldingAdjustmentKind::reduce), Qt::LeftButton);
+    retype(editor->adjustmentQuantityField(), u"１５０"_s);
+    EXPECT_TRUE(editor->saveButton()->isEnabled());
+}
+
+// A quote written shorter, then longer, must not leave the figure shrunk.
+TEST_F(HoldingEditorViewTest, theLatestPriceKeepsItsSizeWhenTheQuoteChangesLength)
+{
+    open(apple(), 187.2);
+    const auto figureSize = [&] {
+        for (const QLabel *label : editor->latestPriceBox()->findChildren<QLabel *>()) {
+            if (label->text() == editor->latestPriceBox()->valueText())
+                return label->font().pixelSize();
+        }
+        return 0;
+    };
+    QApplication::processEvents();
+    const int full = figureSize();
+    ASSERT_GT(full, 0);
+    for (const double price : {187.16, 187.2, 1234.5678, 187.16}) {
+        editor->setContext({price, PositionCurrency::usd, 7.2, std::nullopt, PriceColorStyle::redUpGreenDown});
+        QApplication::processEvents();
+        EXPECT_EQ(figureSize(), full) << price;
+    }
+}
+
 TEST_F(HoldingEditorViewTest, freshInputsRedrawTheFiguresAndTheAccentButKeepTheTexts)
 {
     open(apple(), std::nullopt);

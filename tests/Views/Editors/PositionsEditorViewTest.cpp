@@ -67,6 +67,17 @@ void paste(QLineEdit *field, const QString &text)
     QApplication::sendEvent(field, &press);
 }
 
+// Types over a field's selected text key by key, as a keyboard delivers it.
+void typeOver(QLineEdit *field, const QString &text)
+{
+    field->setFocus();
+    field->selectAll();
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+    }
+}
+
 class PositionsEditorViewTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -225,7 +236,10 @@ TEST_F(PositionsEditorViewTest, rowsWriteTheHoldingsInPlaceByTheOneNumberRule)
     paste(row->valueField(), u"1e999"_s);
     EXPECT_EQ(positions()[0].value, 52000) << "infinity is no number: the last one stays";
     QTest::keyClick(row->valueField(), Qt::Key_Return);
-    EXPECT_EQ(row->valueField()->text(), u"52000"_s);
+    EXPECT_EQ(row->valueField()->text(), u"1e999"_s) << "the refused text stays as typed";
+    retype(row->valueField(), u"５２,０００"_s);
+    QTest::keyClick(row->valueField(), Qt::Key_Return);
+    EXPECT_EQ(row->valueField()->text(), u"52000"_s) << "a full-width figure is the same number";
     EXPECT_TRUE(store->holdings().priceAlerts().contains(moutai.id));
 
     retype(row->symbolField(), u"SZ000001 "_s);
@@ -251,14 +265,6 @@ TEST_F(PositionsEditorViewTest, aRefusedNumberStaysInViewWithItsReasonAndTheStor
     PositionEditorRowView *row = editor->rows()[0];
 
     // Typed over the selected figure, key by key: "1e9" on the way is a number, "1e999" is not.
-    const auto typeOver = [](QLineEdit *field, const QString &text) {
-        field->setFocus();
-        field->selectAll();
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(field, &press);
-        }
-    };
     typeOver(row->quantityField(), u"abc"_s);
     typeOver(row->costPriceField(), u"1e999"_s);
     EXPECT_EQ(row->quantityField()->text(), u"abc"_s);
@@ -279,6 +285,45 @@ TEST_F(PositionsEditorViewTest, aRefusedNumberStaysInViewWithItsReasonAndTheStor
     retype(row->quantityField(), u"0"_s);
     EXPECT_FALSE(positions()[0].quantity) << "zero still clears it";
     EXPECT_FALSE(row->quantityField()->reasonLabel()->isVisible());
+}
+
+// Key by key over the selected figure, then Tab, as a user types.
+TEST_F(PositionsEditorViewTest, aStrayLetterInAFigureIsRefusedAsTypedAndKeepsTheSaveOff)
+{
+    const Position moutai = holding(u"贵州茅台"_s, u"sh600519"_s, 500030, 1.5);
+    open({moutai});
+    PositionEditorRowView *row = editor->rows()[0];
+    SheetButton *save = editor->saveButton();
+    const struct {
+        QLineEdit *field;
+        const char *typed;
+        const char *shows; // after the edit: a refused text as typed, a taken one in the field's own form
+        double value;      // stored after it
+        double change;
+        const char *refused; // the footer's line; empty: none
+    } steps[] = {
+        {row->valueField(), "8x8", "8x8", 500030, 1.5, "贵州茅台：备用市值 不是数字"},
+        {row->valueField(), "2e3", "2000", 2000, 1.5, ""},
+        {row->changeField(), "1e999", "1e999", 2000, 1.5, "贵州茅台：收益% 数字超出范围"},
+        {row->changeField(), "-１２．５％", "-12.5", 2000, -12.5, ""},
+        {row->valueField(), "1e15", "1e15", 2000, -12.5, "贵州茅台：备用市值 不能大于 10万亿"},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.typed);
+        typeOver(step.field, QString::fromUtf8(step.typed));
+        QTest::keyClick(step.field, Qt::Key_Tab);
+        EXPECT_EQ(step.field->text(), QString::fromUtf8(step.shows));
+        EXPECT_EQ(positions()[0].value, step.value);
+        EXPECT_EQ(positions()[0].change, step.change);
+        EXPECT_EQ(editor->refusalText(), QString::fromUtf8(step.refused));
+        EXPECT_EQ(save->isEnabled(), !*step.refused);
+    }
+    editor->grab().save(QCoreApplication::applicationDirPath() + u"/positions-editor-refused-offscreen.png"_s);
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_TRUE(store->session().showingEditor()) << "a refused figure is not saved by the button";
+    EXPECT_FALSE(store->market().isLoadingMarket());
+    clock.advance(400ms);
+    EXPECT_EQ(stored()[0].value, 2000) << "the last figure taken is what is stored";
 }
 
 TEST_F(PositionsEditorViewTest, retypingADigitOfTheCodeKeepsTheAlert)

@@ -147,6 +147,38 @@ TEST_F(TradeRecordEditorViewTest, typingFollowsEachKeystrokeAndTheSideRecoloursT
     EXPECT_TRUE(editor->isVisible()) << "Return saves nothing";
 }
 
+TEST_F(TradeRecordEditorViewTest, aRefusedPriceSaysWhichFieldAndKeepsTheSaveOff)
+{
+    open();
+    retype(editor->nameField(), u"腾讯控股"_s);
+    retype(editor->buyPriceField(), u"388.2"_s);
+    retype(editor->quantityField(), u"100"_s);
+    ASSERT_TRUE(editor->saveButton()->isEnabled());
+    const std::pair<QString, QString> refused[] = {
+        {u"99999999999999999"_s, u"数字超出范围"_s},
+        {u"1e15"_s, u"不能大于 1亿"_s},
+        {u"1e12"_s, u"不能大于 1亿"_s},
+        {u"-5"_s, u"不能为负数"_s},
+        {u"abc"_s, u"不是数字"_s},
+    };
+    for (const auto &[typed, reason] : refused) {
+        SCOPED_TRACE(typed.toStdString());
+        retype(editor->sellPriceField(), typed);
+        EXPECT_EQ(editor->sellPriceField()->text(), typed);
+        EXPECT_EQ(editor->sellPriceField()->accessibleDescription(), reason);
+        EXPECT_EQ(editor->saveButton()->accessibleDescription(), u"卖出价："_s + reason);
+        EXPECT_FALSE(editor->saveButton()->isEnabled());
+    }
+    editor->grab().save(QCoreApplication::applicationDirPath() + u"/trade-editor-refused-offscreen.png"_s);
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    EXPECT_TRUE(saved.isEmpty()) << "never saved without the sell price typed";
+    retype(editor->sellPriceField(), u"４００"_s);
+    EXPECT_EQ(editor->sellPriceField()->accessibleDescription(), QString());
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].sellPrice, 400);
+}
+
 TEST_F(TradeRecordEditorViewTest, theFillMenuIsDarkWithLightText)
 {
     Position intel;
@@ -253,6 +285,13 @@ TEST_F(TradeRecordEditorViewTest, theDatePopoverMovesTheDateAndStaysOpenUntilDon
 
     retype(popover->yearField(), u"2024年"_s);
     EXPECT_EQ(popover->yearField()->text(), u"2024"_s);
+    EXPECT_EQ(field->button()->text(), u"2024-03-07"_s);
+    retype(popover->yearField(), u"abc"_s);
+    EXPECT_EQ(popover->yearField()->text(), QString()) << "letters are no year";
+    EXPECT_EQ(field->button()->text(), u"2024-03-07"_s);
+    retype(popover->yearField(), u"２０２３年"_s);
+    EXPECT_EQ(field->button()->text(), u"2023-03-07"_s) << "a full-width year is the same year";
+    retype(popover->yearField(), u"2024"_s);
     EXPECT_EQ(field->button()->text(), u"2024-03-07"_s);
 
     ASSERT_EQ(popover->monthMenu()->actions().size(), 12);

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -143,11 +144,25 @@ protected:
         return editor;
     }
     static QLineEdit *box(QWidget *editor, const QString &title) { return named<QLineEdit>(editor, title); }
+    // The distance from the latest price a box shows.
+    static QString percent(QWidget *editor, const QString &title)
+    {
+        for (const QLabel *label : editor->findChildren<QLabel *>()) {
+            if (label->accessibleDescription() == title + u" 距最新价"_s)
+                return label->text();
+        }
+        return {};
+    }
+    // Over the selected text, key by key, as a keyboard or an input method
+    // delivers it (QTest's own keys are ASCII only).
     static void type(QLineEdit *field, const QString &text)
     {
         field->setFocus();
         field->selectAll();
-        QTest::keyClicks(field, text);
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(field, &press);
+        }
     }
 
     struct Saved {
@@ -204,12 +219,35 @@ TEST_F(PriceAlertEditorTest, opensOnTheProposedBandAndSavesWhatTheUserSet)
     EXPECT_EQ(dismissed->count(), 1);
 }
 
+TEST_F(PriceAlertEditorTest, theDragBadgeStaysInsideTheSliderAndGoesWithTheRelease)
+{
+    auto editor = open(12.34);
+    PriceRangeSlider *slider = editor->slider();
+    const int y = int(slider->trackCentreY());
+    const int upperX = int(slider->thumbCentre(PriceRangeSlider::Thumb::upper));
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(upperX, y));
+    // Past the right end: the thumb sits at the range's top, its badge over it.
+    const QPointF end(slider->width() + 40, y);
+    QMouseEvent move(QEvent::MouseMove, end, slider->mapToGlobal(end), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(slider, &move);
+    ASSERT_TRUE(slider->showsBadge(PriceRangeSlider::Thumb::upper));
+    const QRectF badge = slider->badgeRect(PriceRangeSlider::Thumb::upper);
+    EXPECT_TRUE(QRectF(slider->rect()).contains(badge)) << "not cut at the sheet's edge";
+    PreferencesTest::render(editor.get(), u"price-alert-badge-at-end"_s);
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, end.toPoint());
+    EXPECT_TRUE(slider->hasFocus());
+    EXPECT_FALSE(slider->showsBadge(PriceRangeSlider::Thumb::upper)) << "released, the badge goes";
+    // The keyboard shows it while it moves a thumb.
+    QTest::keyClick(slider, Qt::Key_Left);
+    EXPECT_TRUE(slider->showsBadge(slider->focusedThumb()));
+}
+
 TEST_F(PriceAlertEditorTest, anInvalidBandWarnsAndCannotBeSaved)
 {
     auto editor = open(12.34);
     QWidget *save = named(editor.get(), u"保存监控"_s);
     type(box(editor.get(), u"跌到提醒"_s), u"12.7"_s);
-    EXPECT_TRUE(editor->draft().showsWarning());
+    EXPECT_TRUE(editor->showsWarning()) << "the band as typed, before the edit ends";
     EXPECT_FALSE(save->isEnabled());
     PreferencesTest::render(editor.get(), u"price-alert-invalid"_s);
     type(box(editor.get(), u"跌到提醒"_s), u"0"_s);
@@ -223,38 +261,54 @@ TEST_F(PriceAlertEditorTest, anInvalidBandWarnsAndCannotBeSaved)
     EXPECT_EQ(dismissed->count(), 1);
 }
 
-TEST_F(PriceAlertEditorTest, aPriceThatIsNoNumberOrBeyondTheSliderCannotBeSavedAndSaysWhy)
+TEST_F(PriceAlertEditorTest, aPriceThatIsNoPriceCannotBeSavedAndSaysWhy)
 {
     auto editor = open(12.34);
     QWidget *save = named(editor.get(), u"保存监控"_s);
     QLineEdit *upper = box(editor.get(), u"涨到提醒"_s);
-    const QString highest = PriceAlertEditorModel::formattedPrice(editor->draft().range().high);
     const std::pair<QString, QString> cases[] = {
-        {u"1e999"_s, u"不是有效的价格"_s},
-        {u"1e9"_s, u"超出可选范围（最高 "_s + highest + u"）"_s},
-        {u"abc"_s, u"不是有效的价格"_s},
+        {u"1e999"_s, u"涨到提醒：数字超出范围"_s},
+        {u"1e9"_s, u"涨到提醒：不能大于 1亿"_s},
+        {u"-5"_s, u"涨到提醒：不能为负数"_s},
+        {u"12x5"_s, u"涨到提醒：不是数字"_s},
     };
     for (const auto &[typed, reason] : cases) {
         SCOPED_TRACE(typed.toStdString());
         type(upper, typed);
         EXPECT_EQ(upper->text(), typed);
         EXPECT_EQ(editor->refusalText(), reason);
-        EXPECT_EQ(upper->accessibleDescription(), reason);
         EXPECT_FALSE(save->isEnabled());
-        EXPECT_LE(editor->draft().band().upper, editor->draft().range().high) << "nothing refused is taken";
+        EXPECT_DOUBLE_EQ(editor->draft().band().upper, 12.7) << "nothing refused is taken";
     }
+    PreferencesTest::render(editor.get(), u"price-alert-refused"_s);
     upper->clearFocus();
-    EXPECT_EQ(upper->text(), u"abc"_s) << "leaving the box keeps the refused text in view";
+    EXPECT_EQ(upper->text(), u"12x5"_s) << "leaving the box keeps the refused text in view";
     EXPECT_FALSE(save->isEnabled());
     QTest::mouseClick(save, Qt::LeftButton);
     EXPECT_TRUE(saved.isEmpty());
+}
 
-    type(upper, u"13"_s);
-    EXPECT_TRUE(editor->refusalText().isEmpty());
-    EXPECT_TRUE(save->isEnabled());
+// The slider spans 9.872 to 14.808 here; a price beyond it is still a price.
+TEST_F(PriceAlertEditorTest, aTypedPriceOutsideTheSliderIsSavedAsTypedAndNoKeystrokeMovesTheBand)
+{
+    auto editor = open(12.34);
+    QLineEdit *upper = box(editor.get(), u"涨到提醒"_s);
+    type(upper, u"２５"_s);
+    EXPECT_DOUBLE_EQ(editor->draft().band().upper, 12.7) << "the price passes 2 on the way to 25";
+    EXPECT_DOUBLE_EQ(editor->slider()->upperValue(), 12.7);
+    EXPECT_EQ(percent(editor.get(), u"涨到提醒"_s), u"+102.59%"_s)
+        << "the distance follows what is typed";
+    upper->clearFocus();
+    EXPECT_DOUBLE_EQ(editor->draft().band().upper, 25) << "the edit's end takes it";
+    EXPECT_EQ(editor->slider()->upperValue(), 25) << "drawn at the slider's end, kept whole";
+    EXPECT_EQ(upper->text(), u"25"_s);
+
+    // Typed and saved without leaving the box.
+    type(upper, u"30.5"_s);
     PreferencesTest::press(named(editor.get(), u"保存监控"_s));
     ASSERT_EQ(saved.size(), 1);
-    EXPECT_DOUBLE_EQ(saved[0].upper, 13);
+    EXPECT_DOUBLE_EQ(saved[0].upper, 30.5);
+    EXPECT_DOUBLE_EQ(saved[0].lower, 11.95);
 }
 
 TEST_F(PriceAlertEditorTest, aStoredRuleCanBeDeletedAndWithoutAPriceNothingSaves)

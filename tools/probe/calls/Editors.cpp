@@ -49,6 +49,39 @@ PositionHoldingEditorModel editorModel(const QJsonObject &arguments)
     return model;
 }
 
+QJsonObject refusals(const PositionHoldingEditorModel &model)
+{
+    const std::pair<const char16_t *, QString HoldingEditorTexts::*> fields[] = {
+        {u"backupValue", &HoldingEditorTexts::backupValue},
+        {u"quantity", &HoldingEditorTexts::quantity},
+        {u"costPrice", &HoldingEditorTexts::costPrice},
+        {u"adjustmentQuantity", &HoldingEditorTexts::adjustmentQuantity},
+        {u"adjustmentPrice", &HoldingEditorTexts::adjustmentPrice},
+    };
+    QJsonObject out;
+    for (const auto &[name, text] : fields) {
+        if (const std::optional<QString> refused = model.refusal(text))
+            out.insert(QString::fromUtf16(name), *refused);
+    }
+    return out;
+}
+
+NumberRange numberRange(const QJsonObject &arguments)
+{
+    const std::optional<QString> kind = optionalString(arguments, "kind"_L1);
+    if (!kind)
+        return {};
+    if (*kind == u"price"_s)
+        return NumberRange::price();
+    if (*kind == u"quantity"_s)
+        return NumberRange::quantity();
+    if (*kind == u"amount"_s)
+        return NumberRange::amount();
+    if (*kind == u"changePercent"_s)
+        return NumberRange::changePercent();
+    throw Error(u"\"kind\" is price, quantity, amount or changePercent"_s);
+}
+
 const Registrar registrar{{
     {u"NumberInput.number"_s,
      u"A typed number: ASCII commas removed, trimmed, read locale-free; only a finite value above zero, else null"_s,
@@ -57,11 +90,16 @@ const Registrar registrar{{
          return optional(NumberInput::number(string(arguments, "text"_L1)));
      }},
     {u"NumberInput.refusal"_s,
-     u"Why a number field refuses a typed text (not a number, out of range, negative where none is allowed), or null when it takes it"_s,
-     uR"({"text":"1e999","allowsNegative":false})"_s,
+     u"Why a number field of a kind (\"price\", \"quantity\", \"amount\", \"changePercent\"; none: any sane number not below zero) refuses a typed text (not a number, out of range, negative where none is allowed), or null when it takes it"_s,
+     uR"({"text":"1e999","kind":"price"})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
-         return optional(NumberInput::refusal(string(arguments, "text"_L1),
-                                              boolean(arguments, "allowsNegative"_L1)));
+         return optional(NumberInput::refusal(string(arguments, "text"_L1), numberRange(arguments)));
+     }},
+    {u"NumberInput.reading"_s,
+     u"The number a typed text gives in a field of a kind (as for NumberInput.refusal), zero included; null for a blank or refused text"_s,
+     uR"({"text":"－１２.５％","kind":"changePercent"})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         return optional(NumberInput::reading(string(arguments, "text"_L1), numberRange(arguments)));
      }},
     {u"NumberInput.inputText"_s,
      u"How a field shows a stored number: four decimals without trailing zeros; empty for none, zero or below"_s,
@@ -70,10 +108,10 @@ const Registrar registrar{{
          return NumberInput::inputText(optionalNumber(arguments, "value"_L1));
      }},
     {u"OptionalNumberField.steps"_s,
-     u"An optional number field created with \"value\", then each step typing a text ({\"type\"}) or setting the bound value from outside ({\"set\"}, null for none): the text shown and the value held after each"_s,
+     u"An optional number field of a kind (as for NumberInput.refusal) created with \"value\", then each step typing a text ({\"type\"}) or setting the bound value from outside ({\"set\"}, null for none): the text shown and the value held after each"_s,
      uR"({"value":null,"steps":[{"type":"1,000"},{"type":"abc"},{"set":1000},{"set":12.5},{"set":1.23456},{"set":null}]})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
-         OptionalNumberFieldState field(optionalNumber(arguments, "value"_L1));
+         OptionalNumberFieldState field(optionalNumber(arguments, "value"_L1), numberRange(arguments));
          QJsonArray out;
          for (const QJsonValue &step : array(arguments, "steps"_L1)) {
              const QJsonObject change = step.toObject();
@@ -109,7 +147,7 @@ const Registrar registrar{{
                                                enumeration<PositionCurrency>(arguments, "currency"_L1));
      }},
     {u"PositionHoldingEditor.view"_s,
-     u"The holding editor sheet for a position and the caller's inputs, after the given texts were typed (others as opened): its texts, figures and the position a save hands over (null while it cannot save)"_s,
+     u"The holding editor sheet for a position and the caller's inputs, after the given texts were typed (others as opened): its texts, figures, why each refused number field refuses its text, and the position a save hands over (null while it cannot save)"_s,
      uR"({"position":{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"苹果","value":5000,"change":-0.8,"symbol":"usAAPL","quantity":100,"costPrice":150.123456},"context":{"currentPrice":200,"currency":"USD","exchangeRate":7.2,"colorStyle":"redUpGreenDown"},"texts":{"adjustmentKind":"add","adjustmentQuantity":"100","adjustmentPrice":"180"}})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          const PositionHoldingEditorModel model = editorModel(arguments);
@@ -126,6 +164,7 @@ const Registrar registrar{{
              {u"rateUpdatedText"_s, model.rateUpdatedText()},
              {u"preview"_s, model.adjustmentPreviewText()},
              {u"gainColor"_s, model.gainColor().name(QColor::HexRgb)},
+             {u"refused"_s, refusals(model)},
              {u"saved"_s, model.canSave() ? QJsonValue(model.savedPosition().encode()) : QJsonValue(QJsonValue::Null)},
          };
      }},

@@ -282,8 +282,12 @@ Probe::Registrar registrar{
          return QJsonValue(Numbers::fixed(number(a, "value"_L1), int(number(a, "decimals"_L1)),
                                           boolean(a, "plusSign"_L1)));
      }},
+    {u"Numbers.asciiNumberText"_s,
+     u"A typed number's text in ASCII: decimal digits of any script, and the full-width comma, point, plus, minus, percent sign and e, in their ASCII forms"_s,
+     uR"({"text":"１２，０００．５"})"_s,
+     [](const QJsonObject &a) { return QJsonValue(Numbers::asciiNumberText(string(a, "text"_L1))); }},
     {u"Numbers.parseTyped"_s,
-     u"A typed number, the one rule of every editor field: ASCII commas removed, trimmed, read locale-free (\"-0\" is 0); null when refused"_s,
+     u"A typed number, the one rule of every editor field: in ASCII (full-width forms understood), commas removed, trimmed, read locale-free (\"-0\" is 0); null when refused"_s,
      uR"({"text":" -1,234.5 "})"_s, [](const QJsonObject &a) { return optional(Numbers::parseTyped(string(a, "text"_L1))); }},
 
     // Records.

@@ -178,11 +178,13 @@ const Registrar registrar{{
                             {u"canSave"_s, Editor::canSave(number(arguments, "currentPrice"_L1), band)}};
      }},
     {u"PriceAlertEditor.priceRefusal"_s,
-     u"Why a price box refuses its text (blank, no finite number, above the slider's top), or null when it takes it"_s,
-     uR"({"text":"1e999","highest":14.808})"_s,
-     [](const QJsonObject &arguments) -> QJsonValue {
-         return optional(Editor::priceRefusal(string(arguments, "text"_L1), number(arguments, "highest"_L1)));
-     }},
+     u"Why a price box refuses its text (blank, not a number, negative, outside what any security is priced at), or null when it takes it; the slider's range does not limit it"_s,
+     uR"({"text":"1e999"})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue { return optional(Editor::priceRefusal(string(arguments, "text"_L1))); }},
+    {u"PriceAlertEditor.parsePrice"_s,
+     u"The price a box's text gives, kept to three decimals; null when the box refuses it"_s,
+     uR"({"text":"２，５００"})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue { return optional(Editor::parsePrice(string(arguments, "text"_L1))); }},
     {u"PriceAlertEditor.snapped"_s, u"A price snapped to a step (a half away from zero), never below one step"_s,
      uR"({"value":11.9698,"step":0.05})"_s,
      [](const QJsonObject &arguments) -> QJsonValue { return Editor::snapped(number(arguments, "value"_L1), step(arguments)); }},

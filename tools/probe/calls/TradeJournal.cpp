@@ -92,7 +92,7 @@ QJsonValue savedJson(const TradeRecordEditorModel &model)
 
 const Registrar registrar{{
     {u"TradeRecordEditor.view"_s,
-     u"The trade journal editor opened on \"record\" (or a new entry at \"now\"), calendar days in \"timeZone\", after the \"typed\" changes: what its fields show, its title, the reference profit, whether it can save, and the record a save hands over (null while it cannot; a new entry's random id left out)"_s,
+     u"The trade journal editor opened on \"record\" (or a new entry at \"now\"), calendar days in \"timeZone\", after the \"typed\" changes: what its fields show, its title, the reference profit, the refused number fields, whether it can save, and the record a save hands over (null while it cannot; a new entry's random id left out)"_s,
      uR"({"record":{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","date":763012800,"type":"buy","name":"螺纹钢","symbol":"RB2505","price":1.23456,"quantity":0.00004,"amount":0.0000493824,"entryReasons":["突破"],"note":""},"colorStyle":"redUpGreenDown","now":"2025-03-07T01:30:00Z","timeZone":"Asia/Shanghai","typed":{"sellPrice":"1.5"}})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          const TradeRecordEditorModel model = editorModel(arguments);
@@ -110,6 +110,7 @@ const Registrar registrar{{
              {u"profitText"_s, model.profitText()},
              {u"profitTextColor"_s, colour(model.profitTextColor())},
              {u"sideColor"_s, colour(model.sideColor())},
+             {u"refused"_s, model.refusalSummary()},
              {u"canSave"_s, model.canSave()},
              {u"saved"_s, savedJson(model)},
          };
