@@ -71,8 +71,14 @@ void Holdings::restoreTradeRecords()
 void Holdings::restorePriceAlerts()
 {
     const auto data = m_settings.readData(Keys::priceAlerts);
-    if (!data)
+    if (!data) {
+        // Stored in another form than ours (text, say): kept and copied like any unreadable list.
+        if (m_settings.contains(Keys::priceAlerts)) {
+            m_priceAlertWritesHeld = true;
+            m_storage.noteUnreadable(Keys::priceAlerts, u"价格提醒"_s, u"修改价格提醒"_s);
+        }
         return;
+    }
     // One unreadable rule costs only itself, and the stored array is kept
     // (with a copy aside) until the user changes a rule.
     const auto readable =
