@@ -307,7 +307,7 @@ QString defaultFilePath()
 namespace {
 
 // The file's bytes; none when there is no file, unreadable when it cannot be
-// read, notRegularFile when something else (a FIFO) stands in its place.
+// read, and notRegularFile too when something else (a FIFO) stands in its place.
 std::optional<QByteArray> readDocument(const QString &path, bool *unreadable, bool *notRegularFile)
 {
     const SafeFile::ReadResult file = SafeFile::readRegular(path, kMaxFileBytes);
@@ -319,6 +319,7 @@ std::optional<QByteArray> readDocument(const QString &path, bool *unreadable, bo
     case SafeFile::ReadResult::Outcome::notRegularFile:
         qCDebug(lcMarket).noquote() << path << u"is not a regular file; no tick books";
         *notRegularFile = true;
+        *unreadable = true;
         return std::nullopt;
     case SafeFile::ReadResult::Outcome::tooLarge:
     case SafeFile::ReadResult::Outcome::failed:
