@@ -60,6 +60,7 @@ void StoreStorage::setAsideOversizedValues()
             continue;
         }
         m_settings.removeNamed(name);
+        m_setAside.insert(name);
         removed = true;
         m_settingsUnsound = true;
         noteAtStart(u"设置项 "_s + name + u" 大得不合常理（"_s + amount + u"），原内容已备份到 "_s + copy

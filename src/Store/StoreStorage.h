@@ -5,6 +5,7 @@
 
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -62,6 +63,10 @@ public:
     // Copies the unreadable value aside and says so in dataRecoveryMessages():
     // "<what> 无法读取…在你<whenOverwritten>之前不会覆盖它。"
     void noteUnreadable(const SettingKey &key, const QString &what, const QString &whenOverwritten);
+    // Whether the key's value was moved out of the settings at start as far
+    // too large: the key is absent now, but its feature must not act as on a
+    // first start.
+    bool wasSetAside(const SettingKey &key) const { return m_setAside.contains(QString(key.name)); }
     // Something found at start that the user should know of.
     void noteAtStart(const QString &message);
     // After a start that met nothing unreadable, the settings file as it is
@@ -83,4 +88,5 @@ private:
     QStringList m_dataRecoveryMessages;
     // The settings read at start held something damaged, unreadable or set aside.
     bool m_settingsUnsound = false;
+    QSet<QString> m_setAside;
 };

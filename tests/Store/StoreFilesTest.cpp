@@ -189,3 +189,24 @@ TEST_F(StoreTest, aValueFarTooLargeForItsKeyIsSetAsideSoEveryCommitStaysSmall)
     EXPECT_LT(QFileInfo(settingsPath()).size(), 64 * 1024);
     EXPECT_TRUE(holds(*m_store, u"sh600036"_s));
 }
+
+TEST_F(StoreTest, holdingsOrAJournalSetAsideAsFarTooLargeAreNotReplacedByDemoOrEmptyOnes)
+{
+    // Far beyond the thousands of holdings and trades a private investor keeps.
+    const QByteArray holdings = "[" + QByteArray(2 * 1024 * 1024, ' ') + "]";
+    const QByteArray journal = "[" + QByteArray(5 * 1024 * 1024, ' ') + "]";
+    seedRaw(QString(Keys::positions.name), QVariant(holdings));
+    seedRaw(QString(Keys::tradeRecords.name), QVariant(journal));
+
+    PetStore &store = start();
+    EXPECT_TRUE(store.holdings().positions().isEmpty());
+    EXPECT_EQ(store.storage().dataRecoveryMessages().size(), 2);
+    store.save();
+    EXPECT_FALSE(disk()->contains(Keys::positions)) << "no demo holdings written in their place";
+    EXPECT_FALSE(disk()->contains(Keys::tradeRecords)) << "no empty journal written in its place";
+
+    // What the user enters from now on is theirs to keep.
+    store.addStock(kPingAn);
+    EXPECT_TRUE(disk()->contains(Keys::positions));
+    EXPECT_EQ(Positions::decode(*disk()->readData(Keys::positions)).size(), 1);
+}
