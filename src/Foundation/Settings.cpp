@@ -162,7 +162,7 @@ bool Settings::readsWhole(const QByteArray &bytes, const QStringList &keysRead)
     qsizetype keyLines = 0;
     for (const QByteArray &raw : bytes.split('\n')) {
         const QByteArray line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#') || line == "[General]")
+        if (line.isEmpty() || line.startsWith(';') || line == "[General]")
             continue;
         // Every key of ours lives in the general section: another heading
         // would hide the keys under it.
@@ -190,7 +190,6 @@ Settings::Recovery Settings::recoverDamagedFile()
     if (file.outcome == SafeFile::ReadResult::Outcome::read && m_settings->status() == QSettings::NoError
         && readsWhole(file.bytes, m_settings->allKeys()))
         return recovery;
-    recovery.damaged = true;
 
     const QString stamp = Clock::current().now().toUTC().toString(u"yyyyMMdd-HHmmss");
     QString damagedPath = m_filePath + u".damaged-" + stamp;
@@ -200,6 +199,11 @@ Settings::Recovery Settings::recoverDamagedFile()
     const SafeFile::ReadResult lastGood = SafeFile::readRegular(lastGoodPath(), kMaxFileBytes);
     const bool haveLastGood = lastGood.outcome == SafeFile::ReadResult::Outcome::read
         && readsWhole(lastGood.bytes, QSettings(lastGoodPath(), QSettings::IniFormat).allKeys());
+    // A file too large to judge is only replaced when there is something to
+    // replace it with; otherwise its oversized values are the store's to set aside.
+    if (file.outcome == SafeFile::ReadResult::Outcome::tooLarge && !haveLastGood)
+        return recovery;
+    recovery.damaged = true;
     m_settings.reset();
     if (haveLastGood) {
         // The damaged file moves aside whole; only then does the copy replace it.
