@@ -52,7 +52,8 @@ int main(int argc, char **argv)
     // The launcher's startup notification; Qt takes it from the environment
     // and completes it only when a window shows, which a second launch never does.
     const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
-
+    // From here on a SIGTERM, even while the store loads, must still save and exit cleanly.
+    TerminationSignals::catchTermination();
     // A testing aid: the program's time started at a chosen instant and sped up (README).
     static const std::unique_ptr<ScaledClock> testingClock = ScaledClock::fromEnvironment();
     if (testingClock)
@@ -63,6 +64,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(u"豆丁伙伴"_s);
     QApplication::setApplicationVersion(QStringLiteral(TALLYPUP_VERSION));
     QApplication::setDesktopFileName(QString(AppIdentity::desktopId));
+    TerminationSignals::quitApplicationOnTermination();
     // Larger fills of the raster engine borrow the global pool's threads. A repaint
     // follows each refresh, and refreshes can come farther apart than the pool's
     // 30 s expiry: keep those few threads rather than start new ones each time.
@@ -107,7 +109,6 @@ int main(int argc, char **argv)
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &windows, &AppWindows::applicationWillTerminate);
     // Logging out may end the process without a normal quit; save when the session asks.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &windows, &AppWindows::applicationWillTerminate);
-    TerminationSignals::quitApplicationOnTermination();
 
     windows.mainWindow()->show();
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);

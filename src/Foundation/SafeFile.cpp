@@ -6,7 +6,107 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <cerrno>
+#include <optional>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace SafeFile {
+
+namespace {
+
+// What is at path now, following links; none when nothing is there.
+std::optional<struct stat> statOf(const QString &path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return info;
+}
+
+// A FIFO or socket in the file's place holds nothing and is simply replaced;
+// a device, a folder or a link to anything but a regular file is not ours to replace.
+bool replaceable(const QString &path)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return true;
+    if (S_ISLNK(info.st_mode)) {
+        const auto target = statOf(path);
+        return !target || S_ISREG(target->st_mode);
+    }
+    return S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode);
+}
+
+} // namespace
+
+bool makePrivateDirectory(const QString &path)
+{
+    QString current = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QStringList missing;
+    while (!statOf(current)) {
+        missing.prepend(current);
+        const QString parent = QFileInfo(current).path();
+        if (parent == current)
+            return false;
+        current = parent;
+    }
+    // mkdir's mode is only narrowed by the umask, never widened.
+    for (const QString &folder : std::as_const(missing)) {
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    const auto made = statOf(path);
+    return made && S_ISDIR(made->st_mode);
+}
+
+bool narrowToOwner(const QString &path)
+{
+    struct stat info = {};
+    const QByteArray native = QFile::encodeName(path);
+    // A link is left alone: what it points to need not be ours.
+    if (::lstat(native.constData(), &info) != 0 || S_ISLNK(info.st_mode))
+        return true;
+    if ((info.st_mode & 077) == 0)
+        return true;
+    return ::chmod(native.constData(), info.st_mode & 0700) == 0;
+}
+
+ReadResult readRegular(const QString &path, qint64 maxBytes)
+{
+    ReadResult result;
+    // Non-blocking, so a FIFO's open returns at once instead of waiting for a writer.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        result.outcome = errno == ENOENT ? ReadResult::Outcome::missing : ReadResult::Outcome::failed;
+        return result;
+    }
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        result.outcome = ReadResult::Outcome::notRegularFile;
+        return result;
+    }
+    if (info.st_size > maxBytes) {
+        ::close(fd);
+        result.outcome = ReadResult::Outcome::tooLarge;
+        return result;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return result;
+    }
+    result.bytes = file.read(maxBytes + 1);
+    if (result.bytes.size() > maxBytes) {
+        result.bytes.clear();
+        result.outcome = ReadResult::Outcome::tooLarge;
+        return result;
+    }
+    result.outcome = file.error() == QFileDevice::NoError ? ReadResult::Outcome::read : ReadResult::Outcome::failed;
+    return result;
+}
 
 bool write(const QString &path, const QByteArray &bytes, const Options &options, QString *error)
 {
@@ -16,8 +116,10 @@ bool write(const QString &path, const QByteArray &bytes, const Options &options,
         return false;
     };
     const QString directory = QFileInfo(path).absolutePath();
-    if (options.createDirectory && !QDir().mkpath(directory))
+    if (options.createDirectory && !makePrivateDirectory(directory))
         return fail(QStringLiteral("cannot create ") + directory);
+    if (!replaceable(path))
+        return fail(path + QStringLiteral(" is not a regular file"));
     if (options.directoryPermissions && !QFile::setPermissions(directory, options.directoryPermissions))
         return fail(QStringLiteral("cannot set permissions of ") + directory);
 

@@ -1,13 +1,21 @@
 #include "Foundation/Settings.h"
 
+#include "Foundation/Clock.h"
 #include "Foundation/Logging.h"
 #include "Foundation/Numbers.h"
 #include "Foundation/Paths.h"
+#include "Foundation/SafeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
+
+// Far beyond what the keys' own limits let the file grow to.
+constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+constexpr qint64 kKiB = 1024;
+constexpr qint64 kMiB = 1024 * kKiB;
 
 std::unique_ptr<Settings> &sharedInstance()
 {
@@ -139,6 +147,168 @@ std::unique_ptr<QSettings> Settings::open() const
     return settings;
 }
 
+void Settings::makePrivate() const
+{
+    SafeFile::narrowToOwner(QFileInfo(m_filePath).absolutePath());
+    SafeFile::narrowToOwner(m_filePath);
+}
+
+bool Settings::readsWhole(const QByteArray &bytes, const QStringList &keysRead)
+{
+    // The writer ends every line, so a file that stops mid-line was cut.
+    if (bytes.isEmpty() || !bytes.endsWith('\n'))
+        return false;
+    const QSet<QString> known(keysRead.cbegin(), keysRead.cend());
+    qsizetype keyLines = 0;
+    for (const QByteArray &raw : bytes.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line == "[General]")
+            continue;
+        // Every key of ours lives in the general section: another heading
+        // would hide the keys under it.
+        if (line.startsWith('['))
+            return false;
+        const qsizetype equals = line.indexOf('=');
+        if (equals <= 0)
+            return false;
+        // A line the reader did not take as a key was swallowed by the one
+        // before it (an open quote, a trailing backslash).
+        if (!known.contains(QString::fromUtf8(line.left(equals).trimmed())))
+            return false;
+        ++keyLines;
+    }
+    return keyLines == known.size();
+}
+
+Settings::Recovery Settings::recoverDamagedFile()
+{
+    Recovery recovery;
+    const SafeFile::ReadResult file = SafeFile::readRegular(m_filePath, kMaxFileBytes);
+    // What cannot be read at all cannot be judged (nor moved to safety).
+    if (file.outcome != SafeFile::ReadResult::Outcome::read && file.outcome != SafeFile::ReadResult::Outcome::tooLarge)
+        return recovery;
+    if (file.outcome == SafeFile::ReadResult::Outcome::read && m_settings->status() == QSettings::NoError
+        && readsWhole(file.bytes, m_settings->allKeys()))
+        return recovery;
+
+    const QString stamp = Clock::current().now().toUTC().toString(u"yyyyMMdd-HHmmss");
+    QString damagedPath = m_filePath + u".damaged-" + stamp;
+    for (int n = 2; QFileInfo::exists(damagedPath) || QFileInfo(damagedPath).isSymLink(); ++n)
+        damagedPath = m_filePath + u".damaged-" + stamp + u'-' + QString::number(n);
+
+    const SafeFile::ReadResult lastGood = SafeFile::readRegular(lastGoodPath(), kMaxFileBytes);
+    const bool haveLastGood = lastGood.outcome == SafeFile::ReadResult::Outcome::read
+        && readsWhole(lastGood.bytes, QSettings(lastGoodPath(), QSettings::IniFormat).allKeys());
+    // A file too large to judge is only replaced when there is something to
+    // replace it with; otherwise its oversized values are the store's to set aside.
+    if (file.outcome == SafeFile::ReadResult::Outcome::tooLarge && !haveLastGood)
+        return recovery;
+    recovery.damaged = true;
+    m_settings.reset();
+    if (haveLastGood) {
+        // The damaged file moves aside whole; only then does the copy replace it.
+        const QDateTime damagedAt = QFileInfo(m_filePath).lastModified();
+        if (QFile::rename(m_filePath, damagedPath)) {
+            recovery.damagedCopy = damagedPath;
+            recovery.restored = SafeFile::write(m_filePath, lastGood.bytes);
+            // The reader keeps what it parsed per path and reads again only
+            // when the size or the time changed: make sure the time does.
+            if (recovery.restored && QFileInfo(m_filePath).lastModified() <= damagedAt) {
+                QFile restored(m_filePath);
+                if (restored.open(QIODevice::ReadWrite))
+                    restored.setFileTime(damagedAt.addSecs(1), QFileDevice::FileModificationTime);
+            }
+            if (!recovery.restored && QFile::rename(damagedPath, m_filePath))
+                recovery.damagedCopy.clear();
+        }
+    } else if (file.outcome == SafeFile::ReadResult::Outcome::read && !file.bytes.isEmpty()
+               && SafeFile::write(damagedPath, file.bytes)) {
+        // Nothing to restore: the keys before the damage are read as they are.
+        recovery.damagedCopy = damagedPath;
+    }
+    if (!recovery.damagedCopy.isEmpty())
+        SafeFile::narrowToOwner(recovery.damagedCopy);
+    qCWarning(lcFoundation).noquote() << m_filePath << u"is damaged;"
+                                      << (recovery.restored ? u"restored from the last good copy" : u"no copy to restore")
+                                      << u"- the damaged file is at" << recovery.damagedCopy;
+    m_settings = open();
+    return recovery;
+}
+
+bool Settings::keepLastGoodCopy()
+{
+    const SafeFile::ReadResult file = SafeFile::readRegular(m_filePath, kMaxFileBytes);
+    if (file.outcome != SafeFile::ReadResult::Outcome::read || !readsWhole(file.bytes, m_settings->allKeys()))
+        return false;
+    if (const auto copy = SafeFile::readRegular(lastGoodPath(), kMaxFileBytes);
+        copy.outcome == SafeFile::ReadResult::Outcome::read && copy.bytes == file.bytes)
+        return true;
+    return SafeFile::write(lastGoodPath(), file.bytes);
+}
+
+QStringList Settings::storedNames() const
+{
+    return m_settings->allKeys();
+}
+
+qint64 Settings::storedSize(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QByteArray:
+        return value.toByteArray().size();
+    case QMetaType::QString:
+        return value.toString().size();
+    case QMetaType::QStringList: {
+        qint64 size = 0;
+        for (const QString &element : value.toStringList())
+            size += element.size() + 1;
+        return size;
+    }
+    case QMetaType::QVariantList: {
+        qint64 size = 0;
+        for (const QVariant &element : value.toList())
+            size += storedSize(element) + 1;
+        return size;
+    }
+    default:
+        return value.toString().size();
+    }
+}
+
+qint64 Settings::sizeLimit(QLatin1StringView name)
+{
+    const SettingKey *key = SettingsKeys::find(name);
+    if (!key)
+        return 64 * kKiB;
+    // A journal of some ten thousand trades; tick books older versions kept
+    // here, which go to their own file at start.
+    if (key->name == SettingsKeys::tradeRecords.name)
+        return 4 * kMiB;
+    if (key->name == SettingsKeys::intradayTicks.name)
+        return 16 * kMiB;
+    switch (key->type) {
+    case SettingType::JsonData:
+        return key->name == SettingsKeys::positions.name || key->name == SettingsKeys::priceAlerts.name ? kMiB
+                                                                                                         : 256 * kKiB;
+    case SettingType::StringList:
+        return kMiB;
+    default:
+        return 4 * kKiB;
+    }
+}
+
+QVariant Settings::rawNamed(const QString &name) const
+{
+    if (auto it = m_pending.constFind(name); it != m_pending.cend())
+        return it->value_or(QVariant());
+    return m_settings->value(name);
+}
+
+void Settings::removeNamed(const QString &name)
+{
+    m_pending.insert(name, std::nullopt);
+}
+
 bool Settings::contains(const SettingKey &key) const
 {
     return raw(key).isValid();
@@ -146,10 +316,7 @@ bool Settings::contains(const SettingKey &key) const
 
 QVariant Settings::raw(const SettingKey &key) const
 {
-    const QString name(key.name);
-    if (auto it = m_pending.constFind(name); it != m_pending.cend())
-        return it->value_or(QVariant());
-    return m_settings->value(name);
+    return rawNamed(QString(key.name));
 }
 
 std::optional<bool> Settings::readBool(const SettingKey &key) const
@@ -267,24 +434,27 @@ bool Settings::commit()
 {
     if (m_pending.isEmpty())
         return true;
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    // A fresh object: QSettings keeps a failed status forever.
-    auto settings = open();
+    SafeFile::makePrivateDirectory(QFileInfo(m_filePath).absolutePath());
+    // The open reader writes: a fresh one would parse the whole file again
+    // on every commit. It keeps a failed status for good, so after a failure
+    // (or a file it could not read) the next commit starts from the disk.
+    if (m_settings->status() != QSettings::NoError)
+        m_settings = open();
     for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
         if (it->has_value())
-            settings->setValue(it.key(), **it);
+            m_settings->setValue(it.key(), **it);
         else
-            settings->remove(it.key());
+            m_settings->remove(it.key());
     }
-    settings->sync();
-    if (settings->status() != QSettings::NoError) {
-        m_lastError = settings->status() == QSettings::AccessError
+    m_settings->sync();
+    if (m_settings->status() != QSettings::NoError) {
+        m_lastError = m_settings->status() == QSettings::AccessError
             ? QStringLiteral("cannot write ") + m_filePath
             : QStringLiteral("cannot format ") + m_filePath;
         return false;
     }
     m_pending.clear();
     m_lastError.clear();
-    m_settings = std::move(settings);
+    makePrivate();
     return true;
 }

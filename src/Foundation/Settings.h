@@ -30,6 +30,33 @@ public:
     static void resetShared();
 
     QString filePath() const { return m_filePath; }
+    // The copy of the file taken after the last start that read it whole.
+    QString lastGoodPath() const { return m_filePath + QStringLiteral(".last-good"); }
+
+    // What opening found. A damaged file (cut short, or with a line that
+    // swallows or hides the keys after it) is kept beside it under a name of
+    // its own and, when there is a last good copy, that copy takes its place.
+    struct Recovery {
+        bool damaged = false;
+        bool restored = false;
+        // Where the damaged file went; empty when it could not be kept.
+        QString damagedCopy;
+    };
+    Recovery recoverDamagedFile();
+    // Copies the file, when it reads whole, to lastGoodPath().
+    bool keepLastGoodCopy();
+    // Whether the bytes of a settings file read whole: every line one that
+    // the file's reader took as a key, and the last line ended.
+    static bool readsWhole(const QByteArray &bytes, const QStringList &keysRead);
+
+    // Every stored key name, known or not, and the stored size of its value
+    // in bytes. For setting aside values no key of ours can sanely hold.
+    QStringList storedNames() const;
+    static qint64 storedSize(const QVariant &value);
+    // The largest value a key may hold; unknown names get little room.
+    static qint64 sizeLimit(QLatin1StringView name);
+    QVariant rawNamed(const QString &name) const;
+    void removeNamed(const QString &name);
 
     bool contains(const SettingKey &key) const;
     // The raw stored value; invalid when absent.
@@ -65,6 +92,8 @@ public:
 
 private:
     void put(const SettingKey &key, std::optional<QVariant> value);
+    // The settings file and its folder owner-only.
+    void makePrivate() const;
     std::unique_ptr<QSettings> open() const;
 
     QString m_filePath;

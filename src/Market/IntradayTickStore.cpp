@@ -39,6 +39,8 @@ namespace IntradayTickStore {
 namespace {
 
 constexpr int kOvernightStartMinute = 20 * 60;
+// A day's ticks of even a long watch list stay far below this.
+constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 
 double bucketOf(const QDateTime &instant)
 {
@@ -304,18 +306,28 @@ QString defaultFilePath()
 
 namespace {
 
-// The file's bytes; none when there is no file, unreadable when it cannot be read.
-std::optional<QByteArray> readDocument(const QString &path, bool *unreadable)
+// The file's bytes; none when there is no file, unreadable when it cannot be
+// read, and notRegularFile too when something else (a FIFO) stands in its place.
+std::optional<QByteArray> readDocument(const QString &path, bool *unreadable, bool *notRegularFile)
 {
-    QFile file(path);
-    if (!file.exists())
+    const SafeFile::ReadResult file = SafeFile::readRegular(path, kMaxFileBytes);
+    switch (file.outcome) {
+    case SafeFile::ReadResult::Outcome::read:
+        return file.bytes;
+    case SafeFile::ReadResult::Outcome::missing:
         return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCDebug(lcMarket).noquote() << path << u"cannot be read, no tick books:" << file.errorString();
+    case SafeFile::ReadResult::Outcome::notRegularFile:
+        qCDebug(lcMarket).noquote() << path << u"is not a regular file; no tick books";
+        *notRegularFile = true;
         *unreadable = true;
         return std::nullopt;
+    case SafeFile::ReadResult::Outcome::tooLarge:
+    case SafeFile::ReadResult::Outcome::failed:
+        break;
     }
-    return file.readAll();
+    qCDebug(lcMarket).noquote() << path << u"cannot be read, no tick books";
+    *unreadable = true;
+    return std::nullopt;
 }
 
 Decoded decodeLogged(const QByteArray &document, const QString &path)
@@ -339,7 +351,8 @@ bool moveFromSettings(Settings &settings, const QString &path)
 {
     if (!settings.contains(settingsKey))
         return false;
-    if (!QFileInfo::exists(path)) {
+    // A FIFO in the file's place holds no books: the document replaces it.
+    if (!QFileInfo(path).isFile()) {
         QString error;
         // Moved as stored, readable or not: a document we cannot read stays for inspection.
         const QVariant stored = settings.raw(settingsKey);
@@ -360,13 +373,10 @@ File::File(QString path)
 
 Decoded File::load()
 {
-    bool unreadable = false;
-    m_onDisk = readDocument(m_path, &unreadable);
-    if (!m_onDisk) {
-        Decoded out;
-        out.unreadable = unreadable;
+    Decoded out;
+    m_onDisk = readDocument(m_path, &out.unreadable, &out.notRegularFile);
+    if (!m_onDisk)
         return out;
-    }
     return decodeLogged(*m_onDisk, m_path);
 }
 

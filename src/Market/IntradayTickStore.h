@@ -62,6 +62,8 @@ struct Decoded {
     QStringList droppedSymbols;
     // The document as a whole was not a JSON object of books.
     bool unreadable = false;
+    // Something other than a regular file stood in the file's place (unreadable too); it was not opened.
+    bool notRegularFile = false;
 };
 
 // The stored document: {"usAAPL": {"tradingDayKey": …, "sessions": {"overnight":

@@ -24,18 +24,37 @@ QString filePath()
 
 std::optional<Credentials> load()
 {
-    QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+    return loadChecked().credentials;
+}
+
+Loaded loadChecked()
+{
+    Loaded loaded;
+    const QString path = filePath();
     // The file holds two short strings; anything large is not ours.
-    if (file.size() > 64 * 1024) {
-        qCDebug(lcModels).noquote() << file.fileName() << u"is too large to hold keys; taken as no keys";
-        return std::nullopt;
+    const SafeFile::ReadResult file = SafeFile::readRegular(path, 64 * 1024);
+    switch (file.outcome) {
+    case SafeFile::ReadResult::Outcome::read:
+        break;
+    case SafeFile::ReadResult::Outcome::notRegularFile:
+        qCDebug(lcModels).noquote() << path << u"is not a regular file; taken as no keys";
+        loaded.notRegularFile = true;
+        return loaded;
+    case SafeFile::ReadResult::Outcome::tooLarge:
+        qCDebug(lcModels).noquote() << path << u"is too large to hold keys; taken as no keys";
+        return loaded;
+    case SafeFile::ReadResult::Outcome::missing:
+    case SafeFile::ReadResult::Outcome::failed:
+        return loaded;
     }
-    return Json::attempt(lcModels(), file.fileName(), [&] {
-        const Json::ObjectReader reader(Json::parseObject(file.readAll()));
+    // Older versions, or a copy made by hand, may have left the keys readable by others.
+    SafeFile::narrowToOwner(directoryPath());
+    SafeFile::narrowToOwner(path);
+    loaded.credentials = Json::attempt(lcModels(), path, [&] {
+        const Json::ObjectReader reader(Json::parseObject(file.bytes));
         return Credentials{reader.string("apiKey"_L1), reader.string("apiSecret"_L1)};
     });
+    return loaded;
 }
 
 bool save(const QString &apiKey, const QString &apiSecret)

@@ -23,6 +23,15 @@ QString filePath();
 // Nothing when the file is missing, unreadable or not two strings.
 std::optional<Credentials> load();
 
+// The same, and whether something other than a regular file (a FIFO) stood
+// in the file's place; it is never opened for reading, so a start cannot
+// hang on it. A file found open to others is narrowed to its owner.
+struct Loaded {
+    std::optional<Credentials> credentials;
+    bool notRegularFile = false;
+};
+Loaded loadChecked();
+
 // Folder 0700, file 0600 (set on the temporary file before it replaces the
 // old one, so nothing can fail after the new file is in place).
 bool save(const QString &apiKey, const QString &apiSecret);

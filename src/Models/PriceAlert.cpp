@@ -13,7 +13,7 @@ PriceAlertRule PriceAlertRule::make(const QUuid &positionID, double a, double b,
 {
     PriceAlertRule rule;
     rule.positionID = positionID;
-    rule.lowerPrice = std::max(0.0001, std::min(a, b));
+    rule.lowerPrice = std::max(kMinimumPrice, std::min(a, b));
     rule.upperPrice = std::max(rule.lowerPrice, std::max(a, b));
     rule.isEnabled = isEnabled;
     return rule;
@@ -84,7 +84,7 @@ Readable decodeReadable(const QByteArray &json)
 {
     Readable readable;
     for (const QJsonValue &element : Json::parseArray(json)) {
-        if (const auto rule = Json::attempt([&] { return PriceAlertRule::decode(element); }))
+        if (const auto rule = Json::attempt([&] { return PriceAlertRule::decode(element); }); rule && rule->isValidBand())
             readable.rules.insert(rule->positionID, *rule);
         else
             ++readable.unreadable;

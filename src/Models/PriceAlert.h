@@ -39,6 +39,11 @@ struct PriceAlertRule {
     static PriceAlertRule decode(const QJsonValue &value);
     QJsonObject encode() const;
 
+    // A band the editor can make: 0.0001 <= lower <= upper. Any other fires
+    // at the first price it sees.
+    bool isValidBand() const { return lowerPrice >= kMinimumPrice && lowerPrice <= upperPrice; }
+    static constexpr double kMinimumPrice = 0.0001;
+
     // Which side of the band a price is on, if any.
     std::optional<PriceAlertBoundary> side(double price) const;
 };
@@ -51,8 +56,9 @@ QByteArray encode(const PriceAlerts &rules);
 // One undecodable rule fails the whole array.
 PriceAlerts decode(const QByteArray &json);
 
-// What can be read of a stored array: every rule that decodes, and how many
-// did not. Throws Json::DecodeError only when the value is no JSON array.
+// What can be read of a stored array: every rule that decodes to a band the
+// editor could have made, and how many did not. Throws Json::DecodeError
+// only when the value is no JSON array.
 struct Readable {
     PriceAlerts rules;
     int unreadable = 0;

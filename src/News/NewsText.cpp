@@ -3,6 +3,7 @@
 #include "Foundation/Endpoints.h"
 #include "Foundation/UnicodeText.h"
 
+#include <QHostAddress>
 #include <QTimeZone>
 
 #include <cmath>
@@ -12,6 +13,65 @@ using namespace Qt::Literals::StringLiterals;
 namespace NewsText {
 
 namespace {
+
+// Address ranges no public site lives in: this host, private and shared
+// networks, link-local, documentation, benchmarking, multicast and reserved.
+bool isPublicIPv4(quint32 address)
+{
+    const struct {
+        quint32 network;
+        int prefix;
+    } blocked[] = {
+        {0x00000000, 8},  {0x0A000000, 8},  {0x64400000, 10}, {0x7F000000, 8},  {0xA9FE0000, 16},
+        {0xAC100000, 12}, {0xC0000000, 24}, {0xC0000200, 24}, {0xC0A80000, 16}, {0xC6120000, 15},
+        {0xC6336400, 24}, {0xCB007100, 24}, {0xE0000000, 3},
+    };
+    for (const auto &range : blocked) {
+        const quint32 mask = ~quint32(0) << (32 - range.prefix);
+        if ((address & mask) == range.network)
+            return false;
+    }
+    return true;
+}
+
+bool isPublicAddress(const QHostAddress &address)
+{
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    if (isV4)
+        return isPublicIPv4(v4);
+    if (address.protocol() != QAbstractSocket::IPv6Protocol)
+        return false;
+    const Q_IPV6ADDR v6 = address.toIPv6Address();
+    // Only global unicast (2000::/3) is public; within it, documentation,
+    // 6to4 and Teredo carry IPv4 addresses that may be private.
+    if ((v6[0] & 0xE0) != 0x20)
+        return false;
+    if (v6[0] == 0x20 && v6[1] == 0x01 && v6[2] == 0x0D && v6[3] == 0xB8)
+        return false;
+    if (v6[0] == 0x20 && v6[1] == 0x02)
+        return false;
+    if (v6[0] == 0x20 && v6[1] == 0x01 && v6[2] == 0x00 && v6[3] == 0x00)
+        return false;
+    return true;
+}
+
+// The same scheme, host and port as one of the services the program talks to.
+bool isOwnService(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    const int port = url.port(scheme == u"https" ? 443 : 80);
+    for (const QString &service : Endpoints::serviceNames()) {
+        const QUrl base = Endpoints::base(QLatin1StringView(service.toLatin1()));
+        if (!base.isValid() || base.host().isEmpty())
+            continue;
+        const QString baseScheme = base.scheme().toLower();
+        if (baseScheme == scheme && base.host().compare(url.host(), Qt::CaseInsensitive) == 0
+            && base.port(baseScheme == u"https" ? 443 : 80) == port)
+            return true;
+    }
+    return false;
+}
 
 constexpr qint64 kDistantPastSeconds = -62135769600;
 constexpr int kBeijingOffsetSeconds = 8 * 3600;
@@ -204,7 +264,32 @@ std::optional<QUrl> webLink(const QString &text)
     const QString scheme = url.scheme().toLower();
     if (scheme != u"http" && scheme != u"https")
         return std::nullopt;
+    if (!hasPublicHost(url))
+        return std::nullopt;
     return url;
+}
+
+bool hasPublicHost(const QUrl &url)
+{
+    if (isOwnService(url))
+        return true;
+    QString host = url.host().toLower();
+    while (host.endsWith(u'.'))
+        host.chop(1);
+    if (host.isEmpty())
+        return false;
+    // QUrl has already turned every spelling of an IPv4 address (127.1,
+    // 2130706433, 0x7f.0.0.1) into dotted form.
+    if (const QHostAddress address(host); !address.isNull())
+        return isPublicAddress(address);
+    if (!host.contains(u'.'))
+        return false;
+    for (const QLatin1StringView local : {"localhost"_L1, "local"_L1, "internal"_L1, "lan"_L1, "home.arpa"_L1,
+                                          "localdomain"_L1, "intranet"_L1}) {
+        if (isHostWithin(host, QString(local)))
+            return false;
+    }
+    return true;
 }
 
 bool isHostWithin(const QString &host, QStringView domain)

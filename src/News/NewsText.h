@@ -44,9 +44,15 @@ QDateTime parsedNewsDate(const std::optional<QString> &text);
 QString newsTitleFingerprint(QStringView title);
 inline constexpr qsizetype kFingerprintLength = 180;
 
-// An absolute http or https URL with a host, from feed text; none otherwise
-// (javascript:, file:, relative, malformed).
+// An absolute http or https URL with a public host, from feed text; none
+// otherwise (javascript:, file:, relative, malformed, or a host on this
+// machine or its network, where a feed has no business sending the user).
 std::optional<QUrl> webLink(const QString &text);
+
+// Whether the link's host is on the public internet: no loopback, private,
+// link-local, shared or reserved address, no single-label or local name.
+// The program's own configured services count as public, wherever they are.
+bool hasPublicHost(const QUrl &url);
 
 // True when host is the domain itself or a name under it ("x.domain").
 bool isHostWithin(const QString &host, QStringView domain);

@@ -210,7 +210,7 @@ std::variant<ImportedPetRecord, ImportedPetError> ImportedPetLibrary::importFold
 std::variant<ImportedPetRecord, ImportedPetError> ImportedPetLibrary::install(const QString &folder, const QString &sheetPath,
                                                                               const ImportedPetRecord &record)
 {
-    if (!QDir().mkpath(m_baseDirectory))
+    if (!SafeFile::makePrivateDirectory(m_baseDirectory))
         return fail(u"无法创建宠物库文件夹："_s + m_baseDirectory);
     const QDir base(m_baseDirectory);
     const QString target = base.filePath(record.id);
@@ -223,7 +223,7 @@ std::variant<ImportedPetRecord, ImportedPetError> ImportedPetLibrary::install(co
         QDir(staging).removeRecursively();
         return fail(message);
     };
-    if (!QDir().mkdir(staging))
+    if (!QDir().mkdir(staging, SafeFile::kOwnerOnlyDirectory))
         return fail(u"无法在宠物库中创建文件夹："_s + staging);
     if (!m_copy(QDir(folder).filePath(kManifestName), staging + u'/' + kManifestName))
         return abandon(u"复制 pet.json 失败"_s);

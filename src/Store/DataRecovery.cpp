@@ -30,9 +30,18 @@ QByteArray bytesOf(const QVariant &stored)
 
 QString preserve(const SettingKey &key, const QVariant &stored)
 {
+    return preserveNamed(QString(key.name), stored);
+}
+
+QString preserveNamed(const QString &name, const QVariant &stored)
+{
     const QByteArray bytes = bytesOf(stored);
     const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(12);
-    const QString path = Paths::dataDirectory() + u"/recovery/"_s + QString(key.name) + u'-'
+    // A name from the file becomes part of a path: only its plain characters do.
+    QString safeName;
+    for (const QChar c : name)
+        safeName.append(c.isLetterOrNumber() || c == u'.' || c == u'-' || c == u'_' ? c : u'_');
+    const QString path = Paths::dataDirectory() + u"/recovery/"_s + safeName.left(80) + u'-'
         + QString::fromLatin1(digest) + u".txt"_s;
     // The same unreadable value is met at every start; one copy is enough.
     if (QFileInfo::exists(path))

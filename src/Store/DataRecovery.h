@@ -16,5 +16,7 @@ QByteArray bytesOf(const QVariant &stored);
 // Writes the value to Paths::dataDirectory()/recovery/<key>-<digest>.txt,
 // once per distinct content. The path of the copy, or empty on failure.
 QString preserve(const SettingKey &key, const QVariant &stored);
+// The same for a stored name that may be no key of ours.
+QString preserveNamed(const QString &name, const QVariant &stored);
 
 } // namespace DataRecovery

@@ -45,7 +45,12 @@ void Holdings::restoreHoldings()
         return;
     }
     if (!m_settings.contains(Keys::positions)) {
-        setPositions(defaultPositions());
+        // Holdings set aside as far too large are the user's all the same:
+        // no demo ones in their place, and nothing written until they edit.
+        if (m_storage.wasSetAside(Keys::positions))
+            m_positionWritesHeld = true;
+        else
+            setPositions(defaultPositions());
         return;
     }
     // Showing the demo holdings here would let them replace the real ones.
@@ -57,6 +62,9 @@ void Holdings::restoreHoldings()
 
 void Holdings::restoreTradeRecords()
 {
+    // A journal set aside as far too large is not replaced by an empty one.
+    if (m_storage.wasSetAside(Keys::tradeRecords))
+        return;
     TradeRecordStore::LoadResult loaded = TradeRecordStore::loadDetailed(m_settings, Keys::tradeRecords);
     if (loaded.unreadable) {
         // Kept as it is until the user changes the journal.
@@ -71,8 +79,14 @@ void Holdings::restoreTradeRecords()
 void Holdings::restorePriceAlerts()
 {
     const auto data = m_settings.readData(Keys::priceAlerts);
-    if (!data)
+    if (!data) {
+        // Stored in another form than ours (text, say): kept and copied like any unreadable list.
+        if (m_settings.contains(Keys::priceAlerts)) {
+            m_priceAlertWritesHeld = true;
+            m_storage.noteUnreadable(Keys::priceAlerts, u"价格提醒"_s, u"修改价格提醒"_s);
+        }
         return;
+    }
     // One unreadable rule costs only itself, and the stored array is kept
     // (with a copy aside) until the user changes a rule.
     const auto readable =

@@ -70,16 +70,24 @@ void MarketFeed::restoreIntradayBooks(const QString &ticksFile)
     m_ticksFile = std::make_unique<IntradayTickStore::File>(ticksFile);
     if (IntradayTickStore::moveFromSettings(m_storage.settings(), ticksFile))
         m_storage.commitSettings();
-    m_intradayBooks = m_ticksFile->load().books;
+    IntradayTickStore::Decoded loaded = m_ticksFile->load();
+    if (loaded.notRegularFile)
+        m_storage.noteAtStart(u"盘前盘后分时文件 "_s + ticksFile
+                              + u" 不是普通文件，没有读取；下次保存分时时会换成普通文件。"_s);
+    m_intradayBooks = std::move(loaded.books);
 }
 
 void MarketFeed::restoreWatchIndices()
 {
     QList<WatchIndex> watched;
-    if (const auto data = m_storage.settings().readData(Keys::watchIndices)) {
-        if (auto decoded = Json::attempt(lcStore(), Keys::watchIndices.name, [&] { return WatchIndices::decode(*data); }))
-            watched = std::move(*decoded);
-    }
+    std::optional<QList<WatchIndex>> decoded;
+    if (const auto data = m_storage.settings().readData(Keys::watchIndices))
+        decoded = Json::attempt(lcStore(), Keys::watchIndices.name, [&] { return WatchIndices::decode(*data); });
+    if (decoded)
+        watched = std::move(*decoded);
+    else if (m_storage.settings().contains(Keys::watchIndices))
+        // The defaults show meanwhile; the stored list stays until the user changes the bar.
+        m_storage.noteUnreadable(Keys::watchIndices, u"自定义指数栏"_s, u"修改指数栏"_s);
     setWatchIndices(watched.isEmpty() ? IndexCatalog::defaults() : watched);
 }
 

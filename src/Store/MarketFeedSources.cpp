@@ -10,6 +10,7 @@
 #include "Store/Holdings.h"
 #include "Store/MarketSources.h"
 #include "Store/StoreLog.h"
+#include "Store/StoreStorage.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -132,7 +133,11 @@ void MarketFeed::loadAlpacaCredentialsIfNeeded()
     if (m_hasLoadedAlpacaCredentials)
         return;
     m_hasLoadedAlpacaCredentials = true;
-    const auto stored = TallypupCredentialStore::load();
+    const TallypupCredentialStore::Loaded loaded = TallypupCredentialStore::loadChecked();
+    if (loaded.notRegularFile)
+        m_storage.noteAtStart(u"Alpaca 密钥文件 "_s + TallypupCredentialStore::filePath()
+                              + u" 不是普通文件，没有读取；保存密钥时会换成普通文件。"_s);
+    const auto &stored = loaded.credentials;
     // Trimmed as on saving: a hand-edited file must not put blanks into the headers.
     const QString key = stored ? stored->apiKey.trimmed() : QString();
     const QString secret = stored ? stored->apiSecret.trimmed() : QString();

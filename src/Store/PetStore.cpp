@@ -45,6 +45,8 @@ PetStore::PetStore(Settings &settings, PetStoreServices services, QObject *paren
     connect(m_session.get(), &AppSession::systemDidWake, m_news.get(), &NewsAndAlerts::startNewsPolling);
 
     m_market->loadAlpacaCredentialsIfNeeded();
+    // Everything read whole: this file is what a damaged one is restored from.
+    m_storage->keepLastGoodCopy();
     m_session->startLifecycleObservation();
     m_news->startNewsPolling();
     m_market->startMarketPolling();

@@ -1,9 +1,13 @@
 #include "Store/StoreStorage.h"
 
+#include "Foundation/Paths.h"
+#include "Foundation/SafeFile.h"
 #include "Foundation/Settings.h"
 #include "Foundation/StrictJson.h"
 #include "Store/DataRecovery.h"
 #include "Store/StoreLog.h"
+
+#include <QFileInfo>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -11,6 +15,73 @@ StoreStorage::StoreStorage(Settings &settings, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
 {
+    recoverDamagedSettings();
+    // Folders an older version (or the umask) left open to every local user.
+    for (const QString &folder : QStringList{QFileInfo(m_settings.filePath()).absolutePath(), Paths::dataDirectory(),
+                                             Paths::dataDirectory() + u"/recovery"_s})
+        SafeFile::narrowToOwner(folder);
+    SafeFile::narrowToOwner(m_settings.filePath());
+    setAsideOversizedValues();
+}
+
+void StoreStorage::recoverDamagedSettings()
+{
+    const Settings::Recovery recovery = m_settings.recoverDamagedFile();
+    if (!recovery.damaged)
+        return;
+    m_settingsUnsound = true;
+    QString message;
+    if (recovery.restored)
+        message = u"设置文件已损坏，已用上次正常启动时的副本恢复，之后的改动可能丢失；损坏的文件已备份到 "_s
+            + recovery.damagedCopy + u"。"_s;
+    else if (!recovery.damagedCopy.isEmpty())
+        message = u"设置文件已损坏，损坏处之后的设置无法读取，也没有可恢复的副本；原文件已备份到 "_s
+            + recovery.damagedCopy + u"。"_s;
+    else
+        message = u"设置文件已损坏，损坏处之后的设置无法读取，原文件也没能备份。"_s;
+    noteAtStart(message);
+}
+
+void StoreStorage::setAsideOversizedValues()
+{
+    bool removed = false;
+    for (const QString &name : m_settings.storedNames()) {
+        const QVariant stored = m_settings.rawNamed(name);
+        const qint64 size = Settings::storedSize(stored);
+        if (size <= Settings::sizeLimit(QLatin1StringView(name.toLatin1())))
+            continue;
+        // Every commit rewrites the whole file: a value this large would
+        // make each one slow. It moves out, whole.
+        const QString copy = DataRecovery::preserveNamed(name, stored);
+        const QString amount = QString::number(double(size) / (1024 * 1024), 'f', 1) + u" MB"_s;
+        if (copy.isEmpty()) {
+            m_settingsUnsound = true;
+            noteAtStart(u"设置项 "_s + name + u" 大得不合常理（"_s + amount + u"），备份副本没能写入，暂时保留在设置文件中。"_s);
+            continue;
+        }
+        m_settings.removeNamed(name);
+        m_setAside.insert(name);
+        removed = true;
+        m_settingsUnsound = true;
+        noteAtStart(u"设置项 "_s + name + u" 大得不合常理（"_s + amount + u"），原内容已备份到 "_s + copy
+                    + u"，设置文件中不再保留它。"_s);
+    }
+    if (removed)
+        commitSettings();
+}
+
+void StoreStorage::noteAtStart(const QString &message)
+{
+    m_dataRecoveryMessages.append(message);
+    emit dataRecoveryMessagesChanged();
+}
+
+void StoreStorage::keepLastGoodCopy()
+{
+    if (m_settingsUnsound || m_storageError)
+        return;
+    if (!m_settings.keepLastGoodCopy())
+        qCDebug(lcStore) << "no last good copy of the settings taken";
 }
 
 bool StoreStorage::commitSettings()
@@ -64,10 +135,10 @@ void StoreStorage::writeEncoded(const SettingKey &key, Problem problem, const QS
 
 void StoreStorage::noteUnreadable(const SettingKey &key, const QString &what, const QString &whenOverwritten)
 {
+    m_settingsUnsound = true;
     const QString copy = DataRecovery::preserve(key, m_settings.raw(key));
     const QString message = copy.isEmpty()
         ? QString(what + u"无法读取，备份副本也没能写入；在你"_s + whenOverwritten + u"之前不会覆盖原来的内容。"_s)
         : QString(what + u"无法读取，原内容已备份到 "_s + copy + u"；在你"_s + whenOverwritten + u"之前不会覆盖它。"_s);
-    m_dataRecoveryMessages.append(message);
-    emit dataRecoveryMessagesChanged();
+    noteAtStart(message);
 }

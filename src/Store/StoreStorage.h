@@ -5,6 +5,7 @@
 
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,10 @@ public:
     // nothing else changes.
     static constexpr std::chrono::seconds kCommitRetryDelay{30};
 
+    // Opens the user's files for a start: a damaged settings file gives way
+    // to its last good copy, the files and folders become owner-only, and
+    // values far too large for their keys are set aside. Each is said in
+    // dataRecoveryMessages().
     explicit StoreStorage(Settings &settings, QObject *parent = nullptr);
 
     Settings &settings() const { return m_settings; }
@@ -58,15 +63,30 @@ public:
     // Copies the unreadable value aside and says so in dataRecoveryMessages():
     // "<what> 无法读取…在你<whenOverwritten>之前不会覆盖它。"
     void noteUnreadable(const SettingKey &key, const QString &what, const QString &whenOverwritten);
+    // Whether the key's value was moved out of the settings at start as far
+    // too large: the key is absent now, but its feature must not act as on a
+    // first start.
+    bool wasSetAside(const SettingKey &key) const { return m_setAside.contains(QString(key.name)); }
+    // Something found at start that the user should know of.
+    void noteAtStart(const QString &message);
+    // After a start that met nothing unreadable, the settings file as it is
+    // now becomes the copy a damaged file is restored from.
+    void keepLastGoodCopy();
 
 signals:
     void storageErrorChanged();
     void dataRecoveryMessagesChanged();
 
 private:
+    void recoverDamagedSettings();
+    void setAsideOversizedValues();
+
     Settings &m_settings;
     std::unique_ptr<Clock::Timer> m_commitRetry;
     QMap<Problem, QString> m_problems;
     std::optional<QString> m_storageError;
     QStringList m_dataRecoveryMessages;
+    // The settings read at start held something damaged, unreadable or set aside.
+    bool m_settingsUnsound = false;
+    QSet<QString> m_setAside;
 };

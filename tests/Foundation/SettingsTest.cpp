@@ -4,9 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 QString freshFile(QTemporaryDir &dir)
@@ -125,4 +129,127 @@ TEST(Settings, removeDeletesTheKey)
     EXPECT_FALSE(settings.contains(SettingsKeys::returnDisplayPositionID));
     ASSERT_TRUE(settings.commit());
     EXPECT_FALSE(Settings(path).contains(SettingsKeys::returnDisplayPositionID));
+}
+
+TEST(Settings, theFileAndItsFolderAreOwnerOnlyUnderTheDefaultUmask)
+{
+    QTemporaryDir dir;
+    const QString path = freshFile(dir);
+    const mode_t previous = ::umask(022);
+    Settings settings(path);
+    settings.setString(SettingsKeys::appearance, QStringLiteral("mech"));
+    const bool first = settings.commit();
+    // A file an older version left readable by everyone is narrowed by the next commit.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    settings.setBool(SettingsKeys::newsHoldingsOnly, true);
+    const bool second = settings.commit();
+    ::umask(previous);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(TestEnvironment::posixMode(path), 0600u);
+    EXPECT_EQ(TestEnvironment::posixMode(QFileInfo(path).absolutePath()), 0700u);
+}
+
+namespace {
+
+// A file as the program writes it: three keys, in name order (appearance,
+// news ids, holdings).
+QByteArray wholeFile(const QString &path)
+{
+    Settings settings(path);
+    settings.setString(SettingsKeys::appearance, QStringLiteral("mech"));
+    settings.setData(SettingsKeys::positions, QByteArray(R"([{"name":"贵州茅台","value":1.5}])"));
+    settings.setStringList(SettingsKeys::hiddenNews, {QStringLiteral("jin10-1"), QStringLiteral("cls-2")});
+    settings.commit();
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+void overwrite(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QStringList keysRead(const QString &path)
+{
+    return QSettings(path, QSettings::IniFormat).allKeys();
+}
+
+} // namespace
+
+TEST(Settings, aFileReadsWholeOnlyWhenEveryLineIsAKeyAndTheLastLineEnds)
+{
+    QTemporaryDir dir;
+    const QString path = freshFile(dir);
+    const QByteArray whole = wholeFile(path);
+    ASSERT_TRUE(Settings::readsWhole(whole, keysRead(path)));
+    const qsizetype middle = whole.indexOf("tallypup.hiddenNews");
+    ASSERT_GT(middle, 0);
+    ASSERT_GT(whole.indexOf("tallypup.positions"), middle);
+
+    const struct {
+        const char *what;
+        QByteArray bytes;
+    } damaged[] = {
+        {"cut in half", whole.left(whole.size() / 2)},
+        {"cut to nothing", QByteArray()},
+        {"an open quote swallows the lines after it", QByteArray(whole).insert(whole.indexOf("=", middle) + 1, '"')},
+        {"a heading hides the keys under it", QByteArray(whole).replace(middle, 1, "[")},
+        {"a trailing backslash joins the next line", QByteArray(whole).insert(whole.indexOf("\n", middle), '\\')},
+        {"a line broken in two", QByteArray(whole).replace(whole.indexOf("jin10"), 1, "\n")},
+    };
+    int n = 0;
+    for (const auto &c : damaged) {
+        // A file of its own each: the reader caches what it parsed per path.
+        const QString copy = path + QString::number(++n);
+        overwrite(copy, c.bytes);
+        EXPECT_FALSE(Settings::readsWhole(c.bytes, keysRead(copy))) << c.what;
+    }
+}
+
+TEST(Settings, aDamagedFileGivesWayToTheLastGoodCopyAndIsKeptBesideIt)
+{
+    QTemporaryDir dir;
+    const QString path = freshFile(dir);
+    const QByteArray whole = wholeFile(path);
+    Settings good(path);
+    ASSERT_TRUE(good.keepLastGoodCopy());
+    const QByteArray cut = whole.left(whole.size() / 2);
+    overwrite(path, cut);
+
+    Settings settings(path);
+    const Settings::Recovery recovery = settings.recoverDamagedFile();
+    EXPECT_TRUE(recovery.damaged);
+    EXPECT_TRUE(recovery.restored);
+    EXPECT_EQ(settings.readStringList(SettingsKeys::hiddenNews), (QStringList{QStringLiteral("jin10-1"), QStringLiteral("cls-2")}));
+    QFile kept(recovery.damagedCopy);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << recovery.damagedCopy.toStdString();
+    EXPECT_EQ(kept.readAll(), cut);
+    EXPECT_EQ(QFileInfo(recovery.damagedCopy).absolutePath(), QFileInfo(path).absolutePath());
+    EXPECT_EQ(TestEnvironment::posixMode(recovery.damagedCopy), 0600u);
+    EXPECT_FALSE(Settings(path).recoverDamagedFile().damaged);
+}
+
+TEST(Settings, aDamagedFileWithoutACopyIsKeptAsItIsAndReadUpToTheDamage)
+{
+    QTemporaryDir dir;
+    const QString path = freshFile(dir);
+    const QByteArray whole = wholeFile(path);
+    // Keys are written in order: appearance comes before the cut, the news ids after it.
+    const QByteArray cut = whole.left(whole.indexOf("tallypup.hiddenNews") + 10);
+    overwrite(path, cut);
+
+    Settings settings(path);
+    const Settings::Recovery recovery = settings.recoverDamagedFile();
+    EXPECT_TRUE(recovery.damaged);
+    EXPECT_FALSE(recovery.restored);
+    EXPECT_EQ(settings.readString(SettingsKeys::appearance), QStringLiteral("mech"));
+    QFile kept(recovery.damagedCopy);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), cut);
+    // A damaged file is never taken as the last good one.
+    EXPECT_FALSE(settings.keepLastGoodCopy());
+    EXPECT_FALSE(QFile::exists(settings.lastGoodPath()));
 }

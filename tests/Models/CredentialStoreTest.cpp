@@ -7,6 +7,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace TallypupCredentialStore;
 
@@ -63,4 +65,31 @@ TEST_F(CredentialStoreTest, removeDeletesTheFileButKeepsTheFolder)
     EXPECT_FALSE(QFile::exists(filePath()));
     EXPECT_TRUE(QDir(directoryPath()).exists());
     EXPECT_TRUE(remove());
+}
+
+TEST_F(CredentialStoreTest, aFileFoundOpenToOthersIsNarrowedToItsOwnerOnLoad)
+{
+    const mode_t previous = ::umask(022);
+    ASSERT_TRUE(QDir().mkpath(directoryPath()));
+    QFile file(filePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"apiKey":"k","apiSecret":"s"})");
+    file.close();
+    ::umask(previous);
+    ASSERT_EQ(TestEnvironment::posixMode(filePath()), 0644u);
+    EXPECT_EQ(load(), (Credentials{u"k"_s, u"s"_s}));
+    EXPECT_EQ(TestEnvironment::posixMode(filePath()), 0600u);
+    EXPECT_EQ(TestEnvironment::posixMode(directoryPath()), 0700u);
+}
+
+TEST_F(CredentialStoreTest, aFifoInTheFilesPlaceIsRefusedAtOnceAndReplacedByTheNextSave)
+{
+    ASSERT_TRUE(QDir().mkpath(directoryPath()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(filePath()).constData(), 0600), 0);
+    const Loaded loaded = loadChecked();
+    EXPECT_TRUE(loaded.notRegularFile);
+    EXPECT_FALSE(loaded.credentials.has_value());
+    ASSERT_TRUE(save(u"k"_s, u"s"_s));
+    EXPECT_EQ(loadChecked().credentials, (Credentials{u"k"_s, u"s"_s}));
+    EXPECT_FALSE(loadChecked().notRegularFile);
 }

@@ -113,9 +113,38 @@ TEST(NewsText, onlyWebLinksWithAHostAreLinks)
         {u"https://example.com/a b"_s, false},
         {u"https://example.com/\r\nX-Injected: 1"_s, false},
         {u""_s, false},
+        // Public hosts only: never this machine, its network or a link-local address.
+        {u"http://[::1]:631/admin"_s, false},
+        {u"http://192.168.1.1/"_s, false},
+        {u"http://127.1/"_s, false},
+        {u"http://2130706433/"_s, false},
+        {u"http://localhost:8080/"_s, false},
+        {u"http://LOCALHOST./"_s, false},
+        {u"http://printer.local/"_s, false},
+        {u"http://router/"_s, false},
+        {u"http://10.0.0.5/"_s, false},
+        {u"http://172.20.1.1/"_s, false},
+        {u"http://100.64.0.1/"_s, false},
+        {u"http://169.254.169.254/latest/meta-data"_s, false},
+        {u"http://0.0.0.0/"_s, false},
+        {u"http://[fe80::1]/"_s, false},
+        {u"http://[fd00::1]/"_s, false},
+        {u"http://[::ffff:192.168.0.1]/"_s, false},
+        {u"https://8.8.8.8/"_s, true},
+        {u"http://172.32.0.1/"_s, true},
+        {u"https://[2606:4700:4700::1111]/"_s, true},
     };
     for (const auto &c : cases)
         EXPECT_EQ(NewsText::webLink(c.text).has_value(), c.accepted) << c.text.toStdString();
+}
+
+TEST(NewsText, theProgramsOwnServicesAreLinksWhereverTheyRun)
+{
+    Endpoints::setOverrides({{u"*"_s, QUrl(u"http://127.0.0.1:8765"_s)}});
+    EXPECT_TRUE(NewsText::webLink(u"http://127.0.0.1:8765/detail/1"_s).has_value());
+    EXPECT_FALSE(NewsText::webLink(u"http://127.0.0.1:631/admin"_s).has_value());
+    EXPECT_FALSE(NewsText::webLink(u"https://127.0.0.1:8765/detail/1"_s).has_value());
+    Endpoints::setOverrides({});
 }
 
 TEST(NewsText, eastMoneyLinksStayOnEastMoneyOrFallBackToItsPages)

@@ -4,6 +4,7 @@
 #include "Pet/ImportedPetRegistry.h"
 #include "Pet/PetAppearance.h"
 #include "PetSheetFixtures.h"
+#include "support/TestEnvironment.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -160,7 +163,9 @@ TEST_F(ImportedPetLibraryTest, importCopiesThePackAndRegistersThePet)
     const QByteArray manifest = R"({"id":" My Pet! ","displayName":"Bear","nameZh":"小熊","description":" 爱吃蜂蜜 ","spritesheetPath":"art/sheet.png"})";
     const QString folder = pack(QStringLiteral("bear-pack"), manifest, atlasBytes("WEBP"), QStringLiteral("sheet.png"));
 
+    const mode_t umask = ::umask(022);
     const auto outcome = library.importFolder(folder);
+    ::umask(umask);
     ASSERT_TRUE(std::holds_alternative<ImportedPetRecord>(outcome)) << errorOf(outcome).toStdString();
     const ImportedPetRecord record = std::get<ImportedPetRecord>(outcome);
     EXPECT_EQ(record.id, QStringLiteral("my_pet"));
@@ -173,6 +178,7 @@ TEST_F(ImportedPetLibraryTest, importCopiesThePackAndRegistersThePet)
     EXPECT_EQ(readFile(stored + QStringLiteral("pet.json")), manifest);
     EXPECT_EQ(readFile(stored + QStringLiteral("spritesheet.webp")), atlasBytes("WEBP"));
     EXPECT_EQ(ImportedPetRecord::decode(Json::parseObject(readFile(stored + QStringLiteral("imported-pet.json")))), record);
+    EXPECT_EQ(TestEnvironment::posixMode(stored), 0700u) << "the user's own folder, whatever the umask";
 
     ASSERT_EQ(library.pets().size(), 1);
     const auto pet = PetAppearance::fromRawValue(QStringLiteral("my_pet"));

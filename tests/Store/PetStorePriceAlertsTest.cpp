@@ -203,3 +203,38 @@ TEST_F(PriceAlertStoreTest, anUnreadableStoredRuleCostsOnlyItselfAndIsKeptUntilT
     EXPECT_EQ(storedRules().keys().size(), 2);
     EXPECT_EQ(storedRules().value(moutai.id).triggeredBoundary, PriceAlertBoundary::lower);
 }
+
+TEST_F(PriceAlertStoreTest, storedBandsTheEditorCouldNeverMakeAreSetAsideAndFireNothing)
+{
+    const Position moutai = holding(u"贵州茅台"_s, u"sh600519"_s);
+    const QByteArray valid = QJsonDocument(PriceAlertRule::make(moutai.id, 10, 12, true).encode()).toJson(QJsonDocument::Compact);
+    const struct {
+        const char *what;
+        QByteArray band;
+    } broken[] = {
+        {"zero", R"("lowerPrice":0,"upperPrice":0)"},
+        {"negative zero", R"("lowerPrice":-0.0,"upperPrice":-0.0)"},
+        {"lower above upper", R"("lowerPrice":30,"upperPrice":20)"},
+        {"below the smallest price", R"("lowerPrice":0.00001,"upperPrice":5)"},
+    };
+    for (const auto &c : broken) {
+        const Position other = holding(u"宁德时代"_s, u"sz300750"_s);
+        const QByteArray stored = "[" + valid + R"(,{"positionID":")" + Identifiers::uuidText(other.id).toUtf8() + R"(",)"
+            + c.band + R"(,"isEnabled":true}])";
+        m_store.reset();
+        QFile::remove(settingsPath());
+        seed([&](Settings &s) { s.setData(Keys::priceAlerts, stored); });
+        PetStore &store = startAlerting({moutai, other});
+        EXPECT_EQ(store.priceAlert(other.id), std::nullopt) << c.what;
+        EXPECT_EQ(store.priceAlert(moutai.id), PriceAlertRule::make(moutai.id, 10, 12, true)) << c.what;
+        ASSERT_EQ(store.storage().dataRecoveryMessages().size(), 1) << c.what;
+        EXPECT_TRUE(store.storage().dataRecoveryMessages()[0].startsWith(u"部分价格提醒无法读取，原内容已备份到 "_s));
+
+        // A price inside the good band and any price at all for the broken one: nothing fires.
+        PositionMarkets prices = priced(moutai, 11);
+        prices.insert(priced(other, 25));
+        store.evaluatePriceAlerts(prices);
+        EXPECT_TRUE(desktop->posts.isEmpty()) << c.what;
+        EXPECT_EQ(disk()->readData(Keys::priceAlerts), stored) << c.what;
+    }
+}

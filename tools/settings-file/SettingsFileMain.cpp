@@ -103,8 +103,13 @@ QJsonValue decodeKey(const Settings &settings, const SettingKey &key)
         return parsed(WatchIndices::encode(WatchIndices::decode(data(settings, key))));
     if (name == Keys::currencyRates.name)
         return parsed(CurrencyRateCache::decode(data(settings, key)).encode());
-    if (name == Keys::priceAlerts.name)
-        return parsed(PriceAlertRules::encode(PriceAlertRules::decode(data(settings, key))));
+    if (name == Keys::priceAlerts.name) {
+        // Read as the program reads it: a band the editor could never make is set aside.
+        const PriceAlertRules::Readable readable = PriceAlertRules::decodeReadable(data(settings, key));
+        if (readable.unreadable > 0)
+            throw Undecodable("price alerts with rules the program sets aside");
+        return parsed(PriceAlertRules::encode(readable.rules));
+    }
     if (name == Keys::intradayTicks.name) {
         const IntradayTickStore::Decoded decoded = IntradayTickStore::decode(data(settings, key));
         if (decoded.unreadable || !decoded.droppedSymbols.isEmpty())

@@ -268,6 +268,9 @@ TEST_F(AppShellTest, aNotificationOpensOnlyWebLinks)
         {u"/relative/path"_s, false},
         {u""_s, false},
         {u"not a url"_s, false},
+        // A feed has no business sending the user to this machine or its network.
+        {u"http://[::1]:631/admin"_s, false},
+        {u"http://192.168.1.1/"_s, false},
         {QVariant(42), false},
         {QVariant(), false},
     };

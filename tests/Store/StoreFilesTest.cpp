@@ -1,0 +1,212 @@
+// The user's files on disk: private, restored when damaged, never blocking
+// a start, and small enough that every commit stays cheap.
+#include "StoreTestSupport.h"
+
+#include "Foundation/Paths.h"
+#include "Models/CredentialStore.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace Qt::Literals::StringLiterals;
+namespace Keys = SettingsKeys;
+
+namespace {
+
+// The umask most desktops run with, for the span of one test.
+class DefaultUmask {
+public:
+    DefaultUmask()
+        : m_previous(::umask(022))
+    {
+    }
+    ~DefaultUmask() { ::umask(m_previous); }
+
+private:
+    mode_t m_previous;
+};
+
+constexpr QFileDevice::Permissions kOpenFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+    | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+
+// The message of the store's notice that names a path, and that path's bytes.
+QByteArray fileNamedIn(const QString &message, const QString &folder)
+{
+    const qsizetype at = message.indexOf(folder);
+    if (at < 0)
+        return {};
+    QString path = message.mid(at);
+    for (const QChar end : {u'；', u'。', u'，'})
+        path = path.section(end, 0, 0);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const StockSearchResult kPingAn{u"sh"_s, u"601318"_s, u"中国平安"_s, u"GP-A"_s};
+const StockSearchResult kMerchants{u"sh"_s, u"600036"_s, u"招商银行"_s, u"GP-A"_s};
+
+bool holds(const PetStore &store, const QString &symbol)
+{
+    const QList<Position> &positions = store.holdings().positions();
+    return std::any_of(positions.cbegin(), positions.cend(), [&](const Position &p) { return p.symbol == symbol; });
+}
+
+} // namespace
+
+TEST_F(StoreTest, theUsersFilesAndFoldersAreOwnerOnlyUnderTheDefaultUmask)
+{
+    const DefaultUmask umask;
+    // Folders an older version left open to every local user.
+    ASSERT_TRUE(QDir().mkpath(Paths::dataDirectory()));
+    QFile::setPermissions(Paths::dataDirectory(), kOpenFolder);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(settingsPath()).absolutePath()));
+    QFile::setPermissions(QFileInfo(settingsPath()).absolutePath(), kOpenFolder);
+    // Unreadable holdings, so a copy goes to the recovery folder.
+    seedRaw(QString(Keys::positions.name), QVariant(u"贵州茅台 100股"_s));
+
+    PetStore &store = start();
+    store.preferences().setIncludeUSInReturn(false);
+    store.savePreferences();
+    store.save();
+    ASSERT_FALSE(store.storage().storageError());
+    ASSERT_EQ(store.storage().dataRecoveryMessages().size(), 1);
+    const QString copy = QDir(Paths::dataDirectory() + u"/recovery"_s)
+                             .entryInfoList({QString(Keys::positions.name) + u"-*"_s}, QDir::Files)
+                             .value(0)
+                             .filePath();
+
+    const struct {
+        QString path;
+        unsigned mode;
+    } expected[] = {
+        {settingsPath(), 0600}, {QFileInfo(settingsPath()).absolutePath(), 0700}, {Paths::dataDirectory(), 0700},
+        {Paths::dataDirectory() + u"/recovery"_s, 0700}, {copy, 0600}, {store.storage().settings().lastGoodPath(), 0},
+    };
+    for (const auto &e : expected)
+        EXPECT_EQ(TestEnvironment::posixMode(e.path), e.mode) << e.path.toStdString();
+
+    // The next start takes its copy of the settings, owner-only like the rest.
+    m_store.reset();
+    QSettings(settingsPath(), QSettings::IniFormat).remove(QString(Keys::positions.name));
+    start();
+    EXPECT_EQ(TestEnvironment::posixMode(m_settings->lastGoodPath()), 0600u);
+}
+
+TEST_F(StoreTest, aCutSettingsFileIsRestoredFromTheLastGoodCopyWithANotice)
+{
+    start().addStock(kPingAn);
+    // This start reads the file whole and keeps it as the last good copy.
+    PetStore &second = start();
+    ASSERT_TRUE(holds(second, u"sh601318"_s));
+    second.preferences().setNewsPushIntervalMinutes(15);
+    second.savePreferences();
+    m_store.reset();
+
+    QFile file(settingsPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray whole = file.readAll();
+    ASSERT_TRUE(file.resize(whole.size() / 2));
+    file.close();
+
+    const PetStore &restored = start();
+    EXPECT_TRUE(holds(restored, u"sh601318"_s));
+    // What changed after the copy was taken is gone, and the notice says so.
+    EXPECT_EQ(restored.preferences().newsPushIntervalMinutes(), 0);
+    ASSERT_EQ(restored.storage().dataRecoveryMessages().size(), 1);
+    const QString notice = restored.storage().dataRecoveryMessages()[0];
+    EXPECT_TRUE(notice.startsWith(u"设置文件已损坏，已用上次正常启动时的副本恢复"_s)) << notice.toStdString();
+    const QString folder = QFileInfo(settingsPath()).absolutePath();
+    EXPECT_EQ(fileNamedIn(notice, folder), whole.left(whole.size() / 2));
+}
+
+TEST_F(StoreTest, aWatchListOrAlertsStoredAsTextAreCopiedAsideAndKeptLikeUnreadableHoldings)
+{
+    const QString watchText = QString::fromUtf8(WatchIndices::encode({{u"hkHSI"_s, u"恒生指数"_s}}));
+    const struct {
+        const SettingKey &key;
+        QString text;
+        QString notice;
+    } cases[] = {
+        {Keys::watchIndices, watchText, u"自定义指数栏无法读取，原内容已备份到 "_s},
+        {Keys::priceAlerts, u"[]"_s, u"价格提醒无法读取，原内容已备份到 "_s},
+    };
+    for (const auto &c : cases) {
+        m_store.reset();
+        QFile::remove(settingsPath());
+        seedRaw(QString(c.key.name), QVariant(c.text));
+        PetStore &store = start();
+        ASSERT_EQ(store.storage().dataRecoveryMessages().size(), 1) << c.key.name.data();
+        const QString notice = store.storage().dataRecoveryMessages()[0];
+        EXPECT_TRUE(notice.startsWith(c.notice)) << notice.toStdString();
+        EXPECT_EQ(fileNamedIn(notice, Paths::dataDirectory()), c.text.toUtf8());
+        store.save();
+        EXPECT_EQ(QSettings(settingsPath(), QSettings::IniFormat).value(QString(c.key.name)), QVariant(c.text));
+    }
+}
+
+TEST_F(StoreTest, aFifoInPlaceOfTheKeyFileOrTheTickFileIsRefusedWithANotice)
+{
+    for (const QString &path : {ticksPath(), TallypupCredentialStore::filePath()}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0) << path.toStdString();
+    }
+    // Reading either the ordinary way would wait here for a writer that never comes.
+    const PetStore &store = start();
+    const QStringList notices = store.storage().dataRecoveryMessages();
+    QFile::remove(TallypupCredentialStore::filePath());
+    ASSERT_EQ(notices.size(), 2);
+    EXPECT_TRUE(notices.filter(ticksPath()).value(0).contains(u"不是普通文件"_s)) << notices.join(u'\n').toStdString();
+    EXPECT_TRUE(notices.filter(TallypupCredentialStore::filePath()).value(0).contains(u"不是普通文件"_s));
+}
+
+TEST_F(StoreTest, aValueFarTooLargeForItsKeyIsSetAsideSoEveryCommitStaysSmall)
+{
+    const Position held = holding(u"甲"_s, u"sh600000"_s);
+    seed([&](Settings &s) { s.setData(Keys::positions, Positions::encode({held})); });
+    const QString huge(10 * 1024 * 1024, u'x');
+    seedRaw(QString(Keys::hiddenNews.name), QVariant(QStringList{huge}));
+    // A key of no version of ours gets little room.
+    seedRaw(u"tallypup.somethingElse.v1"_s, QVariant(QString(100 * 1024, u'y')));
+
+    PetStore &store = start();
+    EXPECT_EQ(store.holdings().positions(), QList<Position>{held});
+    EXPECT_TRUE(store.news().hiddenNewsIDs().isEmpty());
+    EXPECT_LT(QFileInfo(settingsPath()).size(), 64 * 1024);
+    EXPECT_FALSE(QSettings(settingsPath(), QSettings::IniFormat).contains(u"tallypup.somethingElse.v1"_s));
+    const QStringList notices = store.storage().dataRecoveryMessages();
+    ASSERT_EQ(notices.size(), 2);
+    const QString notice = notices.filter(QString(Keys::hiddenNews.name)).value(0);
+    EXPECT_TRUE(notice.contains(u"10.0 MB"_s)) << notice.toStdString();
+    EXPECT_EQ(fileNamedIn(notice, Paths::dataDirectory()), huge.toUtf8());
+
+    // Commits after the start write the small file only.
+    store.addStock(kMerchants);
+    EXPECT_LT(QFileInfo(settingsPath()).size(), 64 * 1024);
+    EXPECT_TRUE(holds(*m_store, u"sh600036"_s));
+}
+
+TEST_F(StoreTest, holdingsOrAJournalSetAsideAsFarTooLargeAreNotReplacedByDemoOrEmptyOnes)
+{
+    // Far beyond the thousands of holdings and trades a private investor keeps.
+    const QByteArray holdings = "[" + QByteArray(2 * 1024 * 1024, ' ') + "]";
+    const QByteArray journal = "[" + QByteArray(5 * 1024 * 1024, ' ') + "]";
+    seedRaw(QString(Keys::positions.name), QVariant(holdings));
+    seedRaw(QString(Keys::tradeRecords.name), QVariant(journal));
+
+    PetStore &store = start();
+    EXPECT_TRUE(store.holdings().positions().isEmpty());
+    EXPECT_EQ(store.storage().dataRecoveryMessages().size(), 2);
+    store.save();
+    EXPECT_FALSE(disk()->contains(Keys::positions)) << "no demo holdings written in their place";
+    EXPECT_FALSE(disk()->contains(Keys::tradeRecords)) << "no empty journal written in its place";
+
+    // What the user enters from now on is theirs to keep.
+    store.addStock(kPingAn);
+    EXPECT_TRUE(disk()->contains(Keys::positions));
+    EXPECT_EQ(Positions::decode(*disk()->readData(Keys::positions)).size(), 1);
+}
