@@ -25,6 +25,13 @@ namespace {
 
 class AppShellTest : public ::testing::Test {
 protected:
+    // A closed window goes with deleteLater: gone before the clock its views' timers run on.
+    ~AppShellTest() override
+    {
+        windows.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     Settings &settings() { return *m_settings; }
     QWidget *main() { return windows->mainWindow(); }
 
