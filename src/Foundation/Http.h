@@ -21,8 +21,14 @@ struct HttpRequest {
     std::chrono::milliseconds transferTimeout{8000};
     // Longest time for the whole exchange, whatever the traffic.
     std::chrono::milliseconds deadline{15000};
-    // Bodies larger than this are refused rather than buffered.
+    // Bodies larger than this are refused, as soon as they pass it.
     qint64 maxBodyBytes = 8 * 1024 * 1024;
+    // Only the headers above go out, with no more than the framing the
+    // protocol needs (Host, Content-Length): none of the transport's own
+    // (User-Agent, Accept-Language, Accept-Encoding, Connection). The
+    // exchange ends with the status line and headers; the body is not read
+    // and redirects are not followed.
+    bool onlyListedHeaders = false;
 };
 
 struct HttpResponse {
@@ -33,6 +39,7 @@ struct HttpResponse {
         Cancelled,  // our own token, never a timeout
         TooLarge,
         Network,    // connection refused, reset, TLS, …
+        Redirected, // sent elsewhere than the origin asked; not followed
     };
 
     Error error = Error::None;
@@ -48,8 +55,12 @@ struct HttpResponse {
 };
 
 // Sends requests on the GUI thread. Never throws; every way out is a response.
+// Redirects are followed only within the request's own origin (scheme, host
+// and port), so headers such as credentials never reach another server.
 class HttpClient {
 public:
+    using Headers = QList<QPair<QByteArray, QByteArray>>;
+
     explicit HttpClient(QNetworkAccessManager *manager = nullptr);
 
     QCoro::Task<HttpResponse> send(HttpRequest request, CancellationToken token = {});
@@ -64,5 +75,7 @@ public:
     static void shutDownSharedManager();
 
 private:
+    QCoro::Task<HttpResponse> sendBare(HttpRequest request, CancellationToken token);
+
     QNetworkAccessManager *m_manager;
 };
