@@ -145,6 +145,28 @@ TEST_F(MarketStoreTest, holdingOnlyYuanNeedsNoRates)
     EXPECT_EQ(service.count(kUsdRate) + service.count(kHkdRate), 0);
 }
 
+TEST_F(MarketStoreTest, ratesStampedInTheFutureAreStaleAtStartAndAtEveryRefresh)
+{
+    const Position apple = holding(u"苹果"_s, u"usAAPL"_s);
+    const QDateTime tomorrow = kUsRegular.addDays(1);
+    seed([&](Settings &s) { s.setData(Keys::currencyRates, CurrencyRateCache{{{u"USD"_s, 9.9}}, tomorrow}.encode()); });
+    PetStore &store = startHolding(kUsRegular, {apple}, kShanghai);
+    EXPECT_FALSE(store.market().currencyRateUpdatedAt()) << "a stamp from the future is no stamp";
+    EXPECT_EQ(store.market().currencyRates().value(u"USD"_s), 9.9);
+
+    serveQuotes({{u"usAAPL"_s, {190, 1, 0.5}}});
+    service.on(kUsdRate, Reply::json(R"({"chart":{"result":[{"meta":{},"indicators":{"quote":[{"close":[7.1]}]}}]}})"));
+    EXPECT_TRUE(refresh());
+    EXPECT_EQ(service.count(kUsdRate), 1);
+    EXPECT_EQ(store.market().currencyRates().value(u"USD"_s), 7.1);
+    EXPECT_EQ(store.market().currencyRateUpdatedAt(), kUsRegular);
+
+    // The clock set back a day under fresh rates: they are stale too.
+    m_clock.setNow(kUsRegular.addDays(-1));
+    EXPECT_TRUE(refresh());
+    EXPECT_EQ(service.count(kUsdRate), 2);
+}
+
 TEST_F(MarketStoreTest, holdingsAnAnswerLeavesOutOrPricesAtZeroKeepTheirLastPriceAndTheTotalStands)
 {
     const Position moutai = holding(u"贵州茅台"_s, u"sh600519"_s, 168800, 1.5);
