@@ -23,12 +23,6 @@ struct HttpRequest {
     std::chrono::milliseconds deadline{15000};
     // Bodies larger than this are refused, as soon as they pass it.
     qint64 maxBodyBytes = 8 * 1024 * 1024;
-    // Only the headers above go out, with no more than the framing the
-    // protocol needs (Host, Content-Length): none of the transport's own
-    // (User-Agent, Accept-Language, Accept-Encoding, Connection). The
-    // exchange ends with the status line and headers; the body is not read
-    // and redirects are not followed.
-    bool onlyListedHeaders = false;
 };
 
 struct HttpResponse {
@@ -55,12 +49,17 @@ struct HttpResponse {
 };
 
 // Sends requests on the GUI thread. Never throws; every way out is a response.
-// Redirects are followed only within the request's own origin (scheme, host
-// and port), so headers such as credentials never reach another server.
+// A request carries its own headers and no others besides Host and, with a
+// body, Content-Length. Redirects are followed only within the request's own
+// origin (scheme, host and port), so headers such as credentials never reach
+// another server. Bodies are read as they arrive, within the size limit and
+// the deadline.
 class HttpClient {
 public:
     using Headers = QList<QPair<QByteArray, QByteArray>>;
 
+    // Requests go over sockets of their own; a manager given here carries
+    // them through Qt's transport instead.
     explicit HttpClient(QNetworkAccessManager *manager = nullptr);
 
     QCoro::Task<HttpResponse> send(HttpRequest request, CancellationToken token = {});
@@ -75,7 +74,8 @@ public:
     static void shutDownSharedManager();
 
 private:
-    QCoro::Task<HttpResponse> sendBare(HttpRequest request, CancellationToken token);
+    QCoro::Task<HttpResponse> sendOverSocket(HttpRequest request, CancellationToken token);
+    QCoro::Task<HttpResponse> sendThroughManager(HttpRequest request, CancellationToken token);
 
     QNetworkAccessManager *m_manager;
 };

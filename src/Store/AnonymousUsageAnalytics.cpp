@@ -83,8 +83,6 @@ QCoro::Task<bool> send(EventName event, QJsonObject properties, std::optional<QS
     request.method = "POST";
     request.url = url;
     request.headers = {{"Content-Type", "application/json"}};
-    // Nothing about this machine beyond the body: no User-Agent, no Accept-Language.
-    request.onlyListedHeaders = true;
     request.transferTimeout = std::chrono::seconds(8);
     request.body = Json::compact(eventBody(event, properties, installationID(settings),
                                            Identifiers::uuidTextLower(QUuid::createUuid())));

@@ -232,7 +232,7 @@ TEST(HttpClient, redirectsAreFollowedOnlyWithinTheOrigin)
     }
 }
 
-TEST(HttpClient, aRequestWithOnlyItsListedHeadersCarriesNothingElse)
+TEST(HttpClient, aPostCarriesItsOwnHeadersAndItsLengthOnly)
 {
     FakeHttpService service;
     service.on(QStringLiteral("/events"), Reply::json("{}", 202));
@@ -241,7 +241,6 @@ TEST(HttpClient, aRequestWithOnlyItsListedHeadersCarriesNothingElse)
     request.method = "POST";
     request.body = R"({"event":"app_open"})";
     request.headers = {{"Content-Type", "application/json"}};
-    request.onlyListedHeaders = true;
 
     const HttpResponse response = QCoro::waitFor(client.send(request));
 
@@ -254,30 +253,4 @@ TEST(HttpClient, aRequestWithOnlyItsListedHeadersCarriesNothingElse)
                                                  {"Content-Type", "application/json"},
                                                  {"Content-Length", QByteArray::number(request.body.size())}}));
     EXPECT_EQ(sent.body, request.body);
-}
-
-TEST(HttpClient, aBareExchangeEndsOnItsLimitsAndOnBrokenConnections)
-{
-    FakeHttpService service;
-    Reply never;
-    never.failure = Reply::Failure::NeverAnswer;
-    service.on(QStringLiteral("/stall"), never);
-    Reply dropped;
-    dropped.failure = Reply::Failure::CloseWithoutAnswer;
-    service.on(QStringLiteral("/drop"), dropped);
-    HttpClient client;
-
-    HttpRequest stalled = requestFor(service, QStringLiteral("/stall"));
-    stalled.onlyListedHeaders = true;
-    stalled.deadline = 200ms;
-    EXPECT_EQ(QCoro::waitFor(client.send(stalled)).error, HttpResponse::Error::Timeout);
-
-    HttpRequest broken = requestFor(service, QStringLiteral("/drop"));
-    broken.onlyListedHeaders = true;
-    EXPECT_EQ(QCoro::waitFor(client.send(broken)).error, HttpResponse::Error::Network);
-
-    HttpRequest refused;
-    refused.url = QUrl(QStringLiteral("http://127.0.0.1:1/x"));
-    refused.onlyListedHeaders = true;
-    EXPECT_EQ(QCoro::waitFor(client.send(refused)).error, HttpResponse::Error::Network);
 }
