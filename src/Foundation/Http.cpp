@@ -99,11 +99,11 @@ QCoro::Task<HttpResponse> HttpClient::get(QUrl url, QList<QPair<QByteArray, QByt
 
 namespace {
 
-// The body is taken off the reply in pieces of at most this much, and the
-// transfer thread reads no further ahead: a body that never ends cannot pile
-// up in memory or flood the event loop faster than the limits are checked.
+// The body is taken off the connection in pieces of at most this much, and
+// nothing reads further ahead: a body that never ends cannot pile up in
+// memory or flood the event loop faster than the limits are checked.
 constexpr qint64 kReadAhead = 64 * 1024;
-// Longest status line and headers a bare exchange accepts.
+// Longest status line and headers an answer may have.
 constexpr qsizetype kMaxHeadBytes = 64 * 1024;
 
 bool sameOrigin(const QUrl &a, const QUrl &b)

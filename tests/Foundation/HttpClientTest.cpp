@@ -162,6 +162,29 @@ TEST(HttpClient, bodyCutShortIsANetworkError)
     EXPECT_TRUE(response.body.isEmpty());
 }
 
+TEST(HttpClient, bodiesAreReadWhateverTheirFraming)
+{
+    const QByteArray body = "v_s_sh600519=\"1~贵州茅台~600519~1688.00~24.95~1.50\";\nv_s_sh000001=\"1~上证指数~000001~3365.98\";";
+    const struct {
+        const char *what;
+        Reply::Framing framing;
+    } cases[] = {
+        {"by length", Reply::Framing::Length},
+        {"in chunks", Reply::Framing::Chunked},
+        {"until the connection closes", Reply::Framing::UntilClose},
+    };
+    for (const auto &c : cases) {
+        FakeHttpService service;
+        Reply reply = Reply::text(body);
+        reply.framing = c.framing;
+        service.on(QStringLiteral("/q"), reply);
+        HttpClient client;
+        const HttpResponse response = QCoro::waitFor(client.send(requestFor(service, QStringLiteral("/q"))));
+        EXPECT_TRUE(response.ok()) << c.what << ": " << response.errorText.toStdString();
+        EXPECT_EQ(response.body, body) << c.what;
+    }
+}
+
 TEST(HttpClient, aBodyThatNeverEndsIsCutOffAtTheLimitWhileItArrives)
 {
     FakeHttpService service;

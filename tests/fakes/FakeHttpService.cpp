@@ -247,8 +247,25 @@ void FakeHttpService::respond(Connection *connection, const Reply &reply)
                reply.chunkInterval);
         return;
     }
-    const qint64 announced = reply.body.size() + (reply.failure == Reply::Failure::TruncateBody ? 100 : 0);
-    head += "Content-Length: " + QByteArray::number(announced) + "\r\n";
+    if (reply.framing == Reply::Framing::Chunked) {
+        head += "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+        socket->write(head);
+        const qsizetype third = reply.body.size() / 3;
+        const QList<QByteArray> pieces{reply.body.left(third), reply.body.mid(third, third), reply.body.mid(2 * third)};
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            socket->write(QByteArray::number(pieces[i].size(), 16) + (i == 0 ? ";name=value" : "") + "\r\n" + pieces[i]
+                          + "\r\n");
+            socket->flush();
+        }
+        socket->write("0\r\nX-Trailer: done\r\n\r\n");
+        socket->flush();
+        socket->disconnectFromHost();
+        return;
+    }
+    if (reply.framing == Reply::Framing::Length) {
+        const qint64 announced = reply.body.size() + (reply.failure == Reply::Failure::TruncateBody ? 100 : 0);
+        head += "Content-Length: " + QByteArray::number(announced) + "\r\n";
+    }
     head += "Connection: close\r\n\r\n";
     socket->write(head + reply.body);
     socket->flush();

@@ -34,6 +34,10 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;
         std::chrono::milliseconds delay{0};
         enum class Failure { None, CloseWithoutAnswer, TruncateBody, NeverAnswer } failure = Failure::None;
+        // How the body is framed: by its Content-Length, in chunks (three, with
+        // an extension on the first and a trailer after the last), or by
+        // closing the connection after it.
+        enum class Framing { Length, Chunked, UntilClose } framing = Framing::Length;
         // A chunked body that repeats `body` until the client goes away: as
         // fast as the socket takes it, or one chunk per interval of the clock.
         bool endless = false;
