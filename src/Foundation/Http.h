@@ -21,7 +21,7 @@ struct HttpRequest {
     std::chrono::milliseconds transferTimeout{8000};
     // Longest time for the whole exchange, whatever the traffic.
     std::chrono::milliseconds deadline{15000};
-    // Bodies larger than this are refused rather than buffered.
+    // Bodies larger than this are refused, as soon as they pass it.
     qint64 maxBodyBytes = 8 * 1024 * 1024;
 };
 
@@ -33,6 +33,7 @@ struct HttpResponse {
         Cancelled,  // our own token, never a timeout
         TooLarge,
         Network,    // connection refused, reset, TLS, …
+        Redirected, // sent elsewhere than the origin asked; not followed
     };
 
     Error error = Error::None;
@@ -48,8 +49,17 @@ struct HttpResponse {
 };
 
 // Sends requests on the GUI thread. Never throws; every way out is a response.
+// A request carries its own headers and no others besides Host and, with a
+// body, Content-Length. Redirects are followed only within the request's own
+// origin (scheme, host and port), so headers such as credentials never reach
+// another server. Bodies are read as they arrive, within the size limit and
+// the deadline.
 class HttpClient {
 public:
+    using Headers = QList<QPair<QByteArray, QByteArray>>;
+
+    // Requests go over sockets of their own; a manager given here carries
+    // them through Qt's transport instead.
     explicit HttpClient(QNetworkAccessManager *manager = nullptr);
 
     QCoro::Task<HttpResponse> send(HttpRequest request, CancellationToken token = {});
@@ -64,5 +74,8 @@ public:
     static void shutDownSharedManager();
 
 private:
+    QCoro::Task<HttpResponse> sendOverSocket(HttpRequest request, CancellationToken token);
+    QCoro::Task<HttpResponse> sendThroughManager(HttpRequest request, CancellationToken token);
+
     QNetworkAccessManager *m_manager;
 };

@@ -200,14 +200,23 @@ SnapshotPass positionSnapshots(const QList<Position> &positions, const SnapshotI
         const MarketSessionPhase phase = symbol.isEmpty() ? MarketSessionPhase::unknown : phases.phase(symbol);
 
         PositionMarketSnapshot snapshot;
-        if (MarketSessionPhases::shouldRefreshLatestPrice(phase))
-            snapshot.currentPrice = quote ? std::optional(quote->price) : std::nullopt;
-        else if (previous && previous->currentPrice)
-            snapshot.currentPrice = previous->currentPrice;
-        else if (quote)
-            snapshot.currentPrice = quote->price;
-        snapshot.changeAmount = quote ? quote->change : std::nullopt;
-        snapshot.changePercent = quote ? quote->percent : std::nullopt;
+        if (!quote) {
+            // An answer that leaves a holding out (or priced it at 0, as in an
+            // auction) says nothing about it: its last good price and change
+            // stand, as after a failed refresh, and the total keeps counting it.
+            if (previous) {
+                snapshot.currentPrice = previous->currentPrice;
+                snapshot.changeAmount = previous->changeAmount;
+                snapshot.changePercent = previous->changePercent;
+            }
+        } else {
+            if (MarketSessionPhases::shouldRefreshLatestPrice(phase) || !previous || !previous->currentPrice)
+                snapshot.currentPrice = quote->price;
+            else
+                snapshot.currentPrice = previous->currentPrice;
+            snapshot.changeAmount = quote->change;
+            snapshot.changePercent = quote->percent;
+        }
 
         // Only US sessions: the books are kept by New York day and charted against New York hours,
         // while Shanghai and Hong Kong have pre-market and after-hours phases of their own.

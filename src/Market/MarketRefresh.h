@@ -83,8 +83,9 @@ struct SnapshotPass {
 };
 
 // A snapshot per position. In a price-refreshing phase the price is the
-// quote's (none without one); otherwise the previous price, else the quote's.
-// Change and percent always follow the quote. US extended-hours quotes are
+// quote's; otherwise the previous price, else the quote's. Change and percent
+// follow the quote. Without a quote the previous price, change and percent
+// stay. US extended-hours quotes are
 // recorded into `books` before the trend is chosen: fetched (more than one
 // value), kept (the previous api trend), recorded (the preferred session's
 // ticks), or none.

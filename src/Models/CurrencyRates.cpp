@@ -67,7 +67,9 @@ bool shouldRefresh(const std::set<PositionCurrency> &required, const RateTable &
 {
     if (required.empty())
         return false;
-    const bool fresh = updatedAt && double(updatedAt->msecsTo(now)) / 1000.0 < freshnessSeconds;
+    // A stamp in the future (a clock set back, a hand-edited cache) vouches for nothing.
+    const qint64 ageMs = updatedAt ? updatedAt->msecsTo(now) : -1;
+    const bool fresh = ageMs >= 0 && double(ageMs) / 1000.0 < freshnessSeconds;
     if (!fresh)
         return true;
     for (PositionCurrency currency : required) {

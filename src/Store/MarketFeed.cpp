@@ -107,7 +107,9 @@ void MarketFeed::restoreCurrencyRates()
     for (auto it = cache->rates.cbegin(); it != cache->rates.cend(); ++it)
         merged.insert(it.key(), it.value());
     setCurrencyRates(merged);
-    setCurrencyRateUpdatedAt(cache->updatedAt);
+    // Rates stamped later than now are kept, but as stale: the first refresh asks again.
+    if (cache->updatedAt <= Clock::current().now())
+        setCurrencyRateUpdatedAt(cache->updatedAt);
 }
 
 // ---- Watch list ----

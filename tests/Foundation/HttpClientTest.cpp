@@ -161,3 +161,119 @@ TEST(HttpClient, bodyCutShortIsANetworkError)
     EXPECT_EQ(response.error, HttpResponse::Error::Network);
     EXPECT_TRUE(response.body.isEmpty());
 }
+
+TEST(HttpClient, bodiesAreReadWhateverTheirFraming)
+{
+    const QByteArray body = "v_s_sh600519=\"1~贵州茅台~600519~1688.00~24.95~1.50\";\nv_s_sh000001=\"1~上证指数~000001~3365.98\";";
+    const struct {
+        const char *what;
+        Reply::Framing framing;
+    } cases[] = {
+        {"by length", Reply::Framing::Length},
+        {"in chunks", Reply::Framing::Chunked},
+        {"until the connection closes", Reply::Framing::UntilClose},
+    };
+    for (const auto &c : cases) {
+        FakeHttpService service;
+        Reply reply = Reply::text(body);
+        reply.framing = c.framing;
+        service.on(QStringLiteral("/q"), reply);
+        HttpClient client;
+        const HttpResponse response = QCoro::waitFor(client.send(requestFor(service, QStringLiteral("/q"))));
+        EXPECT_TRUE(response.ok()) << c.what << ": " << response.errorText.toStdString();
+        EXPECT_EQ(response.body, body) << c.what;
+    }
+}
+
+TEST(HttpClient, aBodyThatNeverEndsIsCutOffAtTheLimitWhileItArrives)
+{
+    FakeHttpService service;
+    service.on(QStringLiteral("/endless"), Reply::endlessBody(QByteArray(16 * 1024, 'x')));
+    HttpClient client;
+    HttpRequest request = requestFor(service, QStringLiteral("/endless"));
+    request.maxBodyBytes = 2 * 1024 * 1024;
+
+    const HttpResponse response = QCoro::waitFor(client.send(request));
+    EXPECT_EQ(response.error, HttpResponse::Error::TooLarge);
+    EXPECT_TRUE(response.body.isEmpty());
+    // The connection is closed, not drained: the server stops soon after the limit.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.isStreaming(); }, 5000));
+    EXPECT_LT(service.streamedBytes(), 4 * request.maxBodyBytes);
+}
+
+TEST(HttpClient, aBodyTrickledPastTheDeadlineIsATimeout)
+{
+    FakeHttpService service;
+    service.on(QStringLiteral("/trickle"), Reply::endlessBody("x", 20ms));
+    HttpClient client;
+    HttpRequest request = requestFor(service, QStringLiteral("/trickle"));
+    request.transferTimeout = 5s;
+    request.deadline = 300ms;
+
+    const HttpResponse response = QCoro::waitFor(client.send(request));
+    EXPECT_EQ(response.error, HttpResponse::Error::Timeout);
+    EXPECT_EQ(response.errorText, QStringLiteral("deadline exceeded"));
+    EXPECT_GT(service.streamedBytes(), 0) << "the body was still arriving";
+}
+
+TEST(HttpClient, redirectsAreFollowedOnlyWithinTheOrigin)
+{
+    const HttpClient::Headers keys{{"APCA-API-KEY-ID", "PKTEST"}, {"APCA-API-SECRET-KEY", "s3cret"}};
+    const struct {
+        const char *what;
+        HttpClient::Headers headers;
+        bool sameOrigin;
+    } cases[] = {
+        {"credentials, same origin", keys, true},
+        {"credentials, another port", keys, false},
+        {"no credentials, another port", {{"User-Agent", "Tallypup/0.4"}}, false},
+    };
+    for (const auto &c : cases) {
+        FakeHttpService origin;
+        FakeHttpService elsewhere;
+        elsewhere.on(QStringLiteral("/moved"), Reply::json("{}"));
+        origin.on(QStringLiteral("/moved"), Reply::json("{}"));
+        const FakeHttpService &target = c.sameOrigin ? origin : elsewhere;
+        origin.on(QStringLiteral("/start"), Reply::redirect(QUrl(target.baseUrl().toString() + QStringLiteral("/moved"))));
+        HttpClient client;
+        HttpRequest request = requestFor(origin, QStringLiteral("/start"));
+        request.headers = c.headers;
+
+        const HttpResponse response = QCoro::waitFor(client.send(request));
+
+        if (c.sameOrigin) {
+            EXPECT_TRUE(response.ok()) << c.what;
+            ASSERT_EQ(origin.count(QStringLiteral("/moved")), 1) << c.what;
+            const FakeHttpService::Request moved = origin.requests(QStringLiteral("/moved")).first();
+            for (const auto &header : c.headers)
+                EXPECT_EQ(moved.header(header.first), header.second) << c.what;
+        } else {
+            EXPECT_EQ(response.error, HttpResponse::Error::Redirected) << c.what;
+            EXPECT_TRUE(elsewhere.requests().isEmpty()) << c.what;
+        }
+        EXPECT_EQ(origin.count(QStringLiteral("/start")), 1) << c.what;
+    }
+}
+
+TEST(HttpClient, aPostCarriesItsOwnHeadersAndItsLengthOnly)
+{
+    FakeHttpService service;
+    service.on(QStringLiteral("/events"), Reply::json("{}", 202));
+    HttpClient client;
+    HttpRequest request = requestFor(service, QStringLiteral("/events"));
+    request.method = "POST";
+    request.body = R"({"event":"app_open"})";
+    request.headers = {{"Content-Type", "application/json"}};
+
+    const HttpResponse response = QCoro::waitFor(client.send(request));
+
+    EXPECT_TRUE(response.arrived());
+    EXPECT_EQ(response.status, 202);
+    ASSERT_EQ(service.requests().size(), 1);
+    const FakeHttpService::Request &sent = service.requests().first();
+    EXPECT_EQ(sent.requestLine, QByteArray("POST /events HTTP/1.1"));
+    EXPECT_EQ(sent.headers, (HttpClient::Headers{{"Host", service.authority()},
+                                                 {"Content-Type", "application/json"},
+                                                 {"Content-Length", QByteArray::number(request.body.size())}}));
+    EXPECT_EQ(sent.body, request.body);
+}

@@ -118,7 +118,7 @@ TEST(MarketRefresh, indexSnapshotsKeepListOrderAndMarkUnquotedOnes)
     EXPECT_EQ(snapshots[1].changePercent, 0.37);
 }
 
-TEST(MarketRefresh, priceFollowsThePhaseAndChangeAlwaysFollowsTheQuote)
+TEST(MarketRefresh, priceFollowsThePhaseAndChangeFollowsTheQuoteWhenThereIsOne)
 {
     // At 05:00 New York the US is in pre-market and Shanghai is closed.
     const struct {
@@ -129,10 +129,13 @@ TEST(MarketRefresh, priceFollowsThePhaseAndChangeAlwaysFollowsTheQuote)
         std::optional<double> price, change;
     } cases[] = {
         {"live with a quote", u"usAAPL"_s, QuoteValue{190, 1.5, 0.8}, 180.0, 190.0, 1.5},
-        {"live without a quote loses its price", u"usAAPL"_s, std::nullopt, 180.0, std::nullopt, std::nullopt},
+        {"live, left out of the answer, keeps its last price and change", u"usAAPL"_s, std::nullopt, 180.0, 180.0, 2.0},
+        {"live without a quote or a last price", u"usAAPL"_s, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
         {"closed keeps the previous price", u"sh600519"_s, QuoteValue{1700, -3, -0.2}, 1688.0, 1688.0, -3.0},
         {"closed without a previous price takes the quote", u"sh600519"_s, QuoteValue{1700, -3, -0.2}, std::nullopt,
          1700.0, -3.0},
+        {"closed, left out of the answer, keeps its last price and change", u"sh600519"_s, std::nullopt, 1688.0, 1688.0,
+         2.0},
         {"closed without either", u"sh600519"_s, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
     };
     for (const auto &c : cases) {
@@ -141,14 +144,19 @@ TEST(MarketRefresh, priceFollowsThePhaseAndChangeAlwaysFollowsTheQuote)
         if (c.quote)
             quotes.insert(c.symbol, *c.quote);
         PositionMarkets previous;
-        if (c.previousPrice)
-            previous.insert(position.id, priced(*c.previousPrice));
+        if (c.previousPrice) {
+            PositionMarketSnapshot last = priced(*c.previousPrice);
+            last.changeAmount = 2.0;
+            last.changePercent = 1.1;
+            previous.insert(position.id, last);
+        }
         IntradayBooks books;
         const MarketRefresh::SnapshotPass pass =
             MarketRefresh::positionSnapshots({position}, {quotes, previous, {}, kPreMarket}, books);
         const PositionMarketSnapshot &snapshot = pass.snapshots.value(position.id);
         EXPECT_EQ(snapshot.currentPrice, c.price) << c.what;
         EXPECT_EQ(snapshot.changeAmount, c.change) << c.what;
+        EXPECT_EQ(snapshot.changePercent.has_value(), c.change.has_value()) << c.what;
     }
 }
 

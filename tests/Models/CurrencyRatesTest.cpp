@@ -54,7 +54,7 @@ TEST(CurrencyRates, staleOrIncompleteRatesAreRefreshed)
         {"fresh and complete", both, good, kNow.addSecs(-1799), false},
         {"exactly 1800 s old", both, good, kNow.addSecs(-1800), true},
         {"never updated", both, good, std::nullopt, true},
-        {"updated in the future", both, good, kNow.addSecs(600), false},
+        {"stamped in the future", both, good, kNow.addSecs(600), true},
         {"HKD missing", both, {{u"USD"_s, 7.1}}, kNow, true},
         {"HKD zero", both, {{u"USD"_s, 7.1}, {u"HKD"_s, 0.0}}, kNow, true},
         {"HKD negative", both, {{u"USD"_s, 7.1}, {u"HKD"_s, -1.0}}, kNow, true},

@@ -5,7 +5,6 @@
 #include "Store/AnonymousUsageAnalytics.h"
 
 #include "fakes/FakeHttpService.h"
-#include "support/WireAssertions.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -69,8 +68,11 @@ TEST_F(AnalyticsTest, anEventIsOneJsonPostWithTheTenKeys)
     ASSERT_TRUE(QCoro::waitFor(Analytics::send(EventName::ocrImportApplied, {{u"count"_s, 3}}, std::nullopt, *settings)));
 
     const FakeHttpService::Request request = collector.requests(kEvents).at(0);
-    // Content-Type is the only header of our own; Qt adds the body's length and its default User-Agent.
-    EXPECT_TRUE(Wire::sent(collector, request, "POST /api/tallypup/events HTTP/1.1", {{"Content-Type", "application/json"}}));
+    // Content-Type and nothing else, besides the host and the body's length.
+    EXPECT_EQ(request.requestLine, QByteArray("POST /api/tallypup/events HTTP/1.1"));
+    EXPECT_EQ(request.headers, (QList<QPair<QByteArray, QByteArray>>{{"Host", collector.authority()},
+                                                                      {"Content-Type", "application/json"},
+                                                                      {"Content-Length", QByteArray::number(request.body.size())}}));
     const QJsonObject first = body(0);
     EXPECT_EQ(first.keys(), (QStringList{u"actor_id"_s, u"actor_kind"_s, u"app_version"_s, u"build"_s, u"event"_s,
                                          u"event_id"_s, u"locale"_s, u"os_version"_s, u"platform"_s, u"properties"_s}));

@@ -145,6 +145,60 @@ TEST_F(MarketStoreTest, holdingOnlyYuanNeedsNoRates)
     EXPECT_EQ(service.count(kUsdRate) + service.count(kHkdRate), 0);
 }
 
+TEST_F(MarketStoreTest, ratesStampedInTheFutureAreStaleAtStartAndAtEveryRefresh)
+{
+    const Position apple = holding(u"苹果"_s, u"usAAPL"_s);
+    const QDateTime tomorrow = kUsRegular.addDays(1);
+    seed([&](Settings &s) { s.setData(Keys::currencyRates, CurrencyRateCache{{{u"USD"_s, 9.9}}, tomorrow}.encode()); });
+    PetStore &store = startHolding(kUsRegular, {apple}, kShanghai);
+    EXPECT_FALSE(store.market().currencyRateUpdatedAt()) << "a stamp from the future is no stamp";
+    EXPECT_EQ(store.market().currencyRates().value(u"USD"_s), 9.9);
+
+    serveQuotes({{u"usAAPL"_s, {190, 1, 0.5}}});
+    service.on(kUsdRate, Reply::json(R"({"chart":{"result":[{"meta":{},"indicators":{"quote":[{"close":[7.1]}]}}]}})"));
+    EXPECT_TRUE(refresh());
+    EXPECT_EQ(service.count(kUsdRate), 1);
+    EXPECT_EQ(store.market().currencyRates().value(u"USD"_s), 7.1);
+    EXPECT_EQ(store.market().currencyRateUpdatedAt(), kUsRegular);
+
+    // The clock set back a day under fresh rates: they are stale too.
+    m_clock.setNow(kUsRegular.addDays(-1));
+    EXPECT_TRUE(refresh());
+    EXPECT_EQ(service.count(kUsdRate), 2);
+}
+
+TEST_F(MarketStoreTest, holdingsAnAnswerLeavesOutOrPricesAtZeroKeepTheirLastPriceAndTheTotalStands)
+{
+    const Position moutai = holding(u"贵州茅台"_s, u"sh600519"_s, 168800, 1.5);
+    const Position pingan = holding(u"中国平安"_s, u"sh601318"_s, 50000, 0.5);
+    const Position cmb = holding(u"招商银行"_s, u"sh600036"_s, 35000, 0.2);
+    PetStore &store = startHolding(kAShareSession, {moutai, pingan, cmb}, kShanghai);
+    const QuoteValue index{3365.98, 12.34, 0.37};
+    const QuoteValue cmbQuote{35, 0.5, 1.45};
+    serveQuotes({{u"sh000001"_s, index}, {u"sh600519"_s, {1688, 3, 0.18}}, {u"sh601318"_s, {50, -1, -1.96}},
+                 {u"sh600036"_s, cmbQuote}});
+    ASSERT_TRUE(refresh(false));
+    const double total = store.totalReturn();
+
+    // The next answer leaves 贵州茅台 out and prices 中国平安 at 0, as in an auction.
+    service.on(batchPath(), Reply::text(MarketBodies::batch({{u"sh000001"_s, index}, {u"sh600036"_s, cmbQuote}})
+                                        + "v_s_sh601318=\"1~x~601318~0.00~0.00~0.00~0~0~~\";\n"));
+    ASSERT_TRUE(refresh(false));
+
+    const struct {
+        const Position &position;
+        double price, change, percent;
+    } kept[] = {{moutai, 1688, 3, 0.18}, {pingan, 50, -1, -1.96}, {cmb, 35, 0.5, 1.45}};
+    for (const auto &k : kept) {
+        const PositionMarketSnapshot snapshot = store.market().positionMarkets().value(k.position.id);
+        EXPECT_EQ(snapshot.currentPrice, k.price) << k.position.name.toStdString();
+        EXPECT_EQ(snapshot.changeAmount, k.change) << k.position.name.toStdString();
+        EXPECT_EQ(snapshot.changePercent, k.percent) << k.position.name.toStdString();
+    }
+    EXPECT_EQ(store.totalReturn(), total);
+    EXPECT_FALSE(store.market().marketError());
+}
+
 TEST_F(MarketStoreTest, storedKeysAreTrimmedAndKeysThatWouldBreakAHeaderAreRefused)
 {
     const struct {

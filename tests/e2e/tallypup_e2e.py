@@ -86,12 +86,16 @@ RATE_ANSWER = {"chart": {"result": [{"meta": {"regularMarketPrice": 0.93},
 
 
 class Reply:
-    def __init__(self, status=200, body=b"", content_type="text/plain", headers=None, delay=0.0):
+    """An answer. endless=True sends `body` as chunk after chunk, as fast as the socket takes it, until
+    the program closes the connection."""
+
+    def __init__(self, status=200, body=b"", content_type="text/plain", headers=None, delay=0.0, endless=False):
         self.status = status
         self.body = body.encode() if isinstance(body, str) else body
         self.content_type = content_type
         self.headers = headers or []
         self.delay = delay
+        self.endless = endless
 
     @staticmethod
     def json(value, status=200):
@@ -139,6 +143,8 @@ class FakeServices(http.server.ThreadingHTTPServer):
         self.quotes = quotes
         self.events = []
         self.requests = []
+        # Body bytes of endless answers sent so far.
+        self.streamed = 0
         self.lock = threading.Lock()
         threading.Thread(target=self.serve_forever, daemon=True).start()
 
@@ -202,12 +208,25 @@ class _FakeHandler(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Type", reply.content_type)
             for name, value in reply.headers:
                 self.send_header(name, value)
+            if reply.endless:
+                self.send_header("Transfer-Encoding", "chunked")
+                self.end_headers()
+                self._stream(reply.body)
+                return
             self.send_header("Content-Length", str(len(reply.body)))
             self.end_headers()
             self.wfile.write(reply.body)
         except (BrokenPipeError, ConnectionResetError):
             # The program gave up waiting (a delayed reply), as it should.
             self.close_connection = True
+
+    def _stream(self, chunk):
+        framed = b"%x\r\n%s\r\n" % (len(chunk), chunk)
+        self.close_connection = True
+        while True:
+            self.wfile.write(framed)
+            with self.server.lock:
+                self.server.streamed += len(chunk)
 
     def do_GET(self):
         self.handle_request("GET")

@@ -9,8 +9,10 @@ struct FakeHttpService::Connection {
     QByteArray buffer;
     bool handled = false;     // one request per connection: every answer closes it
     bool held = false;        // the answer waits on the clock or never comes
+    bool streaming = false;   // an endless body is on its way
     qsizetype sequence = 0;   // m_received when its request arrived
     std::unique_ptr<Clock::Timer> delayed;
+    std::shared_ptr<std::function<void()>> pump; // the next chunk of a timed endless body
 };
 
 FakeHttpService::Reply FakeHttpService::Reply::text(QByteArray body, int status)
@@ -28,6 +30,21 @@ FakeHttpService::Reply FakeHttpService::Reply::json(QByteArray body, int status)
     reply.status = status;
     reply.body = std::move(body);
     reply.headers = {{"Content-Type", "application/json"}};
+    return reply;
+}
+
+FakeHttpService::Reply FakeHttpService::Reply::redirect(const QUrl &to, int status)
+{
+    Reply reply = text("moved", status);
+    reply.headers.append({"Location", to.toEncoded()});
+    return reply;
+}
+
+FakeHttpService::Reply FakeHttpService::Reply::endlessBody(QByteArray chunk, std::chrono::milliseconds interval)
+{
+    Reply reply = text(std::move(chunk));
+    reply.endless = true;
+    reply.chunkInterval = interval;
     return reply;
 }
 
@@ -100,6 +117,14 @@ bool FakeHttpService::isHolding(qsizetype since) const
     for (const auto &connection : m_connections)
         if (connection->held && connection->sequence >= since
             && connection->socket->state() == QAbstractSocket::ConnectedState)
+            return true;
+    return false;
+}
+
+bool FakeHttpService::isStreaming() const
+{
+    for (const auto &connection : m_connections)
+        if (connection->streaming)
             return true;
     return false;
 }
@@ -216,10 +241,65 @@ void FakeHttpService::respond(Connection *connection, const Reply &reply)
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
     for (const auto &header : reply.headers)
         head += header.first + ": " + header.second + "\r\n";
-    const qint64 announced = reply.body.size() + (reply.failure == Reply::Failure::TruncateBody ? 100 : 0);
-    head += "Content-Length: " + QByteArray::number(announced) + "\r\n";
+    if (reply.endless) {
+        socket->write(head + "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n");
+        stream(connection, QByteArray::number(reply.body.size(), 16) + "\r\n" + reply.body + "\r\n",
+               reply.chunkInterval);
+        return;
+    }
+    if (reply.framing == Reply::Framing::Chunked) {
+        head += "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+        socket->write(head);
+        const qsizetype third = reply.body.size() / 3;
+        const QList<QByteArray> pieces{reply.body.left(third), reply.body.mid(third, third), reply.body.mid(2 * third)};
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            socket->write(QByteArray::number(pieces[i].size(), 16) + (i == 0 ? ";name=value" : "") + "\r\n" + pieces[i]
+                          + "\r\n");
+            socket->flush();
+        }
+        socket->write("0\r\nX-Trailer: done\r\n\r\n");
+        socket->flush();
+        socket->disconnectFromHost();
+        return;
+    }
+    if (reply.framing == Reply::Framing::Length) {
+        const qint64 announced = reply.body.size() + (reply.failure == Reply::Failure::TruncateBody ? 100 : 0);
+        head += "Content-Length: " + QByteArray::number(announced) + "\r\n";
+    }
     head += "Connection: close\r\n\r\n";
     socket->write(head + reply.body);
     socket->flush();
     socket->disconnectFromHost();
+}
+
+void FakeHttpService::stream(Connection *connection, const QByteArray &chunk, std::chrono::milliseconds interval)
+{
+    connection->streaming = true;
+    QTcpSocket *socket = connection->socket;
+    if (interval.count() > 0) {
+        auto next = std::make_shared<std::function<void()>>();
+        *next = [this, socket, chunk, interval, weak = std::weak_ptr<std::function<void()>>(next)] {
+            const std::shared_ptr<Connection> kept = m_connections.value(socket);
+            if (!kept || socket->state() != QAbstractSocket::ConnectedState)
+                return;
+            socket->write(chunk);
+            m_streamed += chunk.size();
+            if (const auto again = weak.lock())
+                kept->delayed = Clock::current().schedule(interval, *again);
+        };
+        // The connection owns the loop through its timer; the loop ends with it.
+        connection->delayed = Clock::current().schedule(interval, *next);
+        connection->pump = next;
+        return;
+    }
+    // Keep a little ahead of the socket: as fast as the peer reads, no faster.
+    constexpr qint64 kAhead = 256 * 1024;
+    auto pump = [this, socket, chunk] {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < kAhead) {
+            socket->write(chunk);
+            m_streamed += chunk.size();
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, this, pump);
+    pump();
 }

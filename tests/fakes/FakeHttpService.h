@@ -20,8 +20,9 @@
 class QTcpSocket;
 
 // A scripted HTTP/1.1 service on 127.0.0.1 for tests. Each path answers with a
-// fixed or computed reply (status, body, headers, delay, or a broken
-// connection); queued replies are used first, in order. Every request is
+// fixed or computed reply (status, body, headers, delay, a broken
+// connection, a redirect, or a body that never ends); queued replies are used
+// first, in order. Every request is
 // recorded exactly as it came over the wire: its request line and target
 // before any decoding, and every header line in order. Delays run on
 // Clock::current(), so under a FakeClock they pass only when the test says.
@@ -33,9 +34,19 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;
         std::chrono::milliseconds delay{0};
         enum class Failure { None, CloseWithoutAnswer, TruncateBody, NeverAnswer } failure = Failure::None;
+        // How the body is framed: by its Content-Length, in chunks (three, with
+        // an extension on the first and a trailer after the last), or by
+        // closing the connection after it.
+        enum class Framing { Length, Chunked, UntilClose } framing = Framing::Length;
+        // A chunked body that repeats `body` until the client goes away: as
+        // fast as the socket takes it, or one chunk per interval of the clock.
+        bool endless = false;
+        std::chrono::milliseconds chunkInterval{0};
 
         static Reply text(QByteArray body, int status = 200);
         static Reply json(QByteArray body, int status = 200);
+        static Reply redirect(const QUrl &to, int status = 302);
+        static Reply endlessBody(QByteArray chunk, std::chrono::milliseconds interval = {});
     };
 
     struct Request {
@@ -76,6 +87,10 @@ public:
     // Whether one of the requests that arrived after the first `since` is still
     // waiting for its answer (delayed, or never coming) on an open connection.
     bool isHolding(qsizetype since = 0) const;
+    // Whether a connection with an endless body is still open on this side.
+    bool isStreaming() const;
+    // Body bytes of endless answers handed to the sockets so far.
+    qint64 streamedBytes() const { return m_streamed; }
 
 private:
     struct Connection;
@@ -84,6 +99,7 @@ private:
     void read(Connection *connection);
     void handle(Connection *connection, Request request);
     void respond(Connection *connection, const Reply &reply);
+    void stream(Connection *connection, const QByteArray &chunk, std::chrono::milliseconds interval);
     void drop(QTcpSocket *socket);
 
     QTcpServer m_server;
@@ -91,5 +107,6 @@ private:
     QHash<QString, std::deque<Reply>> m_queued;
     QList<Request> m_requests;
     qsizetype m_received = 0;
+    qint64 m_streamed = 0;
     QHash<QTcpSocket *, std::shared_ptr<Connection>> m_connections;
 };

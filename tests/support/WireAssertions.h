@@ -8,11 +8,9 @@
 
 // What a request looked like on the wire, checked whole: the request line
 // byte for byte and every header line, in order. Besides the client's own
-// headers, Qt's transport adds Host (first), Connection, Accept-Encoding and
-// Accept-Language (after them; the last two depend on the build and the
-// locale, so only their presence is checked), and for a request with a body
-// its Content-Length (and a User-Agent when the client set none). Nothing
-// else may appear: a stray Content-Length on a GET or a doubled header fails.
+// headers the transport sends Host (first) and, for a request with a body,
+// its Content-Length (last). Nothing else may appear: a stray Content-Length
+// on a GET, a doubled header or one the client did not ask for fails.
 namespace Wire {
 
 using Headers = QList<QPair<QByteArray, QByteArray>>;
@@ -21,18 +19,10 @@ inline ::testing::AssertionResult sent(const FakeHttpService &service, const Fak
                                        const QByteArray &requestLine, const Headers &clientHeaders)
 {
     QList<QPair<QByteArray, std::optional<QByteArray>>> expected{{"Host", service.authority()}};
-    bool hasUserAgent = false;
-    for (const auto &header : clientHeaders) {
+    for (const auto &header : clientHeaders)
         expected.append({header.first, header.second});
-        hasUserAgent = hasUserAgent || header.first.compare("User-Agent", Qt::CaseInsensitive) == 0;
-    }
     if (!request.body.isEmpty())
         expected.append({"Content-Length", QByteArray::number(request.body.size())});
-    expected.append({"Connection", QByteArray("Keep-Alive")});
-    expected.append({"Accept-Encoding", std::nullopt});
-    expected.append({"Accept-Language", std::nullopt});
-    if (!request.body.isEmpty() && !hasUserAgent)
-        expected.append({"User-Agent", QByteArray("Mozilla/5.0")});
 
     bool same = request.requestLine == requestLine && request.headers.size() == expected.size();
     for (qsizetype i = 0; same && i < expected.size(); ++i) {

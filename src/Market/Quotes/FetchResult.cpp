@@ -17,6 +17,7 @@ std::optional<FetchError> FetchError::fromTransport(const HttpResponse &response
     case E::TooLarge:
         return FetchError{Kind::tooLarge, response.errorText};
     case E::Network:
+    case E::Redirected:
         break;
     }
     return FetchError{Kind::network, response.errorText};

@@ -1,5 +1,7 @@
 #include "Market/Quotes/QuoteHttp.h"
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace QuoteHttp {
@@ -10,8 +12,9 @@ HttpRequest get(QUrl url, QList<QPair<QByteArray, QByteArray>> headers, std::chr
     request.url = std::move(url);
     request.headers = std::move(headers);
     request.transferTimeout = timeout;
-    // A server that trickles bytes never trips the silence limit; cap the whole exchange.
-    request.deadline = timeout * 2;
+    // A server that trickles bytes never trips the silence limit; the whole
+    // exchange keeps the common deadline.
+    request.deadline = std::max(request.deadline, timeout);
     return request;
 }
 

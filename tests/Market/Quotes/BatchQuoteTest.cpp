@@ -164,6 +164,28 @@ TEST_F(BatchQuoteClientTest, unusableAnswersFail)
     }
 }
 
+TEST_F(BatchQuoteClientTest, anAnswerStillArrivingFifteenSecondsOnIsCutOff)
+{
+    FakeClock clock;
+    service.on(u"/q=s_sh600519"_s, Reply::endlessBody("v_s_sh600519=\"1~x~600519~1688.00~1~0.06\";\n", 1s));
+    auto task = client.fetch({u"sh600519"_s});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.isStreaming(); }, 5000));
+    for (int second = 1; second < 15; ++second) {
+        clock.advance(1s);
+        QTest::qWait(20); // the chunk reaches the client, which is therefore never silent
+        ASSERT_FALSE(task.isReady()) << "after " << second << " s";
+    }
+    clock.advance(1s);
+    const bool cutOff = QTest::qWaitFor([&] { return task.isReady(); }, 5000);
+    EXPECT_TRUE(cutOff) << "still arriving after 15 s";
+    if (!cutOff)
+        clock.advance(1min); // it must end before this clock does
+    const auto result = QCoro::waitFor(std::move(task));
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().kind, Kind::timeout);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !service.isStreaming(); }, 5000)) << "the connection is closed";
+}
+
 TEST_F(BatchQuoteClientTest, silenceIsATimeoutAndOurCancellationIsNot)
 {
     service.on(u"/q=s_sh600519"_s, stalled());
