@@ -5,7 +5,7 @@
 // many were lost (nothing read stands for them) and the seconds per page on
 // one core.
 //
-//   ocr_accuracy [--pages DIR] [--jobs N] [--only REGEX] [--subset] [--misses]
+//   ocr_accuracy [--pages DIR] [--jobs N] [--only REGEX] [--subset] [--misses] [--lines]
 //                [--require PERCENT] [--wrong-signs N] [--languages L]
 //
 // --pages: the pages in a folder instead, each <id>.expected.json naming its
@@ -13,7 +13,7 @@
 // by the part of the id before its first "-"; --jobs: pages read at once, one
 // engine each (default 1); --only: pages whose id matches; --subset: the few
 // hard pages CTest reads; --misses: each holding not read exactly, with what
-// was read instead; --require: exit 1 when fewer holdings than that are
+// was read instead; --lines: the text of each page's visual lines as read; --require: exit 1 when fewer holdings than that are
 // exact; --wrong-signs: exit 1 when more holdings than that have a wrong
 // sign; --languages: Tesseract's models instead of the program's own (to
 // compare them).
@@ -92,6 +92,7 @@ struct PageResult {
     int extra = 0;     // rows read that no holding has
     double seconds = 0;
     QStringList misses;
+    QStringList lines;
 };
 
 PageResult readPage(TesseractEngine &engine, const Page &page)
@@ -104,6 +105,8 @@ PageResult readPage(TesseractEngine &engine, const Page &page)
     result.seconds = threadSeconds() - start;
     if (text.error)
         result.misses.append(u"error: "_s + *text.error);
+    for (const PositionScreenshotOCR::VisualLine &line : PositionScreenshotOCR::makeLines(text.fragments))
+        result.lines.append(line.text());
 
     QList<Position> unmatched = positions;
     QList<Row> missed;
@@ -228,6 +231,7 @@ int main(int argc, char **argv)
     double required = -1;
     int wrongSigns = -1;
     bool showMisses = false;
+    bool showLines = false;
     QRegularExpression only;
     bool subset = false;
     QString languages;
@@ -251,8 +255,10 @@ int main(int argc, char **argv)
             subset = true;
         else if (argument == u"--misses"_s)
             showMisses = true;
+        else if (argument == u"--lines"_s)
+            showLines = true;
         else {
-            std::fprintf(stderr, "usage: ocr_accuracy [--pages DIR] [--jobs N] [--only REGEX] [--subset] [--misses]"
+            std::fprintf(stderr, "usage: ocr_accuracy [--pages DIR] [--jobs N] [--only REGEX] [--subset] [--misses] [--lines]"
                                  " [--require PERCENT] [--wrong-signs N] [--languages L]\n");
             return 2;
         }
@@ -305,6 +311,9 @@ int main(int argc, char **argv)
             groups[page.group].add(results[size_t(i)]);
         }
         overall.add(results[size_t(i)]);
+        if (showLines)
+            for (const QString &line : results[size_t(i)].lines)
+                std::printf("%s| %s\n", qPrintable(page.id), qPrintable(line));
         if (showMisses)
             for (const QString &miss : results[size_t(i)].misses)
                 std::printf("%s: %s\n", qPrintable(page.id), qPrintable(miss));
