@@ -431,12 +431,25 @@ void TesseractEngine::rereadFigures(QList<RecognizedWord> &words, const QImage &
         const bool signed_ = signs.contains(figure.front());
         const QString reread = !signed_ && signs.contains(word.text.front()) ? word.text.front() + figure : figure;
         const QString first = FigureText::mendedSeparators(word.text);
-        const QString kept = FigureText::better(first, reread);
+        QString kept = FigureText::better(first, reread);
+        // Readings at odds over a digit or the sign are not guessed between:
+        // a third reading, in black and white on the word's own box, decides
+        // the digits, and the ink before them whether there is a minus.
+        std::optional<bool> minus;
+        if (FigureText::disagree(first, reread)) {
+            const QString third = readBlackAndWhite(*m_api, image, around(word.box, height / 4, image), monitor);
+            if (stopped(monitor))
+                return;
+            if (const QString borne = FigureText::borneOut(first, reread, third); !borne.isEmpty())
+                kept = borne;
+            minus = FigureInk::showsMinus(kept, FigureInk::marks(image, box));
+        }
         const QList<FigureInk::Mark> marks = inkMarks(image, word.box);
         // Readings alike but for digits: the one whose sevens the ink bears out.
         const QString other = kept == first ? reread : first;
         const bool alike = FigureText::isWellFormed(other) && other.size() == kept.size() && FigureText::better(kept, other) == kept;
-        word.text = FigureInk::mended(alike ? FigureInk::likelier(kept, other, marks) : kept, marks);
+        const QString mended = FigureInk::mended(alike ? FigureInk::likelier(kept, other, marks) : kept, marks);
+        word.text = minus ? FigureText::withMinus(mended, *minus) : mended;
     }
 }
 
