@@ -552,15 +552,14 @@ void TesseractEngine::rereadHanCells(QList<RecognizedWord> &words, const QImage 
         QString mended;
         const int wide = box.height() / 4, narrow = box.height() / 5;
         const QString han = read(*m_han, wide);
-        // Most cells: the Han model reads them as the page did.
+        // Most cells: the Han model reads them as the page did. Where it does
+        // not, the general models and a crop with a narrower margin read it
+        // too (the models' reading of a large bold character turns on a few
+        // pixels of it), and each character goes to the reading most give.
         if (han != first && HanText::hasHan(han)) {
-            const auto agreed = [&](const QString &hanReading, int margin) {
-                return HanText::isHanMending(first, hanReading) && read(*m_api, margin) == hanReading;
-            };
-            if (agreed(han, wide))
-                mended = han;
-            else if (const QString again = read(*m_han, narrow); agreed(again, narrow))
-                mended = again;
+            const QString voted = HanText::voted(first, {han, read(*m_api, wide), read(*m_han, narrow), read(*m_api, narrow)});
+            if (voted != first)
+                mended = voted;
         }
         i = mended.isEmpty() ? end : joinedCell(words, i, end, box, mended);
     }
