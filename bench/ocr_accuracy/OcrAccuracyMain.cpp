@@ -1,27 +1,40 @@
 // Reads every page of the varied made-up holdings set as the import does
 // (the file as saved, prepared, recognised, parsed) and prints, per page
 // style and overall, how many holdings came out exact (name, market value
-// and day change all right) and the seconds per page on one core.
+// and day change all right), how many were read with the wrong sign, how
+// many were lost (nothing read stands for them) and the seconds per page on
+// one core.
 //
-//   ocr_accuracy [--jobs N] [--only REGEX] [--subset] [--misses] [--require PERCENT] [--languages L]
+//   ocr_accuracy [--pages DIR] [--jobs N] [--only REGEX] [--subset] [--misses] [--lines]
+//                [--require PERCENT] [--wrong-signs N] [--languages L]
 //
-// --jobs: pages read at once, one engine each (default 1); --only: pages
-// whose id matches; --subset: the few hard pages CTest reads; --misses: each
-// holding not read exactly, with what was read instead; --require: exit 1
-// when fewer holdings than that are exact; --languages: Tesseract's models
-// instead of the program's own (to compare them).
+// --pages: the pages in a folder instead, each <id>.expected.json naming its
+// image, style and rows (tools/ocr-magick writes such a set), totalled also
+// by the part of the id before its first "-"; --jobs: pages read at once, one
+// engine each (default 1); --only: pages whose id matches; --subset: the few
+// hard pages CTest reads; --misses: each holding not read exactly, with what
+// was read instead; --lines: the text of each page's visual lines as read; --require: exit 1 when fewer holdings than that are
+// exact; --wrong-signs: exit 1 when more holdings than that have a wrong
+// sign; --languages: Tesseract's models instead of the program's own (to
+// compare them).
 #include "HoldingsScreenshots.h"
 #include "Foundation/Numbers.h"
 #include "Platform/TextRecognition/ScreenshotImage.h"
 #include "Platform/TextRecognition/TesseractEngine.h"
 #include "Store/Import/PositionScreenshotOCR.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 #include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -56,38 +69,83 @@ double threadSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// A row a page shows, as the import should read it.
+struct Row {
+    QString name;
+    double value = 0;
+    double change = 0;
+};
+
+struct Page {
+    QString id;
+    QString style;
+    QString group; // empty: the page counts in the overall total alone
+    std::function<QImage()> image; // as its file holds it
+    QList<Row> rows;
+};
+
 struct PageResult {
     int holdings = 0;
     int exact = 0;
-    int extra = 0; // rows read that no holding has
+    int wrongSign = 0; // a holding's figure read with the other sign
+    int lost = 0;      // nothing read has the holding's name, value or change
+    int extra = 0;     // rows read that no holding has
     double seconds = 0;
     QStringList misses;
+    QStringList lines;
 };
 
-PageResult readPage(TesseractEngine &engine, const OcrFixtures::Screen &screen)
+PageResult readPage(TesseractEngine &engine, const Page &page)
 {
     PageResult result;
-    const QImage image = OcrFixtures::saved(screen);
+    const QImage image = page.image();
     const double start = threadSeconds();
     const RecognizedText text = engine.recognize(ScreenshotImage::prepared(image), [] { return false; });
     const QList<Position> positions = PositionScreenshotOCR::positions(text.fragments);
     result.seconds = threadSeconds() - start;
     if (text.error)
         result.misses.append(u"error: "_s + *text.error);
+    for (const PositionScreenshotOCR::VisualLine &line : PositionScreenshotOCR::makeLines(text.fragments))
+        result.lines.append(line.text());
 
     QList<Position> unmatched = positions;
-    for (const OcrFixtures::Holding &holding : screen.holdings) {
+    QList<Row> missed;
+    for (const Row &row : page.rows) {
         ++result.holdings;
-        const QString name = OcrFixtures::readableName(screen, holding);
         const auto found = std::find_if(unmatched.begin(), unmatched.end(), [&](const Position &p) {
-            return matchKey(p.name) == matchKey(name) && p.value == holding.value && p.change == holding.change;
+            return matchKey(p.name) == matchKey(row.name) && p.value == row.value && p.change == row.change;
         });
         if (found != unmatched.end()) {
             ++result.exact;
             unmatched.erase(found);
         } else {
-            result.misses.append(u"missed "_s + rowText(name, holding.value, holding.change));
+            missed.append(row);
         }
+    }
+    // What was read for a holding not read exactly: the row with its name,
+    // else the row with its value, else the row with its change's digits.
+    for (const Row &row : std::as_const(missed)) {
+        const auto by = [&](const std::function<bool(const Position &)> &same) {
+            return std::find_if(unmatched.begin(), unmatched.end(), same);
+        };
+        auto read = by([&](const Position &p) { return matchKey(p.name) == matchKey(row.name); });
+        if (read == unmatched.end())
+            read = by([&](const Position &p) { return p.value == row.value; });
+        if (read == unmatched.end() && row.change != 0)
+            read = by([&](const Position &p) { return std::abs(p.change) == std::abs(row.change); });
+        QString note = u"missed "_s + rowText(row.name, row.value, row.change);
+        if (read == unmatched.end()) {
+            ++result.lost;
+            note += u"  (lost)"_s;
+        } else {
+            if (read->change * row.change < 0 || read->value * row.value < 0) {
+                ++result.wrongSign;
+                note += u"  (wrong sign)"_s;
+            }
+            note += u"  read "_s + rowText(read->name, read->value, read->change);
+            unmatched.erase(read);
+        }
+        result.misses.append(note);
     }
     result.extra = int(unmatched.size());
     for (const Position &p : unmatched)
@@ -96,7 +154,7 @@ PageResult readPage(TesseractEngine &engine, const OcrFixtures::Screen &screen)
 }
 
 struct Totals {
-    int pages = 0, holdings = 0, exact = 0, extra = 0;
+    int pages = 0, holdings = 0, exact = 0, wrongSign = 0, lost = 0, extra = 0;
     double seconds = 0, slowest = 0;
 
     void add(const PageResult &page)
@@ -104,6 +162,8 @@ struct Totals {
         ++pages;
         holdings += page.holdings;
         exact += page.exact;
+        wrongSign += page.wrongSign;
+        lost += page.lost;
         extra += page.extra;
         seconds += page.seconds;
         slowest = std::max(slowest, page.seconds);
@@ -112,9 +172,50 @@ struct Totals {
 
 void printRow(const QString &label, const Totals &t)
 {
-    std::printf("%-36s %5d %8d %6d %7.1f%% %6d %8.2f %8.2f\n", qPrintable(label), t.pages, t.holdings, t.exact,
-                t.holdings ? 100.0 * t.exact / t.holdings : 0.0, t.extra, t.pages ? t.seconds / t.pages : 0.0,
-                t.slowest);
+    std::printf("%-36s %5d %8d %6d %7.1f%% %6d %5d %6d %8.2f %8.2f\n", qPrintable(label), t.pages, t.holdings, t.exact,
+                t.holdings ? 100.0 * t.exact / t.holdings : 0.0, t.wrongSign, t.lost, t.extra,
+                t.pages ? t.seconds / t.pages : 0.0, t.slowest);
+}
+
+QList<Page> variedPages(bool subset)
+{
+    QList<Page> pages;
+    for (const OcrFixtures::Screen &screen : OcrFixtures::variedScreens()) {
+        if (subset && !kSubset.contains(screen.id))
+            continue;
+        Page page{screen.id, screen.style, QString(), [screen] { return OcrFixtures::saved(screen); }, {}};
+        for (const OcrFixtures::Holding &holding : screen.holdings)
+            page.rows.append({OcrFixtures::readableName(screen, holding), holding.value, holding.change});
+        pages.append(std::move(page));
+    }
+    return pages;
+}
+
+// Every <id>.expected.json of a folder with its image; false with a message
+// when one cannot be read.
+bool folderPages(const QString &path, QList<Page> &pages)
+{
+    const QDir folder(path);
+    const QStringList files = folder.entryList({u"*.expected.json"_s}, QDir::Files, QDir::Name);
+    for (const QString &file : files) {
+        QFile json(folder.filePath(file));
+        const QJsonObject expected = json.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(json.readAll()).object() : QJsonObject();
+        const QString image = folder.filePath(expected.value(u"image"_s).toString());
+        const QJsonArray rows = expected.value(u"rows"_s).toArray();
+        if (expected.value(u"image"_s).toString().isEmpty() || rows.isEmpty() || !QFile::exists(image)) {
+            std::fprintf(stderr, "%s: no image or no rows\n", qPrintable(json.fileName()));
+            return false;
+        }
+        const QString id = file.chopped(int(qstrlen(".expected.json")));
+        Page page{id, expected.value(u"style"_s).toString(), id.section(u'-', 0, 0),
+                  [image] { return ScreenshotImage::read(image).image; }, {}};
+        for (const QJsonValue &row : rows) {
+            const QJsonObject r = row.toObject();
+            page.rows.append({r.value(u"name"_s).toString(), r.value(u"value"_s).toDouble(), r.value(u"change"_s).toDouble()});
+        }
+        pages.append(std::move(page));
+    }
+    return true;
 }
 
 } // namespace
@@ -128,10 +229,13 @@ int main(int argc, char **argv)
     const QStringList arguments = app.arguments().mid(1);
     int jobs = 1;
     double required = -1;
+    int wrongSigns = -1;
     bool showMisses = false;
+    bool showLines = false;
     QRegularExpression only;
     bool subset = false;
     QString languages;
+    QString folder;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         const bool hasValue = i + 1 < arguments.size();
@@ -141,41 +245,50 @@ int main(int argc, char **argv)
             only.setPattern(arguments.at(++i));
         else if (argument == u"--require"_s && hasValue)
             required = arguments.at(++i).toDouble();
+        else if (argument == u"--wrong-signs"_s && hasValue)
+            wrongSigns = arguments.at(++i).toInt();
         else if (argument == u"--languages"_s && hasValue)
             languages = arguments.at(++i);
+        else if (argument == u"--pages"_s && hasValue)
+            folder = arguments.at(++i);
         else if (argument == u"--subset"_s)
             subset = true;
         else if (argument == u"--misses"_s)
             showMisses = true;
+        else if (argument == u"--lines"_s)
+            showLines = true;
         else {
-            std::fprintf(stderr, "usage: ocr_accuracy [--jobs N] [--only REGEX] [--subset] [--misses] [--require PERCENT] [--languages L]\n");
+            std::fprintf(stderr, "usage: ocr_accuracy [--pages DIR] [--jobs N] [--only REGEX] [--subset] [--misses] [--lines]"
+                                 " [--require PERCENT] [--wrong-signs N] [--languages L]\n");
             return 2;
         }
     }
 
-    QList<OcrFixtures::Screen> screens;
-    for (const OcrFixtures::Screen &screen : OcrFixtures::variedScreens())
-        if ((!subset || kSubset.contains(screen.id)) && (only.pattern().isEmpty() || only.match(screen.id).hasMatch()))
-            screens.append(screen);
-    if (screens.isEmpty()) {
+    QList<Page> pages;
+    if (folder.isEmpty())
+        pages = variedPages(subset);
+    else if (!folderPages(folder, pages))
+        return 2;
+    pages.removeIf([&](const Page &page) { return !only.pattern().isEmpty() && !only.match(page.id).hasMatch(); });
+    if (pages.isEmpty()) {
         std::fprintf(stderr, "no page matches\n");
         return 2;
     }
 
-    std::vector<PageResult> results(size_t(screens.size()));
+    std::vector<PageResult> results(size_t(pages.size()));
     std::atomic<qsizetype> next{0};
     std::mutex printing;
     std::vector<std::thread> workers;
-    for (int w = 0; w < std::min<qsizetype>(jobs, screens.size()); ++w) {
+    for (int w = 0; w < std::min<qsizetype>(jobs, pages.size()); ++w) {
         workers.emplace_back([&] {
             const auto owned = languages.isEmpty() ? std::make_unique<TesseractEngine>()
                                                    : std::make_unique<TesseractEngine>(QString(), languages);
             TesseractEngine &engine = *owned;
             engine.recognize(ScreenshotImage::prepared(QImage(64, 64, QImage::Format_RGB32)), [] { return false; });
-            for (qsizetype i = next++; i < screens.size(); i = next++) {
-                results[size_t(i)] = readPage(engine, screens.at(i));
+            for (qsizetype i = next++; i < pages.size(); i = next++) {
+                results[size_t(i)] = readPage(engine, pages.at(i));
                 const std::lock_guard lock(printing);
-                std::fprintf(stderr, "%-44s %2d/%2d exact  %.2f s\n", qPrintable(screens.at(i).id),
+                std::fprintf(stderr, "%-44s %2d/%2d exact  %.2f s\n", qPrintable(pages.at(i).id),
                              results[size_t(i)].exact, results[size_t(i)].holdings, results[size_t(i)].seconds);
             }
         });
@@ -183,27 +296,43 @@ int main(int argc, char **argv)
     for (std::thread &worker : workers)
         worker.join();
 
-    std::map<QString, Totals> styles;
-    QStringList order;
+    std::map<QString, Totals> styles, groups;
+    QStringList order, groupOrder;
     Totals overall;
-    for (qsizetype i = 0; i < screens.size(); ++i) {
-        const OcrFixtures::Screen &screen = screens.at(i);
-        if (!styles.contains(screen.style))
-            order.append(screen.style);
-        styles[screen.style].add(results[size_t(i)]);
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        const Page &page = pages.at(i);
+        const QString style = page.group.isEmpty() ? page.style : page.group + u' ' + page.style;
+        if (!styles.contains(style))
+            order.append(style);
+        styles[style].add(results[size_t(i)]);
+        if (!page.group.isEmpty()) {
+            if (!groups.contains(page.group))
+                groupOrder.append(page.group);
+            groups[page.group].add(results[size_t(i)]);
+        }
         overall.add(results[size_t(i)]);
+        if (showLines)
+            for (const QString &line : results[size_t(i)].lines)
+                std::printf("%s| %s\n", qPrintable(page.id), qPrintable(line));
         if (showMisses)
             for (const QString &miss : results[size_t(i)].misses)
-                std::printf("%s: %s\n", qPrintable(screen.id), qPrintable(miss));
+                std::printf("%s: %s\n", qPrintable(page.id), qPrintable(miss));
     }
-    std::printf("%-36s %5s %8s %6s %8s %6s %8s %8s\n", "style", "pages", "holdings", "exact", "rate", "extra",
-                "s/page", "slowest");
+    std::printf("%-36s %5s %8s %6s %8s %6s %5s %6s %8s %8s\n", "style", "pages", "holdings", "exact", "rate", "signs",
+                "lost", "extra", "s/page", "slowest");
     for (const QString &style : order)
         printRow(style, styles[style]);
+    for (const QString &group : groupOrder)
+        printRow(group, groups[group]);
     printRow(u"overall"_s, overall);
+    bool failed = false;
     if (required >= 0 && 100.0 * overall.exact < required * overall.holdings) {
         std::printf("fewer than %.1f%% exact\n", required);
-        return 1;
+        failed = true;
     }
-    return 0;
+    if (wrongSigns >= 0 && overall.wrongSign > wrongSigns) {
+        std::printf("more than %d wrong signs\n", wrongSigns);
+        failed = true;
+    }
+    return failed ? 1 : 0;
 }

@@ -122,13 +122,13 @@ bool isTall(Mark mark)
     return mark == Mark::Tall || mark == Mark::Seven;
 }
 
-// The full-height marks that pair up with a reading's digits and plus signs;
-// empty when their numbers differ.
+// The full-height marks that pair up with a reading's digits, plus signs and
+// percent sign; empty when their numbers differ.
 QList<Mark> tallMarks(const QString &reading, const QList<Mark> &marks)
 {
     QList<Mark> talls;
     std::copy_if(marks.begin(), marks.end(), std::back_inserter(talls), isTall);
-    const qsizetype paired = std::count_if(reading.begin(), reading.end(), [](QChar ch) { return ch.isDigit() || ch == u'+'; });
+    const qsizetype paired = std::count_if(reading.begin(), reading.end(), [](QChar ch) { return ch.isDigit() || ch == u'+' || ch == u'%'; });
     return paired == talls.size() ? talls : QList<Mark>();
 }
 
@@ -254,6 +254,17 @@ QString likelier(const QString &first, const QString &second, const QList<Mark> 
     };
     const int firstMismatches = mismatches(first), secondMismatches = mismatches(second);
     return secondMismatches >= 0 && (firstMismatches < 0 || secondMismatches < firstMismatches) ? second : first;
+}
+
+std::optional<bool> showsMinus(const QString &reading, const QList<Mark> &marks)
+{
+    const qsizetype figures = std::count_if(reading.begin(), reading.end(), [](QChar ch) { return ch.isDigit() || ch == u'%'; });
+    qsizetype talls = 0;
+    for (qsizetype i = marks.size() - 1; i >= 0; --i) {
+        if (isTall(marks.at(i)) && ++talls == figures)
+            return i > 0 && marks.at(i - 1) == Mark::Bar;
+    }
+    return std::nullopt;
 }
 
 bool fits(const QString &reading, const QList<Mark> &marks)

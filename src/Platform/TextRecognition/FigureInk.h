@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QString>
 
+#include <optional>
+
 #include <utility>
 
 // What the ink of a figure shows of its marks, whatever the models read:
@@ -34,6 +36,12 @@ QString mended(const QString &reading, const QList<Mark> &marks);
 // Of two readings of a figure, the second when its 7s and the ink's sevens
 // agree better than the first's; otherwise the first.
 QString likelier(const QString &first, const QString &second, const QList<Mark> &marks);
+
+// Whether the ink shows a minus before a reading's digits: the mark right
+// before the first of them (counted from the right, where the ink and the
+// reading end alike) is a bar. None when the ink has fewer full-height marks
+// than the reading has digits and "%".
+std::optional<bool> showsMinus(const QString &reading, const QList<Mark> &marks);
 
 // Whether a reading has as many digits, points and commas as the ink has
 // full-height marks, dots and commas (a "%" counts as a full-height mark);

@@ -104,6 +104,37 @@ QString better(const QString &first, const QString &second)
     return first;
 }
 
+namespace {
+
+// What readings of one figure must share: whether it is negative, and its digits.
+QString signAndDigits(const QString &figure)
+{
+    return (figure.startsWith(u'-') ? u"-"_s : QString()) + digitsOf(figure);
+}
+
+} // namespace
+
+bool disagree(const QString &first, const QString &second)
+{
+    return isWellFormed(first) && isWellFormed(second) && signAndDigits(first) != signAndDigits(second);
+}
+
+QString borneOut(const QString &first, const QString &second, const QString &third)
+{
+    if (!isWellFormed(third))
+        return {};
+    const QString digits = digitsOf(third);
+    return digits == digitsOf(first) ? first : digits == digitsOf(second) ? second : QString();
+}
+
+QString withMinus(const QString &figure, bool negative)
+{
+    const bool signed_ = figure.startsWith(u'-') || figure.startsWith(u'+');
+    if (negative == figure.startsWith(u'-'))
+        return figure;
+    return (negative ? u"-"_s : QString()) + figure.mid(signed_ ? 1 : 0);
+}
+
 QStringList splitAfterEllipsis(const QString &word)
 {
     static const QRegularExpression pair(uR"(^(.*[^.…\s](?:\.{2,}|…+))([+\-]?[0-9][0-9,.%]*)$)"_s);

@@ -34,6 +34,17 @@ bool isMinusAlone(const QString &word);
 // readings with as many digits give the second's form with the first's digits.
 QString better(const QString &first, const QString &second);
 
+// Whether two readings of a figure differ in a digit or in being negative
+// ("+" and no sign alike): then neither is to be trusted alone.
+bool disagree(const QString &first, const QString &second);
+
+// Of two readings, the one whose digits a third reading bears out; empty
+// when it bears out neither.
+QString borneOut(const QString &first, const QString &second, const QString &third);
+
+// A figure made negative ("7.51%" → "-7.51%") or not ("-10.53%" → "10.53%").
+QString withMinus(const QString &figure, bool negative);
+
 // A cut name and the figure after it read as one word ("中证1000E...6,543,210.98"
 // → "中证1000E...", "6,543,210.98"): the dots bridged the gap. Empty when the
 // word is no such pair.

@@ -5,6 +5,7 @@
 #include "Platform/TextRecognition/FigureText.h"
 #include "Platform/TextRecognition/HanText.h"
 #include "Platform/TextRecognition/RecognitionScale.h"
+#include "Platform/TextRecognition/UncoveredInk.h"
 #include "Store/Import/RecognizedWords.h"
 
 #include <QList>
@@ -430,12 +431,25 @@ void TesseractEngine::rereadFigures(QList<RecognizedWord> &words, const QImage &
         const bool signed_ = signs.contains(figure.front());
         const QString reread = !signed_ && signs.contains(word.text.front()) ? word.text.front() + figure : figure;
         const QString first = FigureText::mendedSeparators(word.text);
-        const QString kept = FigureText::better(first, reread);
+        QString kept = FigureText::better(first, reread);
+        // Readings at odds over a digit or the sign are not guessed between:
+        // a third reading, in black and white on the word's own box, decides
+        // the digits, and the ink before them whether there is a minus.
+        std::optional<bool> minus;
+        if (FigureText::disagree(first, reread)) {
+            const QString third = readBlackAndWhite(*m_api, image, around(word.box, height / 4, image), monitor);
+            if (stopped(monitor))
+                return;
+            if (const QString borne = FigureText::borneOut(first, reread, third); !borne.isEmpty())
+                kept = borne;
+            minus = FigureInk::showsMinus(kept, FigureInk::marks(image, box));
+        }
         const QList<FigureInk::Mark> marks = inkMarks(image, word.box);
         // Readings alike but for digits: the one whose sevens the ink bears out.
         const QString other = kept == first ? reread : first;
         const bool alike = FigureText::isWellFormed(other) && other.size() == kept.size() && FigureText::better(kept, other) == kept;
-        word.text = FigureInk::mended(alike ? FigureInk::likelier(kept, other, marks) : kept, marks);
+        const QString mended = FigureInk::mended(alike ? FigureInk::likelier(kept, other, marks) : kept, marks);
+        word.text = minus ? FigureText::withMinus(mended, *minus) : mended;
     }
 }
 
@@ -538,15 +552,14 @@ void TesseractEngine::rereadHanCells(QList<RecognizedWord> &words, const QImage 
         QString mended;
         const int wide = box.height() / 4, narrow = box.height() / 5;
         const QString han = read(*m_han, wide);
-        // Most cells: the Han model reads them as the page did.
+        // Most cells: the Han model reads them as the page did. Where it does
+        // not, the general models and a crop with a narrower margin read it
+        // too (the models' reading of a large bold character turns on a few
+        // pixels of it), and each character goes to the reading most give.
         if (han != first && HanText::hasHan(han)) {
-            const auto agreed = [&](const QString &hanReading, int margin) {
-                return HanText::isHanMending(first, hanReading) && read(*m_api, margin) == hanReading;
-            };
-            if (agreed(han, wide))
-                mended = han;
-            else if (const QString again = read(*m_han, narrow); agreed(again, narrow))
-                mended = again;
+            const QString voted = HanText::voted(first, {han, read(*m_api, wide), read(*m_han, narrow), read(*m_api, narrow)});
+            if (voted != first)
+                mended = voted;
         }
         i = mended.isEmpty() ? end : joinedCell(words, i, end, box, mended);
     }
@@ -566,69 +579,10 @@ void TesseractEngine::readMissedText(QList<RecognizedWord> &words, const QImage 
         heights.push_back(word.box.height());
     const int lineHeight = std::max(median(std::move(heights)), 8);
 
-    // Ink, with what the words cover cleared.
-    const int width = image.width(), height = image.height();
-    std::vector<uchar> ink(size_t(width) * height);
-    for (int y = 0; y < height; ++y) {
-        const uchar *row = image.constScanLine(y);
-        for (int x = 0; x < width; ++x)
-            ink[size_t(y) * width + x] = row[x] < kInk;
-    }
-    for (const RecognizedWord &word : std::as_const(words)) {
-        const int margin = word.box.height() / 4 + 2;
-        const QRect cleared = around(word.box, margin, image);
-        for (int y = cleared.top(); y <= cleared.bottom(); ++y)
-            std::fill_n(ink.begin() + qsizetype(y) * width + cleared.left(), cleared.width(), uchar(0));
-    }
-
-    // Bands of rows with ink, then stretches of a band apart by more than a line height.
-    std::vector<int> rowInk(size_t(height), 0);
-    for (int y = 0; y < height; ++y)
-        rowInk[size_t(y)] = int(std::count(ink.begin() + qsizetype(y) * width, ink.begin() + qsizetype(y + 1) * width, uchar(1)));
-    QList<QRect> areas;
-    for (int top = 0; top < height;) {
-        if (rowInk[size_t(top)] == 0) {
-            ++top;
-            continue;
-        }
-        int bottom = top;
-        while (bottom + 1 < height && rowInk[size_t(bottom + 1)] > 0)
-            ++bottom;
-        if (bottom - top + 1 >= lineHeight / 2) {
-            int left = -1, right = -1, gap = 0;
-            for (int x = 0; x <= width; ++x) {
-                bool column = false;
-                for (int y = top; x < width && y <= bottom && !column; ++y)
-                    column = ink[size_t(y) * width + x];
-                if (column) {
-                    if (left < 0)
-                        left = x;
-                    right = x;
-                    gap = 0;
-                } else if (left >= 0 && (++gap > lineHeight || x == width)) {
-                    // The stretch's own rows with ink: a band may run over several lines.
-                    int first = bottom, last = top;
-                    qint64 covered = 0;
-                    for (int y = top; y <= bottom; ++y) {
-                        const auto from = ink.begin() + qsizetype(y) * width;
-                        const qint64 n = std::count(from + left, from + right + 1, uchar(1));
-                        if (n > 0) {
-                            first = std::min(first, y);
-                            last = std::max(last, y);
-                        }
-                        covered += n;
-                    }
-                    const QRect area(QPoint(left, first), QPoint(right, last));
-                    // Strokes cover little of a text's box; icons and bars most of theirs.
-                    if (area.width() >= lineHeight / 2 && area.height() >= lineHeight / 2
-                        && area.height() <= lineHeight * 2 && covered * 2 < qint64(area.width()) * area.height())
-                        areas.append(area);
-                    left = -1;
-                }
-            }
-        }
-        top = bottom + 1;
-    }
+    QList<QRect> read;
+    for (const RecognizedWord &word : std::as_const(words))
+        read.append(word.box);
+    const QList<QRect> areas = UncoveredInk::textAreas(image, read, lineHeight, kInk);
     // Read piecemeal, a page the layout mostly missed would take far too long.
     if (areas.isEmpty() || areas.size() > 40)
         return;

@@ -1,8 +1,11 @@
 #include "Store/Import/RecognizedWords.h"
 
 #include <QMap>
+#include <QRegularExpression>
 
 #include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace RecognizedWords {
 
@@ -17,6 +20,15 @@ int lineHeight(QList<RecognizedWord> words)
     std::sort(words.begin(), words.end(),
               [](const RecognizedWord &a, const RecognizedWord &b) { return a.box.height() < b.box.height(); });
     return words.at(words.size() / 2).box.height();
+}
+
+// A name set close to the figure after it is read as one run with no space
+// ("万华化学4,499,948.62"); a figure in the apps' grouped or decimal form never
+// belongs to a name, while digits that do ("沪深300ETF", "中证1000") have neither.
+bool isFigureAfterHan(const QString &text, const QString &word)
+{
+    static const QRegularExpression figure(uR"(^[+\-−–—]?\d[\d,]*(?:,\d{3}|\.\d+)%?$)"_s);
+    return !text.isEmpty() && text.back().script() == QChar::Script_Han && figure.match(word).hasMatch();
 }
 
 void appendFragment(QList<Fragment> &fragments, const QString &text, const QRect &box, const QSize &imageSize)
@@ -43,7 +55,7 @@ void appendLine(QList<Fragment> &fragments, QList<RecognizedWord> words, const Q
             text.clear();
             box = QRect();
         }
-        if (!text.isEmpty() && word.spaceBefore)
+        if (!text.isEmpty() && (word.spaceBefore || isFigureAfterHan(text, word.text)))
             text += u' ';
         text += word.text;
         box = box.isNull() ? word.box : box.united(word.box);

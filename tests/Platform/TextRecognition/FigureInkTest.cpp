@@ -89,6 +89,7 @@ TEST(FigureInk, prefersTheReadingWhoseSevensTheInkBearsOut)
         {u"7.35"_s, u"1.39"_s, {S, P, T, T}, u"7.35"_s},
         {u"4.35"_s, u"1.35"_s, {T, P, T, T}, u"4.35"_s},  // no seven to tell them by
         {u"1.39"_s, u"7.3"_s, {S, P, T, T}, u"1.39"_s},   // the second does not pair up
+        {u"-1.84%"_s, u"-7.84%"_s, {Mark::Bar, S, P, T, T, T}, u"-7.84%"_s}, // "%" stands full height too
     };
     for (const auto &c : cases)
         EXPECT_EQ(FigureInk::likelier(c.first, c.second, c.marks), c.likelier) << c.first.toStdString();
@@ -112,6 +113,26 @@ TEST(FigureInk, tellsWhetherAReadingHasTheMarksTheInkShows)
     };
     for (const auto &c : cases)
         EXPECT_EQ(FigureInk::fits(c.read, c.marks), c.fits) << c.read.toStdString();
+}
+
+TEST(FigureInk, tellsAMinusBeforeTheDigitsByTheBarBeforeThem)
+{
+    constexpr Mark T = Mark::Tall, S = Mark::Seven, P = Mark::Point, B = Mark::Bar, O = Mark::Other;
+    const struct {
+        QString read;
+        QList<Mark> marks;
+        std::optional<bool> minus;
+    } cases[] = {
+        {u"7.51%"_s, {B, S, P, T, T, T}, true},          // a minus the readings lost
+        {u"10.53%"_s, {B, T, T, P, T, T, T}, true},
+        {u"-2.35%"_s, {T, T, P, T, T, T}, false},        // a "+" stands full height
+        {u"42.35%"_s, {T, T, P, T, T, T}, false},
+        {u"-7.84%"_s, {O, T, B, S, P, T, T, T}, true},   // the end of a name before it
+        {u"2.35%"_s, {B, T, T, P, T, T, T}, false},      // a bar before a digit the reading lacks
+        {u"12.35%"_s, {T, P, T, T, T}, std::nullopt},    // fewer marks than digits
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FigureInk::showsMinus(c.read, c.marks), c.minus) << c.read.toStdString();
 }
 
 } // namespace

@@ -99,4 +99,31 @@ TEST(FigureText, tellsAMinusReadApartFromItsFigure)
         EXPECT_FALSE(FigureText::isMinusAlone(word)) << word.toStdString();
 }
 
+TEST(FigureText, readingsThatDisagreeAreSettledByAThird)
+{
+    EXPECT_TRUE(FigureText::disagree(u"-7.84%"_s, u"-1.84%"_s));
+    EXPECT_TRUE(FigureText::disagree(u"7.51%"_s, u"-7.51%"_s));
+    EXPECT_TRUE(FigureText::disagree(u"4,499,948.62"_s, u"14,499,948.62"_s));
+    EXPECT_FALSE(FigureText::disagree(u"+2.35%"_s, u"2.35%"_s));     // "+" and no sign alike
+    EXPECT_FALSE(FigureText::disagree(u"777777.77"_s, u"777,777.77"_s)); // the form alone
+    EXPECT_FALSE(FigureText::disagree(u"4.4a%"_s, u"4.44%"_s));      // no figure to weigh
+
+    const struct {
+        QString first, second, third, kept;
+    } cases[] = {
+        {u"4,499,948.62"_s, u"14,499,948.62"_s, u"4499948.62"_s, u"4,499,948.62"_s},
+        {u"-1.54%"_s, u"-7.54%"_s, u"7.54%"_s, u"-7.54%"_s},  // digits decide, not the sign
+        {u"42.35%"_s, u"+2.35%"_s, u"+2.35%"_s, u"+2.35%"_s},
+        {u"-1.54%"_s, u"-7.54%"_s, u"-4.54%"_s, QString()},    // bears out neither
+        {u"-1.54%"_s, u"-7.54%"_s, u"7,5a"_s, QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FigureText::borneOut(c.first, c.second, c.third), c.kept) << c.third.toStdString();
+
+    EXPECT_EQ(FigureText::withMinus(u"7.51%"_s, true), u"-7.51%"_s);
+    EXPECT_EQ(FigureText::withMinus(u"+2.35%"_s, true), u"-2.35%"_s);
+    EXPECT_EQ(FigureText::withMinus(u"-10.53%"_s, false), u"10.53%"_s);
+    EXPECT_EQ(FigureText::withMinus(u"+2.35%"_s, false), u"+2.35%"_s);
+}
+
 } // namespace

@@ -48,6 +48,30 @@ TEST(RecognizedWords, aCellSpansItsWordsAndIsNormalised)
     EXPECT_EQ(fragments.at(0).box, expected.box);
 }
 
+TEST(RecognizedWords, aFigureRightAfterANameStandsApartFromIt)
+{
+    // Read with no space between them: a figure in the apps' form is spaced
+    // from the Han name before it; digits of the name's own are not.
+    const struct {
+        QString name, next, cell;
+    } cases[]{
+        {u"万华化学"_s, u"4,499,948.62"_s, u"万华化学 4,499,948.62"_s},
+        {u"宝钢股份"_s, u"184,509.35"_s, u"宝钢股份 184,509.35"_s},
+        {u"贝泰妮"_s, u"-7.54%"_s, u"贝泰妮 -7.54%"_s},
+        {u"恒生"_s, u"1,000"_s, u"恒生 1,000"_s},
+        {u"沪深"_s, u"300ETF"_s, u"沪深300ETF"_s},
+        {u"中证"_s, u"1000"_s, u"中证1000"_s},
+        {u"TCL"_s, u"12.50"_s, u"TCL12.50"_s},
+    };
+    for (const auto &c : cases) {
+        const QList<RecognizedWord> words{
+            {c.name, QRect(56, 965, 180, 46), 0, false},
+            {c.next, QRect(238, 970, 200, 40), 0, false},
+        };
+        EXPECT_EQ(texts(RecognizedWords::fragments(words, kPhone)), QStringList{c.cell}) << qPrintable(c.next);
+    }
+}
+
 TEST(RecognizedWords, linesNeverMergeAndTinyOrBlankTextIsLeftOut)
 {
     const QList<RecognizedWord> words{
