@@ -13,7 +13,7 @@ import sys
 import time
 
 from positions_editor import close_editor, open_editor
-from tallypup_e2e import (SKIP, FakeServices, Session, accessibility_or_skip, arguments, check, click_at, finish,
+from tallypup_e2e import (SKIP, FakeServices, Session, accessibility_or_skip, arguments, check, finish,
                           ini_data, keys, pet_window, wait_for)
 
 POSITION_ID = "6F9619FF-8B86-D011-B42D-00C04FC964FF"
@@ -49,8 +49,7 @@ def main():
         field = a11y.wait("text", "证券代码", 10)
         if not check(field is not None and a11y.text_of(field) == "sh600519", "the code field shows sh600519"):
             return finish()
-        click_at(a11y.centre_of(field))
-        time.sleep(0.2)
+        a11y.focus(field)
         keys("End", "BackSpace")
         check(wait_for(lambda: stored_code(session) == "sh60051", 5) is not None,
               f"the shortened code is stored as it is typed: {stored_code(session)}")

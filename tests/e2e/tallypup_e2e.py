@@ -539,11 +539,17 @@ class Accessibility:
         still in the tree)."""
         return [n.name for n in self.showing(self.all(role, root=root))]
 
+    def focus(self, node, timeout=3.0):
+        """Clicks into a field and waits until it has the keyboard focus: keys sent sooner, on a busy
+        machine, go nowhere."""
+        click_at(self.centre_of(node))
+        if wait_for(lambda: self.has_state(node, "focused"), timeout) is None:
+            time.sleep(0.15)
+
     def type_into(self, node, text):
         """Types into a text field as a user does: a click into it, everything selected, the keys.
         (Setting the text through the bus is not typing: fields that follow the user's edits miss it.)"""
-        click_at(self.centre_of(node))
-        time.sleep(0.15)
+        self.focus(node)
         run("xdotool", "key", "ctrl+a")
         if text.isascii():
             run("xdotool", "type", "--delay", "20", text)
