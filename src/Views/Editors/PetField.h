@@ -6,6 +6,9 @@
 #include <QLineEdit>
 #include <QString>
 
+#include <initializer_list>
+#include <utility>
+
 #include <optional>
 
 // The look of every text input in the editors: 9-pixel text, 7 pixels of
@@ -30,6 +33,16 @@ QLabel *makeReason(QWidget *parent = nullptr);
 void showRefusal(QLineEdit *field, QLabel *reason, const std::optional<QString> &refusal);
 // The field over its reason line, for a layout that sets them side by side.
 QWidget *withReason(QLineEdit *field, QLabel *reason);
+
+// What keeps a sheet's action off while fields are refused, one line per
+// refused field: "备用市值 不是数字".
+QString refusalText(std::initializer_list<std::pair<const QLineEdit *, std::optional<QString>>> fields);
+// The refusals of one row under its name, on one line: "贵州茅台：备用市值 不是数字"
+// (empty when the row has none).
+QString rowRefusal(const QString &rowName, const QString &refusals);
+// The action stays off while anything is refused; the first refusal shows
+// on the footer line beside it, all of them in its tooltip and description.
+void showRefusals(QWidget *action, QLabel *line, const QString &refused);
 
 
 } // namespace PetField
