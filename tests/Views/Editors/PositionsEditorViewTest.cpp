@@ -797,6 +797,8 @@ TEST_F(PositionsEditorViewTest, anApplyRightAfterACodeIsTypedWaitsForTheCodesNam
     EXPECT_TRUE(positions().isEmpty()) << "nothing is applied while the name is looked up";
     EXPECT_EQ(review->applyButton()->text(), u"正在查询名称…"_s);
     EXPECT_FALSE(review->applyButton()->isEnabled());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    editor->grab().save(QCoreApplication::applicationDirPath() + u"/positions-editor-review-naming-offscreen.png"_s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !positions().isEmpty(); }, 5000));
     EXPECT_EQ(positions()[0].name, u"贵州茅台"_s);
     EXPECT_EQ(positions()[0].value, 9000);
