@@ -243,13 +243,7 @@ QString ImportedPositionsPreview::missingCodesText() const
 
 QString ImportedPositionsPreview::refusalText() const
 {
-    QStringList lines;
-    for (const ImportedPositionCard *card : cards()) {
-        const QString refused = PetField::rowRefusal(card->nameField()->text(), card->refusalText());
-        if (!refused.isEmpty())
-            lines.append(refused);
-    }
-    return lines.join(u'\n');
+    return PetField::rowRefusals(cards());
 }
 
 QString ImportedPositionsPreview::missingHoldingsText() const

@@ -251,13 +251,7 @@ void PositionsEditorView::closeEditor()
 
 QString PositionsEditorView::refusalText() const
 {
-    QStringList lines;
-    for (const PositionEditorRowView *row : rows()) {
-        const QString refused = PetField::rowRefusal(row->nameField()->text(), row->refusalText());
-        if (!refused.isEmpty())
-            lines.append(refused);
-    }
-    return lines.join(u'\n');
+    return PetField::rowRefusals(rows());
 }
 
 void PositionsEditorView::refreshSave()
