@@ -43,6 +43,8 @@ public:
     TALLYPUP_PUBLISHED(QList<Position>, importedPositions, setImportedPositions);
     TALLYPUP_PUBLISHED(bool, isRecognizingScreenshot, setIsRecognizingScreenshot) = false;
     TALLYPUP_PUBLISHED(bool, isResolvingImportedSymbols, setIsResolvingImportedSymbols) = false;
+    // A typed code's name is being looked up (PetStore::nameImportedPositionFromCode).
+    TALLYPUP_PUBLISHED(bool, isNamingImportedRows, setIsNamingImportedRows) = false;
     TALLYPUP_PUBLISHED(std::optional<QString>, screenshotImportMessage, setScreenshotImportMessage);
 
 public:

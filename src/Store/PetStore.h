@@ -142,8 +142,12 @@ public:
     // Asks the stock search for the typed code of a row and gives the row the
     // hit's name, else the held holding's name for that code
     // (SecurityCodeResolution::nameForTypedCode); nothing when the row's code
-    // or name changed meanwhile, or the import moved on.
+    // or name changed meanwhile, or the import moved on. One lookup per row
+    // and code at a time; holdings().isNamingImportedRows() while any runs.
     QCoro::Task<> nameImportedPositionFromCode(QUuid id);
+    // Starts that lookup for every row whose typed code has not named it yet
+    // (an apply waits for them, so a misread name is never written).
+    void nameImportedRowsFromTypedCodes();
     static std::optional<Position> matchingPosition(const Position &row, const QList<Position> &positions);
     static bool isUSPosition(const Position &position);
     static QString normalizedSecurityName(const QString &name);
@@ -254,6 +258,8 @@ private:
     CancellationSource m_importGeneration;
     // Review rows whose code the user typed, with the name they had then.
     QHash<QUuid, QString> m_untrustedImportNames;
+    // The typed codes (by row) whose names are being looked up.
+    QMultiHash<QUuid, QString> m_namingImportedRows;
     // The stored code each holding being edited in place had when its edit began.
     QHash<QUuid, QString> m_codesBeforeEdit;
 };

@@ -50,6 +50,8 @@ CancellationToken PetStore::beginImportGeneration()
     m_importGeneration = CancellationSource();
     m_holdings->setIsRecognizingScreenshot(false);
     m_holdings->setIsResolvingImportedSymbols(false);
+    m_namingImportedRows.clear();
+    m_holdings->setIsNamingImportedRows(false);
     return m_importGeneration.token();
 }
 
@@ -209,22 +211,42 @@ QCoro::Task<> PetStore::nameImportedPositionFromCode(QUuid id)
     const QString query = Resolution::typedCodeQuery(code);
     if (query.isEmpty())
         co_return;
+    if (m_namingImportedRows.contains(id, code))
+        co_return;
     const CancellationToken generation = m_importGeneration.token();
+    m_namingImportedRows.insert(id, code);
+    m_holdings->setIsNamingImportedRows(true);
     const auto hits = co_await m_market->findStocks(query, generation);
-    // The import moved on, or the store is gone.
+    // The import moved on (its lookups were dropped with it), or the store is gone.
     if (generation.isCancelled())
         co_return;
     const std::optional<Position> now = row();
-    if (!now || now->symbol != before->symbol || now->name != before->name)
-        co_return;
-    const std::optional<QString> name =
-        Resolution::nameForTypedCode(code, hits.value_or(QList<StockSearchResult>()), m_holdings->positions());
-    if (!name)
-        co_return;
-    m_untrustedImportNames.remove(id);
-    QList<Position> rows = m_holdings->importedPositions();
-    rows[indexOf(rows, id)].name = *name;
-    m_holdings->setImportedPositions(std::move(rows));
+    if (now && now->symbol == before->symbol && now->name == before->name) {
+        const std::optional<QString> name =
+            Resolution::nameForTypedCode(code, hits.value_or(QList<StockSearchResult>()), m_holdings->positions());
+        // A search that answered settles the name, even when nothing knows the code (the name
+        // read stays); a failed one leaves it to be asked again.
+        if (name || hits)
+            m_untrustedImportNames.remove(id);
+        if (name) {
+            QList<Position> rows = m_holdings->importedPositions();
+            rows[indexOf(rows, id)].name = *name;
+            m_holdings->setImportedPositions(std::move(rows));
+        }
+    }
+    // Lowered only once the name is in the row: an apply waiting for it goes on then.
+    m_namingImportedRows.remove(id, code);
+    m_holdings->setIsNamingImportedRows(!m_namingImportedRows.isEmpty());
+}
+
+void PetStore::nameImportedRowsFromTypedCodes()
+{
+    // A lookup may rewrite the rows before it returns.
+    const QList<Position> rows = m_holdings->importedPositions();
+    for (const Position &row : rows) {
+        if (m_untrustedImportNames.contains(row.id))
+            nameImportedPositionFromCode(row.id);
+    }
 }
 
 std::optional<Position> PetStore::matchingPosition(const Position &row, const QList<Position> &positions)

@@ -4,6 +4,8 @@
 #include "fakes/FakeScreenshotRecognizer.h"
 #include "support/WireAssertions.h"
 
+#include <QTest>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 namespace Keys = SettingsKeys;
@@ -307,6 +309,45 @@ TEST_F(ScreenshotImportTest, aTypedCodeNamesTheRowAfterTheSearchOrTheHeldStockNe
               (QStringList{u"五粮液/sz000858"_s, u"泸州老究/sz000568"_s, u"贵州茅台/sh600519"_s}));
     EXPECT_EQ(import().positions()[2].id, moutai.id);
     EXPECT_EQ(import().positions()[2].value, 9100);
+}
+
+TEST_F(ScreenshotImportTest, eachTypedCodeIsLookedUpOnceAndTheLookupIsDoneOnlyOnceItsNameIsIn)
+{
+    PetStore &store = startImporting();
+    service.on(kSearch, [](const FakeHttpService::Request &request) {
+        if (keywordOf(request) == u"600519"_s)
+            return Reply::text(hits({{u"sh"_s, u"600519"_s, u"贵州茅台"_s}}));
+        return Reply::text("", 500);
+    });
+    const QList<Position> rows{recognised(u"贵州条台"_s, 9100, 1.5), holding(u"五粮液"_s, u"sz000858"_s, 810, -1),
+                               recognised(u"泸州老究"_s, 700, 2)};
+    import().setImportedPositions(rows);
+    store.setImportedPositionSymbol(rows[0].id, u"600519"_s);
+    store.setImportedPositionSymbol(rows[2].id, u"sz000568"_s);
+    // The name the row has each time the flag changes.
+    QList<std::pair<bool, QString>> seen;
+    QObject::connect(&import(), &Holdings::isNamingImportedRowsChanged, &import(),
+                     [&] { seen.append({import().isNamingImportedRows(), import().importedPositions()[0].name}); });
+
+    // Leaving the field asks, and an apply asks again for every typed code.
+    store.nameImportedPositionFromCode(rows[0].id);
+    store.nameImportedRowsFromTypedCodes();
+    EXPECT_TRUE(import().isNamingImportedRows());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !import().isNamingImportedRows(); }, 5000));
+    QStringList keywords;
+    for (const auto &request : service.requests())
+        keywords.append(keywordOf(request));
+    keywords.sort();
+    EXPECT_EQ(keywords, (QStringList{u"000568"_s, u"600519"_s})) << "one lookup per typed code, the held code none";
+    EXPECT_EQ(seen.last(), std::pair(false, u"贵州茅台"_s)) << "the name is in before the lookup counts as done";
+    EXPECT_EQ(namesOf(import().importedPositions()),
+              (QStringList{u"贵州茅台/600519"_s, u"五粮液/sz000858"_s, u"泸州老究/sz000568"_s}));
+
+    store.setImportedPositionSymbol(rows[1].id, u"sz000001"_s);
+    store.nameImportedRowsFromTypedCodes();
+    EXPECT_TRUE(import().isNamingImportedRows());
+    store.discardImportedPositions();
+    EXPECT_FALSE(import().isNamingImportedRows()) << "a discarded review waits for nothing";
 }
 
 TEST_F(ScreenshotImportTest, codesAreFoundOneQueryAfterAnotherWithoutTouchingThePublishedSearch)

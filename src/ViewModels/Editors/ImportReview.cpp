@@ -31,9 +31,11 @@ QString missingCodesText(int count)
     return u"还有 "_s + QString::number(count) + u" 条需要手动输入证券代码"_s;
 }
 
-QString applyTitle(bool isResolvingImportedSymbols)
+QString applyTitle(bool isResolvingImportedSymbols, bool isWaitingForNames)
 {
-    return isResolvingImportedSymbols ? u"正在匹配证券代码…"_s : u"更新仓位（保留美股）"_s;
+    if (isResolvingImportedSymbols)
+        return u"正在匹配证券代码…"_s;
+    return isWaitingForNames ? u"正在查询名称…"_s : u"更新仓位（保留美股）"_s;
 }
 
 QStringList missingHoldingNames(const QList<Position> &rows, const QList<Position> &positions)

@@ -22,7 +22,9 @@ QString rowCountText(qsizetype rows);
 bool messageIsWarning(const QList<Position> &rows);
 // "还有 2 条需要手动输入证券代码".
 QString missingCodesText(int count);
-QString applyTitle(bool isResolvingImportedSymbols);
+// Waiting for names: an apply was asked while a typed code's name was
+// still being looked up; it goes on once the lookup has answered.
+QString applyTitle(bool isResolvingImportedSymbols, bool isWaitingForNames);
 
 // The held holdings that applying the rows removes, by name
 // (ScreenshotImport::missingFromRows; missingHoldingsNote says which).

@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QScrollArea>
 
+#include <utility>
+
 using namespace Qt::Literals::StringLiterals;
 using SheetKit::white;
 using SheetKit::withOpacity;
@@ -71,6 +73,13 @@ ImportedPositionCard::ImportedPositionCard(PetStore &store, const Position &row,
     connect(m_symbol, &QLineEdit::editingFinished, this, [this] { m_store.nameImportedPositionFromCode(m_row.id); });
     connect(m_value, &NumberField::valueEdited, this, [this](double value) { edit([&](Position &r) { r.value = value; }); });
     connect(m_change, &NumberField::valueEdited, this, [this](double value) { edit([&](Position &r) { r.change = value; }); });
+    for (NumberField *field : {m_value, m_change})
+        connect(field, &QLineEdit::textEdited, this, &ImportedPositionCard::numberTextEdited);
+}
+
+QString ImportedPositionCard::refusalText() const
+{
+    return PetField::refusalText({{m_value, m_value->refusal()}, {m_change, m_change->refusal()}});
 }
 
 void ImportedPositionCard::setRow(const Position &row)
@@ -181,6 +190,10 @@ ImportedPositionsPreview::ImportedPositionsPreview(PetStore &store, QWidget *par
     m_missingCodes = SheetKit::glyphLabel(u"exclamationmark.triangle.fill"_s, QString(), 9, QFont::DemiBold, kOrange);
     footer->addWidget(m_missingCodes);
     footer->addStretch();
+    // Which figure keeps the apply off, while one is refused.
+    m_refusal = PetField::makeReason(this);
+    m_refusal->setWordWrap(false);
+    footer->addWidget(m_refusal);
     m_apply = new SheetButton(QString(), {});
     footer->addWidget(m_apply);
     column->addLayout(footer);
@@ -189,7 +202,8 @@ ImportedPositionsPreview::ImportedPositionsPreview(PetStore &store, QWidget *par
     connect(m_apply, &QAbstractButton::clicked, this, &ImportedPositionsPreview::apply);
     Holdings &holdings = store.holdings();
     for (auto changed : {&Holdings::importedPositionsChanged, &Holdings::positionsChanged,
-                         &Holdings::screenshotImportMessageChanged, &Holdings::isResolvingImportedSymbolsChanged})
+                         &Holdings::screenshotImportMessageChanged, &Holdings::isResolvingImportedSymbolsChanged,
+                         &Holdings::isNamingImportedRowsChanged})
         connect(&holdings, changed, this, &ImportedPositionsPreview::refresh);
     refresh();
 }
@@ -227,6 +241,11 @@ QString ImportedPositionsPreview::missingCodesText() const
     return m_missingCodes->isHidden() ? QString() : m_missingCodes->findChild<QLabel *>(u"text"_s)->text();
 }
 
+QString ImportedPositionsPreview::refusalText() const
+{
+    return PetField::rowRefusals(cards());
+}
+
 QString ImportedPositionsPreview::missingHoldingsText() const
 {
     return m_missingHoldings->isHidden() ? QString() : m_missingHoldingsNote->text();
@@ -258,14 +277,28 @@ void ImportedPositionsPreview::refresh()
     m_missingCodes->findChild<QLabel *>(u"text"_s)->setText(ImportReview::missingCodesText(missingCodes));
     m_missingCodes->setAccessibleName(ImportReview::missingCodesText(missingCodes));
 
+    refreshApply();
+    update();
+}
+
+void ImportedPositionsPreview::refreshApply()
+{
+    const Holdings &holdings = m_store.holdings();
+    if (!m_applyWhenNamed.isEmpty() && !holdings.isNamingImportedRows()) {
+        // Only for the very rows it was asked for: a discard or a new import drops it.
+        if (std::exchange(m_applyWhenNamed, {}) == rowIDs())
+            QMetaObject::invokeMethod(this, &ImportedPositionsPreview::confirmAndApply, Qt::QueuedConnection);
+    }
     const bool resolving = holdings.isResolvingImportedSymbols();
-    m_apply->setText(ImportReview::applyTitle(resolving));
+    const bool waiting = !m_applyWhenNamed.isEmpty();
+    m_apply->setText(ImportReview::applyTitle(resolving, waiting));
     m_apply->setAccessibleName(m_apply->text());
     const QFont applyFont = SheetKit::font(9, QFont::DemiBold);
     m_apply->setLook({{SheetKit::buttonWidth(applyFont, m_apply->text(), 4), 22}, 6, std::nullopt, m_accent,
                       applyFont});
-    m_apply->setEnabled(!resolving);
-    update();
+    PetField::showRefusals(m_apply, m_refusal, refusalText());
+    if (resolving || waiting)
+        m_apply->setEnabled(false);
 }
 
 void ImportedPositionsPreview::syncCards()
@@ -274,10 +307,12 @@ void ImportedPositionsPreview::syncCards()
     QHash<QUuid, ImportedPositionCard *> kept;
     for (const Position &row : rows) {
         ImportedPositionCard *card = m_cards.take(row.id);
-        if (card)
+        if (card) {
             card->setRow(row);
-        else
+        } else {
             card = new ImportedPositionCard(m_store, row);
+            connect(card, &ImportedPositionCard::numberTextEdited, this, &ImportedPositionsPreview::refreshApply);
+        }
         kept.insert(row.id, card);
     }
     for (ImportedPositionCard *gone : std::as_const(m_cards)) {
@@ -296,9 +331,31 @@ void ImportedPositionsPreview::syncCards()
     }
 }
 
+QList<QUuid> ImportedPositionsPreview::rowIDs() const
+{
+    QList<QUuid> ids;
+    for (const Position &row : m_store.holdings().importedPositions())
+        ids.append(row.id);
+    return ids;
+}
+
 void ImportedPositionsPreview::apply()
 {
-    if (m_confirmation)
+    if (m_confirmation || !m_applyWhenNamed.isEmpty() || !refusalText().isEmpty())
+        return;
+    // A typed code's name comes from the search: the apply waits for its answer.
+    m_store.nameImportedRowsFromTypedCodes();
+    if (m_store.holdings().isNamingImportedRows()) {
+        m_applyWhenNamed = rowIDs();
+        refreshApply();
+        return;
+    }
+    confirmAndApply();
+}
+
+void ImportedPositionsPreview::confirmAndApply()
+{
+    if (m_confirmation || !refusalText().isEmpty())
         return;
     const Holdings &holdings = m_store.holdings();
     const QStringList removed = ImportReview::missingHoldingNames(holdings.importedPositions(), holdings.positions());

@@ -33,6 +33,12 @@ public:
     NumberField *valueField() const { return m_value; }
     NumberField *changeField() const { return m_change; }
     QLineEdit *symbolField() const { return m_symbol; }
+    // The card's refused figures, one line each ("市值 不是数字"); empty while none.
+    QString refusalText() const;
+
+signals:
+    // A figure's text changed, taken or refused.
+    void numberTextEdited();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -67,6 +73,9 @@ public:
     bool messageIsWarning() const { return m_messageIsWarning; }
     // Empty when every row has a code.
     QString missingCodesText() const;
+    // The rows whose figures are refused, one line each
+    // ("贵州茅台：市值 不是数字"); apply stays off while there are any.
+    QString refusalText() const;
     // Empty when every held holding (other than US ones) is among the rows.
     QString missingHoldingsText() const;
     SheetButton *applyButton() const { return m_apply; }
@@ -80,14 +89,20 @@ protected:
 
 private:
     void refresh();
+    void refreshApply();
     void syncCards();
+    QList<QUuid> rowIDs() const;
     void apply();
+    // The apply itself, once every typed code's name is settled.
+    void confirmAndApply();
 
     PetStore &m_store;
     QColor m_accent;
     bool m_messageIsWarning = false;
     QHash<QUuid, ImportedPositionCard *> m_cards;
     QPointer<SheetConfirmation> m_confirmation;
+    // The rows an apply waits for names of; empty while none waits.
+    QList<QUuid> m_applyWhenNamed;
 
     QLabel *m_count = nullptr;
     QLabel *m_message = nullptr;
@@ -97,5 +112,6 @@ private:
     QWidget *m_missingHoldings = nullptr;
     QLabel *m_missingHoldingsNote = nullptr;
     QWidget *m_missingCodes = nullptr;
+    QLabel *m_refusal = nullptr;
     SheetButton *m_apply = nullptr;
 };

@@ -71,6 +71,31 @@ void showRefusal(QLineEdit *field, QLabel *reason, const std::optional<QString> 
         reason->setVisible(refusal.has_value());
 }
 
+QString refusalText(std::initializer_list<std::pair<const QLineEdit *, std::optional<QString>>> fields)
+{
+    QStringList lines;
+    for (const auto &[field, refusal] : fields) {
+        if (refusal)
+            lines.append(field->accessibleName() + u' ' + *refusal);
+    }
+    return lines.join(u'\n');
+}
+
+QString rowRefusal(const QString &rowName, const QString &refusals)
+{
+    return refusals.isEmpty() ? QString() : rowName.trimmed() + u"："_s + refusals.split(u'\n').join(u"，"_s);
+}
+
+void showRefusals(QWidget *action, QLabel *line, const QString &refused)
+{
+    action->setEnabled(refused.isEmpty());
+    action->setAccessibleDescription(refused);
+    action->setToolTip(refused);
+    line->setText(refused.section(u'\n', 0, 0));
+    line->setAccessibleName(line->text());
+    line->setVisible(!refused.isEmpty());
+}
+
 QWidget *withReason(QLineEdit *field, QLabel *reason)
 {
     auto *box = new QWidget;

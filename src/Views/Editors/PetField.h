@@ -4,7 +4,12 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <initializer_list>
+#include <utility>
 
 #include <optional>
 
@@ -30,6 +35,29 @@ QLabel *makeReason(QWidget *parent = nullptr);
 void showRefusal(QLineEdit *field, QLabel *reason, const std::optional<QString> &refusal);
 // The field over its reason line, for a layout that sets them side by side.
 QWidget *withReason(QLineEdit *field, QLabel *reason);
+
+// What keeps a sheet's action off while fields are refused, one line per
+// refused field: "备用市值 不是数字".
+QString refusalText(std::initializer_list<std::pair<const QLineEdit *, std::optional<QString>>> fields);
+// The refusals of one row under its name, on one line: "贵州茅台：备用市值 不是数字"
+// (empty when the row has none).
+QString rowRefusal(const QString &rowName, const QString &refusals);
+// Each row's refusals under its name, one row a line; a row gives its name
+// field and its refusalText().
+template <typename Row>
+QString rowRefusals(const QList<Row *> &rows)
+{
+    QStringList lines;
+    for (const Row *row : rows) {
+        const QString refused = rowRefusal(row->nameField()->text(), row->refusalText());
+        if (!refused.isEmpty())
+            lines.append(refused);
+    }
+    return lines.join(u'\n');
+}
+// The action stays off while anything is refused; the first refusal shows
+// on the footer line beside it, all of them in its tooltip and description.
+void showRefusals(QWidget *action, QLabel *line, const QString &refused);
 
 
 } // namespace PetField

@@ -75,18 +75,10 @@ PositionEditorRowView::PositionEditorRowView(PetStore &store, const Position &po
 
 QString PositionEditorRowView::refusalText() const
 {
-    QStringList lines;
-    const std::pair<QLineEdit *, std::optional<QString>> fields[] = {
-        {m_value, m_value->refusal()},
-        {m_quantity, m_quantity->refusal()},
-        {m_costPrice, m_costPrice->refusal()},
-        {m_change, m_change->refusal()},
-    };
-    for (const auto &[field, refusal] : fields) {
-        if (refusal)
-            lines.append(field->accessibleName() + u' ' + *refusal);
-    }
-    return lines.join(u'\n');
+    return PetField::refusalText({{m_value, m_value->refusal()},
+                                  {m_quantity, m_quantity->refusal()},
+                                  {m_costPrice, m_costPrice->refusal()},
+                                  {m_change, m_change->refusal()}});
 }
 
 PositionEditorRowView::~PositionEditorRowView()

@@ -251,27 +251,14 @@ void PositionsEditorView::closeEditor()
 
 QString PositionsEditorView::refusalText() const
 {
-    QStringList lines;
-    for (const PositionEditorRowView *row : rows()) {
-        const QString refused = row->refusalText();
-        if (!refused.isEmpty())
-            lines.append(row->nameField()->text().trimmed() + u"："_s + refused.split(u'\n').join(u"，"_s));
-    }
-    return lines.join(u'\n');
+    return PetField::rowRefusals(rows());
 }
 
 void PositionsEditorView::refreshSave()
 {
     if (!m_save)
         return;
-    const QString refused = refusalText();
-    m_save->setEnabled(refused.isEmpty());
-    m_save->setAccessibleDescription(refused);
-    m_save->setToolTip(refused);
-    // The first refused row in the footer; all of them in the tooltip.
-    m_refusal->setText(refused.section(u'\n', 0, 0));
-    m_refusal->setAccessibleName(m_refusal->text());
-    m_refusal->setVisible(!refused.isEmpty());
+    PetField::showRefusals(m_save, m_refusal, refusalText());
 }
 
 void PositionsEditorView::saveAndRefresh()

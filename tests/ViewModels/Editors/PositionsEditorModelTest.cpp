@@ -134,8 +134,10 @@ TEST(ImportReview, countsTheRowsWithoutACodeAndTheHoldingsLeftOut)
     EXPECT_FALSE(ImportReview::messageIsWarning({rows[2]}));
     EXPECT_EQ(ImportReview::rowCountText(rows.size()), u"3 条"_s);
     EXPECT_EQ(ImportReview::missingCodesText(2), u"还有 2 条需要手动输入证券代码"_s);
-    EXPECT_EQ(ImportReview::applyTitle(true), u"正在匹配证券代码…"_s);
-    EXPECT_EQ(ImportReview::applyTitle(false), u"更新仓位（保留美股）"_s);
+    EXPECT_EQ(ImportReview::applyTitle(true, false), u"正在匹配证券代码…"_s);
+    EXPECT_EQ(ImportReview::applyTitle(true, true), u"正在匹配证券代码…"_s);
+    EXPECT_EQ(ImportReview::applyTitle(false, true), u"正在查询名称…"_s);
+    EXPECT_EQ(ImportReview::applyTitle(false, false), u"更新仓位（保留美股）"_s);
     EXPECT_EQ(ImportReview::missingHoldingNames({rows[2]}, {held(u"中信证券"_s, u"sh600030"_s), held(u"茅台"_s, u"sh600519"_s),
                                                             held(u"苹果"_s, u"usAAPL"_s)}),
               QStringList{u"中信证券"_s});

@@ -745,10 +745,11 @@ TEST_F(PositionsEditorViewTest, theReviewCountsMissingCodesAndNamesTheHoldingsAp
     EXPECT_FALSE(review->applyButton()->isEnabled());
     import().setIsResolvingImportedSymbols(false);
 
-    // 中信证券 would go: asked first, in the sheet's own style; 取消 leaves everything as it was.
+    // 中信证券 would go: asked first (once the typed codes' names are in), in the sheet's own style;
+    // 取消 leaves everything as it was.
     QTest::mouseClick(review->applyButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return review->removalConfirmation(); }, 5000));
     SheetConfirmation *question = review->removalConfirmation();
-    ASSERT_TRUE(question);
     EXPECT_TRUE(question->isVisible());
     EXPECT_EQ(question->parentWidget(), editor.get()) << "it covers the whole sheet";
     EXPECT_EQ(question->questionLabel()->text(), u"删除 1 条持仓？"_s);
@@ -784,6 +785,74 @@ TEST_F(PositionsEditorViewTest, aCodeTypedIntoTheReviewNamesItsRowOnceTheFieldIs
     ASSERT_TRUE(QTest::qWaitFor([&] { return card->nameField()->text() == u"贵州茅台"_s; }, 5000));
     EXPECT_EQ(searched(), QStringList{u"600519"_s});
     EXPECT_EQ(import().importedPositions().first().name, u"贵州茅台"_s);
+}
+
+TEST_F(PositionsEditorViewTest, anApplyRightAfterACodeIsTypedWaitsForTheCodesName)
+{
+    open({});
+    import().setImportedPositions({holding(u"贵州条台"_s, std::nullopt, 9000, 1)});
+    ImportedPositionsPreview *review = editor->importedPositionsPreview();
+    retype(review->cards().first()->symbolField(), u"600519"_s);
+    QTest::mouseClick(review->applyButton(), Qt::LeftButton);
+    EXPECT_TRUE(positions().isEmpty()) << "nothing is applied while the name is looked up";
+    EXPECT_EQ(review->applyButton()->text(), u"正在查询名称…"_s);
+    EXPECT_FALSE(review->applyButton()->isEnabled());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    editor->grab().save(QCoreApplication::applicationDirPath() + u"/positions-editor-review-naming-offscreen.png"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !positions().isEmpty(); }, 5000));
+    EXPECT_EQ(positions()[0].name, u"贵州茅台"_s);
+    EXPECT_EQ(positions()[0].value, 9000);
+    EXPECT_EQ(searched(), QStringList{u"600519"_s}) << "leaving the field and applying ask once";
+
+    // Discarded while it waits: nothing is applied when the answer comes.
+    service.clearRequests();
+    import().setImportedPositions({holding(u"五粮夜"_s, std::nullopt, 800, 1)});
+    retype(review->cards().first()->symbolField(), u"000858"_s);
+    QTest::mouseClick(review->applyButton(), Qt::LeftButton);
+    EXPECT_EQ(review->applyButton()->text(), u"正在查询名称…"_s);
+    QTest::mouseClick(review->discardButton(), Qt::LeftButton);
+    EXPECT_EQ(review->applyButton()->text(), u"更新仓位（保留美股）"_s);
+    QTest::qWait(100);
+    EXPECT_EQ(positions().size(), 1);
+    EXPECT_EQ(positions()[0].name, u"贵州茅台"_s);
+}
+
+TEST_F(PositionsEditorViewTest, aRefusedFigureInTheReviewKeepsApplyOffAndSaysWhichRowAndField)
+{
+    open({});
+    import().setImportedPositions({holding(u"贵州茅台"_s, u"sh600519"_s, 9000, 1), holding(u"五粮液"_s, u"sz000858"_s, 800, 1)});
+    ImportedPositionsPreview *review = editor->importedPositionsPreview();
+    const QList<ImportedPositionCard *> cards = review->cards();
+    SheetButton *apply = review->applyButton();
+    const struct {
+        QLineEdit *field;
+        const char *typed;
+        const char *shows;
+        const char *refused; // every refused row, one line each; empty: none
+    } steps[] = {
+        {cards[0]->valueField(), "8x8", "8x8", "贵州茅台：市值 不是数字"},
+        {cards[1]->changeField(), "1e999", "1e999", "贵州茅台：市值 不是数字\n五粮液：涨跌% 数字超出范围"},
+        {cards[0]->valueField(), "9100", "9100", "五粮液：涨跌% 数字超出范围"},
+        {cards[1]->changeField(), "-２．５", "-2.5", ""},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.typed);
+        typeOver(step.field, QString::fromUtf8(step.typed));
+        QTest::keyClick(step.field, Qt::Key_Tab);
+        EXPECT_EQ(step.field->text(), QString::fromUtf8(step.shows));
+        EXPECT_EQ(review->refusalText(), QString::fromUtf8(step.refused));
+        EXPECT_EQ(apply->isEnabled(), !*step.refused);
+        EXPECT_EQ(apply->accessibleDescription(), QString::fromUtf8(step.refused));
+        if (step.field == cards[1]->changeField() && *step.refused) {
+            editor->grab().save(QCoreApplication::applicationDirPath() + u"/positions-editor-review-refused-offscreen.png"_s);
+            QTest::mouseClick(apply, Qt::LeftButton);
+            EXPECT_TRUE(positions().isEmpty()) << "a refused figure is not applied";
+        }
+    }
+    QTest::mouseClick(apply, Qt::LeftButton);
+    ASSERT_EQ(positions().size(), 2);
+    EXPECT_EQ(positions()[0].value, 9100);
+    EXPECT_EQ(positions()[1].change, -2.5);
 }
 
 TEST_F(PositionsEditorViewTest, anApplyThatRemovesNothingAsksNothing)

@@ -146,8 +146,8 @@ const Registrar registrar{{
          return optional(ScreenshotIntake::localFile(urls));
      }},
     {u"ImportReview.view"_s,
-     u"The review panel for imported rows and the current holdings: row count, missing-code count and warning, whether the message is orange, the apply title, and the holdings no row stands for"_s,
-     uR"({"rows":[{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"贵州茅台","value":9000,"change":1,"symbol":"sh600519"},{"id":"8F9619FF-8B86-D011-B42D-00C04FC964FF","name":"五粮液","value":1,"change":1,"symbol":" "}],"positions":[{"id":"7F9619FF-8B86-D011-B42D-00C04FC964FF","name":"中信证券","value":3000,"change":0.5,"symbol":"sh600030"}],"isResolvingImportedSymbols":false})"_s,
+     u"The review panel for imported rows and the current holdings: row count, missing-code count and warning, whether the message is orange, the apply title (while codes are matched, or an apply waits for typed codes' names), and the holdings no row stands for"_s,
+     uR"({"rows":[{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"贵州茅台","value":9000,"change":1,"symbol":"sh600519"},{"id":"8F9619FF-8B86-D011-B42D-00C04FC964FF","name":"五粮液","value":1,"change":1,"symbol":" "}],"positions":[{"id":"7F9619FF-8B86-D011-B42D-00C04FC964FF","name":"中信证券","value":3000,"change":0.5,"symbol":"sh600030"}],"isResolvingImportedSymbols":false,"isWaitingForNames":false})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          const QList<Position> rows = positions(arguments, "rows"_L1);
          const int missing = ImportReview::missingCodeCount(rows);
@@ -156,7 +156,8 @@ const Registrar registrar{{
              {u"missingCodeCount"_s, missing},
              {u"missingCodesText"_s, missing > 0 ? QJsonValue(ImportReview::missingCodesText(missing)) : QJsonValue()},
              {u"messageIsWarning"_s, ImportReview::messageIsWarning(rows)},
-             {u"applyTitle"_s, ImportReview::applyTitle(boolean(arguments, "isResolvingImportedSymbols"_L1))},
+             {u"applyTitle"_s, ImportReview::applyTitle(boolean(arguments, "isResolvingImportedSymbols"_L1),
+                                                                boolean(arguments, "isWaitingForNames"_L1))},
              {u"missingHoldings"_s, QJsonArray::fromStringList(ImportReview::missingHoldingNames(rows, positions(arguments, "positions"_L1)))},
          };
      }},
