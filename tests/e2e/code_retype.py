@@ -49,8 +49,13 @@ def main():
         field = a11y.wait("text", "证券代码", 10)
         if not check(field is not None and a11y.text_of(field) == "sh600519", "the code field shows sh600519"):
             return finish()
-        a11y.focus(field)
-        keys("End", "BackSpace")
+        # The field shows the shortened code before the store is asked about it: keys a busy X server
+        # dropped are sent again, so what is checked is what the program did with them.
+        for _attempt in range(3):
+            a11y.focus(field)
+            keys("End", "BackSpace")
+            if wait_for(lambda: a11y.text_of(field) == "sh60051", 3) is not None:
+                break
         check(wait_for(lambda: stored_code(session) == "sh60051", 5) is not None,
               f"the shortened code is stored as it is typed: {stored_code(session)}")
         keys("9", "Tab")
