@@ -2,42 +2,10 @@
 
 #include "Foundation/Clock.h"
 
-#include <QCoreApplication>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
 #include <QSslSocket>
 
 #include <coroutine>
 #include <utility>
-
-namespace {
-
-// Waits for a reply's finished signal once. Qt 6.4 can emit finished a second
-// time for a reply aborted while its connection error is still queued; the
-// stock awaiter would then resume a coroutine that has already ended.
-class ReplyFinished {
-public:
-    explicit ReplyFinished(QNetworkReply *reply) : m_reply(reply) { }
-
-    bool await_ready() const { return !m_reply->isRunning(); }
-
-    void await_suspend(std::coroutine_handle<> handle)
-    {
-        m_connection = QObject::connect(m_reply, &QNetworkReply::finished, m_reply, [this, handle] {
-            QObject::disconnect(m_connection);
-            handle.resume();
-        });
-    }
-
-    void await_resume() const { }
-
-private:
-    QNetworkReply *m_reply;
-    QMetaObject::Connection m_connection;
-};
-
-} // namespace
 
 QByteArray HttpResponse::header(const QByteArray &name) const
 {
@@ -45,45 +13,6 @@ QByteArray HttpResponse::header(const QByteArray &name) const
         if (entry.first.compare(name, Qt::CaseInsensitive) == 0)
             return entry.second;
     return {};
-}
-
-HttpClient::HttpClient(QNetworkAccessManager *manager)
-    : m_manager(manager)
-{
-}
-
-namespace {
-QPointer<QNetworkAccessManager> &sharedManagerSlot()
-{
-    static QPointer<QNetworkAccessManager> manager;
-    return manager;
-}
-} // namespace
-
-void HttpClient::shutDownSharedManager()
-{
-    QPointer<QNetworkAccessManager> &manager = sharedManagerSlot();
-    if (!manager)
-        return;
-    manager->clearConnectionCache();
-    delete manager.data();
-    for (int round = 0; round < 4; ++round) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-}
-
-QNetworkAccessManager *HttpClient::sharedManager()
-{
-    QPointer<QNetworkAccessManager> &manager = sharedManagerSlot();
-    if (!manager) {
-        // Owned by the application object, so its transfer thread is stopped
-        // while the application goes away, never raced by the exit handlers.
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-        manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-        manager->setAutoDeleteReplies(false);
-    }
-    return manager;
 }
 
 QCoro::Task<HttpResponse> HttpClient::get(QUrl url, QList<QPair<QByteArray, QByteArray>> headers,
@@ -113,7 +42,7 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
         && a.port(defaultPort) == b.port(defaultPort);
 }
 
-// Why an exchange was ended on our side: Qt reports every abort the same way.
+// Why an exchange was ended on our side.
 enum class AbortReason { None, Cancelled, Silence, Deadline, TooLarge, Redirected };
 
 void describeAbort(HttpResponse &response, AbortReason reason)
@@ -204,111 +133,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request, CancellationToke
         response.error = HttpResponse::Error::Cancelled;
         co_return response;
     }
-    if (!m_manager)
-        co_return co_await sendOverSocket(std::move(request), std::move(token));
-    co_return co_await sendThroughManager(std::move(request), std::move(token));
-}
-
-QCoro::Task<HttpResponse> HttpClient::sendThroughManager(HttpRequest request, CancellationToken token)
-{
-    HttpResponse response;
-    QNetworkRequest networkRequest(request.url);
-    // Each redirect is judged below; Qt alone would follow one to any host.
-    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    networkRequest.setMaximumRedirectsAllowed(5);
-    for (const auto &header : request.headers)
-        networkRequest.setRawHeader(header.first, header.second);
-
-    // A custom request always announces its body, even an empty one; a GET has none to announce.
-    QNetworkReply *reply = request.method == "GET" && request.body.isEmpty()
-        ? m_manager->get(networkRequest)
-        : m_manager->sendCustomRequest(networkRequest, request.method, request.body);
-    reply->setReadBufferSize(kReadAhead);
-    QPointer<QNetworkReply> guard(reply);
-
-    auto reason = std::make_shared<AbortReason>(AbortReason::None);
-    auto abortFor = [guard, reason](AbortReason why) {
-        if (*reason == AbortReason::None)
-            *reason = why;
-        if (guard && guard->isRunning())
-            guard->abort();
-    };
-
-    // Both limits run on the injected clock, so a test can pass them without waiting.
-    auto deadline = Clock::current().scheduleTimeout(request.deadline, [abortFor] { abortFor(AbortReason::Deadline); });
-    auto silence = std::make_shared<std::unique_ptr<Clock::Timer>>();
-    auto restartSilence = [silence, guard, abortFor, limit = request.transferTimeout] {
-        if (guard && guard->isRunning())
-            *silence = Clock::current().scheduleTimeout(limit, [abortFor] { abortFor(AbortReason::Silence); });
-    };
-    restartSilence();
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, restartSilence);
-    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, restartSilence);
-    auto registration = token.onCancel([abortFor] { abortFor(AbortReason::Cancelled); });
-
-    const QUrl origin = request.url;
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [guard, origin, abortFor](const QUrl &target) {
-        if (!guard)
-            return;
-        if (sameOrigin(origin, guard->url().resolved(target)))
-            emit guard->redirectAllowed();
-        else
-            abortFor(AbortReason::Redirected);
-    });
-
-    // The body is moved out of the reply as it arrives and measured here, so
-    // the limit holds while it is still coming, whatever the headers said.
-    auto body = std::make_shared<QByteArray>();
-    const qint64 maxBytes = request.maxBodyBytes;
-    auto take = [guard, body, maxBytes, abortFor] {
-        if (!guard || guard->bytesAvailable() == 0)
-            return;
-        if (body->size() + guard->bytesAvailable() > maxBytes) {
-            abortFor(AbortReason::TooLarge);
-            return;
-        }
-        body->append(guard->readAll());
-    };
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [take, restartSilence] {
-        take();
-        restartSilence();
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [abortFor, maxBytes](qint64, qint64 total) {
-        if (total > maxBytes)
-            abortFor(AbortReason::TooLarge);
-    });
-
-    co_await ReplyFinished(reply);
-    if (*reason == AbortReason::None)
-        take();
-
-    deadline.reset();
-    silence->reset();
-    registration.reset();
-
-    response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    for (const auto &pair : reply->rawHeaderPairs())
-        response.headers.append(pair);
-    describeAbort(response, *reason);
-    if (*reason == AbortReason::None) {
-        if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError) {
-            // Not our abort: Qt gave up on its own, which is a time-out too.
-            response.error = HttpResponse::Error::Timeout;
-            response.errorText = QStringLiteral("transfer timeout");
-        } else if (reply->error() == QNetworkReply::TooManyRedirectsError) {
-            response.error = HttpResponse::Error::Redirected;
-            response.errorText = reply->errorString();
-        } else if (reply->error() != QNetworkReply::NoError
-                   && (response.status == 0 || reply->error() <= QNetworkReply::UnknownNetworkError)) {
-            // A connection lost after the status line (a body cut short) is no answer either.
-            response.error = HttpResponse::Error::Network;
-            response.errorText = reply->errorString();
-        }
-    }
-    if (response.error == HttpResponse::Error::None)
-        response.body = std::move(*body);
-    reply->deleteLater();
-    co_return response;
+    co_return co_await sendOverSocket(std::move(request), std::move(token));
 }
 
 namespace {

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QNetworkAccessManager>
 #include <QPair>
 #include <QUrl>
 
@@ -58,24 +57,11 @@ class HttpClient {
 public:
     using Headers = QList<QPair<QByteArray, QByteArray>>;
 
-    // Requests go over sockets of their own; a manager given here carries
-    // them through Qt's transport instead.
-    explicit HttpClient(QNetworkAccessManager *manager = nullptr);
-
     QCoro::Task<HttpResponse> send(HttpRequest request, CancellationToken token = {});
     QCoro::Task<HttpResponse> get(QUrl url, QList<QPair<QByteArray, QByteArray>> headers = {},
                                   std::chrono::milliseconds transferTimeout = std::chrono::milliseconds(8000),
                                   CancellationToken token = {});
 
-    // The application's shared manager (GUI thread).
-    static QNetworkAccessManager *sharedManager();
-    // Deletes the shared manager, if there is one, and lets its transfer thread
-    // finish what the manager's deletion leaves it to do.
-    static void shutDownSharedManager();
-
 private:
     QCoro::Task<HttpResponse> sendOverSocket(HttpRequest request, CancellationToken token);
-    QCoro::Task<HttpResponse> sendThroughManager(HttpRequest request, CancellationToken token);
-
-    QNetworkAccessManager *m_manager;
 };

@@ -3,7 +3,6 @@
 #include "support/TestEnvironment.h"
 
 #include "Foundation/Endpoints.h"
-#include "Foundation/Http.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +49,5 @@ int main(int argc, char **argv)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
-    HttpClient::shutDownSharedManager();
     return result;
 }
