@@ -35,11 +35,20 @@ constexpr qint64 kReadAhead = 64 * 1024;
 // Longest status line and headers an answer may have.
 constexpr qsizetype kMaxHeadBytes = 64 * 1024;
 
+int schemePort(const QUrl &url)
+{
+    return url.scheme() == u"https" ? 443 : 80;
+}
+
+// The port a URL names, or its scheme's own.
+int portOf(const QUrl &url)
+{
+    return url.port(schemePort(url));
+}
+
 bool sameOrigin(const QUrl &a, const QUrl &b)
 {
-    const int defaultPort = a.scheme() == u"https" ? 443 : 80;
-    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
-        && a.port(defaultPort) == b.port(defaultPort);
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && portOf(a) == portOf(b);
 }
 
 // Why an exchange was ended on our side.
@@ -112,8 +121,7 @@ QByteArray hostHeader(const QUrl &url)
     QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
     if (host.contains(':'))
         host = '[' + host + ']';
-    const int defaultPort = url.scheme() == u"https" ? 443 : 80;
-    if (url.port(defaultPort) != defaultPort)
+    if (portOf(url) != schemePort(url))
         host += ':' + QByteArray::number(url.port());
     return host;
 }
@@ -305,7 +313,7 @@ public:
         QObject::connect(m_socket, &QSslSocket::errorOccurred, m_socket, [this](QAbstractSocket::SocketError) { closed(); });
         QObject::connect(m_socket, &QSslSocket::disconnected, m_socket, [this] { closed(); });
         restartSilence();
-        const quint16 port = quint16(m_url.port(secure ? 443 : 80));
+        const quint16 port = quint16(portOf(m_url));
         if (secure)
             m_socket->connectToHostEncrypted(m_url.host(), port);
         else
