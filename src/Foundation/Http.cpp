@@ -46,10 +46,6 @@ int portOf(const QUrl &url)
     return url.port(schemePort(url));
 }
 
-bool sameOrigin(const QUrl &a, const QUrl &b)
-{
-    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && portOf(a) == portOf(b);
-}
 
 // Why an exchange was ended on our side.
 enum class AbortReason { None, Cancelled, Silence, Deadline, TooLarge, Redirected };
@@ -127,6 +123,11 @@ QByteArray hostHeader(const QUrl &url)
 }
 
 } // namespace
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && portOf(a) == portOf(b);
+}
 
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request, CancellationToken token)
 {

@@ -47,6 +47,9 @@ struct HttpResponse {
     QByteArray header(const QByteArray &name) const;
 };
 
+// The same scheme, host and port (a missing port is the scheme's own).
+bool sameOrigin(const QUrl &a, const QUrl &b);
+
 // Sends requests on the GUI thread. Never throws; every way out is a response.
 // A request carries its own headers and no others besides Host and, with a
 // body, Content-Length. Redirects are followed only within the request's own

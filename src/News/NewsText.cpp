@@ -1,6 +1,7 @@
 #include "News/NewsText.h"
 
 #include "Foundation/Endpoints.h"
+#include "Foundation/Http.h"
 #include "Foundation/UnicodeText.h"
 
 #include <QHostAddress>
@@ -56,18 +57,12 @@ bool isPublicAddress(const QHostAddress &address)
     return true;
 }
 
-// The same scheme, host and port as one of the services the program talks to.
+// One of the services the program talks to.
 bool isOwnService(const QUrl &url)
 {
-    const QString scheme = url.scheme().toLower();
-    const int port = url.port(scheme == u"https" ? 443 : 80);
     for (const QString &service : Endpoints::serviceNames()) {
         const QUrl base = Endpoints::base(QLatin1StringView(service.toLatin1()));
-        if (!base.isValid() || base.host().isEmpty())
-            continue;
-        const QString baseScheme = base.scheme().toLower();
-        if (baseScheme == scheme && base.host().compare(url.host(), Qt::CaseInsensitive) == 0
-            && base.port(baseScheme == u"https" ? 443 : 80) == port)
+        if (base.isValid() && !base.host().isEmpty() && sameOrigin(base, url))
             return true;
     }
     return false;
