@@ -2,11 +2,12 @@
 // (the file as saved, prepared, recognised, parsed) and prints, per page
 // style and overall, how many holdings came out exact (name, market value
 // and day change all right), how many were read with the wrong sign, how
-// many were lost (nothing read stands for them) and the seconds per page on
-// one core.
+// many were lost (nothing read stands for them) unsaid, how many lost ones
+// the import named as rows it could not read ("told"), how many rows it named
+// that were not lost ("alarms") and the seconds per page on one core.
 //
 //   ocr_accuracy [--pages DIR] [--jobs N] [--only REGEX] [--subset] [--misses] [--lines]
-//                [--require PERCENT] [--wrong-signs N] [--languages L]
+//                [--require PERCENT] [--wrong-signs N] [--lost N] [--languages L]
 //
 // --pages: the pages in a folder instead, each <id>.expected.json naming its
 // image, style and rows (tools/ocr-magick writes such a set), totalled also
@@ -15,7 +16,7 @@
 // hard pages CTest reads; --misses: each holding not read exactly, with what
 // was read instead; --lines: the text of each page's visual lines as read; --require: exit 1 when fewer holdings than that are
 // exact; --wrong-signs: exit 1 when more holdings than that have a wrong
-// sign; --languages: Tesseract's models instead of the program's own (to
+// sign; --lost: exit 1 when more holdings than that are lost unsaid; --languages: Tesseract's models instead of the program's own (to
 // compare them).
 #include "HoldingsScreenshots.h"
 #include "Foundation/Numbers.h"
@@ -88,7 +89,9 @@ struct PageResult {
     int holdings = 0;
     int exact = 0;
     int wrongSign = 0; // a holding's figure read with the other sign
-    int lost = 0;      // nothing read has the holding's name, value or change
+    int lost = 0;      // nothing read has the holding's name, value or change, and the import does not say so
+    int told = 0;      // lost, but named among the rows the import could not read
+    int alarms = 0;    // rows the import says it could not read that the page does not lose
     int extra = 0;     // rows read that no holding has
     double seconds = 0;
     QStringList misses;
@@ -101,7 +104,9 @@ PageResult readPage(TesseractEngine &engine, const Page &page)
     const QImage image = page.image();
     const double start = threadSeconds();
     const RecognizedText text = engine.recognize(ScreenshotImage::prepared(image), [] { return false; });
-    const QList<Position> positions = PositionScreenshotOCR::positions(text.fragments);
+    const PositionScreenshotOCR::Table table = PositionScreenshotOCR::table(text.fragments);
+    const QList<Position> &positions = table.positions;
+    QStringList unread = table.unreadRows;
     result.seconds = threadSeconds() - start;
     if (text.error)
         result.misses.append(u"error: "_s + *text.error);
@@ -135,8 +140,20 @@ PageResult readPage(TesseractEngine &engine, const Page &page)
             read = by([&](const Position &p) { return std::abs(p.change) == std::abs(row.change); });
         QString note = u"missed "_s + rowText(row.name, row.value, row.change);
         if (read == unmatched.end()) {
-            ++result.lost;
-            note += u"  (lost)"_s;
+            // Named by the import as a row it could not read: by name, or by the change it printed.
+            const auto told = std::find_if(unread.begin(), unread.end(), [&](const QString &entry) {
+                const QString change = entry.section(u' ', 1, 1).remove(u'%');
+                return matchKey(entry) == matchKey(row.name)
+                    || (entry.startsWith(u"涨跌幅 "_s) && PositionScreenshotOCR::marketNumber(change) == row.change);
+            });
+            if (told != unread.end()) {
+                ++result.told;
+                note += u"  (lost, told: "_s + *told + u')';
+                unread.erase(told);
+            } else {
+                ++result.lost;
+                note += u"  (lost)"_s;
+            }
         } else {
             if (read->change * row.change < 0 || read->value * row.value < 0) {
                 ++result.wrongSign;
@@ -148,13 +165,16 @@ PageResult readPage(TesseractEngine &engine, const Page &page)
         result.misses.append(note);
     }
     result.extra = int(unmatched.size());
+    result.alarms = int(unread.size());
+    for (const QString &entry : std::as_const(unread))
+        result.misses.append(u"   told of a row not lost: "_s + entry);
     for (const Position &p : unmatched)
         result.misses.append(u"   read "_s + rowText(p.name, p.value, p.change));
     return result;
 }
 
 struct Totals {
-    int pages = 0, holdings = 0, exact = 0, wrongSign = 0, lost = 0, extra = 0;
+    int pages = 0, holdings = 0, exact = 0, wrongSign = 0, lost = 0, told = 0, alarms = 0, extra = 0;
     double seconds = 0, slowest = 0;
 
     void add(const PageResult &page)
@@ -164,6 +184,8 @@ struct Totals {
         exact += page.exact;
         wrongSign += page.wrongSign;
         lost += page.lost;
+        told += page.told;
+        alarms += page.alarms;
         extra += page.extra;
         seconds += page.seconds;
         slowest = std::max(slowest, page.seconds);
@@ -172,8 +194,8 @@ struct Totals {
 
 void printRow(const QString &label, const Totals &t)
 {
-    std::printf("%-36s %5d %8d %6d %7.1f%% %6d %5d %6d %8.2f %8.2f\n", qPrintable(label), t.pages, t.holdings, t.exact,
-                t.holdings ? 100.0 * t.exact / t.holdings : 0.0, t.wrongSign, t.lost, t.extra,
+    std::printf("%-36s %5d %8d %6d %7.1f%% %6d %5d %5d %6d %6d %8.2f %8.2f\n", qPrintable(label), t.pages, t.holdings, t.exact,
+                t.holdings ? 100.0 * t.exact / t.holdings : 0.0, t.wrongSign, t.lost, t.told, t.alarms, t.extra,
                 t.pages ? t.seconds / t.pages : 0.0, t.slowest);
 }
 
@@ -230,6 +252,7 @@ int main(int argc, char **argv)
     int jobs = 1;
     double required = -1;
     int wrongSigns = -1;
+    int lost = -1;
     bool showMisses = false;
     bool showLines = false;
     QRegularExpression only;
@@ -245,6 +268,8 @@ int main(int argc, char **argv)
             only.setPattern(arguments.at(++i));
         else if (argument == u"--require"_s && hasValue)
             required = arguments.at(++i).toDouble();
+        else if (argument == u"--lost"_s && hasValue)
+            lost = arguments.at(++i).toInt();
         else if (argument == u"--wrong-signs"_s && hasValue)
             wrongSigns = arguments.at(++i).toInt();
         else if (argument == u"--languages"_s && hasValue)
@@ -259,7 +284,7 @@ int main(int argc, char **argv)
             showLines = true;
         else {
             std::fprintf(stderr, "usage: ocr_accuracy [--pages DIR] [--jobs N] [--only REGEX] [--subset] [--misses] [--lines]"
-                                 " [--require PERCENT] [--wrong-signs N] [--languages L]\n");
+                                 " [--require PERCENT] [--wrong-signs N] [--lost N] [--languages L]\n");
             return 2;
         }
     }
@@ -318,8 +343,8 @@ int main(int argc, char **argv)
             for (const QString &miss : results[size_t(i)].misses)
                 std::printf("%s: %s\n", qPrintable(page.id), qPrintable(miss));
     }
-    std::printf("%-36s %5s %8s %6s %8s %6s %5s %6s %8s %8s\n", "style", "pages", "holdings", "exact", "rate", "signs",
-                "lost", "extra", "s/page", "slowest");
+    std::printf("%-36s %5s %8s %6s %8s %6s %5s %5s %6s %6s %8s %8s\n", "style", "pages", "holdings", "exact", "rate",
+                "signs", "lost", "told", "alarms", "extra", "s/page", "slowest");
     for (const QString &style : order)
         printRow(style, styles[style]);
     for (const QString &group : groupOrder)
@@ -332,6 +357,10 @@ int main(int argc, char **argv)
     }
     if (wrongSigns >= 0 && overall.wrongSign > wrongSigns) {
         std::printf("more than %d wrong signs\n", wrongSigns);
+        failed = true;
+    }
+    if (lost >= 0 && overall.lost > lost) {
+        std::printf("more than %d holdings lost unsaid\n", lost);
         failed = true;
     }
     return failed ? 1 : 0;

@@ -3,6 +3,7 @@
 #include "Foundation/Numbers.h"
 #include "Foundation/UnicodeText.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -24,6 +25,7 @@ struct Patterns {
     QRegularExpression trailingNumber{uR"(\s+[+\-−—–]?\d[\d,.]*(?:\s.*)?$)"_s, unicode};
     QRegularExpression tokenSeparators{uR"([\s/／|｜()（）\[\]【】:：,，、]+)"_s, unicode};
     QRegularExpression nameCharacter{uR"([\p{Han}A-Za-z])"_s, unicode};
+    QRegularExpression ticker{uR"(^[A-Z]{1,5}(?:\.[A-Z])?$)"_s, unicode};
 
     static constexpr auto unicode = QRegularExpression::UseUnicodePropertiesOption;
 };
@@ -106,15 +108,27 @@ struct NameLine {
     qsizetype nameEnd = 0; // in the line's text, which starts with its name column
 };
 
-std::optional<NameLine> nameLine(const VisualLine &line, qsizetype index)
+// The line's name column (its fragments left of the limit) split.
+NameColumn nameColumnOf(const VisualLine &line)
 {
     QList<Fragment> column;
     for (const Fragment &fragment : sortedLeftToRight(line.fragments))
         if (startsInNameColumn(fragment))
             column.append(fragment);
-    if (column.isEmpty())
+    return splitNameColumn(joined(column));
+}
+
+bool holdsLabelWord(const QString &text)
+{
+    return std::any_of(kLabelWords.begin(), kLabelWords.end(),
+                       [&](const char16_t *word) { return text.contains(QStringView(word)); });
+}
+
+std::optional<NameLine> nameLine(const VisualLine &line, qsizetype index)
+{
+    if (std::none_of(line.fragments.begin(), line.fragments.end(), startsInNameColumn))
         return std::nullopt;
-    const NameColumn split = splitNameColumn(joined(column));
+    const NameColumn split = nameColumnOf(line);
     if (!isSecurityName(split.name))
         return std::nullopt;
     return NameLine{index, split.name, split.end};
@@ -123,6 +137,7 @@ std::optional<NameLine> nameLine(const VisualLine &line, qsizetype index)
 struct Quote {
     double value = 0;
     double change = 0;
+    QString changeText; // as printed
 };
 
 // The first percentage at or after `from` with a number between `from` and it.
@@ -138,8 +153,66 @@ std::optional<Quote> quoteIn(const QString &text, qsizetype from)
     QRegularExpressionMatchIterator numbers = patterns().number.globalMatch(prefix);
     while (numbers.hasNext())
         if (const std::optional<double> value = marketNumber(numbers.next().captured()))
-            return Quote{*value, *change};
+            return Quote{*value, *change, percent.captured().remove(u' ')};
     return std::nullopt;
+}
+
+// Whether a line's name column reads as one of the app's own labels
+// ("当日盈亏"): a figure beside it is an account's, not a holding's.
+bool isLabelLine(const VisualLine &line)
+{
+    const QString name = nameColumnOf(line).name;
+    return holdsLabelWord(name) || isScreenLabel(name);
+}
+
+// A name's lines: its own up to the next name's.
+struct Block {
+    QList<Quote> quotes;    // one per line that has one, top to bottom
+    QList<Quote> rowQuotes; // those not beside a label
+    int figures = 0;        // numbers on the name's own line after it
+};
+
+Block blockOf(const QList<VisualLine> &lines, const NameLine &name, qsizetype end)
+{
+    Block block;
+    for (qsizetype i = name.index; i < end; ++i) {
+        const QString text = lines.at(i).text();
+        // Digits in the name itself ("沪深300ETF") are never its value.
+        const qsizetype from = i == name.index ? name.nameEnd : 0;
+        if (i == name.index)
+            for (QRegularExpressionMatchIterator it = patterns().number.globalMatch(text, from); it.hasNext(); it.next())
+                ++block.figures;
+        const std::optional<Quote> quote = quoteIn(text, from);
+        if (!quote)
+            continue;
+        block.quotes.append(*quote);
+        if (i == name.index || !isLabelLine(lines.at(i)))
+            block.rowQuotes.append(*quote);
+    }
+    return block;
+}
+
+// How many lines with a quote most holdings of the page have (one mostly;
+// two where the app prints a second percentage under the first).
+qsizetype usualQuotes(const QList<Block> &blocks)
+{
+    QHash<qsizetype, int> counts;
+    for (const Block &block : blocks)
+        if (!block.quotes.isEmpty())
+            ++counts[block.rowQuotes.size()];
+    qsizetype usual = 1;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most || (it.value() == most && it.key() < usual)) {
+            usual = it.key();
+            most = it.value();
+        }
+    return usual;
+}
+
+QString unnamedRow(const Quote &quote)
+{
+    return u"涨跌幅 "_s + quote.changeText + u" 的一行"_s;
 }
 
 } // namespace
@@ -165,37 +238,67 @@ QList<VisualLine> makeLines(QList<Fragment> fragments)
     return lines;
 }
 
-QList<Position> parsePositions(const QList<VisualLine> &lines)
+Table readTable(const QList<VisualLine> &lines)
 {
     QList<NameLine> names;
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        if (std::optional<NameLine> name = nameLine(lines.at(i), i))
-            names.append(std::move(*name));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        std::optional<NameLine> name = nameLine(lines.at(i), i);
+        if (!name)
+            continue;
+        // A code with a price ("MCD 44.131") right under a row read whole on
+        // its own line is that row's second line, not a holding of its own.
+        if (!names.isEmpty() && names.last().index == i - 1 && patterns().ticker.match(name->name).hasMatch()
+            && !quoteIn(lines.at(i).text(), name->nameEnd) && quoteIn(lines.at(i - 1).text(), names.last().nameEnd))
+            continue;
+        names.append(std::move(*name));
+    }
+    QList<Block> blocks;
+    for (qsizetype k = 0; k < names.size(); ++k)
+        blocks.append(blockOf(lines, names.at(k), k + 1 < names.size() ? names.at(k + 1).index : lines.size()));
 
-    QList<Position> positions;
+    Table table;
     QSet<QString> seen;
     for (qsizetype k = 0; k < names.size(); ++k) {
-        const NameLine &name = names.at(k);
-        const qsizetype blockEnd = k + 1 < names.size() ? names.at(k + 1).index : lines.size();
-        for (qsizetype i = name.index; i < blockEnd; ++i) {
-            // Digits in the name itself ("沪深300ETF") are never its value.
-            const qsizetype from = i == name.index ? name.nameEnd : 0;
-            const std::optional<Quote> quote = quoteIn(lines.at(i).text(), from);
-            if (!quote)
-                continue;
-            if (!seen.contains(name.name)) {
-                seen.insert(name.name);
-                Position position;
-                position.name = name.name;
-                position.value = quote->value;
-                position.change = quote->change;
-                positions.append(std::move(position));
-            }
-            break;
-        }
+        if (blocks.at(k).quotes.isEmpty() || seen.contains(names.at(k).name))
+            continue;
+        seen.insert(names.at(k).name);
+        const Quote &quote = blocks.at(k).quotes.first();
+        Position position;
+        position.name = names.at(k).name;
+        position.value = quote.value;
+        position.change = quote.change;
+        table.positions.append(std::move(position));
     }
-    return positions;
+
+    // Rows inside the table that could not be read whole are named, never
+    // dropped unsaid: a name with figures but no readable change, and quotes
+    // beyond a name's usual count (a row whose name was not read, so its
+    // figures fell to the row above). Titles above the table and totals
+    // below it are no rows.
+    const auto read = [&](qsizetype k) { return !blocks.at(k).quotes.isEmpty(); };
+    qsizetype first = 0, last = blocks.size() - 1;
+    while (first < blocks.size() && !read(first))
+        ++first;
+    while (last > first && !read(last))
+        --last;
+    const qsizetype usual = usualQuotes(blocks);
+    for (qsizetype k = first; k <= last && k < blocks.size(); ++k) {
+        const Block &block = blocks.at(k);
+        if (!read(k)) {
+            // A row shows a value and a change at least.
+            if (block.figures >= 2)
+                table.unreadRows.append(names.at(k).name);
+            continue;
+        }
+        for (qsizetype extra = usual; extra < block.rowQuotes.size(); extra += usual)
+            table.unreadRows.append(unnamedRow(block.rowQuotes.at(extra)));
+    }
+    return table;
 }
+
+QList<Position> parsePositions(const QList<VisualLine> &lines) { return readTable(lines).positions; }
+
+Table table(const QList<Fragment> &fragments) { return readTable(makeLines(fragments)); }
 
 QList<Position> positions(const QList<Fragment> &fragments) { return parsePositions(makeLines(fragments)); }
 
@@ -228,8 +331,7 @@ bool isSecurityName(const QString &name)
 {
     if (UnicodeText::characterCount(name) < 2 || !name.contains(patterns().nameCharacter))
         return false;
-    if (std::any_of(kLabelWords.begin(), kLabelWords.end(),
-                    [&](const char16_t *word) { return name.contains(QStringView(word)); }))
+    if (holdsLabelWord(name))
         return false;
     if (isScreenLabel(name))
         return false;

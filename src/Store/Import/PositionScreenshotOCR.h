@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -58,6 +59,17 @@ QList<VisualLine> makeLines(QList<Fragment> fragments);
 
 // The holdings named in the lines, top to bottom, one per distinct name.
 QList<Position> parsePositions(const QList<VisualLine> &lines);
+
+// The holdings, and the rows of the table that could not be read whole: by
+// name, or as "涨跌幅 +0.44% 的一行" when the name could not be read.
+struct Table {
+    QList<Position> positions;
+    QStringList unreadRows;
+};
+Table readTable(const QList<VisualLine> &lines);
+
+// makeLines, then readTable.
+Table table(const QList<Fragment> &fragments);
 
 // makeLines, then parsePositions.
 QList<Position> positions(const QList<Fragment> &fragments);

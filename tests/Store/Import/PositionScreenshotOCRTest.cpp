@@ -102,7 +102,56 @@ TEST(PositionScreenshotOCR, fragmentFixturesGiveTheirRows)
         SCOPED_TRACE(fixture.file.toStdString());
         EXPECT_FALSE(fixture.fragments.isEmpty());
         EXPECT_EQ(rows(positions(fixture.fragments)), fixture.expected);
+        // Every row of these pages is read: none may be reported unread.
+        EXPECT_EQ(table(fixture.fragments).unreadRows, QStringList());
     }
+}
+
+TEST(PositionScreenshotOCR, rowsReadOnlyInPartAreNamedNotDropped)
+{
+    // One-line rows: name, value, change, quantity; a code and a price under each name.
+    const auto page = [](const QList<Fragment> &middle) {
+        QList<Fragment> fragments{at(u"网上股票交易系统"_s, 0.02, 0.97), at(u"总资产 999,980.81"_s, 0.02, 0.93, 0.5),
+                                  at(u"证券名称 市值 涨跌幅 持仓"_s, 0.02, 0.9, 0.9),
+                                  at(u"港铁公司 12,677.47 -4.82% 25000"_s, 0.02, 0.85, 0.9), at(u"00066 0.507"_s, 0.02, 0.83, 0.4)};
+        fragments += middle;
+        fragments += {at(u"麦当劳 22,065.65 +9.76% 500"_s, 0.02, 0.6, 0.9), at(u"MCD 44.131"_s, 0.02, 0.58, 0.4),
+                      at(u"当日盈亏 -1,234.56 -0.24%"_s, 0.02, 0.5, 0.6), at(u"共 19 条记录 12"_s, 0.02, 0.45, 0.3)};
+        return fragments;
+    };
+    struct Case {
+        const char *what;
+        QList<Fragment> middle;
+        QStringList rows;
+        QStringList unread;
+    };
+    const QList<Case> cases{
+        {"every row read", {at(u"奈飞 81.87 +7.96% 5000"_s, 0.02, 0.75, 0.9), at(u"NFLX 0.016"_s, 0.02, 0.73, 0.4)},
+         {u"港铁公司 12677.47 -4.82"_s, u"奈飞 81.87 7.96"_s, u"麦当劳 22065.65 9.76"_s}, {}},
+        {"a change read without its percent sign",
+         {at(u"恒生银行 49,282.06 -3.959 300"_s, 0.02, 0.75, 0.9), at(u"00011 164.274"_s, 0.02, 0.73, 0.4)},
+         {u"港铁公司 12677.47 -4.82"_s, u"麦当劳 22065.65 9.76"_s}, {u"恒生银行"_s}},
+        {"a name read as no name: its figures fall to the row above",
+         {at(u"奈飞 81.87 +7.96% 5000"_s, 0.02, 0.75, 0.9), at(u"NFLX 0.016"_s, 0.02, 0.73, 0.4),
+          at(u"高 4 32,777.16 +0.44% 500"_s, 0.02, 0.7, 0.9), at(u"GS 65.554"_s, 0.02, 0.68, 0.4)},
+         {u"港铁公司 12677.47 -4.82"_s, u"奈飞 81.87 7.96"_s, u"麦当劳 22065.65 9.76"_s}, {u"涨跌幅 +0.44% 的一行"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Table read = table(page(c.middle));
+        EXPECT_EQ(rows(read.positions), c.rows);
+        EXPECT_EQ(read.unreadRows, c.unread);
+    }
+}
+
+TEST(PositionScreenshotOCR, aSecondPercentageUnderEveryRowIsNoUnreadRow)
+{
+    // Two-line rows whose second line carries the holding's profit in percent too.
+    const Table read = table({at(u"贵州茅台 1,800.50 +1.20%"_s, 0.02, 0.8, 0.9), at(u"600519 +210.00 +13.20%"_s, 0.02, 0.78, 0.9),
+                              at(u"招商银行 12,345.60 -0.50%"_s, 0.02, 0.7, 0.9), at(u"600036 -35.00 -2.10%"_s, 0.02, 0.68, 0.9),
+                              at(u"腾讯控股 56,789.10 +1.23%"_s, 0.02, 0.6, 0.9), at(u"00700 +1.00 +0.01%"_s, 0.02, 0.58, 0.9)});
+    EXPECT_EQ(rows(read.positions), (QStringList{u"贵州茅台 1800.5 1.2"_s, u"招商银行 12345.6 -0.5"_s, u"腾讯控股 56789.1 1.23"_s}));
+    EXPECT_EQ(read.unreadRows, QStringList());
 }
 
 TEST(PositionScreenshotOCR, rowsCarryNoCodesAndFreshIds)

@@ -75,7 +75,10 @@ QJsonValue parsed(const QJsonObject &arguments)
     QJsonArray texts;
     for (const PositionScreenshotOCR::VisualLine &line : lines)
         texts.append(line.text());
-    return QJsonObject{{u"lines"_s, texts}, {u"positions"_s, rows(PositionScreenshotOCR::parsePositions(lines))}};
+    const PositionScreenshotOCR::Table table = PositionScreenshotOCR::readTable(lines);
+    return QJsonObject{{u"lines"_s, texts},
+                       {u"positions"_s, rows(table.positions)},
+                       {u"unreadRows"_s, QJsonArray::fromStringList(table.unreadRows)}};
 }
 
 // One engine for the probe's life: loading the models is the slow part. It
@@ -101,7 +104,7 @@ QJsonArray normalised(const QRectF &box) { return {box.x(), box.y(), box.width()
 
 const Registrar registrar{{
     {u"PositionScreenshotOCR.parse"_s,
-     u"Holdings (name, value, change; no codes) in recognised fragments [text, x, y, width, height], with the visual lines they formed; boxes in pixels from the top-left of an image of \"imageSize\", or, without \"imageSize\", normalised (fractions of the image, origin lower-left)"_s,
+     u"Holdings (name, value, change; no codes) in recognised fragments [text, x, y, width, height], with the visual lines they formed and the table's rows that could not be read whole (\"unreadRows\": by name, or by change when the name was not read); boxes in pixels from the top-left of an image of \"imageSize\", or, without \"imageSize\", normalised (fractions of the image, origin lower-left)"_s,
      uR"({"imageSize":[1170,2532],"fragments":[["名称/市值",56,880,143,34],["现价/涨跌幅",466,880,174,34],["沪深300ETF",56,1126,265,59],["4.153",531,1138,108,35],["45,678.90",55,1205,157,32],["-0.85%",528,1205,112,26],["中信证券 23,456.70 −0.85 %",58,1290,900,69]]})"_s,
      parsed},
     {u"PositionScreenshotOCR.parseNormalised"_s,
