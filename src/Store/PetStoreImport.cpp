@@ -17,11 +17,15 @@ namespace Resolution = SecurityCodeResolution;
 
 namespace {
 
-// Rows whose figures are not finite could never be stored.
-QList<Position> usableRows(QList<Position> rows)
+// Rows whose figures are not finite could never be stored; those with a
+// name join the rows that could not be read.
+QList<Position> usableRows(QList<Position> rows, QStringList &unread)
 {
-    const qsizetype removed = rows.removeIf([](const Position &row) {
-        return !Numbers::isSane(row.value) || !Numbers::isSane(row.change) || row.name.trimmed().isEmpty();
+    const qsizetype removed = rows.removeIf([&](const Position &row) {
+        const bool usable = Numbers::isSane(row.value) && Numbers::isSane(row.change) && !row.name.trimmed().isEmpty();
+        if (!usable && !row.name.trimmed().isEmpty())
+            unread.append(row.name.trimmed());
+        return !usable;
     });
     if (removed > 0)
         qCDebug(lcStore) << "dropped" << removed << "recognised rows without a name or with unusable figures";
@@ -52,6 +56,7 @@ CancellationToken PetStore::beginImportGeneration()
     m_holdings->setIsResolvingImportedSymbols(false);
     m_namingImportedRows.clear();
     m_holdings->setIsNamingImportedRows(false);
+    m_holdings->setUnreadScreenshotRows({});
     return m_importGeneration.token();
 }
 
@@ -82,7 +87,9 @@ QCoro::Task<bool> PetStore::importPositionScreenshot(QImage image)
         m_holdings->setScreenshotImportMessage(recognition.recognizerMissing ? Import::recognizerMissingMessage()
                                                                              : Import::recognitionFailedMessage());
     } else {
-        const QList<Position> rows = usableRows(std::move(recognition.positions));
+        QStringList unread = recognition.unreadRows;
+        const QList<Position> rows = usableRows(std::move(recognition.positions), unread);
+        m_holdings->setUnreadScreenshotRows(rows.isEmpty() ? QStringList() : unread);
         m_holdings->setImportedPositions(rows);
         AnonymousUsageAnalytics::report(rows.isEmpty() ? EventName::ocrImportEmpty : EventName::ocrImportSucceeded,
                                         {{u"count"_s, int(rows.size())}}, std::nullopt, settings);

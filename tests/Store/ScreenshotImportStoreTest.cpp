@@ -111,6 +111,22 @@ TEST_F(ScreenshotImportTest, failedOrEmptyRecognitionSaysSoAndKeepsTheImage)
                                       u"ocr_import_empty 0"_s}));
 }
 
+TEST_F(ScreenshotImportTest, rowsReadOnlyInPartAreKeptForTheReviewUntilTheImportMovesOn)
+{
+    startImporting();
+    ScreenshotRecognition read{{recognised(u"港铁公司"_s, 12677.47, -4.82), recognised(u"坏行"_s, std::numeric_limits<double>::infinity(), 1)},
+                               std::nullopt};
+    read.unreadRows = {u"恒生银行"_s, u"涨跌幅 +0.44% 的一行"_s};
+    recognizer->answers.push_back({read});
+    QCoro::waitFor(m_store->importPositionScreenshot(screenshotImage()));
+    EXPECT_EQ(import().importedPositions(), QList<Position>{read.positions.first()});
+    // A row whose figure could never be stored is one of them too.
+    EXPECT_EQ(import().unreadScreenshotRows(), (QStringList{u"恒生银行"_s, u"涨跌幅 +0.44% 的一行"_s, u"坏行"_s}));
+
+    m_store->loadPositionImportExample();
+    EXPECT_EQ(import().unreadScreenshotRows(), QStringList());
+}
+
 TEST_F(ScreenshotImportTest, aRecogniserThatIsNotInstalledIsNamedAsTheCause)
 {
     startImporting();

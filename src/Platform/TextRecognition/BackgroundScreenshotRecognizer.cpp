@@ -17,7 +17,7 @@ namespace {
 
 struct Outcome {
     RecognizedText text;
-    QList<Position> positions;
+    PositionScreenshotOCR::Table table;
 };
 
 struct Job {
@@ -49,7 +49,7 @@ Outcome work(TextRecognitionEngine &engine, const Job &job, const std::function<
     if (outcome.text.error)
         qCDebug(lcPlatform) << "screenshot not recognised:" << *outcome.text.error;
     else if (job.parse && !outcome.text.stopped)
-        outcome.positions = PositionScreenshotOCR::positions(outcome.text.fragments);
+        outcome.table = PositionScreenshotOCR::table(outcome.text.fragments);
     return outcome;
 }
 
@@ -132,7 +132,8 @@ QCoro::Task<ScreenshotRecognition> BackgroundScreenshotRecognizer::recognizePosi
 {
     const Outcome outcome = co_await submit(m_shared, std::move(image), true, std::move(cancellation));
     ScreenshotRecognition recognition;
-    recognition.positions = outcome.positions;
+    recognition.positions = outcome.table.positions;
+    recognition.unreadRows = outcome.table.unreadRows;
     recognition.error = outcome.text.error;
     recognition.recognizerMissing = outcome.text.engineMissing;
     recognition.cancelled = outcome.text.stopped;

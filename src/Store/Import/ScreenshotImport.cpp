@@ -207,6 +207,12 @@ QString appliedMessage(qsizetype keptUSCount)
     return u"已写入截图仓位，并保留 "_s + QString::number(keptUSCount) + u" 条美股仓位"_s;
 }
 
+QString unreadRowsNote(const QStringList &rows)
+{
+    return u"截图里还有 "_s + QString::number(rows.size()) + u" 行没能读全，没有列入："_s + rows.join(u"、"_s)
+        + u"。可换一张更清晰的截图，或更新后手动添加"_s;
+}
+
 QString missingHoldingsNote(const QStringList &names)
 {
     return u"截图里没有「"_s + names.join(u"、"_s) + u"」，更新时将删除"_s;

@@ -86,6 +86,9 @@ QString recognizedMessage(qsizetype rows);
 QString exampleMessage();
 QString missingCodesMessage(const QStringList &names);
 QString appliedMessage(qsizetype keptUSCount);
+// The review's note on the rows recognition could not read whole
+// (PositionScreenshotOCR::Table::unreadRows), which the import leaves out.
+QString unreadRowsNote(const QStringList &rows);
 // The review's note on missingFromRows(), by name, before anything is applied.
 QString missingHoldingsNote(const QStringList &names);
 

@@ -23,6 +23,9 @@ struct ScreenshotRecognition {
     bool recognizerMissing = false;
     // Cancelled, or superseded by a newer call, before it finished.
     bool cancelled = false;
+    // Rows of the table that could not be read whole, so are not among the
+    // positions: by name, or by their change when the name was not read.
+    QStringList unreadRows;
 
     static ScreenshotRecognition failed(QString why) { return {{}, std::move(why)}; }
 };

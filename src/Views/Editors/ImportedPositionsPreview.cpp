@@ -185,6 +185,11 @@ ImportedPositionsPreview::ImportedPositionsPreview(PetStore &store, QWidget *par
     missing->addWidget(m_missingHoldingsNote, 1);
     column->addWidget(m_missingHoldings);
 
+    m_unreadRows = SheetKit::label(QString(), 9, QFont::Medium, kOrange);
+    m_unreadRows->setTextFormat(Qt::PlainText);
+    m_unreadRows->setWordWrap(true);
+    column->addWidget(m_unreadRows);
+
     auto *footer = new QHBoxLayout;
     footer->setSpacing(8);
     m_missingCodes = SheetKit::glyphLabel(u"exclamationmark.triangle.fill"_s, QString(), 9, QFont::DemiBold, kOrange);
@@ -203,7 +208,7 @@ ImportedPositionsPreview::ImportedPositionsPreview(PetStore &store, QWidget *par
     Holdings &holdings = store.holdings();
     for (auto changed : {&Holdings::importedPositionsChanged, &Holdings::positionsChanged,
                          &Holdings::screenshotImportMessageChanged, &Holdings::isResolvingImportedSymbolsChanged,
-                         &Holdings::isNamingImportedRowsChanged})
+                         &Holdings::isNamingImportedRowsChanged, &Holdings::unreadScreenshotRowsChanged})
         connect(&holdings, changed, this, &ImportedPositionsPreview::refresh);
     refresh();
 }
@@ -251,6 +256,11 @@ QString ImportedPositionsPreview::missingHoldingsText() const
     return m_missingHoldings->isHidden() ? QString() : m_missingHoldingsNote->text();
 }
 
+QString ImportedPositionsPreview::unreadRowsText() const
+{
+    return m_unreadRows->isHidden() ? QString() : m_unreadRows->text();
+}
+
 void ImportedPositionsPreview::refresh()
 {
     const Holdings &holdings = m_store.holdings();
@@ -271,6 +281,11 @@ void ImportedPositionsPreview::refresh()
     m_missingHoldings->setVisible(!missingNames.isEmpty());
     m_missingHoldingsNote->setText(missingNames.isEmpty() ? QString() : ScreenshotImport::missingHoldingsNote(missingNames));
     m_missingHoldingsNote->setAccessibleName(m_missingHoldingsNote->text());
+
+    const QStringList unread = holdings.unreadScreenshotRows();
+    m_unreadRows->setText(unread.isEmpty() ? QString() : ScreenshotImport::unreadRowsNote(unread));
+    m_unreadRows->setAccessibleName(m_unreadRows->text());
+    m_unreadRows->setVisible(!unread.isEmpty());
 
     const int missingCodes = ImportReview::missingCodeCount(rows);
     m_missingCodes->setVisible(missingCodes > 0);

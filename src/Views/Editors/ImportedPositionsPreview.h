@@ -78,6 +78,8 @@ public:
     QString refusalText() const;
     // Empty when every held holding (other than US ones) is among the rows.
     QString missingHoldingsText() const;
+    // The rows the screenshot shows that recognition could not read whole; empty while none.
+    QString unreadRowsText() const;
     SheetButton *applyButton() const { return m_apply; }
     SheetButton *discardButton() const { return m_discard; }
     // The question asked before an apply that removes held holdings; null
@@ -113,5 +115,6 @@ private:
     QLabel *m_missingHoldingsNote = nullptr;
     QWidget *m_missingCodes = nullptr;
     QLabel *m_refusal = nullptr;
+    QLabel *m_unreadRows = nullptr;
     SheetButton *m_apply = nullptr;
 };

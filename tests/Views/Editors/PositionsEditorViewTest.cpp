@@ -870,6 +870,27 @@ TEST_F(PositionsEditorViewTest, anApplyThatRemovesNothingAsksNothing)
     EXPECT_EQ(positions()[3], apple);
 }
 
+TEST_F(PositionsEditorViewTest, theReviewNamesTheRowsTheScreenshotShowsButCouldNotBeReadUntilDiscarded)
+{
+    open({});
+    import().setImportedPositions({holding(u"港铁公司"_s, u"hk00066"_s, 12677.47, -4.82)});
+    import().setUnreadScreenshotRows({u"恒生银行"_s, u"涨跌幅 +0.44% 的一行"_s});
+    ImportedPositionsPreview *review = editor->importedPositionsPreview();
+    ASSERT_TRUE(review->isVisible());
+    QCoreApplication::processEvents(); // the layout takes the note in
+    const QString note = u"截图里还有 2 行没能读全，没有列入：恒生银行、涨跌幅 +0.44% 的一行。可换一张更清晰的截图，或更新后手动添加"_s;
+    EXPECT_EQ(review->unreadRowsText(), note);
+    const auto labels = review->findChildren<QLabel *>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel *label) {
+        return label->isVisible() && label->accessibleName() == note && label->height() >= label->heightForWidth(label->width());
+    })) << "shown whole, and named for assistive technology";
+    editor->grab().save(QCoreApplication::applicationDirPath() + u"/positions-editor-review-unread-offscreen.png"_s);
+
+    QTest::mouseClick(review->discardButton(), Qt::LeftButton);
+    EXPECT_TRUE(import().unreadScreenshotRows().isEmpty());
+    EXPECT_TRUE(review->unreadRowsText().isEmpty());
+}
+
 TEST_F(PositionsEditorViewTest, discardingEndsTheReviewAndClearsTheCard)
 {
     open({});
