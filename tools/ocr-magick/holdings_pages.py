@@ -10,7 +10,8 @@ own font rendering (FreeType, its hinting and anti-aliasing) rather than Qt's,
 and the names are real securities none of the Qt-drawn pages use. The set has
 two fixed halves: pages whose id starts with "tuning-" may be looked at while
 recognition is tuned; pages starting with "report-" are only ever reported.
-Their names never overlap.
+Their names never overlap. The tuning names are drawn in five rounds (ids
+"tuning-01-…", "tuning-x2-01-…" … "tuning-x5-12-…"), the report names once.
 
 Everything is seeded: the same ImageMagick and fonts give the same pages.
 """
@@ -347,8 +348,8 @@ def draw_desktop(page, style, rows):
     page.text(f"共 {len(rows)} 条记录", 20, y + 20, 12, secondary, regular)
 
 
-def pages(half, names):
-    pool = holdings_for(names, random.Random("holdings-" + half))
+def pages(half, names, round=""):
+    pool = holdings_for(names, random.Random("holdings-" + half + (f"-{round}" if round else "")))
     out = []
     room = sum(rows_fit(style) for style in STYLES)
     for number, style in enumerate(STYLES, 1):
@@ -360,7 +361,7 @@ def pages(half, names):
         if number == len(STYLES) and count < len(pool):
             sys.exit(f"{half}: the pages cannot hold {len(pool)} more rows")
         rows, pool = pool[:count], pool[count:]
-        page_id = f"{half}-{number:02d}-{layout}-{theme}-{FONT_NAMES[fonts]}-{width}" + (f"-q{quality}" if quality else "")
+        page_id = f"{half}-{round + '-' if round else ''}{number:02d}-{layout}-{theme}-{FONT_NAMES[fonts]}-{width}" + (f"-q{quality}" if quality else "")
         out.append((page_id, style, rows))
     return out
 
@@ -392,8 +393,11 @@ def main():
     only = re.compile(sys.argv[2] if len(sys.argv) == 3 else "")
     folder.mkdir(parents=True, exist_ok=True)
     written = 0
-    for half, names in (("tuning", NAMES[0::2]), ("report", NAMES[1::2])):
-        for page_id, style, rows in pages(half, names):
+    # The tuning names are drawn again in further rounds (other rows, values
+    # and page places): more pages to tune on, the report half untouched.
+    rounds = [("tuning", NAMES[0::2], r) for r in ("", "x2", "x3", "x4", "x5")] + [("report", NAMES[1::2], "")]
+    for half, names, round in rounds:
+        for page_id, style, rows in pages(half, names, round):
             if only.search(page_id):
                 write(folder, page_id, style, rows)
                 written += 1
