@@ -7,7 +7,8 @@
 // a second time as figures alone, and which reading is kept.
 namespace FigureText {
 
-// Digits with separators, "%", signs, and the letters figures are misread as.
+// Digits with separators, "%", signs, and the letters figures are misread as;
+// a grouped figure with a slash for a digit too.
 bool isFigureLike(const QString &word);
 
 // A sign, digits grouped by commas or not, decimals, a percent sign.

@@ -25,6 +25,8 @@ struct Patterns {
     QRegularExpression trailingNumber{uR"(\s+[+\-−—–]?\d[\d,.]*(?:\s.*)?$)"_s, unicode};
     QRegularExpression tokenSeparators{uR"([\s/／|｜()（）\[\]【】:：,，、]+)"_s, unicode};
     QRegularExpression nameCharacter{uR"([\p{Han}A-Za-z])"_s, unicode};
+    // A name with the figures it was read with ("亿纬锂能 5,/46,335.71"): from the first of them on.
+    QRegularExpression figuresOnward{uR"(\s+[+\-−—–]?\d.*$)"_s, unicode};
     QRegularExpression ticker{uR"(^[A-Z]{1,5}(?:\.[A-Z])?$)"_s, unicode};
 
     static constexpr auto unicode = QRegularExpression::UseUnicodePropertiesOption;
@@ -287,7 +289,7 @@ Table readTable(const QList<VisualLine> &lines)
         if (!read(k)) {
             // A row shows a value and a change at least.
             if (block.figures >= 2)
-                table.unreadRows.append(names.at(k).name);
+                table.unreadRows.append(QString(names.at(k).name).remove(patterns().figuresOnward).trimmed());
             continue;
         }
         for (qsizetype extra = usual; extra < block.rowQuotes.size(); extra += usual)
