@@ -134,15 +134,66 @@ QList<Mark> tallMarks(const QString &reading, const QList<Mark> &marks)
 
 } // namespace
 
-QList<Mark> marks(const QImage &grayscale, const QRect &box)
+namespace {
+
+struct MarkedPart {
+    Mark mark;
+    Blob part;
+};
+
+// Background regions inside a part's box that its ink closes in (the
+// counters of a 0, 6, 8 or 9), specks of a pixel or two aside.
+int holesIn(const Ink &ink, const Blob &part)
 {
-    const Ink ink = inkOf(grayscale, box);
+    const int w = part.right - part.left + 1, h = part.bottom - part.top + 1;
+    std::vector<char> seen(size_t(w) * h, 0);
+    const auto inked = [&](int x, int y) { return ink.inked[size_t(part.top + y) * ink.width + part.left + x] != 0; };
+    std::vector<int> stack;
+    // Flood the background from (x, y); returns how many pixels it reached.
+    const auto flood = [&](int x0, int y0) {
+        int reached = 0;
+        stack.push_back(y0 * w + x0);
+        seen[size_t(y0) * w + x0] = 1;
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            ++reached;
+            const int x = at % w, y = at / w;
+            const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+            for (const auto &[nx, ny] : next)
+                if (nx >= 0 && ny >= 0 && nx < w && ny < h && !seen[size_t(ny) * w + nx] && !inked(nx, ny)) {
+                    seen[size_t(ny) * w + nx] = 1;
+                    stack.push_back(ny * w + nx);
+                }
+        }
+        return reached;
+    };
+    for (int x = 0; x < w; ++x)
+        for (int y : {0, h - 1})
+            if (!seen[size_t(y) * w + x] && !inked(x, y))
+                flood(x, y);
+    for (int y = 0; y < h; ++y)
+        for (int x : {0, w - 1})
+            if (!seen[size_t(y) * w + x] && !inked(x, y))
+                flood(x, y);
+    int holes = 0;
+    const int least = std::max(2, h * h / 400);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (!seen[size_t(y) * w + x] && !inked(x, y) && flood(x, y) >= least)
+                ++holes;
+    return holes;
+}
+
+std::pair<Ink, std::vector<MarkedPart>> analysed(const QImage &grayscale, const QRect &box)
+{
+    Ink ink = inkOf(grayscale, box);
     std::vector<Blob> all = ink.parts;
     int tallest = 0;
     for (const Blob &part : all)
         tallest = std::max(tallest, part.bottom - part.top + 1);
     if (tallest < 8)
-        return {};
+        return {std::move(ink), {}};
     // Specks of noise and compression are no marks.
     std::erase_if(all, [&](const Blob &part) { return part.pixels * 25 < tallest * tallest / 4; });
     // Parts over one another are one mark (the rings and stroke of a "%").
@@ -163,27 +214,92 @@ QList<Mark> marks(const QImage &grayscale, const QRect &box)
         if ((part.bottom - part.top + 1) * 10 >= tallest * 8)
             bottoms.push_back(part.bottom);
     if (bottoms.empty())
-        return {};
+        return {std::move(ink), {}};
     std::nth_element(bottoms.begin(), bottoms.begin() + bottoms.size() / 2, bottoms.end());
     const int baseline = bottoms[bottoms.size() / 2];
     const int slack = std::max(2, tallest / 8);
 
-    QList<Mark> result;
+    std::vector<MarkedPart> result;
     for (const Blob &part : merged) {
         const int w = part.right - part.left + 1, h = part.bottom - part.top + 1;
         const int middle = (part.top + part.bottom) / 2;
+        Mark mark = Mark::Other;
         if (h * 10 >= tallest * 8)
-            result.append(sevenLike(ink, part) ? Mark::Seven : Mark::Tall);
+            mark = sevenLike(ink, part) ? Mark::Seven : Mark::Tall;
         else if (w * 10 <= tallest * 4 && h * 10 <= tallest * 4 && part.bottom <= baseline + slack
                  && part.bottom >= baseline - slack && h * 2 <= w * 3)
-            result.append(Mark::Point);
+            mark = Mark::Point;
         else if (w * 10 <= tallest * 4 && h * 10 <= tallest * 6 && part.bottom > baseline + slack && part.top < baseline)
-            result.append(Mark::Comma);
+            mark = Mark::Comma;
         else if (h * 10 <= tallest * 3 && w >= h * 2 && middle < baseline - tallest / 4 && middle > baseline - tallest * 3 / 4)
-            result.append(Mark::Bar);
-        else
-            result.append(Mark::Other);
+            mark = Mark::Bar;
+        result.push_back({mark, part});
     }
+    return {std::move(ink), std::move(result)};
+}
+
+} // namespace
+
+QList<Mark> marks(const QImage &grayscale, const QRect &box)
+{
+    QList<Mark> result;
+    for (const MarkedPart &marked : analysed(grayscale, box).second)
+        result.append(marked.mark);
+    return result;
+}
+
+namespace {
+
+// A five's upright stroke: ink at the left edge all down the upper part
+// below the top bar, where a three is open.
+bool leftStrokeAbove(const Ink &ink, const Blob &part)
+{
+    const int h = part.bottom - part.top + 1, w = part.right - part.left + 1;
+    const int from = part.top + h / 5, to = part.top + h * 2 / 5;
+    int rows = 0;
+    for (int y = from; y <= to; ++y) {
+        bool any = false;
+        for (int x = part.left; x <= part.left + w / 4 && !any; ++x)
+            any = ink.inked[size_t(y) * ink.width + x];
+        rows += any;
+    }
+    return rows * 10 >= (to - from + 1) * 8;
+}
+
+} // namespace
+
+QString mendedByCounters(const QString &reading, const QImage &grayscale, const QRect &box)
+{
+    const auto [ink, parts] = analysed(grayscale, box);
+    std::vector<Blob> talls;
+    for (const MarkedPart &marked : parts)
+        if (isTall(marked.mark))
+            talls.push_back(marked.part);
+    const auto paired = [](QChar ch) { return ch.isDigit() || ch == u'+' || ch == u'%'; };
+    if (!FigureText::isWellFormed(reading) || std::count_if(reading.begin(), reading.end(), paired) != qsizetype(talls.size()))
+        return reading;
+    QString mended = reading;
+    size_t next = 0;
+    for (QChar &ch : mended) {
+        if (!paired(ch))
+            continue;
+        const Blob &part = talls[next++];
+        const int counters = holesIn(ink, part);
+        if (ch == u'9' && counters == 0 && leftStrokeAbove(ink, part))
+            ch = u'5';
+        else if (ch == u'6' && counters == 2)
+            ch = u'8';
+    }
+    return mended;
+}
+
+QList<int> holes(const QImage &grayscale, const QRect &box)
+{
+    const auto [ink, parts] = analysed(grayscale, box);
+    QList<int> result;
+    for (const MarkedPart &marked : parts)
+        if (isTall(marked.mark))
+            result.append(holesIn(ink, marked.part));
     return result;
 }
 
@@ -254,6 +370,24 @@ QString likelier(const QString &first, const QString &second, const QList<Mark> 
     };
     const int firstMismatches = mismatches(first), secondMismatches = mismatches(second);
     return secondMismatches >= 0 && (firstMismatches < 0 || secondMismatches < firstMismatches) ? second : first;
+}
+
+std::optional<bool> countersAgree(const QString &reading, const QList<int> &counters)
+{
+    const auto paired = [](QChar ch) { return ch.isDigit() || ch == u'+' || ch == u'%'; };
+    if (std::count_if(reading.begin(), reading.end(), paired) != counters.size())
+        return std::nullopt;
+    // A 4 is open in some fonts and closed in others; a "%" and a "+" tell nothing.
+    static constexpr int expected[10] = {1, 0, 0, 0, -1, 0, 1, 0, 2, 1};
+    qsizetype next = 0;
+    for (QChar ch : reading) {
+        if (!paired(ch))
+            continue;
+        const int counter = counters.at(next++);
+        if (ch.isDigit() && expected[ch.digitValue()] >= 0 && expected[ch.digitValue()] != counter)
+            return false;
+    }
+    return true;
 }
 
 std::optional<bool> showsMinus(const QString &reading, const QList<Mark> &marks)

@@ -450,6 +450,10 @@ void TesseractEngine::rereadFigures(QList<RecognizedWord> &words, const QImage &
         const bool alike = FigureText::isWellFormed(other) && other.size() == kept.size() && FigureText::better(kept, other) == kept;
         const QString mended = FigureInk::mended(alike ? FigureInk::likelier(kept, other, marks) : kept, marks);
         word.text = minus ? FigureText::withMinus(mended, *minus) : mended;
+        // Both readings now and then take a large 5 for a 9 or an 8 for a 6
+        // alike; the counters of the ink tell them apart.
+        if (m_readsAtOwnSize)
+            word.text = FigureInk::mendedByCounters(word.text, image, word.box);
     }
 }
 
@@ -567,9 +571,36 @@ void TesseractEngine::rereadHanCells(QList<RecognizedWord> &words, const QImage 
     m_api->SetPageSegMode(tesseract::PSM_AUTO);
 }
 
+namespace {
+
+// Uncovered areas read one by one up to this many; more are read by column.
+constexpr qsizetype kPiecemealAreas = 40;
+
+// Areas that share columns of the image, as the bounding boxes of each such group.
+QList<QRect> columnsOf(QList<QRect> areas)
+{
+    QList<QRect> columns;
+    for (const QRect &area : std::as_const(areas)) {
+        QRect column = area;
+        // An area may bridge two columns found before it: they become one.
+        for (qsizetype i = columns.size() - 1; i >= 0; --i) {
+            if (columns.at(i).left() <= column.right() && column.left() <= columns.at(i).right()) {
+                column = column.united(columns.at(i));
+                columns.remove(i);
+            }
+        }
+        columns.append(column);
+    }
+    return columns;
+}
+
+} // namespace
+
 // The page layout now and then leaves out a word or a whole cell (a grey
 // figure under a name, "777,777.77"): ink no word covers, in stretches as high
-// as a line of text, is read again line by line.
+// as a line of text, is read again line by line. Now and then it leaves out
+// whole columns of a table: then each column of such ink is read as a block,
+// with the words already read whited out so none is read twice.
 void TesseractEngine::readMissedText(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor)
 {
     if (words.isEmpty())
@@ -582,15 +613,30 @@ void TesseractEngine::readMissedText(QList<RecognizedWord> &words, const QImage 
     QList<QRect> read;
     for (const RecognizedWord &word : std::as_const(words))
         read.append(word.box);
-    const QList<QRect> areas = UncoveredInk::textAreas(image, read, lineHeight, kInk);
-    // Read piecemeal, a page the layout mostly missed would take far too long.
-    if (areas.isEmpty() || areas.size() > 40)
+    QList<QRect> areas = UncoveredInk::textAreas(image, read, lineHeight, kInk);
+    if (areas.isEmpty())
         return;
+    QImage masked;
+    tesseract::PageSegMode mode = tesseract::PSM_SINGLE_LINE;
+    if (areas.size() > kPiecemealAreas) {
+        areas = columnsOf(std::move(areas));
+        // Read by column, a page the layout mostly missed would still take far too long.
+        if (areas.size() > kPiecemealAreas)
+            return;
+        masked = image.copy();
+        for (const RecognizedWord &word : std::as_const(words)) {
+            const QRect box = word.box.adjusted(-1, -1, 1, 1) & image.rect();
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                std::fill_n(masked.scanLine(y) + box.left(), box.width(), uchar(255));
+        }
+        setImage(*m_api, masked);
+        mode = tesseract::PSM_SINGLE_BLOCK;
+    }
 
     int line = 0;
     for (const RecognizedWord &word : std::as_const(words))
         line = std::max(line, word.line + 1);
-    m_api->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    m_api->SetPageSegMode(mode);
     for (const QRect &area : std::as_const(areas)) {
         const int margin = lineHeight / 4;
         const QRect box = around(area, margin, image);
@@ -604,6 +650,8 @@ void TesseractEngine::readMissedText(QList<RecognizedWord> &words, const QImage 
         line = words.isEmpty() ? line : words.last().line + 1;
     }
     m_api->SetPageSegMode(tesseract::PSM_AUTO);
+    if (!masked.isNull())
+        setImage(*m_api, image);
 }
 
 RecognizedText TesseractEngine::recognize(const QImage &prepared, const std::function<bool()> &stop)
@@ -622,6 +670,7 @@ RecognizedText TesseractEngine::recognize(const QImage &prepared, const std::fun
     setImage(*m_api, image);
     const int lineHeight = medianLineHeight(*m_api);
     const double scale = RecognitionScale::factor(lineHeight, image.size());
+    m_readsAtOwnSize = scale < 2;
     qCDebug(lcPlatform) << "recognising" << image.size() << "with text lines of" << lineHeight << "px at scale" << scale;
     if (scale != 1.0) {
         image = image.scaled(image.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)

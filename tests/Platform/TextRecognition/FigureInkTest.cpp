@@ -135,4 +135,46 @@ TEST(FigureInk, tellsAMinusBeforeTheDigitsByTheBarBeforeThem)
         EXPECT_EQ(FigureInk::showsMinus(c.read, c.marks), c.minus) << c.read.toStdString();
 }
 
+
+// Block digits 24 px wide and 40 high, their feet on y = 50.
+void drawDigit(QPainter &painter, QChar digit, int x)
+{
+    const QColor ink(40, 40, 40);
+    const auto bar = [&](int y) { painter.fillRect(x, y, 24, 5, ink); };
+    const auto left = [&](int top, int height) { painter.fillRect(x, top, 5, height, ink); };
+    const auto right = [&](int top, int height) { painter.fillRect(x + 19, top, 5, height, ink); };
+    switch (digit.unicode()) {
+    case u'5': bar(10), left(10, 22), bar(28), right(28, 22), bar(45); break;
+    case u'3': bar(10), right(10, 40), bar(28), bar(45); break;
+    case u'8': bar(10), left(10, 40), right(10, 40), bar(28), bar(45); break;
+    case u'9': bar(10), left(10, 22), right(10, 40), bar(28), bar(45); break;
+    case u'.': painter.fillRect(x + 8, 44, 6, 6, ink); break;
+    }
+}
+
+TEST(FigureInk, mendsANineOrASixByTheCountersTheInkShows)
+{
+    const struct {
+        const char *what;
+        QString drawn;
+        QString read;
+        QString mended;
+    } cases[] = {
+        {"a 9 without a counter but with a five's stroke is a 5; a 6 with two is an 8", u"55.38"_s, u"95.36"_s, u"55.38"_s},
+        {"a 9 with its counter stays", u"59"_s, u"59"_s, u"59"_s},
+        {"a 9 without a counter or a five's stroke is left as read: a 3 is not guessed", u"39"_s, u"99"_s, u"99"_s},
+        {"readings that do not pair up with the ink are left", u"55.38"_s, u"9.36"_s, u"9.36"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage image(40 * int(c.drawn.size()) + 20, 60, QImage::Format_Grayscale8);
+        image.fill(235);
+        QPainter painter(&image);
+        for (qsizetype i = 0; i < c.drawn.size(); ++i)
+            drawDigit(painter, c.drawn.at(i), 10 + 36 * int(i));
+        painter.end();
+        EXPECT_EQ(FigureInk::mendedByCounters(c.read, image, image.rect()), c.mended);
+    }
+}
+
 } // namespace
