@@ -546,9 +546,24 @@ class Accessibility:
         if wait_for(lambda: self.has_state(node, "focused"), timeout) is None:
             time.sleep(0.15)
 
-    def type_into(self, node, text):
+    def type_into(self, node, text, tries=3):
         """Types into a text field as a user does: a click into it, everything selected, the keys.
-        (Setting the text through the bus is not typing: fields that follow the user's edits miss it.)"""
+        (Setting the text through the bus is not typing: fields that follow the user's edits miss it.)
+        A busy X server now and then drops a key: when the field shows the text with keys missing,
+        it is typed again."""
+        for _ in range(tries):
+            self._type_once(node, text)
+            shown = wait_for(lambda: self.text_of(node) == text, 1)
+            if shown is not None or not self._dropped_keys(self.text_of(node), text):
+                return
+
+    @staticmethod
+    def _dropped_keys(shown, text):
+        """Whether the field shows the text with some of its characters left out, nothing else."""
+        rest = iter(text)
+        return len(shown) < len(text) and all(ch in rest for ch in shown)
+
+    def _type_once(self, node, text):
         self.focus(node)
         run("xdotool", "key", "ctrl+a")
         if text.isascii():
