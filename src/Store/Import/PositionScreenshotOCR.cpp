@@ -21,8 +21,11 @@ struct Patterns {
     QRegularExpression percent{uR"([+\-−—–]?\d+(?:\.\d+)?\s*%)"_s, unicode};
     QRegularExpression number{uR"([+\-−—–]?\d[\d,]*(?:\.\d+)?)"_s, unicode};
     // A trailing number and whatever follows it: the columns right of the
-    // name when the recogniser read the row as one run.
-    QRegularExpression trailingNumber{uR"(\s+[+\-−—–]?\d[\d,.]*(?:\s.*)?$)"_s, unicode};
+    // name when the recogniser read the row as one run; right after the Han
+    // of a name too when it is a figure with its separators ("陕西煤业192,075.91"),
+    // which no name holds ("中证1000", "沪深300ETF" stay whole).
+    QRegularExpression trailingNumber{
+        uR"(\s+[+\-−—–]?\d[\d,.]*(?:\s.*)?$|(?<=\p{Han})[+\-−—–]?\d{1,3}(?:,\d{3})*[.,]\d.*$)"_s, unicode};
     QRegularExpression tokenSeparators{uR"([\s/／|｜()（）\[\]【】:：,，、]+)"_s, unicode};
     QRegularExpression nameCharacter{uR"([\p{Han}A-Za-z])"_s, unicode};
     // A name with the figures it was read with ("亿纬锂能 5,/46,335.71"): from the first of them on.

@@ -131,6 +131,9 @@ TEST(PositionScreenshotOCR, rowsReadOnlyInPartAreNamedNotDropped)
         {"a change read without its percent sign",
          {at(u"恒生银行 49,282.06 -3.959 300"_s, 0.02, 0.75, 0.9), at(u"00011 164.274"_s, 0.02, 0.73, 0.4)},
          {u"港铁公司 12677.47 -4.82"_s, u"麦当劳 22065.65 9.76"_s}, {u"恒生银行"_s}},
+        {"a row read as one run, its name and figures without a space",
+         {at(u"陕西煤业192,072,91+13.097 5000"_s, 0.02, 0.75, 0.9), at(u"601225 38.415"_s, 0.02, 0.73, 0.4)},
+         {u"港铁公司 12677.47 -4.82"_s, u"麦当劳 22065.65 9.76"_s}, {u"陕西煤业"_s}},
         {"a name read as no name: its figures fall to the row above",
          {at(u"奈飞 81.87 +7.96% 5000"_s, 0.02, 0.75, 0.9), at(u"NFLX 0.016"_s, 0.02, 0.73, 0.4),
           at(u"高 4 32,777.16 +0.44% 500"_s, 0.02, 0.7, 0.9), at(u"GS 65.554"_s, 0.02, 0.68, 0.4)},
@@ -264,6 +267,8 @@ TEST(PositionScreenshotOCR, cleaningKeepsTheNameAlone)
         {u"（腾讯控股） "_s, u"腾讯控股"_s},
         {u"沪深 300ETF 12.5"_s, u"沪深 300ETF"_s},
         {u"中证500ETF"_s, u"中证500ETF"_s},
+        {u"中证1000"_s, u"中证1000"_s},
+        {u"陕西煤业192,075.91 +13.09%"_s, u"陕西煤业"_s},
         {u"美团-W −3.60 % 100"_s, u"美团-W"_s},
         {u"12,345.60"_s, u"12,345.60"_s},
     };
