@@ -303,10 +303,39 @@ QList<int> holes(const QImage &grayscale, const QRect &box)
     return result;
 }
 
+namespace {
+
+// A "1" where the ink has a seven's form, the digits and "%" paired with the
+// full-height marks from the right, where the ink and the reading end alike
+// (a plus sign may or may not stand full height); left as read when anything
+// but a digit's mark stands among them.
+QString sevensMended(const QString &reading, const QList<Mark> &marks)
+{
+    QString result = reading;
+    qsizetype mark = marks.size();
+    for (qsizetype i = result.size() - 1; i >= 0; --i) {
+        const QChar ch = result.at(i);
+        if (!ch.isDigit() && ch != u'%')
+            continue;
+        do
+            --mark;
+        while (mark >= 0 && !isTall(marks.at(mark)) && marks.at(mark) != Mark::Other);
+        if (mark < 0 || marks.at(mark) == Mark::Other)
+            return reading;
+        if (ch == u'1' && marks.at(mark) == Mark::Seven)
+            result[i] = u'7';
+    }
+    return result;
+}
+
+} // namespace
+
 QString mended(const QString &reading, const QList<Mark> &marks)
 {
-    if (!FigureText::isWellFormed(reading) || reading.endsWith(u'%') || marks.contains(Mark::Other))
+    if (!FigureText::isWellFormed(reading))
         return reading;
+    if (reading.endsWith(u'%') || marks.contains(Mark::Other))
+        return sevensMended(reading, marks);
     const auto firstTall = std::find_if(marks.begin(), marks.end(), isTall);
     if (firstTall == marks.end())
         return reading;

@@ -36,8 +36,8 @@ QList<int> holes(const QImage &grayscale, const QRect &box);
 // A reading mended by the counters of its digits' ink: a "9" with none and
 // a five's upright stroke is a 5, a "6" with two an 8 (the models' commonest
 // slips on large figures). Left as it is when the ink and the reading do not
-// pair up. Only for figures at their own size: enlarged small digits lose
-// their counters.
+// pair up. Only for text large enough as the screenshot has it: enlarged
+// small digits lose their counters.
 QString mendedByCounters(const QString &reading, const QImage &grayscale, const QRect &box);
 
 // Whether each digit of a reading has as many counters as its full-height
@@ -46,7 +46,8 @@ std::optional<bool> countersAgree(const QString &reading, const QList<int> &coun
 
 // A reading mended by the marks: a point the ink shows that the reading has
 // as a digit or lacks is put in; a minus with no bar before the first digit
-// is dropped; a "1" the ink shows in a seven's form is a 7. Left as it is when the ink and the reading do not match up.
+// is dropped; a "1" the ink shows in a seven's form is a 7 (in a percentage
+// or beside a sign the ink shows otherwise, that alone). Left as it is when the ink and the reading do not match up.
 QString mended(const QString &reading, const QList<Mark> &marks);
 
 // Of two readings of a figure, the second when its 7s and the ink's sevens

@@ -10,9 +10,10 @@ namespace FigureText {
 bool isFigureLike(const QString &word)
 {
     static const QRegularExpression figure(uR"(^[0-9,.%+\-−–—:OoIlSBZ]*[0-9][0-9,.%+\-−–—:OoIlSBZ]*$)"_s);
-    // A slash for a thin 7 or 1, in a grouped figure only ("5,/46,335.71"):
-    // "1000/1000" is two figures.
-    if (word.contains(u'/') && word.contains(u','))
+    // A slash for a thin 7 or 1, in a figure with separators only
+    // ("5,/46,335.71", "+0./3%"): "1000/1000" is two figures.
+    static const QRegularExpression separators(uR"([,.%])"_s);
+    if (word.contains(u'/') && word.contains(separators))
         return isWellFormed(QString(word).replace(u'/', u'7'));
     return figure.match(word).hasMatch();
 }

@@ -8,7 +8,7 @@
 namespace FigureText {
 
 // Digits with separators, "%", signs, and the letters figures are misread as;
-// a grouped figure with a slash for a digit too.
+// a figure with separators and a slash for a digit too ("+0./3%").
 bool isFigureLike(const QString &word);
 
 // A sign, digits grouped by commas or not, decimals, a percent sign.

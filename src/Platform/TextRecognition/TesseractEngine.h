@@ -45,7 +45,7 @@ private:
     QString m_languages;
     std::unique_ptr<tesseract::TessBaseAPI> m_api; // loaded models, or none yet
     std::unique_ptr<tesseract::TessBaseAPI> m_figures; // English alone, for figures
-    // The page is read at its own size or smaller: thin counters still show.
-    bool m_readsAtOwnSize = false;
+    // The page's text is large enough that its digits' counters show (FigureInk::mendedByCounters).
+    bool m_countersShow = false;
     std::unique_ptr<tesseract::TessBaseAPI> m_han; // the Han script's model, for Han words and words read as Latin; may be missing
 };

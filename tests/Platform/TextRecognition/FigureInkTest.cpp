@@ -72,6 +72,9 @@ TEST(FigureInk, mendsWhatTheInkShowsOtherwise)
         {u"1.35"_s, {S, P, T, T}, u"7.35"_s},                  // a one in a seven's form
         {u"111,077.71"_s, {S, S, S, C, S, T, S, P, S, T}, u"777,077.71"_s},
         {u"1.35"_s, {S, P, T}, u"1.35"_s},                     // digits and marks do not pair up
+        {u"+7.14%"_s, {Mark::Other, S, P, S, T, T}, u"+7.74%"_s}, // a percentage, its plus no full-height mark
+        {u"-1.35%"_s, {B, S, P, T, T, T}, u"-7.35%"_s},
+        {u"+1.14%"_s, {S, P, Mark::Other, T, T}, u"+1.14%"_s},      // ink that is no digit among them
     };
     for (const auto &c : cases)
         EXPECT_EQ(FigureInk::mended(c.read, c.marks), c.mended) << c.read.toStdString();

@@ -85,7 +85,7 @@ TEST(FigureText, splitsACutNameFromTheFigureAfterIt)
 
 TEST(FigureText, tellsFiguresFromNames)
 {
-    for (const QString &figure : {u"-0.85%"_s, u"9,999,999.99"_s, u"4O.5"_s, u"+1.23%"_s, u"5,/46,335.71"_s})
+    for (const QString &figure : {u"-0.85%"_s, u"9,999,999.99"_s, u"4O.5"_s, u"+1.23%"_s, u"5,/46,335.71"_s, u"+0./3%"_s})
         EXPECT_TRUE(FigureText::isFigureLike(figure)) << figure.toStdString();
     // A slash stands for a digit only inside a grouped figure: "1000/1000" is a quantity and what is free.
     for (const QString &name : {u"A500"_s, u"300ETF"_s, u"沪深300"_s, u"ETF"_s, u"%"_s, u"1000/1000"_s, u"1,000/"_s})
