@@ -293,16 +293,6 @@ QString mendedByCounters(const QString &reading, const QImage &grayscale, const 
     return mended;
 }
 
-QList<int> holes(const QImage &grayscale, const QRect &box)
-{
-    const auto [ink, parts] = analysed(grayscale, box);
-    QList<int> result;
-    for (const MarkedPart &marked : parts)
-        if (isTall(marked.mark))
-            result.append(holesIn(ink, marked.part));
-    return result;
-}
-
 namespace {
 
 // A "1" where the ink has a seven's form, the digits and "%" paired with the
@@ -399,24 +389,6 @@ QString likelier(const QString &first, const QString &second, const QList<Mark> 
     };
     const int firstMismatches = mismatches(first), secondMismatches = mismatches(second);
     return secondMismatches >= 0 && (firstMismatches < 0 || secondMismatches < firstMismatches) ? second : first;
-}
-
-std::optional<bool> countersAgree(const QString &reading, const QList<int> &counters)
-{
-    const auto paired = [](QChar ch) { return ch.isDigit() || ch == u'+' || ch == u'%'; };
-    if (std::count_if(reading.begin(), reading.end(), paired) != counters.size())
-        return std::nullopt;
-    // A 4 is open in some fonts and closed in others; a "%" and a "+" tell nothing.
-    static constexpr int expected[10] = {1, 0, 0, 0, -1, 0, 1, 0, 2, 1};
-    qsizetype next = 0;
-    for (QChar ch : reading) {
-        if (!paired(ch))
-            continue;
-        const int counter = counters.at(next++);
-        if (ch.isDigit() && expected[ch.digitValue()] >= 0 && expected[ch.digitValue()] != counter)
-            return false;
-    }
-    return true;
 }
 
 std::optional<bool> showsMinus(const QString &reading, const QList<Mark> &marks)

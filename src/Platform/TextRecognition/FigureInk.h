@@ -28,21 +28,12 @@ std::pair<int, int> greyRange(const QImage &grayscale, const QRect &area);
 // "%") count once.
 QList<Mark> marks(const QImage &grayscale, const QRect &box);
 
-// How many counters (background the ink closes in) each full-height mark of
-// the same box has, left to right: a 0, 6 or 9 one, an 8 two, a 1, 2, 3, 5
-// or 7 none.
-QList<int> holes(const QImage &grayscale, const QRect &box);
-
 // A reading mended by the counters of its digits' ink: a "9" with none and
 // a five's upright stroke is a 5, a "6" with two an 8 (the models' commonest
 // slips on large figures). Left as it is when the ink and the reading do not
 // pair up. Only for text large enough as the screenshot has it: enlarged
 // small digits lose their counters.
 QString mendedByCounters(const QString &reading, const QImage &grayscale, const QRect &box);
-
-// Whether each digit of a reading has as many counters as its full-height
-// mark in the ink (holes()); none when they do not pair up.
-std::optional<bool> countersAgree(const QString &reading, const QList<int> &counters);
 
 // A reading mended by the marks: a point the ink shows that the reading has
 // as a digit or lacks is put in; a minus with no bar before the first digit

@@ -8,12 +8,6 @@ namespace HanText {
 
 bool hasHan(const QString &text);
 
-// Whether a second reading of a word is the same text with look-alike Han
-// characters read otherwise ("中心国际" → "中芯国际", "贯州茅台" → "贵州茅台"):
-// it differs from the first, every other character stands as the first has
-// it, and no Han character is lost.
-bool isHanMending(const QString &first, const QString &second);
-
 // A word's Han characters as most of its readings have them: the readings
 // with as many Han characters as the first vote (the first among them) on
 // each, and a character of the first gives way only to one more readings
