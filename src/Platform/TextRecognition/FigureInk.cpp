@@ -122,14 +122,24 @@ bool isTall(Mark mark)
     return mark == Mark::Tall || mark == Mark::Seven;
 }
 
+// The characters of a reading that stand for a full-height mark of its ink.
+bool pairsWithTall(QChar ch)
+{
+    return ch.isDigit() || ch == u'+' || ch == u'%';
+}
+
+qsizetype pairedCount(const QString &reading)
+{
+    return std::count_if(reading.begin(), reading.end(), pairsWithTall);
+}
+
 // The full-height marks that pair up with a reading's digits, plus signs and
 // percent sign; empty when their numbers differ.
 QList<Mark> tallMarks(const QString &reading, const QList<Mark> &marks)
 {
     QList<Mark> talls;
     std::copy_if(marks.begin(), marks.end(), std::back_inserter(talls), isTall);
-    const qsizetype paired = std::count_if(reading.begin(), reading.end(), [](QChar ch) { return ch.isDigit() || ch == u'+' || ch == u'%'; });
-    return paired == talls.size() ? talls : QList<Mark>();
+    return pairedCount(reading) == talls.size() ? talls : QList<Mark>();
 }
 
 } // namespace
@@ -275,13 +285,12 @@ QString mendedByCounters(const QString &reading, const QImage &grayscale, const 
     for (const MarkedPart &marked : parts)
         if (isTall(marked.mark))
             talls.push_back(marked.part);
-    const auto paired = [](QChar ch) { return ch.isDigit() || ch == u'+' || ch == u'%'; };
-    if (!FigureText::isWellFormed(reading) || std::count_if(reading.begin(), reading.end(), paired) != qsizetype(talls.size()))
+    if (!FigureText::isWellFormed(reading) || pairedCount(reading) != qsizetype(talls.size()))
         return reading;
     QString mended = reading;
     size_t next = 0;
     for (QChar &ch : mended) {
-        if (!paired(ch))
+        if (!pairsWithTall(ch))
             continue;
         const Blob &part = talls[next++];
         const int counters = holesIn(ink, part);

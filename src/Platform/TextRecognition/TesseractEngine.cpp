@@ -390,7 +390,8 @@ void TesseractEngine::joinFiguresReadAsLetters(QList<RecognizedWord> &words, con
     }
 }
 
-void TesseractEngine::rereadFigures(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor)
+void TesseractEngine::rereadFigures(QList<RecognizedWord> &words, const QImage &image, bool countersShow,
+                                    tesseract::ETEXT_DESC &monitor)
 {
     growFlatWords(words, image);
     splitCutNames(words, image);
@@ -452,7 +453,7 @@ void TesseractEngine::rereadFigures(QList<RecognizedWord> &words, const QImage &
         word.text = minus ? FigureText::withMinus(mended, *minus) : mended;
         // Both readings now and then take a large 5 for a 9 or an 8 for a 6
         // alike; the counters of the ink tell them apart.
-        if (m_countersShow)
+        if (countersShow)
             word.text = FigureInk::mendedByCounters(word.text, image, word.box);
     }
 }
@@ -670,9 +671,6 @@ RecognizedText TesseractEngine::recognize(const QImage &prepared, const std::fun
     setImage(*m_api, image);
     const int lineHeight = medianLineHeight(*m_api);
     const double scale = RecognitionScale::factor(lineHeight, image.size());
-    // Counters of digits on lines this high as the screenshot has them stay
-    // open; smaller digits enlarged lose them.
-    m_countersShow = lineHeight >= 16;
     qCDebug(lcPlatform) << "recognising" << image.size() << "with text lines of" << lineHeight << "px at scale" << scale;
     if (scale != 1.0) {
         image = image.scaled(image.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
@@ -693,7 +691,9 @@ RecognizedText TesseractEngine::recognize(const QImage &prepared, const std::fun
         readMissedText(words, image, monitor);
         rereadLatinCells(words, image, monitor);
         rereadHanCells(words, image, monitor);
-        rereadFigures(words, image, monitor);
+        // Counters of digits on lines this high as the screenshot has them
+        // stay open; smaller digits enlarged lose them.
+        rereadFigures(words, image, lineHeight >= 16, monitor);
         if (stop())
             result.stopped = true;
         else

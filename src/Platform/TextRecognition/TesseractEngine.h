@@ -37,7 +37,10 @@ private:
     bool ensureLoaded(QString *error);
     void readMissedText(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor);
     void joinFiguresReadAsLetters(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor);
-    void rereadFigures(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor);
+    // countersShow: the page's text is large enough that its digits' counters
+    // show (FigureInk::mendedByCounters).
+    void rereadFigures(QList<RecognizedWord> &words, const QImage &image, bool countersShow,
+                       tesseract::ETEXT_DESC &monitor);
     void rereadLatinCells(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor);
     void rereadHanCells(QList<RecognizedWord> &words, const QImage &image, tesseract::ETEXT_DESC &monitor);
 
@@ -45,7 +48,5 @@ private:
     QString m_languages;
     std::unique_ptr<tesseract::TessBaseAPI> m_api; // loaded models, or none yet
     std::unique_ptr<tesseract::TessBaseAPI> m_figures; // English alone, for figures
-    // The page's text is large enough that its digits' counters show (FigureInk::mendedByCounters).
-    bool m_countersShow = false;
     std::unique_ptr<tesseract::TessBaseAPI> m_han; // the Han script's model, for Han words and words read as Latin; may be missing
 };
