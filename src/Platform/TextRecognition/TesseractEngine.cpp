@@ -33,6 +33,9 @@ constexpr std::chrono::milliseconds kDeadline{30'000};
 // Ink: darker than the ground and the cards of the pages broker apps draw.
 constexpr int kInk = 190;
 
+// Uncovered areas read one by one up to this many; more are read by column.
+constexpr qsizetype kPiecemealAreas = 40;
+
 // A box with a margin on every side, kept inside the image.
 QRect around(const QRect &box, int margin, const QImage &image)
 {
@@ -572,31 +575,6 @@ void TesseractEngine::rereadHanCells(QList<RecognizedWord> &words, const QImage 
     m_api->SetPageSegMode(tesseract::PSM_AUTO);
 }
 
-namespace {
-
-// Uncovered areas read one by one up to this many; more are read by column.
-constexpr qsizetype kPiecemealAreas = 40;
-
-// Areas that share columns of the image, as the bounding boxes of each such group.
-QList<QRect> columnsOf(QList<QRect> areas)
-{
-    QList<QRect> columns;
-    for (const QRect &area : std::as_const(areas)) {
-        QRect column = area;
-        // An area may bridge two columns found before it: they become one.
-        for (qsizetype i = columns.size() - 1; i >= 0; --i) {
-            if (columns.at(i).left() <= column.right() && column.left() <= columns.at(i).right()) {
-                column = column.united(columns.at(i));
-                columns.remove(i);
-            }
-        }
-        columns.append(column);
-    }
-    return columns;
-}
-
-} // namespace
-
 // The page layout now and then leaves out a word or a whole cell (a grey
 // figure under a name, "777,777.77"): ink no word covers, in stretches as high
 // as a line of text, is read again line by line. Now and then it leaves out
@@ -620,7 +598,7 @@ void TesseractEngine::readMissedText(QList<RecognizedWord> &words, const QImage 
     QImage masked;
     tesseract::PageSegMode mode = tesseract::PSM_SINGLE_LINE;
     if (areas.size() > kPiecemealAreas) {
-        areas = columnsOf(std::move(areas));
+        areas = UncoveredInk::columns(areas);
         // Read by column, a page the layout mostly missed would still take far too long.
         if (areas.size() > kPiecemealAreas)
             return;

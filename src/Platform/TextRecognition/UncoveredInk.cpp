@@ -114,4 +114,20 @@ QList<QRect> textAreas(const QImage &grayscale, const QList<QRect> &read, int li
     return areas;
 }
 
+QList<QRect> columns(const QList<QRect> &areas)
+{
+    QList<QRect> found;
+    for (const QRect &area : areas) {
+        QRect column = area;
+        for (qsizetype i = found.size() - 1; i >= 0; --i) {
+            if (found.at(i).left() <= column.right() && column.left() <= found.at(i).right()) {
+                column = column.united(found.at(i));
+                found.remove(i);
+            }
+        }
+        found.append(column);
+    }
+    return found;
+}
+
 } // namespace UncoveredInk

@@ -17,4 +17,8 @@ namespace UncoveredInk {
 // their box and more), specks and areas more than two lines high are left out.
 QList<QRect> textAreas(const QImage &grayscale, const QList<QRect> &read, int lineHeight, int inkLevel);
 
+// Areas that share columns of the image, as the bounding box of each such
+// group (an area spanning two groups joins them), in no set order.
+QList<QRect> columns(const QList<QRect> &areas);
+
 } // namespace UncoveredInk

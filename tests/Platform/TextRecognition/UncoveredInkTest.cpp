@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kInk = 190;
@@ -54,6 +56,22 @@ TEST(UncoveredInk, leavesOutWhatIsNoLineOfText)
     strokes(painter, QRect(20, 180, 100, 30));              // text, but read already
     painter.end();
     EXPECT_TRUE(UncoveredInk::textAreas(image, {QRect(20, 180, 100, 30)}, kLine, kInk).isEmpty());
+}
+
+TEST(UncoveredInk, areasSharingColumnsGroupIntoOne)
+{
+    const auto sorted = [](QList<QRect> rects) {
+        std::sort(rects.begin(), rects.end(), [](const QRect &a, const QRect &b) { return a.left() < b.left(); });
+        return rects;
+    };
+    // Two cells of a name column, two of a change column, and a wide one that
+    // bridges two columns found before it.
+    EXPECT_EQ(sorted(UncoveredInk::columns({QRect(10, 100, 80, 20), QRect(400, 100, 60, 20), QRect(20, 200, 60, 20),
+                                             QRect(405, 200, 50, 20)})),
+              (QList<QRect>{QRect(10, 100, 80, 120), QRect(400, 100, 60, 120)}));
+    EXPECT_EQ(sorted(UncoveredInk::columns({QRect(10, 100, 80, 20), QRect(200, 100, 60, 20), QRect(50, 300, 180, 20)})),
+              (QList<QRect>{QRect(10, 100, 250, 220)}));
+    EXPECT_TRUE(UncoveredInk::columns({}).isEmpty());
 }
 
 } // namespace
