@@ -32,20 +32,14 @@ OPENINGS = 3
 CAPTURE_SECONDS = 0.9
 
 
-def pixels_of(xwd_path, colour):
-    """How many pixels of a captured screen have this colour (within 4 %)."""
-    text = run("convert", f"xwd:{xwd_path}", "-fuzz", "4%", "-fill", "black", "+opaque", colour,
-               "-fill", "white", "-opaque", colour, "-format", "%[fx:round(mean*w*h)]", "info:").strip()
-    return int(float(text or "0"))
-
-
-def white_pixels(xwd_path):
-    return pixels_of(xwd_path, "white")
-
-
 def unpainted_pixels(xwd_path):
-    """White pixels, and those of the frame's fill showing through the window."""
-    return white_pixels(xwd_path) + pixels_of(xwd_path, "#%02x%02x%02x" % WM_CLIENT_COLOUR)
+    """How many pixels of a capture are white, or the frame's fill showing through the window (within 4 %):
+    white is painted as that fill, then the fill is counted, in one pass."""
+    fill = "#%02x%02x%02x" % WM_CLIENT_COLOUR
+    text = run("convert", f"xwd:{xwd_path}", "-fuzz", "4%", "-fill", fill, "-opaque", "white",
+               "-fill", "black", "+opaque", fill, "-fill", "white", "-opaque", fill,
+               "-format", "%[fx:round(mean*w*h)]", "info:").strip()
+    return int(float(text or "0"))
 
 
 def capture(folder, window, seconds):
@@ -89,7 +83,7 @@ def main():
                 run("xdotool", "mousemove", *map(str, pet_centre()))
                 time.sleep(0.6)
                 # The hovered pet with its card and toolbar, as the click finds it.
-                baseline = max([white_pixels(path) for path in capture(folder, window, 0.1)] or [0])
+                baseline = max([unpainted_pixels(path) for path in capture(folder, window, 0.1)] or [0])
                 run("xdotool", "click", "1")
                 paths = capture(folder, window, CAPTURE_SECONDS)
                 frames += len(paths)
