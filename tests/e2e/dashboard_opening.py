@@ -9,9 +9,8 @@ scale is kept in the build folder.
 The window manager grows its frame before the window it holds, and fills the
 difference for a moment (white, in openbox's default theme; a starved machine
 shows it). That fill is not the program's: it lies outside the window, so a
-capture of the window leaves it out. Inside the window, unpainted area shows
-either the server's fill or what lies beneath, the frame's fill; the test's
-desktop paints the latter in a colour of its own, and both count.
+capture of the window leaves it out. Unpainted area inside the window shows
+what lies beneath it, that same white fill, and counts.
 
 Usage: dashboard_opening.py --app PATH --artifacts DIR (see tallypup_e2e.py).
 """
@@ -23,21 +22,18 @@ import sys
 import tempfile
 import time
 
-from tallypup_e2e import (SKIP, WM_CLIENT_COLOUR, FakeServices, Session, accessibility_or_skip, arguments, check, finish, geometry,
+from tallypup_e2e import (SKIP, FakeServices, Session, accessibility_or_skip, arguments, check, finish, geometry,
                           pet_centre, pet_window, run, wait_for)
 
-# Unpainted pixels more than the pet itself shows white: a strip of unpainted window is tens of thousands.
+# Pure white pixels more than the pet itself shows: a strip of unpainted window is tens of thousands.
 WHITE_ALLOWANCE = 3000
 OPENINGS = 3
 CAPTURE_SECONDS = 0.9
 
 
-def unpainted_pixels(xwd_path):
-    """How many pixels of a capture are white, or the frame's fill showing through the window (within 4 %):
-    white is painted as that fill, then the fill is counted, in one pass."""
-    fill = "#%02x%02x%02x" % WM_CLIENT_COLOUR
-    text = run("convert", f"xwd:{xwd_path}", "-fuzz", "4%", "-fill", fill, "-opaque", "white",
-               "-fill", "black", "+opaque", fill, "-fill", "white", "-opaque", fill,
+def white_pixels(xwd_path):
+    """How many pixels of a capture are pure white (within 4 %)."""
+    text = run("convert", f"xwd:{xwd_path}", "-fuzz", "4%", "-fill", "black", "+opaque", "white",
                "-format", "%[fx:round(mean*w*h)]", "info:").strip()
     return int(float(text or "0"))
 
@@ -83,12 +79,12 @@ def main():
                 run("xdotool", "mousemove", *map(str, pet_centre()))
                 time.sleep(0.6)
                 # The hovered pet with its card and toolbar, as the click finds it.
-                baseline = max([unpainted_pixels(path) for path in capture(folder, window, 0.1)] or [0])
+                baseline = max([white_pixels(path) for path in capture(folder, window, 0.1)] or [0])
                 run("xdotool", "click", "1")
                 paths = capture(folder, window, CAPTURE_SECONDS)
                 frames += len(paths)
                 for path in paths:
-                    extra = unpainted_pixels(path) - baseline
+                    extra = white_pixels(path) - baseline
                     if extra > worst:
                         worst = extra
                         worst_frame = os.path.join(options.artifacts, f"e2e-dashboard-opening-{scale}x.png")
@@ -103,8 +99,8 @@ def main():
                       f"{scale}x: the dashboard collapses to the pet again")
             check(frames >= OPENINGS * 4, f"{scale}x: the openings were captured in {frames} frames")
             check(worst <= WHITE_ALLOWANCE,
-                  f"{scale}x: no frame of the opening shows a white unpainted area ({worst} unpainted pixels more "
-                  f"than the pet shows white; worst frame {worst_frame})")
+                  f"{scale}x: no frame of the opening shows a white unpainted area ({worst} white pixels more than "
+                  f"the pet; worst frame {worst_frame})")
         finally:
             session.close()
             shutil.rmtree(folder, ignore_errors=True)

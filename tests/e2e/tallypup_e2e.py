@@ -30,8 +30,6 @@ COMPACT = (208, 220)
 # The launch place: 34 px in from the right, 44 px up from the bottom.
 START = (SCREEN[0] - COMPACT[0] - 34, SCREEN[1] - COMPACT[1] - 44)
 SKIP = 77
-# What the window manager fills a frame with where the window inside has not grown yet: no window of ours paints it.
-WM_CLIENT_COLOUR = (255, 0, 255)
 
 failures = []
 
@@ -839,31 +837,14 @@ class Session:
         self.app = None
 
     def start_desktop(self):
-        self.helpers.append(subprocess.Popen(["openbox", "--sm-disable", *self._window_manager_theme()],
-                                             env=dict(os.environ, XDG_DATA_HOME=os.path.join(self.home, "wm")),
-                                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        self.helpers.append(subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                                             stderr=subprocess.DEVNULL))
         # A compositor, when there is one, only makes screenshots see-through; no check depends on it.
         if shutil.which("xcompmgr"):
             self.helpers.append(subprocess.Popen(["xcompmgr", "-n"], stdout=subprocess.DEVNULL,
                                                  stderr=subprocess.DEVNULL))
         wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"), 10)
         run("xdotool", "mousemove", "10", "10")
-
-    def _window_manager_theme(self):
-        """Openbox's own theme, but the area a frame has grown into before the window it holds
-        paints in WM_CLIENT_COLOUR rather than white, so a check tells the window manager's
-        fill from the program's own unpainted area. The options that select it, or none."""
-        config, theme = "/etc/xdg/openbox/rc.xml", "/usr/share/themes/Clearlooks/openbox-3/themerc"
-        if not (os.path.exists(config) and os.path.exists(theme)):
-            return []
-        folder = os.path.join(self.home, "wm", "themes", "TallypupTest", "openbox-3")
-        os.makedirs(folder, exist_ok=True)
-        with open(theme) as source, open(os.path.join(folder, "themerc"), "w") as target:
-            target.write(source.read() + "\nwindow.*.client.color: #%02x%02x%02x\n" % WM_CLIENT_COLOUR)
-        ours = os.path.join(self.home, "wm", "rc.xml")
-        with open(config) as source, open(ours, "w") as target:
-            target.write(re.sub(r"(<theme>\s*<name>)[^<]*(</name>)", r"\1TallypupTest\2", source.read(), count=1))
-        return ["--config-file", ours]
 
     def write_settings(self, values):
         """Seeds the settings file before a start: {key: raw INI value text}."""
