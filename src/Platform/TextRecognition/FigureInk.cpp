@@ -156,42 +156,35 @@ struct MarkedPart {
 int holesIn(const Ink &ink, const Blob &part)
 {
     const int w = part.right - part.left + 1, h = part.bottom - part.top + 1;
+    const auto open = [&](int x, int y) { return ink.inked[size_t(part.top + y) * ink.width + part.left + x] == 0; };
     std::vector<char> seen(size_t(w) * h, 0);
-    const auto inked = [&](int x, int y) { return ink.inked[size_t(part.top + y) * ink.width + part.left + x] != 0; };
     std::vector<int> stack;
-    // Flood the background from (x, y); returns how many pixels it reached.
-    const auto flood = [&](int x0, int y0) {
+    const int least = std::max(2, h * h / 400);
+    int holes = 0;
+    for (int start = 0; start < w * h; ++start) {
+        if (seen[size_t(start)] || !open(start % w, start / w))
+            continue;
+        // One background region: a hole unless it reaches the box's edge.
         int reached = 0;
-        stack.push_back(y0 * w + x0);
-        seen[size_t(y0) * w + x0] = 1;
+        bool edge = false;
+        seen[size_t(start)] = 1;
+        stack.push_back(start);
         while (!stack.empty()) {
             const int at = stack.back();
             stack.pop_back();
             ++reached;
             const int x = at % w, y = at / w;
+            edge = edge || x == 0 || y == 0 || x == w - 1 || y == h - 1;
             const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
             for (const auto &[nx, ny] : next)
-                if (nx >= 0 && ny >= 0 && nx < w && ny < h && !seen[size_t(ny) * w + nx] && !inked(nx, ny)) {
+                if (nx >= 0 && ny >= 0 && nx < w && ny < h && !seen[size_t(ny) * w + nx] && open(nx, ny)) {
                     seen[size_t(ny) * w + nx] = 1;
                     stack.push_back(ny * w + nx);
                 }
         }
-        return reached;
-    };
-    for (int x = 0; x < w; ++x)
-        for (int y : {0, h - 1})
-            if (!seen[size_t(y) * w + x] && !inked(x, y))
-                flood(x, y);
-    for (int y = 0; y < h; ++y)
-        for (int x : {0, w - 1})
-            if (!seen[size_t(y) * w + x] && !inked(x, y))
-                flood(x, y);
-    int holes = 0;
-    const int least = std::max(2, h * h / 400);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (!seen[size_t(y) * w + x] && !inked(x, y) && flood(x, y) >= least)
-                ++holes;
+        if (!edge && reached >= least)
+            ++holes;
+    }
     return holes;
 }
 
