@@ -123,16 +123,17 @@ NameColumn nameColumnOf(const VisualLine &line)
     return splitNameColumn(joined(column));
 }
 
-bool holdsLabelWord(const QString &text)
+// One of the app's own labels ("当日盈亏", "持仓"): it holds a word no
+// security's name holds, or is a screen word whole.
+bool isLabel(const QString &text)
 {
     return std::any_of(kLabelWords.begin(), kLabelWords.end(),
-                       [&](const char16_t *word) { return text.contains(QStringView(word)); });
+                       [&](const char16_t *word) { return text.contains(QStringView(word)); })
+        || isScreenLabel(text);
 }
 
 std::optional<NameLine> nameLine(const VisualLine &line, qsizetype index)
 {
-    if (std::none_of(line.fragments.begin(), line.fragments.end(), startsInNameColumn))
-        return std::nullopt;
     const NameColumn split = nameColumnOf(line);
     if (!isSecurityName(split.name))
         return std::nullopt;
@@ -166,8 +167,7 @@ std::optional<Quote> quoteIn(const QString &text, qsizetype from)
 // ("当日盈亏"): a figure beside it is an account's, not a holding's.
 bool isLabelLine(const VisualLine &line)
 {
-    const QString name = nameColumnOf(line).name;
-    return holdsLabelWord(name) || isScreenLabel(name);
+    return isLabel(nameColumnOf(line).name);
 }
 
 // A name's lines: its own up to the next name's.
@@ -287,7 +287,7 @@ Table readTable(const QList<VisualLine> &lines)
     while (last > first && !read(last))
         --last;
     const qsizetype usual = usualQuotes(blocks);
-    for (qsizetype k = first; k <= last && k < blocks.size(); ++k) {
+    for (qsizetype k = first; k <= last; ++k) {
         const Block &block = blocks.at(k);
         if (!read(k)) {
             // A row shows a value and a change at least.
@@ -336,9 +336,7 @@ bool isSecurityName(const QString &name)
 {
     if (UnicodeText::characterCount(name) < 2 || !name.contains(patterns().nameCharacter))
         return false;
-    if (holdsLabelWord(name))
-        return false;
-    if (isScreenLabel(name))
+    if (isLabel(name))
         return false;
     const QStringList tokens = name.split(patterns().tokenSeparators, Qt::SkipEmptyParts);
     return std::none_of(tokens.begin(), tokens.end(), [](const QString &token) { return isScreenLabel(token); });
