@@ -8,6 +8,7 @@
 //
 //   ocr_accuracy [--pages DIR] [--jobs N] [--only REGEX] [--subset] [--misses] [--lines]
 //                [--require PERCENT] [--wrong-signs N] [--lost N] [--languages L]
+//                [--keep-fragments DIR] [--from-fragments DIR]
 //
 // --pages: the pages in a folder instead, each <id>.expected.json naming its
 // image, style and rows (tools/ocr-magick writes such a set), totalled also
@@ -17,7 +18,8 @@
 // was read instead; --lines: the text of each page's visual lines as read; --require: exit 1 when fewer holdings than that are
 // exact; --wrong-signs: exit 1 when more holdings than that have a wrong
 // sign; --lost: exit 1 when more holdings than that are lost unsaid; --languages: Tesseract's models instead of the program's own (to
-// compare them).
+// compare them); --keep-fragments: write what was read from each page to DIR;
+// --from-fragments: parse what DIR kept instead of reading the page again.
 #include "HoldingsScreenshots.h"
 #include "Foundation/Numbers.h"
 #include "Platform/TextRecognition/ScreenshotImage.h"
@@ -98,12 +100,47 @@ struct PageResult {
     QStringList lines;
 };
 
+// --keep-fragments / --from-fragments: what recognition read from each page,
+// kept as <id>.fragments.json ([text, left, bottom, width, height] normalised),
+// so the parser can be measured again without reading the pages.
+QString keptFragments;
+QString readFragments;
+
+void keepFragments(const Page &page, const QList<PositionScreenshotOCR::Fragment> &fragments)
+{
+    QJsonArray list;
+    for (const PositionScreenshotOCR::Fragment &f : fragments)
+        list.append(QJsonArray{f.text, f.box.x(), f.box.y(), f.box.width(), f.box.height()});
+    QFile file(QDir(keptFragments).filePath(page.id + u".fragments.json"_s));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QJsonDocument(list).toJson(QJsonDocument::Compact));
+}
+
+std::optional<QList<PositionScreenshotOCR::Fragment>> fragmentsRead(const Page &page)
+{
+    QFile file(QDir(readFragments).filePath(page.id + u".fragments.json"_s));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QList<PositionScreenshotOCR::Fragment> fragments;
+    for (const QJsonValue &value : QJsonDocument::fromJson(file.readAll()).array()) {
+        const QJsonArray f = value.toArray();
+        fragments.append({f.at(0).toString(), QRectF(f.at(1).toDouble(), f.at(2).toDouble(), f.at(3).toDouble(), f.at(4).toDouble())});
+    }
+    return fragments;
+}
+
 PageResult readPage(TesseractEngine &engine, const Page &page)
 {
     PageResult result;
-    const QImage image = page.image();
     const double start = threadSeconds();
-    const RecognizedText text = engine.recognize(ScreenshotImage::prepared(image), [] { return false; });
+    RecognizedText text;
+    if (const auto kept = readFragments.isEmpty() ? std::nullopt : fragmentsRead(page)) {
+        text.fragments = *kept;
+    } else {
+        text = engine.recognize(ScreenshotImage::prepared(page.image()), [] { return false; });
+        if (!keptFragments.isEmpty())
+            keepFragments(page, text.fragments);
+    }
     const PositionScreenshotOCR::Table table = PositionScreenshotOCR::table(text.fragments);
     const QList<Position> &positions = table.positions;
     QStringList unread = table.unreadRows;
@@ -276,6 +313,10 @@ int main(int argc, char **argv)
             languages = arguments.at(++i);
         else if (argument == u"--pages"_s && hasValue)
             folder = arguments.at(++i);
+        else if (argument == u"--keep-fragments"_s && hasValue)
+            keptFragments = arguments.at(++i);
+        else if (argument == u"--from-fragments"_s && hasValue)
+            readFragments = arguments.at(++i);
         else if (argument == u"--subset"_s)
             subset = true;
         else if (argument == u"--misses"_s)
@@ -284,7 +325,8 @@ int main(int argc, char **argv)
             showLines = true;
         else {
             std::fprintf(stderr, "usage: ocr_accuracy [--pages DIR] [--jobs N] [--only REGEX] [--subset] [--misses] [--lines]"
-                                 " [--require PERCENT] [--wrong-signs N] [--lost N] [--languages L]\n");
+                                 " [--require PERCENT] [--wrong-signs N] [--lost N] [--languages L]"
+                                 " [--keep-fragments DIR] [--from-fragments DIR]\n");
             return 2;
         }
     }

@@ -18,18 +18,30 @@ namespace {
 
 // The patterns, with ICU semantics as the apps' text needs them: \d and \s cover every script.
 struct Patterns {
-    QRegularExpression percent{uR"([+\-−—–]?\d+(?:\.\d+)?\s*%)"_s, unicode};
-    QRegularExpression number{uR"([+\-−—–]?\d[\d,]*(?:\.\d+)?)"_s, unicode};
+    // The signs a change or figure is printed with: plus, hyphen-minus, the
+    // minus sign, the dashes and their full-width and small forms.
+    QString sign = uR"([+\-−—–‒‐‑－﹣＋])"_s;
+    QRegularExpression percent{sign + uR"(?\d+(?:\.\d+)?\s*[%％])"_s, unicode};
+    QRegularExpression number{sign + uR"(?\d[\d,]*(?:\.\d+)?)"_s, unicode};
     // A trailing number and whatever follows it: the columns right of the
     // name when the recogniser read the row as one run; right after the Han
     // of a name too when it is a figure with its separators ("陕西煤业192,075.91"),
-    // which no name holds ("中证1000", "沪深300ETF" stay whole).
+    // which no name holds ("中证1000", "沪深300ETF" stay whole); a security's
+    // code printed beside its name ("600519.SH", "贵州茅台600519", "苹果 AAPL").
     QRegularExpression trailingNumber{
-        uR"(\s+[+\-−—–]?\d[\d,.]*(?:\s.*)?$|(?<=\p{Han})[+\-−—–]?\d{1,3}(?:,\d{3})*[.,]\d.*$)"_s, unicode};
+        uR"(\s+)"_s + sign + uR"(?\d[\d,.]*[%％]?(?:\s.*)?$|(?<=\p{Han})[+\-−—–]?(?:\d{1,3}(?:,\d{3})*[.,]|\d+\.)\d.*$|(?<=\p{Han})[+\-−—–]\d.*$)"
+        uR"(|\s+\d{5,6}\.[A-Z]{2}(?:\s.*)?$|(?<=\p{Han})\d{5,6}(?:\.[A-Z]{2})?(?:\s.*)?$)"
+        uR"(|(?<=\p{Han})\s+(?!ETF|LOF)[A-Z]{2,5}(?:\.[A-Z]{1,2})?(?:\s.*)?$)"_s,
+        unicode};
+    // A code printed before the name ("600519 贵州茅台", "SH600519 贵州茅台").
+    QRegularExpression leadingCode{uR"(^(?:[A-Za-z]{2})?\d{5,6}(?:\.[A-Z]{2})?\s+(?=\p{Han}))"_s, unicode};
+    // A security's code among the figures: five or six bare digits, never a market value.
+    QRegularExpression code{uR"(^\d{5,6}$)"_s, unicode};
     QRegularExpression tokenSeparators{uR"([\s/／|｜()（）\[\]【】:：,，、]+)"_s, unicode};
     QRegularExpression nameCharacter{uR"([\p{Han}A-Za-z])"_s, unicode};
+    QRegularExpression han{uR"(\p{Han})"_s, unicode};
     // A name with the figures it was read with ("亿纬锂能 5,/46,335.71"): from the first of them on.
-    QRegularExpression figuresOnward{uR"(\s+[+\-−—–]?\d.*$)"_s, unicode};
+    QRegularExpression figuresOnward{uR"(\s+)"_s + sign + uR"(?\d.*$)"_s, unicode};
     QRegularExpression ticker{uR"(^[A-Z]{1,5}(?:\.[A-Z])?$)"_s, unicode};
 
     static constexpr auto unicode = QRegularExpression::UseUnicodePropertiesOption;
@@ -47,7 +59,11 @@ const Patterns &patterns()
 constexpr std::array kLabelWords{
     u"人民币账户", u"盈亏", u"持仓", u"市值", u"资产", u"可用", u"可取", u"撤单",
     u"成本/现价", u"查看已清仓", u"批量买入", u"批量卖出", u"止盈止损", u"代码", u"名称",
+    u"收益", u"合计", u"总计", u"小计", u"账户", u"资金", u"余额", u"今日", u"当日", u"涨跌",
 };
+
+// The same in the English of US brokers' pages, as whole words in any case.
+constexpr std::array kEnglishLabelWords{u"total", u"subtotal", u"cash", u"account", u"balance"};
 
 // The trading apps' own labels: account totals, column headers, buttons, tabs.
 // Some of them stand in real names too (中信证券, 证券ETF, 香港交易所), so these
@@ -83,7 +99,7 @@ NameColumn splitNameColumn(const QString &column)
 {
     const QRegularExpressionMatch tail = patterns().trailingNumber.match(column);
     const qsizetype end = tail.hasMatch() ? tail.capturedStart() : column.size();
-    QString name = column.left(end);
+    QString name = column.left(end).remove(patterns().leadingCode);
     name.remove(u'…');
     name.remove(u"..."_s);
     return {trimmedOfPunctuation(name), end};
@@ -127,9 +143,16 @@ NameColumn nameColumnOf(const VisualLine &line)
 // security's name holds, or is a screen word whole.
 bool isLabel(const QString &text)
 {
-    return std::any_of(kLabelWords.begin(), kLabelWords.end(),
-                       [&](const char16_t *word) { return text.contains(QStringView(word)); })
-        || isScreenLabel(text);
+    if (std::any_of(kLabelWords.begin(), kLabelWords.end(),
+                    [&](const char16_t *word) { return text.contains(QStringView(word)); }))
+        return true;
+    const QStringList tokens = text.split(patterns().tokenSeparators, Qt::SkipEmptyParts);
+    const bool english = std::any_of(tokens.begin(), tokens.end(), [](const QString &token) {
+        return std::any_of(kEnglishLabelWords.begin(), kEnglishLabelWords.end(), [&](const char16_t *word) {
+            return token.compare(QStringView(word), Qt::CaseInsensitive) == 0;
+        });
+    });
+    return english || isScreenLabel(text);
 }
 
 std::optional<NameLine> nameLine(const VisualLine &line, qsizetype index)
@@ -144,22 +167,85 @@ struct Quote {
     double value = 0;
     double change = 0;
     QString changeText; // as printed
+    QString valueText;  // as printed
 };
 
-// The first percentage at or after `from` with a number between `from` and it.
-std::optional<Quote> quoteIn(const QString &text, qsizetype from)
+// A figure printed as money is, with a decimal point or grouping commas; a
+// bare count ("100") may be a quantity.
+bool looksLikeMoney(const QString &figure)
+{
+    return figure.contains(u'.') || figure.contains(u',');
+}
+
+bool isSigned(const QString &figure)
+{
+    return !figure.isEmpty() && (figure.front().isPunct() || figure.front().isSymbol());
+}
+
+// The value among the numbers of a text: the first printed as money, else the
+// first other one; a security's code is never one.
+std::optional<std::pair<double, QString>> valueAmong(const QString &text, bool moneyOnly = false)
+{
+    std::optional<std::pair<double, QString>> bare;
+    for (QRegularExpressionMatchIterator it = patterns().number.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString figure = match.captured();
+        // A number followed by a percent sign is a change, not a value.
+        const qsizetype after = match.capturedEnd();
+        if (QStringView(text).mid(after).trimmed().startsWith(u'%') || QStringView(text).mid(after).trimmed().startsWith(u'％'))
+            continue;
+        if (patterns().code.match(figure).hasMatch())
+            continue;
+        const std::optional<double> value = marketNumber(figure);
+        if (!value)
+            continue;
+        if (looksLikeMoney(figure))
+            return std::pair{*value, figure};
+        if (!bare && !moneyOnly)
+            bare = std::pair{*value, figure};
+    }
+    return bare;
+}
+
+struct Change {
+    double change = 0;
+    QString text;
+    qsizetype start = 0;
+    qsizetype end = 0;
+};
+
+std::optional<Change> changeIn(const QString &text, qsizetype from)
 {
     const QRegularExpressionMatch percent = patterns().percent.match(text, from);
     if (!percent.hasMatch())
         return std::nullopt;
-    const std::optional<double> change = marketNumber(percent.captured().remove(u'%'));
+    QString printed = percent.captured().remove(u' ');
+    const std::optional<double> change = marketNumber(QString(printed).remove(u'%').remove(u'％'));
     if (!change)
         return std::nullopt;
-    const QString prefix = text.mid(from, percent.capturedStart() - from);
-    QRegularExpressionMatchIterator numbers = patterns().number.globalMatch(prefix);
-    while (numbers.hasNext())
-        if (const std::optional<double> value = marketNumber(numbers.next().captured()))
-            return Quote{*value, *change, percent.captured().remove(u' ')};
+    return Change{*change, printed, percent.capturedStart(), percent.capturedEnd()};
+}
+
+// The first percentage at or after `from` with a number between `from` and it.
+std::optional<Quote> quoteIn(const QString &text, qsizetype from)
+{
+    const std::optional<Change> change = changeIn(text, from);
+    if (!change)
+        return std::nullopt;
+    if (const auto value = valueAmong(text.mid(from, change->start - from)))
+        return Quote{value->first, change->change, change->text, value->second};
+    return std::nullopt;
+}
+
+// The first percentage at or after `from` with money printed after it
+// ("贵州茅台 +2.35% 1,234.00"), for pages that put the value after the change.
+std::optional<Quote> quoteAfterChange(const QString &text, qsizetype from)
+{
+    const std::optional<Change> change = changeIn(text, from);
+    if (!change)
+        return std::nullopt;
+    if (const auto value = valueAmong(text.mid(change->end), true))
+        return Quote{value->first, change->change, change->text, value->second};
     return std::nullopt;
 }
 
@@ -175,24 +261,40 @@ struct Block {
     QList<Quote> quotes;    // one per line that has one, top to bottom
     QList<Quote> rowQuotes; // those not beside a label
     int figures = 0;        // numbers on the name's own line after it
+    std::optional<Quote> otherwise; // when no line has a quote: the change with the value after it, or beside it
 };
 
 Block blockOf(const QList<VisualLine> &lines, const NameLine &name, qsizetype end)
 {
     Block block;
+    const auto from = [&](qsizetype i) { return i == name.index ? name.nameEnd : 0; };
     for (qsizetype i = name.index; i < end; ++i) {
         const QString text = lines.at(i).text();
         // Digits in the name itself ("沪深300ETF") are never its value.
-        const qsizetype from = i == name.index ? name.nameEnd : 0;
         if (i == name.index)
-            for (QRegularExpressionMatchIterator it = patterns().number.globalMatch(text, from); it.hasNext(); it.next())
+            for (QRegularExpressionMatchIterator it = patterns().number.globalMatch(text, from(i)); it.hasNext(); it.next())
                 ++block.figures;
-        const std::optional<Quote> quote = quoteIn(text, from);
+        const std::optional<Quote> quote = quoteIn(text, from(i));
         if (!quote)
             continue;
         block.quotes.append(*quote);
         if (i == name.index || !isLabelLine(lines.at(i)))
             block.rowQuotes.append(*quote);
+    }
+    if (!block.quotes.isEmpty())
+        return block;
+    for (qsizetype i = name.index; i < end && !block.otherwise; ++i)
+        block.otherwise = quoteAfterChange(lines.at(i).text(), from(i));
+    // A change alone on a line of its own, as in a pill set between a row's
+    // two lines: the money of the line above, one without a change of its own.
+    for (qsizetype i = name.index + 1; i < end && !block.otherwise; ++i) {
+        const QString text = lines.at(i).text();
+        const std::optional<Change> change = changeIn(text, 0);
+        const QString above = lines.at(i - 1).text().mid(from(i - 1));
+        if (!change || valueAmong(text, true) || changeIn(above, 0))
+            continue;
+        if (const auto value = valueAmong(above, true))
+            block.otherwise = Quote{value->first, change->change, change->text, value->second};
     }
     return block;
 }
@@ -250,28 +352,57 @@ Table readTable(const QList<VisualLine> &lines)
         std::optional<NameLine> name = nameLine(lines.at(i), i);
         if (!name)
             continue;
-        // A code with a price ("MCD 44.131") right under a row read whole on
-        // its own line is that row's second line, not a holding of its own.
-        if (!names.isEmpty() && names.last().index == i - 1 && patterns().ticker.match(name->name).hasMatch()
-            && !quoteIn(lines.at(i).text(), name->nameEnd) && quoteIn(lines.at(i - 1).text(), names.last().nameEnd))
-            continue;
+        // A code ("MCD 44.131", "AAPL") right under a name is that row's
+        // second line, not a holding of its own: under a row read whole on
+        // its own line, or under a name in Han whose figures stand beside the
+        // code. Codes that are the names of a page's rows each carry figures.
+        if (!names.isEmpty() && names.last().index == i - 1 && patterns().ticker.match(name->name).hasMatch()) {
+            const bool here = quoteIn(lines.at(i).text(), name->nameEnd).has_value();
+            const bool above = quoteIn(lines.at(i - 1).text(), names.last().nameEnd).has_value();
+            if ((above && !here) || (!above && names.last().name.contains(patterns().han)))
+                continue;
+        }
         names.append(std::move(*name));
     }
     QList<Block> blocks;
     for (qsizetype k = 0; k < names.size(); ++k)
         blocks.append(blockOf(lines, names.at(k), k + 1 < names.size() ? names.at(k + 1).index : lines.size()));
+    const auto quoteOf = [&](qsizetype k) -> std::optional<Quote> {
+        const Block &block = blocks.at(k);
+        return block.quotes.isEmpty() ? block.otherwise : std::optional<Quote>(block.quotes.first());
+    };
+
+    // What the page's rows have in common: a page that prints the plus of a
+    // rise drops no sign by design, and values are printed as money.
+    bool signsRises = false;
+    int moneyValues = 0;
+    for (qsizetype k = 0; k < names.size(); ++k) {
+        if (const std::optional<Quote> quote = quoteOf(k)) {
+            signsRises = signsRises || quote->changeText.startsWith(u'+') || quote->changeText.startsWith(u'＋');
+            moneyValues += looksLikeMoney(quote->valueText) ? 1 : 0;
+        }
+    }
 
     Table table;
     QSet<QString> seen;
+    QList<QString> doubtful(names.size()); // rows read, but not for certain
     for (qsizetype k = 0; k < names.size(); ++k) {
-        if (blocks.at(k).quotes.isEmpty() || seen.contains(names.at(k).name))
+        const std::optional<Quote> quote = quoteOf(k);
+        if (!quote || seen.contains(names.at(k).name))
             continue;
         seen.insert(names.at(k).name);
-        const Quote &quote = blocks.at(k).quotes.first();
+        if (signsRises && quote->change != 0 && !isSigned(quote->changeText)) {
+            doubtful[k] = names.at(k).name;
+            continue;
+        }
+        if (moneyValues >= 2 && !looksLikeMoney(quote->valueText)) {
+            doubtful[k] = unnamedRow(*quote);
+            continue;
+        }
         Position position;
         position.name = names.at(k).name;
-        position.value = quote.value;
-        position.change = quote.change;
+        position.value = quote->value;
+        position.change = quote->change;
         table.positions.append(std::move(position));
     }
 
@@ -280,7 +411,7 @@ Table readTable(const QList<VisualLine> &lines)
     // beyond a name's usual count (a row whose name was not read, so its
     // figures fell to the row above). Titles above the table and totals
     // below it are no rows.
-    const auto read = [&](qsizetype k) { return !blocks.at(k).quotes.isEmpty(); };
+    const auto read = [&](qsizetype k) { return quoteOf(k).has_value(); };
     qsizetype first = 0, last = blocks.size() - 1;
     while (first < blocks.size() && !read(first))
         ++first;
@@ -295,6 +426,8 @@ Table readTable(const QList<VisualLine> &lines)
                 table.unreadRows.append(QString(names.at(k).name).remove(patterns().figuresOnward).trimmed());
             continue;
         }
+        if (!doubtful.at(k).isEmpty())
+            table.unreadRows.append(doubtful.at(k));
         for (qsizetype extra = usual; extra < block.rowQuotes.size(); extra += usual)
             table.unreadRows.append(unnamedRow(block.rowQuotes.at(extra)));
     }
@@ -346,8 +479,9 @@ std::optional<double> marketNumber(QStringView text)
 {
     QString normalized = text.toString();
     normalized.remove(u',');
-    for (const QChar dash : {QChar(u'−'), QChar(u'—'), QChar(u'–')})
+    for (const QChar dash : {QChar(u'−'), QChar(u'—'), QChar(u'–'), QChar(u'‒'), QChar(u'‐'), QChar(u'‑'), QChar(u'－'), QChar(u'﹣')})
         normalized.replace(dash, u'-');
+    normalized.replace(u'＋', u'+');
     return Numbers::parseDouble(QStringView(normalized).trimmed());
 }
 

@@ -93,7 +93,7 @@ bool isScreenWord(QStringView text);
 bool isScreenLabel(QStringView text);
 
 // A number as the apps print it: grouping commas dropped, the minus and dash
-// variants read as "-", an optional sign. None unless the whole text is one
+// variants (full-width and small forms too) read as "-", an optional sign. None unless the whole text is one
 // sane number.
 std::optional<double> marketNumber(QStringView text);
 

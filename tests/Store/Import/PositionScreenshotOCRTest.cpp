@@ -157,6 +157,103 @@ TEST(PositionScreenshotOCR, aSecondPercentageUnderEveryRowIsNoUnreadRow)
     EXPECT_EQ(read.unreadRows, QStringList());
 }
 
+struct TableCase {
+    const char *what;
+    QList<Fragment> fragments;
+    QStringList rows;
+    QStringList unread;
+};
+
+void expectTables(const QList<TableCase> &cases)
+{
+    for (const TableCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Table read = table(c.fragments);
+        EXPECT_EQ(rows(read.positions), c.rows);
+        EXPECT_EQ(read.unreadRows, c.unread);
+    }
+}
+
+TEST(PositionScreenshotOCR, accountFiguresAndTotalsAreNoHoldings)
+{
+    const QList<Fragment> holding{at(u"贵州茅台"_s, 0.02, 0.7), at(u"1,234.00"_s, 0.45, 0.7), at(u"+2.35%"_s, 0.75, 0.7)};
+    const auto with = [&](const QList<Fragment> &more) { return holding + more; };
+    expectTables({
+        {"today's earnings above the table",
+         with({at(u"今日收益"_s, 0.02, 0.9), at(u"+1,234.56"_s, 0.45, 0.9), at(u"+0.52%"_s, 0.75, 0.9)}),
+         {u"贵州茅台 1234 2.35"_s}, {}},
+        {"a totals row below it", with({at(u"合计 5,678.00 +1.10%"_s, 0.02, 0.6, 0.9)}), {u"贵州茅台 1234 2.35"_s}, {}},
+        {"an account line", with({at(u"资金账户 88,000.00 -0.20%"_s, 0.02, 0.9, 0.9)}), {u"贵州茅台 1234 2.35"_s}, {}},
+        {"an English total", with({at(u"Total 5,678.00 +1.10%"_s, 0.02, 0.6, 0.9)}), {u"贵州茅台 1234 2.35"_s}, {}},
+    });
+}
+
+TEST(PositionScreenshotOCR, codesBesideOrUnderANameAreNeitherItsValueNorANameOfTheirOwn)
+{
+    expectTables({
+        {"code in the box of the row", {at(u"贵州茅台 600519 1,234.00 +2.35%"_s, 0.02, 0.7, 0.9)},
+         {u"贵州茅台 1234 2.35"_s}, {}},
+        {"code in a box of its own beside the name",
+         {at(u"贵州茅台"_s, 0.02, 0.7, 0.15), at(u"600519"_s, 0.2, 0.7, 0.1), at(u"1,234.00"_s, 0.45, 0.7),
+          at(u"+2.35%"_s, 0.75, 0.7)},
+         {u"贵州茅台 1234 2.35"_s}, {}},
+        {"code before the name", {at(u"600519 贵州茅台 1,234.00 +2.35%"_s, 0.02, 0.7, 0.9)}, {u"贵州茅台 1234 2.35"_s}, {}},
+        {"ticker beside the name", {at(u"苹果 AAPL 98,765.43 +0.67%"_s, 0.02, 0.7, 0.9)}, {u"苹果 98765.43 0.67"_s}, {}},
+        {"ticker under the name, the figures beside the ticker",
+         {at(u"苹果"_s, 0.02, 0.7, 0.1), at(u"AAPL"_s, 0.02, 0.68, 0.1), at(u"98,765.43"_s, 0.45, 0.68),
+          at(u"+0.67%"_s, 0.75, 0.68), at(u"腾讯控股"_s, 0.02, 0.6, 0.1), at(u"00700"_s, 0.02, 0.58, 0.1),
+          at(u"56,789.00"_s, 0.45, 0.58), at(u"-2.34%"_s, 0.75, 0.58)},
+         {u"苹果 98765.43 0.67"_s, u"腾讯控股 56789 -2.34"_s}, {}},
+        {"a quantity before the value",
+         {at(u"贵州茅台"_s, 0.02, 0.7), at(u"100"_s, 0.3, 0.7, 0.05), at(u"171,234.00"_s, 0.45, 0.7), at(u"+1.23%"_s, 0.75, 0.7)},
+         {u"贵州茅台 171234 1.23"_s}, {}},
+    });
+}
+
+TEST(PositionScreenshotOCR, theChangeMayStandBeforeTheValueOrInAPillOfItsOwn)
+{
+    expectTables({
+        {"change before value", {at(u"贵州茅台 +2.35% 1,234.00"_s, 0.02, 0.7, 0.9)}, {u"贵州茅台 1234 2.35"_s}, {}},
+        {"a pill between a row's two lines, read as a line of its own",
+         {at(u"贵州茅台"_s, 0.02, 0.7), at(u"1,234.00"_s, 0.45, 0.7), at(u"+2.35%"_s, 0.8, 0.685, 0.1),
+          at(u"600519"_s, 0.02, 0.67), at(u"持仓 100"_s, 0.45, 0.67),
+          at(u"招商银行"_s, 0.02, 0.6), at(u"34,567.80"_s, 0.45, 0.6), at(u"-0.50%"_s, 0.8, 0.585, 0.1),
+          at(u"600036"_s, 0.02, 0.57), at(u"持仓 1000"_s, 0.45, 0.57)},
+         {u"贵州茅台 1234 2.35"_s, u"招商银行 34567.8 -0.5"_s}, {}},
+    });
+}
+
+TEST(PositionScreenshotOCR, aSignTheTextDoesNotShowIsNeverGuessed)
+{
+    const QList<Fragment> signedRows{at(u"贵州茅台 1,234.00 +2.35%"_s, 0.02, 0.8, 0.9),
+                                     at(u"招商银行 34,567.80 0.00%"_s, 0.02, 0.75, 0.9)};
+    expectTables({
+        {"an en dash is a minus", signedRows + QList{at(u"恒生银行 4,321.00 –20.97%"_s, 0.02, 0.7, 0.9)},
+         {u"贵州茅台 1234 2.35"_s, u"招商银行 34567.8 0"_s, u"恒生银行 4321 -20.97"_s}, {}},
+        {"a full-width hyphen too", signedRows + QList{at(u"恒生银行 4,321.00 －20.97%"_s, 0.02, 0.7, 0.9)},
+         {u"贵州茅台 1234 2.35"_s, u"招商银行 34567.8 0"_s, u"恒生银行 4321 -20.97"_s}, {}},
+        {"unsigned where the page signs its rises", signedRows + QList{at(u"恒生银行 4,321.00 20.97%"_s, 0.02, 0.7, 0.9)},
+         {u"贵州茅台 1234 2.35"_s, u"招商银行 34567.8 0"_s}, {u"恒生银行"_s}},
+        {"a page that signs only its falls",
+         {at(u"贵州茅台 1,234.00 2.35%"_s, 0.02, 0.8, 0.9), at(u"恒生银行 4,321.00 -20.97%"_s, 0.02, 0.7, 0.9)},
+         {u"贵州茅台 1234 2.35"_s, u"恒生银行 4321 -20.97"_s}, {}},
+    });
+}
+
+TEST(PositionScreenshotOCR, aRowUnlikeTheOthersIsNamedNotImported)
+{
+    const QList<Fragment> page{at(u"贵州茅台 1,234.00 +2.35%"_s, 0.02, 0.8, 0.9),
+                               at(u"招商银行 34,567.80 -0.50%"_s, 0.02, 0.75, 0.9),
+                               at(u"腾讯控股 56,789.00 +1.23%"_s, 0.02, 0.65, 0.9)};
+    expectTables({
+        {"a stray name and a bare figure", page + QList{at(u"FF 3 +1.60%"_s, 0.02, 0.7, 0.9)},
+         {u"贵州茅台 1234 2.35"_s, u"招商银行 34567.8 -0.5"_s, u"腾讯控股 56789 1.23"_s}, {u"涨跌幅 +1.60% 的一行"_s}},
+        {"a Latin name with its figures printed as the others' is a holding",
+         page + QList{at(u"AMD 3,000.00 +1.60%"_s, 0.02, 0.7, 0.9)},
+         {u"贵州茅台 1234 2.35"_s, u"招商银行 34567.8 -0.5"_s, u"AMD 3000 1.6"_s, u"腾讯控股 56789 1.23"_s}, {}},
+    });
+}
+
 TEST(PositionScreenshotOCR, rowsCarryNoCodesAndFreshIds)
 {
     const QList<Position> found = positions({at(u"招商银行 12,345.60 +1.23%"_s, 0.05, 0.8, 0.8),
@@ -271,6 +368,14 @@ TEST(PositionScreenshotOCR, cleaningKeepsTheNameAlone)
         {u"陕西煤业192,075.91 +13.09%"_s, u"陕西煤业"_s},
         {u"美团-W −3.60 % 100"_s, u"美团-W"_s},
         {u"12,345.60"_s, u"12,345.60"_s},
+        {u"中国平安 601318.SH"_s, u"中国平安"_s},
+        {u"贵州茅台600519"_s, u"贵州茅台"_s},
+        {u"贵州茅台1234.00+2.35%"_s, u"贵州茅台"_s},
+        {u"贵州茅台+2.35%"_s, u"贵州茅台"_s},
+        {u"00700 腾讯控股"_s, u"腾讯控股"_s},
+        {u"苹果 AAPL"_s, u"苹果"_s},
+        {u"中证500 ETF"_s, u"中证500 ETF"_s},
+        {u"京东方 A"_s, u"京东方 A"_s},
     };
     for (const auto &[column, name] : cases)
         EXPECT_EQ(cleanSecurityName(column), name) << column.toStdString();
@@ -327,6 +432,8 @@ TEST(PositionScreenshotOCR, marketNumbersAreWholeSaneNumbers)
         {u"−0.85"_s, -0.85},
         {u"—1.5"_s, -1.5},
         {u"–2"_s, -2},
+        {u"－2.5"_s, -2.5},
+        {u"＋2.5"_s, 2.5},
         {u" 7 "_s, 7},
         {u"1.2.3"_s, std::nullopt},
         {u"１２"_s, std::nullopt},
