@@ -163,11 +163,12 @@ std::optional<NameLine> nameLine(const VisualLine &line, qsizetype index)
     return NameLine{index, split.name, split.end};
 }
 
-struct Quote {
+// A number of a text that may be a value: not a percentage, not a code.
+struct Figure {
     double value = 0;
-    double change = 0;
-    QString changeText; // as printed
-    QString valueText;  // as printed
+    QString text;
+    qsizetype start = 0;
+    qsizetype end = 0;
 };
 
 // A figure printed as money is, with a decimal point or grouping commas; a
@@ -182,34 +183,41 @@ bool isSigned(const QString &figure)
     return !figure.isEmpty() && (figure.front().isPunct() || figure.front().isSymbol());
 }
 
-// The value among the numbers of a text: the first printed as money, else the
-// first other one; a security's code is never one.
-std::optional<std::pair<double, QString>> valueAmong(const QString &text, bool moneyOnly = false)
+// The figures between from and to.
+QList<Figure> figuresIn(const QString &text, qsizetype from, qsizetype to)
 {
-    std::optional<std::pair<double, QString>> bare;
-    for (QRegularExpressionMatchIterator it = patterns().number.globalMatch(text); it.hasNext();) {
+    QList<Figure> figures;
+    for (QRegularExpressionMatchIterator it = patterns().number.globalMatch(text, from); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
+        if (match.capturedEnd() > to)
+            break;
         const QString figure = match.captured();
         // A number followed by a percent sign is a change, not a value.
-        const qsizetype after = match.capturedEnd();
-        if (QStringView(text).mid(after).trimmed().startsWith(u'%') || QStringView(text).mid(after).trimmed().startsWith(u'％'))
+        const QStringView after = QStringView(text).mid(match.capturedEnd()).trimmed();
+        if (after.startsWith(u'%') || after.startsWith(u'％') || patterns().code.match(figure).hasMatch())
             continue;
-        if (patterns().code.match(figure).hasMatch())
-            continue;
-        const std::optional<double> value = marketNumber(figure);
-        if (!value)
-            continue;
-        if (looksLikeMoney(figure))
-            return std::pair{*value, figure};
-        if (!bare && !moneyOnly)
-            bare = std::pair{*value, figure};
+        if (const std::optional<double> value = marketNumber(figure))
+            figures.append({*value, figure, match.capturedStart(), match.capturedEnd()});
     }
-    return bare;
+    return figures;
+}
+
+// The value among the figures between from and to: the first printed as
+// money, else the first other one.
+std::optional<Figure> valueAmong(const QString &text, qsizetype from, qsizetype to, bool moneyOnly = false)
+{
+    const QList<Figure> figures = figuresIn(text, from, to);
+    for (const Figure &figure : figures)
+        if (looksLikeMoney(figure.text))
+            return figure;
+    if (figures.isEmpty() || moneyOnly)
+        return std::nullopt;
+    return figures.first();
 }
 
 struct Change {
     double change = 0;
-    QString text;
+    QString text; // as printed
     qsizetype start = 0;
     qsizetype end = 0;
 };
@@ -226,14 +234,22 @@ std::optional<Change> changeIn(const QString &text, qsizetype from)
     return Change{*change, printed, percent.capturedStart(), percent.capturedEnd()};
 }
 
+// A holding's value and change, and where they stand: on line `line`
+// (-1 when they stand on different lines).
+struct Quote {
+    Figure value;
+    Change change;
+    qsizetype line = -1;
+};
+
 // The first percentage at or after `from` with a number between `from` and it.
 std::optional<Quote> quoteIn(const QString &text, qsizetype from)
 {
     const std::optional<Change> change = changeIn(text, from);
     if (!change)
         return std::nullopt;
-    if (const auto value = valueAmong(text.mid(from, change->start - from)))
-        return Quote{value->first, change->change, change->text, value->second};
+    if (const std::optional<Figure> value = valueAmong(text, from, change->start))
+        return Quote{*value, *change};
     return std::nullopt;
 }
 
@@ -244,8 +260,8 @@ std::optional<Quote> quoteAfterChange(const QString &text, qsizetype from)
     const std::optional<Change> change = changeIn(text, from);
     if (!change)
         return std::nullopt;
-    if (const auto value = valueAmong(text.mid(change->end), true))
-        return Quote{value->first, change->change, change->text, value->second};
+    if (const std::optional<Figure> value = valueAmong(text, change->end, text.size(), true))
+        return Quote{*value, *change};
     return std::nullopt;
 }
 
@@ -256,6 +272,81 @@ bool isLabelLine(const VisualLine &line)
     return isLabel(nameColumnOf(line).name);
 }
 
+// A line's text and where each of its characters stands across the image,
+// estimated within each fragment from the characters' widths.
+struct PlacedText {
+    QString text;
+    QList<double> x; // the left edge of each character, then the right end
+
+    bool overlaps(qsizetype start, qsizetype end, const std::pair<double, double> &column) const
+    {
+        constexpr double slack = 0.01;
+        return x.at(start) < column.second + slack && x.at(end) > column.first - slack;
+    }
+};
+
+double characterWidth(QChar c)
+{
+    if (c.isSpace())
+        return 0.3;
+    return c.script() == QChar::Script_Han || c.unicode() >= 0x3000 ? 1.0 : 0.55;
+}
+
+PlacedText placed(const VisualLine &line)
+{
+    PlacedText placed;
+    for (const Fragment &fragment : sortedLeftToRight(line.fragments)) {
+        if (!placed.text.isEmpty())
+            placed.text += u' '; // from the previous fragment's end to this one's start
+        placed.x.append(fragment.box.left());
+        double total = 0;
+        for (const QChar c : fragment.text)
+            total += characterWidth(c);
+        double at = 0;
+        for (const QChar c : fragment.text) {
+            at += characterWidth(c);
+            placed.x.append(fragment.box.left() + fragment.box.width() * at / std::max(total, 1e-9));
+        }
+        placed.text += fragment.text;
+    }
+    if (placed.x.isEmpty())
+        placed.x.append(0);
+    return placed;
+}
+
+// The table's value and change columns, from its header line: the last line
+// above the first holding that has no figure and names the change column
+// ("涨跌幅", "现价/涨跌幅"), and the market value column on it ("市值",
+// "名称/市值"; not the account's "总市值").
+struct Columns {
+    std::optional<std::pair<double, double>> value;
+    std::optional<std::pair<double, double>> change;
+};
+
+Columns headerColumns(const QList<PlacedText> &lines, qsizetype firstName)
+{
+    static const QRegularExpression token(uR"(\S+)"_s);
+    static const QRegularExpression digit(uR"(\d)"_s);
+    static const QRegularExpression changeWord(uR"(涨跌(?!额)|涨幅)"_s);
+    Columns columns;
+    for (qsizetype i = firstName - 1; i >= 0; --i) {
+        const PlacedText &line = lines.at(i);
+        if (line.text.contains(digit) || !line.text.contains(changeWord))
+            continue;
+        for (QRegularExpressionMatchIterator it = token.globalMatch(line.text); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            const QString word = match.captured();
+            const std::pair span{line.x.at(match.capturedStart()), line.x.at(match.capturedEnd())};
+            if (!columns.change && word.contains(changeWord))
+                columns.change = span;
+            else if (!columns.value && word.contains(u"市值"_s) && !word.startsWith(u'总'))
+                columns.value = span;
+        }
+        break;
+    }
+    return columns;
+}
+
 // A name's lines: its own up to the next name's.
 struct Block {
     QList<Quote> quotes;    // one per line that has one, top to bottom
@@ -264,39 +355,73 @@ struct Block {
     std::optional<Quote> otherwise; // when no line has a quote: the change with the value after it, or beside it
 };
 
-Block blockOf(const QList<VisualLine> &lines, const NameLine &name, qsizetype end)
+Block blockOf(const QList<PlacedText> &lines, const QList<VisualLine> &visualLines, const NameLine &name, qsizetype end)
 {
     Block block;
     const auto from = [&](qsizetype i) { return i == name.index ? name.nameEnd : 0; };
     for (qsizetype i = name.index; i < end; ++i) {
-        const QString text = lines.at(i).text();
+        const QString &text = lines.at(i).text;
         // Digits in the name itself ("沪深300ETF") are never its value.
         if (i == name.index)
             for (QRegularExpressionMatchIterator it = patterns().number.globalMatch(text, from(i)); it.hasNext(); it.next())
                 ++block.figures;
-        const std::optional<Quote> quote = quoteIn(text, from(i));
+        std::optional<Quote> quote = quoteIn(text, from(i));
         if (!quote)
             continue;
+        quote->line = i;
         block.quotes.append(*quote);
-        if (i == name.index || !isLabelLine(lines.at(i)))
+        if (i == name.index || !isLabelLine(visualLines.at(i)))
             block.rowQuotes.append(*quote);
     }
     if (!block.quotes.isEmpty())
         return block;
-    for (qsizetype i = name.index; i < end && !block.otherwise; ++i)
-        block.otherwise = quoteAfterChange(lines.at(i).text(), from(i));
+    for (qsizetype i = name.index; i < end && !block.otherwise; ++i) {
+        block.otherwise = quoteAfterChange(lines.at(i).text, from(i));
+        if (block.otherwise)
+            block.otherwise->line = i;
+    }
     // A change alone on a line of its own, as in a pill set between a row's
     // two lines: the money of the line above, one without a change of its own.
     for (qsizetype i = name.index + 1; i < end && !block.otherwise; ++i) {
-        const QString text = lines.at(i).text();
+        const QString &text = lines.at(i).text;
+        const QString &above = lines.at(i - 1).text;
         const std::optional<Change> change = changeIn(text, 0);
-        const QString above = lines.at(i - 1).text().mid(from(i - 1));
-        if (!change || valueAmong(text, true) || changeIn(above, 0))
+        if (!change || valueAmong(text, 0, text.size(), true) || changeIn(above, from(i - 1)))
             continue;
-        if (const auto value = valueAmong(above, true))
-            block.otherwise = Quote{value->first, change->change, change->text, value->second};
+        if (const std::optional<Figure> value = valueAmong(above, from(i - 1), above.size(), true))
+            block.otherwise = Quote{*value, *change};
     }
     return block;
+}
+
+// Where the header names the change and value columns, a quote's figures
+// read outside them (a profit in percent before the day's change, a cost
+// before the market value) give way to the first in the column.
+Quote inColumns(const Quote &quote, const QList<PlacedText> &lines, const NameLine &name, qsizetype end,
+                const Columns &columns)
+{
+    if (quote.line < 0)
+        return quote;
+    const auto from = [&](qsizetype i) { return i == name.index ? name.nameEnd : 0; };
+    const PlacedText &line = lines.at(quote.line);
+    Quote out = quote;
+    if (columns.change && !line.overlaps(quote.change.start, quote.change.end, *columns.change)) {
+        for (std::optional<Change> c = changeIn(line.text, quote.change.end); c; c = changeIn(line.text, c->end))
+            if (line.overlaps(c->start, c->end, *columns.change)) {
+                out.change = *c;
+                break;
+            }
+    }
+    if (columns.value && !line.overlaps(quote.value.start, quote.value.end, *columns.value)) {
+        for (qsizetype i = name.index; i < end; ++i)
+            for (const Figure &figure : figuresIn(lines.at(i).text, from(i), lines.at(i).text.size()))
+                if (looksLikeMoney(figure.text) && lines.at(i).overlaps(figure.start, figure.end, *columns.value)) {
+                    out.value = figure;
+                    out.line = -1;
+                    return out;
+                }
+    }
+    return out;
 }
 
 // How many lines with a quote most holdings of the page have (one mostly;
@@ -319,7 +444,7 @@ qsizetype usualQuotes(const QList<Block> &blocks)
 
 QString unnamedRow(const Quote &quote)
 {
-    return u"涨跌幅 "_s + quote.changeText + u" 的一行"_s;
+    return u"涨跌幅 "_s + quote.change.text + u" 的一行"_s;
 }
 
 } // namespace
@@ -364,9 +489,18 @@ Table readTable(const QList<VisualLine> &lines)
         }
         names.append(std::move(*name));
     }
+    QList<PlacedText> placedLines;
+    for (const VisualLine &line : lines)
+        placedLines.append(placed(line));
+    const Columns columns = headerColumns(placedLines, names.isEmpty() ? 0 : names.first().index);
     QList<Block> blocks;
-    for (qsizetype k = 0; k < names.size(); ++k)
-        blocks.append(blockOf(lines, names.at(k), k + 1 < names.size() ? names.at(k + 1).index : lines.size()));
+    for (qsizetype k = 0; k < names.size(); ++k) {
+        const qsizetype end = k + 1 < names.size() ? names.at(k + 1).index : lines.size();
+        blocks.append(blockOf(placedLines, lines, names.at(k), end));
+        Block &block = blocks.last();
+        if (!block.quotes.isEmpty())
+            block.quotes.first() = inColumns(block.quotes.first(), placedLines, names.at(k), end, columns);
+    }
     const auto quoteOf = [&](qsizetype k) -> std::optional<Quote> {
         const Block &block = blocks.at(k);
         return block.quotes.isEmpty() ? block.otherwise : std::optional<Quote>(block.quotes.first());
@@ -378,8 +512,8 @@ Table readTable(const QList<VisualLine> &lines)
     int moneyValues = 0;
     for (qsizetype k = 0; k < names.size(); ++k) {
         if (const std::optional<Quote> quote = quoteOf(k)) {
-            signsRises = signsRises || quote->changeText.startsWith(u'+') || quote->changeText.startsWith(u'＋');
-            moneyValues += looksLikeMoney(quote->valueText) ? 1 : 0;
+            signsRises = signsRises || quote->change.text.startsWith(u'+') || quote->change.text.startsWith(u'＋');
+            moneyValues += looksLikeMoney(quote->value.text) ? 1 : 0;
         }
     }
 
@@ -391,18 +525,18 @@ Table readTable(const QList<VisualLine> &lines)
         if (!quote || seen.contains(names.at(k).name))
             continue;
         seen.insert(names.at(k).name);
-        if (signsRises && quote->change != 0 && !isSigned(quote->changeText)) {
+        if (signsRises && quote->change.change != 0 && !isSigned(quote->change.text)) {
             doubtful[k] = names.at(k).name;
             continue;
         }
-        if (moneyValues >= 2 && !looksLikeMoney(quote->valueText)) {
+        if (moneyValues >= 2 && !looksLikeMoney(quote->value.text)) {
             doubtful[k] = unnamedRow(*quote);
             continue;
         }
         Position position;
         position.name = names.at(k).name;
-        position.value = quote->value;
-        position.change = quote->change;
+        position.value = quote->value.value;
+        position.change = quote->change.change;
         table.positions.append(std::move(position));
     }
 

@@ -223,6 +223,27 @@ TEST(PositionScreenshotOCR, theChangeMayStandBeforeTheValueOrInAPillOfItsOwn)
     });
 }
 
+TEST(PositionScreenshotOCR, theHeaderNamesTheValueAndChangeColumns)
+{
+    // A desktop table with a cost before the value and a profit in percent before the day's change.
+    const auto row = [](const QString &name, const char16_t *cost, const char16_t *value, const char16_t *profit,
+                        const char16_t *change, double y) {
+        return QList<Fragment>{at(name, 0.02, y, 0.15), at(QString::fromUtf16(cost), 0.22, y, 0.1),
+                               at(QString::fromUtf16(value), 0.4, y, 0.12), at(QString::fromUtf16(profit), 0.6, y, 0.08),
+                               at(QString::fromUtf16(change), 0.8, y, 0.07)};
+    };
+    const QList<Fragment> rows = row(u"贵州茅台"_s, u"1,500.000", u"171,234.00", u"+13.20%", u"+1.23%", 0.8)
+        + row(u"招商银行"_s, u"36.120", u"34,567.80", u"-4.30%", u"-0.50%", 0.75);
+    const QList<Fragment> header{at(u"名称"_s, 0.02, 0.85, 0.05), at(u"成本价"_s, 0.22, 0.85, 0.06),
+                                 at(u"最新市值"_s, 0.42, 0.85, 0.08), at(u"盈亏比例"_s, 0.6, 0.85, 0.08),
+                                 at(u"当日涨跌幅"_s, 0.78, 0.85, 0.1)};
+    expectTables({
+        {"named by the header", header + rows, {u"贵州茅台 171234 1.23"_s, u"招商银行 34567.8 -0.5"_s}, {}},
+        {"without a header, the first figures of the row",
+         rows, {u"贵州茅台 1500 13.2"_s, u"招商银行 36.12 -4.3"_s}, {}},
+    });
+}
+
 TEST(PositionScreenshotOCR, aSignTheTextDoesNotShowIsNeverGuessed)
 {
     const QList<Fragment> signedRows{at(u"贵州茅台 1,234.00 +2.35%"_s, 0.02, 0.8, 0.9),
