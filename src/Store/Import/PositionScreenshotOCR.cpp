@@ -33,8 +33,10 @@ struct Patterns {
         uR"(|\s+\d{5,6}\.[A-Z]{2}(?:\s.*)?$|(?<=\p{Han})\d{5,6}(?:\.[A-Z]{2})?(?:\s.*)?$)"
         uR"(|(?<=\p{Han})\s+(?!ETF|LOF)[A-Z]{2,5}(?:\.[A-Z]{1,2})?(?:\s.*)?$)"_s,
         unicode};
-    // A code printed before the name ("600519 贵州茅台", "SH600519 贵州茅台").
-    QRegularExpression leadingCode{uR"(^(?:[A-Za-z]{2})?\d{5,6}(?:\.[A-Z]{2})?\s+(?=\p{Han}))"_s, unicode};
+    // A code printed before the name ("600519 贵州茅台", "SH600519 贵州茅台", "HK 00700 腾讯控股").
+    QRegularExpression leadingCode{uR"(^(?:[A-Za-z]{2}\s?)?\d{5,6}(?:\.[A-Z]{2})?\s+(?=\p{Han}))"_s, unicode};
+    // A figure labelled as the market value ("市值 12,345.67").
+    QRegularExpression labelledValue{uR"(市值\s*[:：]?\s*(\d[\d,]*\.\d+))"_s, unicode};
     // A security's code among the figures: five or six bare digits, never a market value.
     QRegularExpression code{uR"(^\d{5,6}$)"_s, unicode};
     QRegularExpression tokenSeparators{uR"([\s/／|｜()（）\[\]【】:：,，、]+)"_s, unicode};
@@ -60,6 +62,7 @@ constexpr std::array kLabelWords{
     u"人民币账户", u"盈亏", u"持仓", u"市值", u"资产", u"可用", u"可取", u"撤单",
     u"成本/现价", u"查看已清仓", u"批量买入", u"批量卖出", u"止盈止损", u"代码", u"名称",
     u"收益", u"合计", u"总计", u"小计", u"账户", u"资金", u"余额", u"今日", u"当日", u"涨跌",
+    u"委托", u"成交", u"订单", u"返回", u"刷新", u"总览",
 };
 
 // The same in the English of US brokers' pages, as whole words in any case.
@@ -314,37 +317,56 @@ PlacedText placed(const VisualLine &line)
     return placed;
 }
 
-// The table's value and change columns, from its header line: the last line
-// above the first holding that has no figure and names the change column
-// ("涨跌幅", "现价/涨跌幅"), and the market value column on it ("市值",
-// "名称/市值"; not the account's "总市值").
-struct Columns {
+// The table's header line: the first line without a figure that names the
+// day's change column ("涨跌幅", "现价/涨跌幅", "今日涨跌") among other
+// columns. It tells where the table starts across the page (at its name or
+// code column: a menu beside the table is no part of it) and where its
+// market value and change columns stand ("市值", "名称/市值"; not the
+// account's "总市值").
+struct Header {
+    qsizetype index = 0;
+    std::optional<double> left;
     std::optional<std::pair<double, double>> value;
     std::optional<std::pair<double, double>> change;
 };
 
-Columns headerColumns(const QList<PlacedText> &lines, qsizetype firstName)
+std::optional<Header> headerOf(const QList<PlacedText> &lines)
 {
     static const QRegularExpression token(uR"(\S+)"_s);
     static const QRegularExpression digit(uR"(\d)"_s);
     static const QRegularExpression changeWord(uR"(涨跌(?!额)|涨幅)"_s);
-    Columns columns;
-    for (qsizetype i = firstName - 1; i >= 0; --i) {
+    static const QRegularExpression columnWord(uR"(名称|代码|市值|现价|成本|持仓)"_s);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
         const PlacedText &line = lines.at(i);
-        if (line.text.contains(digit) || !line.text.contains(changeWord))
+        if (line.text.contains(digit) || !line.text.contains(changeWord) || !line.text.contains(columnWord))
             continue;
+        Header header{i, {}, {}, {}};
         for (QRegularExpressionMatchIterator it = token.globalMatch(line.text); it.hasNext();) {
             const QRegularExpressionMatch match = it.next();
             const QString word = match.captured();
             const std::pair span{line.x.at(match.capturedStart()), line.x.at(match.capturedEnd())};
-            if (!columns.change && word.contains(changeWord))
-                columns.change = span;
-            else if (!columns.value && word.contains(u"市值"_s) && !word.startsWith(u'总'))
-                columns.value = span;
+            if (!header.left && (word.contains(u"名称"_s) || word.contains(u"代码"_s)))
+                header.left = span.first;
+            if (!header.change && word.contains(changeWord))
+                header.change = span;
+            else if (!header.value && word.contains(u"市值"_s) && !word.startsWith(u'总'))
+                header.value = span;
         }
-        break;
+        return header;
     }
-    return columns;
+    return std::nullopt;
+}
+
+// The lines without the fragments that stand wholly left of the table under its header.
+QList<VisualLine> withinTable(QList<VisualLine> lines, const Header &header)
+{
+    if (!header.left)
+        return lines;
+    constexpr double slack = 0.005;
+    for (qsizetype i = header.index + 1; i < lines.size(); ++i)
+        lines[i].fragments.removeIf([&](const Fragment &f) { return f.box.right() < *header.left - slack; });
+    lines.removeIf([](const VisualLine &line) { return line.fragments.isEmpty(); });
+    return lines;
 }
 
 // A name's lines: its own up to the next name's.
@@ -380,6 +402,17 @@ Block blockOf(const QList<PlacedText> &lines, const QList<VisualLine> &visualLin
         if (block.otherwise)
             block.otherwise->line = i;
     }
+    // A change on one line and the value labelled as such on another
+    // ("贵州茅台 600519 +2.35%" over "市值 1,234.00 盈亏 +12.00").
+    for (qsizetype i = name.index; i < end && !block.otherwise; ++i) {
+        const std::optional<Change> change = changeIn(lines.at(i).text, from(i));
+        for (qsizetype j = name.index; change && j < end && !block.otherwise; ++j) {
+            const QRegularExpressionMatch labelled = patterns().labelledValue.match(lines.at(j).text, from(j));
+            const std::optional<double> value = labelled.hasMatch() ? marketNumber(labelled.captured(1)) : std::nullopt;
+            if (value && !changeIn(lines.at(j).text, from(j)))
+                block.otherwise = Quote{{*value, labelled.captured(1), labelled.capturedStart(1), labelled.capturedEnd(1)}, *change};
+        }
+    }
     // A change alone on a line of its own, as in a pill set between a row's
     // two lines: the money of the line above, one without a change of its own.
     for (qsizetype i = name.index + 1; i < end && !block.otherwise; ++i) {
@@ -398,7 +431,7 @@ Block blockOf(const QList<PlacedText> &lines, const QList<VisualLine> &visualLin
 // read outside them (a profit in percent before the day's change, a cost
 // before the market value) give way to the first in the column.
 Quote inColumns(const Quote &quote, const QList<PlacedText> &lines, const NameLine &name, qsizetype end,
-                const Columns &columns)
+                const Header &columns)
 {
     if (quote.line < 0)
         return quote;
@@ -470,8 +503,20 @@ QList<VisualLine> makeLines(QList<Fragment> fragments)
     return lines;
 }
 
-Table readTable(const QList<VisualLine> &lines)
+Table readTable(const QList<VisualLine> &visualLines)
 {
+    QList<PlacedText> placedLines;
+    for (const VisualLine &line : visualLines)
+        placedLines.append(placed(line));
+    const std::optional<Header> header = headerOf(placedLines);
+    const QList<VisualLine> lines = header ? withinTable(visualLines, *header) : visualLines;
+    if (header) {
+        placedLines.clear();
+        for (const VisualLine &line : lines)
+            placedLines.append(placed(line));
+    }
+    const Header columns = header.value_or(Header{});
+
     QList<NameLine> names;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         std::optional<NameLine> name = nameLine(lines.at(i), i);
@@ -489,21 +534,20 @@ Table readTable(const QList<VisualLine> &lines)
         }
         names.append(std::move(*name));
     }
-    QList<PlacedText> placedLines;
-    for (const VisualLine &line : lines)
-        placedLines.append(placed(line));
-    const Columns columns = headerColumns(placedLines, names.isEmpty() ? 0 : names.first().index);
     QList<Block> blocks;
     for (qsizetype k = 0; k < names.size(); ++k) {
         const qsizetype end = k + 1 < names.size() ? names.at(k + 1).index : lines.size();
         blocks.append(blockOf(placedLines, lines, names.at(k), end));
         Block &block = blocks.last();
-        if (!block.quotes.isEmpty())
-            block.quotes.first() = inColumns(block.quotes.first(), placedLines, names.at(k), end, columns);
+        if (!block.rowQuotes.isEmpty())
+            block.rowQuotes.first() = inColumns(block.rowQuotes.first(), placedLines, names.at(k), end, columns);
     }
+    // A figure beside an account's label is none of the holding's.
     const auto quoteOf = [&](qsizetype k) -> std::optional<Quote> {
         const Block &block = blocks.at(k);
-        return block.quotes.isEmpty() ? block.otherwise : std::optional<Quote>(block.quotes.first());
+        if (!block.rowQuotes.isEmpty())
+            return block.rowQuotes.first();
+        return block.quotes.isEmpty() ? block.otherwise : std::nullopt;
     };
 
     // What the page's rows have in common: a page that prints the plus of a

@@ -244,6 +244,33 @@ TEST(PositionScreenshotOCR, theHeaderNamesTheValueAndChangeColumns)
     });
 }
 
+TEST(PositionScreenshotOCR, rowsAreReadWhereverTheLayoutPutsTheirFigures)
+{
+    expectTables({
+        {"a menu beside the table, its items level with the rows",
+         {at(u"持仓"_s, 0.02, 0.9, 0.05), at(u"证券代码"_s, 0.2, 0.9, 0.06), at(u"证券名称"_s, 0.3, 0.9, 0.06),
+          at(u"成本价"_s, 0.45, 0.9, 0.05), at(u"涨跌幅"_s, 0.6, 0.9, 0.05), at(u"最新市值"_s, 0.75, 0.9, 0.06),
+          at(u"自选"_s, 0.02, 0.85, 0.05), at(u"600519"_s, 0.2, 0.85, 0.06), at(u"贵州茅台"_s, 0.3, 0.85, 0.08),
+          at(u"1,500.000"_s, 0.45, 0.85, 0.07), at(u"+1.23%"_s, 0.6, 0.85, 0.05), at(u"171,234.00"_s, 0.75, 0.85, 0.08),
+          at(u"交割单"_s, 0.02, 0.8, 0.05), at(u"600036"_s, 0.2, 0.8, 0.06), at(u"招商银行"_s, 0.3, 0.8, 0.08),
+          at(u"36.120"_s, 0.45, 0.8, 0.07), at(u"-0.50%"_s, 0.6, 0.8, 0.05), at(u"34,567.80"_s, 0.75, 0.8, 0.08),
+          at(u"合计"_s, 0.2, 0.75, 0.05), at(u"205,801.80"_s, 0.75, 0.75, 0.08)},
+         {u"贵州茅台 171234 1.23"_s, u"招商银行 34567.8 -0.5"_s}, {}},
+        {"code beside the name and the change on the first line, the value labelled on the second",
+         {at(u"贵州茅台 600519"_s, 0.04, 0.8, 0.3), at(u"+2.35%"_s, 0.85, 0.8, 0.1),
+          at(u"市值 1,234.00"_s, 0.04, 0.78, 0.25), at(u"盈亏 +12.00"_s, 0.7, 0.78, 0.25),
+          at(u"招商银行 600036"_s, 0.04, 0.7, 0.3), at(u"-0.50%"_s, 0.85, 0.7, 0.1),
+          at(u"市值 34,567.80"_s, 0.04, 0.68, 0.25), at(u"盈亏 -1,200.00"_s, 0.7, 0.68, 0.25)},
+         {u"贵州茅台 1234 2.35"_s, u"招商银行 34567.8 -0.5"_s}, {}},
+        {"a two-line row read as one line, the market's badge before the code",
+         {at(u"名称/代码"_s, 0.04, 0.9, 0.1), at(u"市值/数量"_s, 0.4, 0.9, 0.1), at(u"现价/成本"_s, 0.6, 0.9, 0.1),
+          at(u"今日涨跌"_s, 0.8, 0.9, 0.1), at(u"腾讯控股"_s, 0.04, 0.8, 0.15), at(u"HK 00700"_s, 0.04, 0.795, 0.1),
+          at(u"56,789.00"_s, 0.4, 0.8, 0.12), at(u"200"_s, 0.45, 0.795, 0.05), at(u"283.945"_s, 0.6, 0.8, 0.1),
+          at(u"270.000"_s, 0.6, 0.795, 0.1), at(u"-2.34%"_s, 0.8, 0.798, 0.1)},
+         {u"腾讯控股 56789 -2.34"_s}, {}},
+    });
+}
+
 TEST(PositionScreenshotOCR, aSignTheTextDoesNotShowIsNeverGuessed)
 {
     const QList<Fragment> signedRows{at(u"贵州茅台 1,234.00 +2.35%"_s, 0.02, 0.8, 0.9),
