@@ -33,8 +33,11 @@ struct Patterns {
         uR"(|\s+\d{5,6}\.[A-Z]{2}(?:\s.*)?$|(?<=\p{Han})\d{5,6}(?:\.[A-Z]{2})?(?:\s.*)?$)"
         uR"(|(?<=\p{Han})\s+(?!ETF|LOF)[A-Z]{2,5}(?:\.[A-Z]{1,2})?(?:\s.*)?$)"_s,
         unicode};
-    // A code printed before the name ("600519 贵州茅台", "SH600519 贵州茅台", "HK 00700 腾讯控股").
-    QRegularExpression leadingCode{uR"(^(?:[A-Za-z]{2}\s?)?\d{5,6}(?:\.[A-Z]{2})?\s+(?=\p{Han}))"_s, unicode};
+    // A code printed before the name ("600519 贵州茅台", "SH600519 贵州茅台", "HK 00700 腾讯控股", "AXP 美国运通").
+    QRegularExpression leadingCode{
+        uR"(^(?:(?:[A-Za-z]{2}\s?)?\d{5,6}(?:\.[A-Z]{2})?|[A-Z]{1,5}(?:\.[A-Z]{1,2})?)\s+(?=\p{Han}))"_s, unicode};
+    // A code alone ("688475.SH", "SZ000001", "HK 00700"), or a market's badge ("US").
+    QRegularExpression codeAlone{uR"(^(?:(?:SH|SZ|HK|US|BJ)\s?)?(?:\d{5,6}(?:\.[A-Z]{2})?)?$)"_s, unicode};
     // A figure labelled as the market value ("市值 12,345.67").
     QRegularExpression labelledValue{uR"(市值\s*[:：]?\s*(\d[\d,]*\.\d+))"_s, unicode};
     // A security's code among the figures: five or six bare digits, never a market value.
@@ -44,7 +47,7 @@ struct Patterns {
     QRegularExpression han{uR"(\p{Han})"_s, unicode};
     // A name with the figures it was read with ("亿纬锂能 5,/46,335.71"): from the first of them on.
     QRegularExpression figuresOnward{uR"(\s+)"_s + sign + uR"(?\d.*$)"_s, unicode};
-    QRegularExpression ticker{uR"(^[A-Z]{1,5}(?:\.[A-Z])?$)"_s, unicode};
+    QRegularExpression ticker{uR"(^(?:(?:SH|SZ|HK|US)\s)?[A-Z]{1,5}(?:\.[A-Z]{1,2})?$)"_s, unicode};
 
     static constexpr auto unicode = QRegularExpression::UseUnicodePropertiesOption;
 };
@@ -100,9 +103,11 @@ struct NameColumn {
 
 NameColumn splitNameColumn(const QString &column)
 {
-    const QRegularExpressionMatch tail = patterns().trailingNumber.match(column);
+    const QRegularExpressionMatch code = patterns().leadingCode.match(column);
+    const qsizetype start = code.hasMatch() ? code.capturedEnd() : 0;
+    const QRegularExpressionMatch tail = patterns().trailingNumber.match(column, start);
     const qsizetype end = tail.hasMatch() ? tail.capturedStart() : column.size();
-    QString name = column.left(end).remove(patterns().leadingCode);
+    QString name = column.mid(start, end - start);
     name.remove(u'…');
     name.remove(u"..."_s);
     return {trimmedOfPunctuation(name), end};
@@ -317,7 +322,7 @@ PlacedText placed(const VisualLine &line)
     return placed;
 }
 
-// The table's header line: the first line without a figure that names the
+// The table's header line: the first line without figures that names the
 // day's change column ("涨跌幅", "现价/涨跌幅", "今日涨跌") among other
 // columns. It tells where the table starts across the page (at its name or
 // code column: a menu beside the table is no part of it) and where its
@@ -333,12 +338,12 @@ struct Header {
 std::optional<Header> headerOf(const QList<PlacedText> &lines)
 {
     static const QRegularExpression token(uR"(\S+)"_s);
-    static const QRegularExpression digit(uR"(\d)"_s);
+    static const QRegularExpression figure(uR"(\d{2,}|\d[.,]\d)"_s);
     static const QRegularExpression changeWord(uR"(涨跌(?!额)|涨幅)"_s);
     static const QRegularExpression columnWord(uR"(名称|代码|市值|现价|成本|持仓)"_s);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const PlacedText &line = lines.at(i);
-        if (line.text.contains(digit) || !line.text.contains(changeWord) || !line.text.contains(columnWord))
+        if (line.text.contains(figure) || !line.text.contains(changeWord) || !line.text.contains(columnWord))
             continue;
         Header header{i, {}, {}, {}};
         for (QRegularExpressionMatchIterator it = token.globalMatch(line.text); it.hasNext();) {
@@ -645,7 +650,8 @@ bool isScreenLabel(QStringView text)
 
 bool isSecurityName(const QString &name)
 {
-    if (UnicodeText::characterCount(name) < 2 || !name.contains(patterns().nameCharacter))
+    if (UnicodeText::characterCount(name) < 2 || !name.contains(patterns().nameCharacter)
+        || patterns().codeAlone.match(name).hasMatch())
         return false;
     if (isLabel(name))
         return false;

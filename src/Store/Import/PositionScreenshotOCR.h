@@ -74,11 +74,13 @@ Table table(const QList<Fragment> &fragments);
 // makeLines, then parsePositions.
 QList<Position> positions(const QList<Fragment> &fragments);
 
-// The name in a name column: a trailing number and whatever follows it, "…"
-// and "..." removed, white space and punctuation trimmed from both ends.
+// The name in a name column: a trailing number and whatever follows it, a
+// code printed before or after the name, "…" and "..." removed, white space
+// and punctuation trimmed from both ends.
 QString cleanSecurityName(const QString &nameColumn);
 
-// At least two characters, a Han character or a Latin letter, and no label
+// At least two characters, a Han character or a Latin letter, no code or
+// market badge alone ("688475.SH", "HK 00700", "US"), and no label
 // of the app's own: no word that never stands in a name ("盈亏", "持仓",
 // "市值"…) anywhere in it, and neither the whole text nor any of its tokens
 // (split at white space, slashes and brackets, as column headers are written)
