@@ -434,7 +434,8 @@ Block blockOf(const QList<PlacedText> &lines, const QList<VisualLine> &visualLin
 
 // Where the header names the change and value columns, a quote's figures
 // read outside them (a profit in percent before the day's change, a cost
-// before the market value) give way to the first in the column.
+// before the market value), or a count read for the value (the quantity
+// printed under it), give way to the first money in the column.
 Quote inColumns(const Quote &quote, const QList<PlacedText> &lines, const NameLine &name, qsizetype end,
                 const Header &columns)
 {
@@ -450,7 +451,8 @@ Quote inColumns(const Quote &quote, const QList<PlacedText> &lines, const NameLi
                 break;
             }
     }
-    if (columns.value && !line.overlaps(quote.value.start, quote.value.end, *columns.value)) {
+    if (columns.value
+        && (!line.overlaps(quote.value.start, quote.value.end, *columns.value) || !looksLikeMoney(quote.value.text))) {
         for (qsizetype i = name.index; i < end; ++i)
             for (const Figure &figure : figuresIn(lines.at(i).text, from(i), lines.at(i).text.size()))
                 if (looksLikeMoney(figure.text) && lines.at(i).overlaps(figure.start, figure.end, *columns.value)) {
