@@ -137,8 +137,15 @@ PAGES = [
     ("ledger", "dark", (430, 932), 3, "-", True, SANS, SANS, False, True),
 ]
 
-# The texts of the pages that are never holdings: summary labels, totals.
-LABELS = ["总资产", "总市值", "可用", "可取", "今日收益", "当日盈亏", "持仓盈亏", "合计", "账户"]
+
+def labels_of(body):
+    """The words of Han script a page prints that no security's name holds:
+    summary labels, totals, headings, tabs, menus. A row read under one is a
+    label taken for a holding."""
+    words = set()
+    for text in re.findall(r">([^<]+)<", body):
+        words.update(re.findall(r"[\u4e00-\u9fff]{2,}", html.unescape(text)))
+    return sorted(w for w in words if not any(w in name for name, _ in NAMES))
 
 
 def market(code):
@@ -517,7 +524,7 @@ def draw_grid(look, size, rows, rng):
     cells.append(f'<tr class="total"><td class="l">合计</td><td></td><td></td><td></td><td></td><td></td><td></td>'
                  f'<td class="num">{money(sum_value)}</td><td class="num {look.tone(sum_profit)}">{money(sum_profit, False, look.minus)}</td>'
                  '<td></td><td></td></tr>')
-    body = ['<div class="win"><b>财通证券 网上交易系统</b><span>V8.32</span><span class="dots">— ☐ ✕</span></div>',
+    body = ['<div class="win"><b>星河证券 网上交易系统</b><span>V8.32</span><span class="dots">— ☐ ✕</span></div>',
             f'<div class="menu">{menu}</div>', f'<div class="tool">{tools}</div>',
             f'<div class="main"><div class="tree">{tree}</div><div class="pane">'
             f'<div class="money"><span><i>币种:</i> 人民币</span><span><i>资金余额:</i> <span class="num">{money(cash)}</span></span>'
@@ -669,7 +676,7 @@ def write(chromium, folder, pid, page, rows, keep_html):
         "style": f"{layout}-{theme}" + ("-jpeg" if jpeg else ""),
         "rows": [{"name": r["name"], "value": r["value"], "change": r["change"]} for r in rows],
         "codes": [r["code"] for r in rows],
-        "labels": [label for label in LABELS if label in body],
+        "labels": labels_of(body),
     }
     text = json.dumps(expected, ensure_ascii=False, indent=1) + "\n"
     (folder / (pid + ".expected.json")).write_text(text, encoding="utf-8")
