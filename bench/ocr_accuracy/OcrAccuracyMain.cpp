@@ -21,6 +21,7 @@
 #include "HoldingsScreenshots.h"
 #include "Foundation/Numbers.h"
 #include "Platform/TextRecognition/ScreenshotImage.h"
+#include "Platform/TextRecognition/PpOcrEngine.h"
 #include "Platform/TextRecognition/TesseractEngine.h"
 #include "Store/Import/PositionScreenshotOCR.h"
 
@@ -98,7 +99,7 @@ struct PageResult {
     QStringList lines;
 };
 
-PageResult readPage(TesseractEngine &engine, const Page &page)
+PageResult readPage(TextRecognitionEngine &engine, const Page &page)
 {
     PageResult result;
     const QImage image = page.image();
@@ -259,6 +260,7 @@ int main(int argc, char **argv)
     bool subset = false;
     QString languages;
     QString folder;
+    bool tesseract = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         const bool hasValue = i + 1 < arguments.size();
@@ -276,6 +278,8 @@ int main(int argc, char **argv)
             languages = arguments.at(++i);
         else if (argument == u"--pages"_s && hasValue)
             folder = arguments.at(++i);
+        else if (argument == u"--tesseract"_s)
+            tesseract = true;
         else if (argument == u"--subset"_s)
             subset = true;
         else if (argument == u"--misses"_s)
@@ -306,9 +310,14 @@ int main(int argc, char **argv)
     std::vector<std::thread> workers;
     for (int w = 0; w < std::min<qsizetype>(jobs, pages.size()); ++w) {
         workers.emplace_back([&] {
-            const auto owned = languages.isEmpty() ? std::make_unique<TesseractEngine>()
-                                                   : std::make_unique<TesseractEngine>(QString(), languages);
-            TesseractEngine &engine = *owned;
+            std::unique_ptr<TextRecognitionEngine> owned;
+            if (!tesseract)
+                owned = std::make_unique<PpOcrEngine>(QStringLiteral(TALLYPUP_OCR_MODEL_SOURCE_DIR));
+            else if (languages.isEmpty())
+                owned = std::make_unique<TesseractEngine>();
+            else
+                owned = std::make_unique<TesseractEngine>(QString(), languages);
+            TextRecognitionEngine &engine = *owned;
             engine.recognize(ScreenshotImage::prepared(QImage(64, 64, QImage::Format_RGB32)), [] { return false; });
             for (qsizetype i = next++; i < pages.size(); i = next++) {
                 results[size_t(i)] = readPage(engine, pages.at(i));
