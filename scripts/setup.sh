@@ -13,7 +13,7 @@ set -euo pipefail
 build=(
   cmake ninja-build g++ pkg-config dpkg-dev
   qt6-base-dev qt6-declarative-dev qt6-svg-dev qt6-speech-dev qcoro-qt6-dev
-  libpulse-dev libxcb1-dev libtesseract-dev libleptonica-dev
+  libpulse-dev libxcb1-dev libtesseract-dev libleptonica-dev libopencv-dev
 )
 # Running: what the program loads or reads at run time.
 run=(

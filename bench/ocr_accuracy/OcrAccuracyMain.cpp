@@ -9,7 +9,7 @@
 //
 //   ocr_accuracy [--pages DIR] [--jobs N] [--only REGEX] [--subset] [--misses] [--lines]
 //                [--require PERCENT] [--wrong-signs N] [--lost N] [--labels N] [--languages L]
-//                [--keep-fragments DIR] [--from-fragments DIR]
+//                [--keep-fragments DIR] [--from-fragments DIR] [--tesseract]
 //
 // --pages: the pages in a folder instead, each <id>.expected.json naming its
 // image, style and rows and perhaps the page's "labels" (tools/ocr-magick
@@ -23,10 +23,12 @@
 // --labels: exit 1 when more labels or totals than that are taken for
 // holdings; --languages: Tesseract's models instead of the program's own (to
 // compare them); --keep-fragments: write what was read from each page to DIR;
-// --from-fragments: parse what DIR kept instead of reading the page again.
+// --from-fragments: parse what DIR kept instead of reading the page again;
+// --tesseract: the former Tesseract engine instead (to compare them).
 #include "HoldingsScreenshots.h"
 #include "Foundation/Numbers.h"
 #include "Platform/TextRecognition/ScreenshotImage.h"
+#include "Platform/TextRecognition/PpOcrEngine.h"
 #include "Platform/TextRecognition/TesseractEngine.h"
 #include "Store/Import/PositionScreenshotOCR.h"
 
@@ -142,7 +144,7 @@ std::optional<QList<PositionScreenshotOCR::Fragment>> fragmentsRead(const Page &
     return fragments;
 }
 
-PageResult readPage(TesseractEngine &engine, const Page &page)
+PageResult readPage(TextRecognitionEngine &engine, const Page &page)
 {
     PageResult result;
     const double start = threadSeconds();
@@ -326,6 +328,7 @@ int main(int argc, char **argv)
     bool subset = false;
     QString languages;
     QString folder;
+    bool tesseract = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         const bool hasValue = i + 1 < arguments.size();
@@ -349,6 +352,8 @@ int main(int argc, char **argv)
             keptFragments = arguments.at(++i);
         else if (argument == u"--from-fragments"_s && hasValue)
             readFragments = arguments.at(++i);
+        else if (argument == u"--tesseract"_s)
+            tesseract = true;
         else if (argument == u"--subset"_s)
             subset = true;
         else if (argument == u"--misses"_s)
@@ -358,7 +363,7 @@ int main(int argc, char **argv)
         else {
             std::fprintf(stderr, "usage: ocr_accuracy [--pages DIR] [--jobs N] [--only REGEX] [--subset] [--misses] [--lines]"
                                  " [--require PERCENT] [--wrong-signs N] [--lost N] [--labels N] [--languages L]"
-                                 " [--keep-fragments DIR] [--from-fragments DIR]\n");
+                                 " [--keep-fragments DIR] [--from-fragments DIR] [--tesseract]\n");
             return 2;
         }
     }
@@ -380,9 +385,14 @@ int main(int argc, char **argv)
     std::vector<std::thread> workers;
     for (int w = 0; w < std::min<qsizetype>(jobs, pages.size()); ++w) {
         workers.emplace_back([&] {
-            const auto owned = languages.isEmpty() ? std::make_unique<TesseractEngine>()
-                                                   : std::make_unique<TesseractEngine>(QString(), languages);
-            TesseractEngine &engine = *owned;
+            std::unique_ptr<TextRecognitionEngine> owned;
+            if (!tesseract)
+                owned = std::make_unique<PpOcrEngine>(QStringLiteral(TALLYPUP_OCR_MODEL_SOURCE_DIR));
+            else if (languages.isEmpty())
+                owned = std::make_unique<TesseractEngine>();
+            else
+                owned = std::make_unique<TesseractEngine>(QString(), languages);
+            TextRecognitionEngine &engine = *owned;
             engine.recognize(ScreenshotImage::prepared(QImage(64, 64, QImage::Format_RGB32)), [] { return false; });
             for (qsizetype i = next++; i < pages.size(); i = next++) {
                 results[size_t(i)] = readPage(engine, pages.at(i));

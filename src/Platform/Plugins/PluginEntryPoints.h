@@ -15,8 +15,8 @@ inline constexpr char textRecognitionModule[] = "text-recognition";
 inline constexpr char speechModule[] = "speech";
 inline constexpr char audioRouteModule[] = "audio-route";
 
-// Tesseract with the Chinese and English models of dataPath (empty: its default).
-using MakeTextRecognitionEngine = TextRecognitionEngine *(*)(const QString &dataPath);
+// The text recogniser with the models of a folder (PluginLoader::ocrModelDirectory()).
+using MakeTextRecognitionEngine = TextRecognitionEngine *(*)(const QString &modelDirectory);
 inline constexpr char makeTextRecognitionEngine[] = "tallypup_make_text_recognition_engine";
 
 // Speech through Qt TextToSpeech.

@@ -19,6 +19,14 @@ QString directory()
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + u'/' + QStringLiteral(TALLYPUP_PLUGIN_RELATIVE_DIR));
 }
 
+QString ocrModelDirectory()
+{
+    const QString chosen = qEnvironmentVariable("TALLYPUP_OCR_MODEL_DIR");
+    if (!chosen.isEmpty())
+        return chosen;
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + u'/' + QStringLiteral(TALLYPUP_OCR_MODEL_RELATIVE_DIR));
+}
+
 namespace {
 
 QString modulePath(const QString &name)

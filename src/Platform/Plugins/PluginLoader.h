@@ -3,8 +3,8 @@
 #include <QFunctionPointer>
 #include <QString>
 
-// Text recognition, speech and the audio route link large libraries (Tesseract
-// and its image and network stack, Qt's speech, libpulse and its codecs) that a
+// Text recognition, speech and the audio route link large libraries (OpenCV's
+// DNN module, Qt's speech, libpulse and its codecs) that a
 // pet nobody imports a screenshot into or lets speak never needs. Each is a
 // module of its own in the program's library folder, loaded on first use and
 // kept loaded.
@@ -13,6 +13,10 @@ namespace PluginLoader {
 // Where the modules are: TALLYPUP_PLUGIN_DIR when set, else the folder the
 // build and the install put them in beside the program.
 QString directory();
+
+// Where the text recognition models are: TALLYPUP_OCR_MODEL_DIR when set,
+// else the folder the build and the install put them in beside the program.
+QString ocrModelDirectory();
 
 // The entry point `symbol` of module `name` (the file tallypup-<name>.so),
 // loading the module the first time. nullptr, and why in error, when the

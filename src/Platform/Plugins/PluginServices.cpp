@@ -36,16 +36,13 @@ private:
 std::unique_ptr<BackgroundScreenshotRecognizer> makeScreenshotRecognizer()
 {
     return std::make_unique<BackgroundScreenshotRecognizer>([]() -> std::unique_ptr<TextRecognitionEngine> {
-        // libgomp reads this when it loads, which is with the module.
-        if (qEnvironmentVariableIsEmpty("OMP_THREAD_LIMIT"))
-            qputenv("OMP_THREAD_LIMIT", "1");
         QString why;
         const auto make = reinterpret_cast<Entry::MakeTextRecognitionEngine>(
             PluginLoader::resolve(QLatin1StringView(Entry::textRecognitionModule), Entry::makeTextRecognitionEngine,
                                   &why));
         if (!make)
             return std::make_unique<MissingTextRecognitionEngine>(u"text recognition module missing: "_s + why);
-        return std::unique_ptr<TextRecognitionEngine>(make(QString()));
+        return std::unique_ptr<TextRecognitionEngine>(make(PluginLoader::ocrModelDirectory()));
     });
 }
 

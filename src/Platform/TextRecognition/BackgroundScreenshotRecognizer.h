@@ -37,3 +37,7 @@ private:
 // unless dataPath names another, linked in (tests and tools; the program loads
 // it as a module, Platform/Plugins/PluginServices.h).
 std::unique_ptr<BackgroundScreenshotRecognizer> makeTesseractScreenshotRecognizer(const QString &dataPath = {});
+
+// The PP-OCR engine with the models of modelDirectory (empty: the sources'
+// data/ocr-models), linked in (tests and tools).
+std::unique_ptr<BackgroundScreenshotRecognizer> makePpOcrScreenshotRecognizer(const QString &modelDirectory = {});

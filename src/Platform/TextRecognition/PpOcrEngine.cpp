@@ -1,0 +1,270 @@
+#include "Platform/TextRecognition/PpOcrEngine.h"
+
+#include "Platform/PlatformLog.h"
+#include "Platform/TextRecognition/LineReading.h"
+#include "Platform/TextRecognition/TextDetection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <opencv2/dnn.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The detector sees a page at most this many pixels on its long side; pages
+// whose text then comes out lower than kSmallText are looked at again, larger.
+constexpr int kDetectionSide = 960;
+constexpr double kSmallText = 14;
+constexpr double kWantedText = 20;
+// The widest input the recogniser reads a line in (about 27 Han characters);
+// wider lines are read in pieces overlapping by two characters.
+constexpr int kWidestLine = 1280;
+constexpr int kPieceOverlap = 2 * LineReading::kHeight;
+
+struct Blob {
+    std::vector<int> shape;
+    std::vector<float> data;
+
+    cv::Mat mat() { return cv::Mat(int(shape.size()), shape.data(), CV_32F, data.data()); }
+};
+
+// A grey image as the detector takes it: three planes normalised as its
+// training was (ImageNet means and spreads).
+Blob detectionInput(const cv::Mat &grey)
+{
+    static constexpr float mean[3] = {0.485f, 0.456f, 0.406f};
+    static constexpr float spread[3] = {0.229f, 0.224f, 0.225f};
+    Blob blob{{1, 3, grey.rows, grey.cols}, std::vector<float>(size_t(3) * grey.rows * grey.cols)};
+    const size_t plane = size_t(grey.rows) * grey.cols;
+    for (int y = 0; y < grey.rows; ++y) {
+        const uchar *row = grey.ptr<uchar>(y);
+        for (int x = 0; x < grey.cols; ++x) {
+            const float v = row[x] / 255.0f;
+            const size_t at = size_t(y) * grey.cols + x;
+            for (int c = 0; c < 3; ++c)
+                blob.data[c * plane + at] = (v - mean[c]) / spread[c];
+        }
+    }
+    return blob;
+}
+
+// Columns [begin, end) of a line scaled to the recogniser's height, as it
+// takes them: three planes in [-1, 1], padded to a whole step with the
+// middle grey its training padded with.
+Blob recognitionInput(const cv::Mat &line, const LineReading::Span &span)
+{
+    const int width = (span.end - span.begin + LineReading::kStep - 1) / LineReading::kStep * LineReading::kStep;
+    const int height = LineReading::kHeight;
+    Blob blob{{1, 3, height, width}, std::vector<float>(size_t(3) * height * width, 0.0f)};
+    const size_t plane = size_t(height) * width;
+    for (int y = 0; y < height; ++y) {
+        const uchar *row = line.ptr<uchar>(y);
+        for (int x = span.begin; x < span.end; ++x) {
+            const float v = row[x] / 127.5f - 1.0f;
+            const size_t at = size_t(y) * width + (x - span.begin);
+            for (int c = 0; c < 3; ++c)
+                blob.data[c * plane + at] = v;
+        }
+    }
+    return blob;
+}
+
+// A box's text upright and straight: its corners mapped onto a rectangle as
+// long as its edges, turned a quarter when it stands far taller than wide.
+cv::Mat lineImage(const cv::Mat &grey, const TextDetection::Box &box)
+{
+    std::array<cv::Point2f, 4> from;
+    for (size_t i = 0; i < 4; ++i)
+        from[i] = cv::Point2f(float(box.corners[i].x()), float(box.corners[i].y()));
+    const auto length = [](cv::Point2f a, cv::Point2f b) { return float(cv::norm(a - b)); };
+    const int width = std::max(1, int(std::lround(std::max(length(from[0], from[1]), length(from[3], from[2])))));
+    const int height = std::max(1, int(std::lround(std::max(length(from[0], from[3]), length(from[1], from[2])))));
+    const std::array<cv::Point2f, 4> to{cv::Point2f(0, 0), cv::Point2f(float(width), 0),
+                                        cv::Point2f(float(width), float(height)), cv::Point2f(0, float(height))};
+    cv::Mat line;
+    cv::warpPerspective(grey, line, cv::getPerspectiveTransform(from.data(), to.data()), cv::Size(width, height),
+                        cv::INTER_CUBIC, cv::BORDER_REPLICATE);
+    if (height >= 1.5 * width)
+        cv::rotate(line, line, cv::ROTATE_90_COUNTERCLOCKWISE);
+    return line;
+}
+
+double medianHeight(const std::vector<TextDetection::Box> &boxes)
+{
+    std::vector<double> heights;
+    for (const TextDetection::Box &box : boxes)
+        heights.push_back(box.bounds().height());
+    if (heights.empty())
+        return 0;
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    return heights[heights.size() / 2];
+}
+
+} // namespace
+
+struct PpOcrEngine::Models {
+    cv::dnn::Net detector;
+    cv::dnn::Net recogniser;
+    QStringList dictionary;
+
+    std::vector<TextDetection::Box> detect(const cv::Mat &grey, double scale)
+    {
+        const QSize size = TextDetection::inputSize(QSize(grey.cols, grey.rows), scale);
+        cv::Mat scaled;
+        cv::resize(grey, scaled, cv::Size(size.width(), size.height()), 0, 0, scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
+        Blob input = detectionInput(scaled);
+        detector.setInput(input.mat());
+        const cv::Mat output = detector.forward();
+        const cv::Mat probability(size.height(), size.width(), CV_32F, const_cast<float *>(output.ptr<float>()));
+        return TextDetection::boxes(probability, double(grey.cols) / size.width(), double(grey.rows) / size.height());
+    }
+
+    QList<LineReading::Character> read(const cv::Mat &grey, const TextDetection::Box &box)
+    {
+        return read(lineImage(grey, box));
+    }
+
+    QList<LineReading::Character> read(const cv::Mat &upright)
+    {
+        const int width = std::max(LineReading::kStep,
+                                   int(std::ceil(double(upright.cols) * LineReading::kHeight / upright.rows)));
+        cv::Mat line;
+        cv::resize(upright, line, cv::Size(width, LineReading::kHeight), 0, 0,
+                   upright.rows > LineReading::kHeight ? cv::INTER_AREA : cv::INTER_LINEAR);
+        const QList<LineReading::Span> spans = LineReading::pieces(width, kWidestLine, kPieceOverlap);
+        QList<QList<LineReading::Character>> read;
+        for (const LineReading::Span &span : spans) {
+            Blob input = recognitionInput(line, span);
+            recogniser.setInput(input.mat());
+            const cv::Mat output = recogniser.forward();
+            read.append(LineReading::decode(output.ptr<float>(), output.size[1], output.size[2], dictionary, span.begin));
+        }
+        return LineReading::joined(spans, read);
+    }
+};
+
+PpOcrEngine::PpOcrEngine(QString modelDirectory)
+    : m_directory(std::move(modelDirectory))
+{
+}
+
+PpOcrEngine::~PpOcrEngine() = default;
+
+bool PpOcrEngine::ensureLoaded(RecognizedText &failure)
+{
+    if (m_models)
+        return true;
+    const QDir folder(m_directory);
+    for (const char *name : {detectionModel, recognitionModel, dictionary}) {
+        if (!QFileInfo(folder.filePath(QString::fromLatin1(name))).isFile()) {
+            failure.error = u"text recognition model missing: "_s + folder.filePath(QString::fromLatin1(name));
+            failure.engineMissing = true;
+            return false;
+        }
+    }
+    auto models = std::make_unique<Models>();
+    QFile keys(folder.filePath(QString::fromLatin1(dictionary)));
+    if (keys.open(QIODevice::ReadOnly))
+        models->dictionary = QString::fromUtf8(keys.readAll()).split(u'\n');
+    while (!models->dictionary.isEmpty() && models->dictionary.last().isEmpty())
+        models->dictionary.removeLast();
+    try {
+        models->detector = cv::dnn::readNetFromONNX(QFile::encodeName(folder.filePath(QString::fromLatin1(detectionModel))).toStdString());
+        models->recogniser = cv::dnn::readNetFromONNX(QFile::encodeName(folder.filePath(QString::fromLatin1(recognitionModel))).toStdString());
+        // OpenCV 4.6's fused detector keeps something of the first input's
+        // size: a page of another size then comes out blank.
+        models->detector.enableFusion(false);
+    } catch (const cv::Exception &e) {
+        failure.error = u"text recognition models unreadable in "_s + m_directory + u": "_s + QString::fromStdString(e.msg);
+        failure.engineMissing = true;
+        return false;
+    }
+    if (models->dictionary.isEmpty()) {
+        failure.error = u"text recognition dictionary empty: "_s + folder.filePath(QString::fromLatin1(dictionary));
+        failure.engineMissing = true;
+        return false;
+    }
+    m_models = std::move(models);
+    return true;
+}
+
+namespace {
+
+QImage greyImage(const QImage &image)
+{
+    return image.format() == QImage::Format_Grayscale8 ? image : image.convertToFormat(QImage::Format_Grayscale8);
+}
+
+cv::Mat greyMat(const QImage &grey)
+{
+    return cv::Mat(grey.height(), grey.width(), CV_8U, const_cast<uchar *>(grey.constBits()), size_t(grey.bytesPerLine()));
+}
+
+} // namespace
+
+RecognizedText PpOcrEngine::readLine(const QImage &line)
+{
+    RecognizedText result;
+    if (!ensureLoaded(result))
+        return result;
+    const QImage image = greyImage(line);
+    try {
+        const QString text = LineReading::text(m_models->read(greyMat(image))).trimmed();
+        if (!text.isEmpty())
+            result.fragments.append(PositionScreenshotOCR::Fragment::fromPixels(text, QRectF(image.rect()), QSizeF(image.size())));
+    } catch (const cv::Exception &e) {
+        result.error = u"text recognition failed: "_s + QString::fromStdString(e.msg);
+    }
+    return result;
+}
+
+RecognizedText PpOcrEngine::recognize(const QImage &prepared, const std::function<bool()> &stop)
+{
+    RecognizedText result;
+    if (!ensureLoaded(result))
+        return result;
+    if (stop()) {
+        result.stopped = true;
+        return result;
+    }
+    if (prepared.isNull()) {
+        result.error = u"no image to read"_s;
+        return result;
+    }
+    const QImage image = greyImage(prepared);
+    const cv::Mat grey = greyMat(image);
+    try {
+        const double fit = std::min(1.0, double(kDetectionSide) / std::max(image.width(), image.height()));
+        std::vector<TextDetection::Box> boxes = m_models->detect(grey, fit);
+        // Small text on a large page (a desktop at one pixel a point) is looked at again, enlarged.
+        const double height = medianHeight(boxes) * fit;
+        if (height > 0 && height < kSmallText && fit < 1 && !stop())
+            boxes = m_models->detect(grey, std::min(1.0, fit * kWantedText / height));
+        qCDebug(lcPlatform) << "recognising" << image.size() << "in" << boxes.size() << "text boxes";
+        for (const TextDetection::Box &box : boxes) {
+            if (stop()) {
+                result.stopped = true;
+                return result;
+            }
+            const QList<LineReading::Character> characters = m_models->read(grey, box);
+            const QString text = LineReading::text(characters).trimmed();
+            if (text.isEmpty() || LineReading::meanProbability(characters) < kLeastProbability)
+                continue;
+            result.fragments.append(PositionScreenshotOCR::Fragment::fromPixels(text, box.bounds(), QSizeF(image.size())));
+        }
+    } catch (const cv::Exception &e) {
+        result.fragments.clear();
+        result.error = u"text recognition failed: "_s + QString::fromStdString(e.msg);
+        return result;
+    }
+    if (stop())
+        result.stopped = true;
+    return result;
+}

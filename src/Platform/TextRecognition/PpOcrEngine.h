@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Platform/TextRecognition/TextRecognitionEngine.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// PaddleOCR's PP-OCRv4 models (data/ocr-models) on OpenCV's DNN module: the
+// detector finds the text boxes of a page, the recogniser reads each box as a
+// line. Loads them on the first image and keeps them; used from one thread at
+// a time.
+class PpOcrEngine final : public TextRecognitionEngine {
+public:
+    static constexpr char detectionModel[] = "text-detection.onnx";
+    static constexpr char recognitionModel[] = "text-recognition.onnx";
+    static constexpr char dictionary[] = "ppocr_keys_v1.txt";
+
+    // modelDirectory: the folder holding the three files above.
+    explicit PpOcrEngine(QString modelDirectory);
+    ~PpOcrEngine() override;
+
+    RecognizedText recognize(const QImage &prepared, const std::function<bool()> &stop) override;
+
+    // The text of an image of one line (grey, dark on light), read whole
+    // however wide; error set when the models cannot be loaded.
+    RecognizedText readLine(const QImage &line);
+
+    // Lines whose mean character probability is below this are noise, not text.
+    static constexpr float kLeastProbability = 0.5f;
+
+private:
+    struct Models;
+    bool ensureLoaded(RecognizedText &failure);
+
+    QString m_directory;
+    std::unique_ptr<Models> m_models;
+};

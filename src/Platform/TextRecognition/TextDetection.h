@@ -1,0 +1,46 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include <QPointF>
+#include <QRectF>
+#include <QSize>
+
+#include <array>
+#include <vector>
+
+// The text detector's side of recognition: its input size, and the boxes its
+// probability map shows (the DB model: each pixel's chance of lying in text,
+// the text regions drawn shrunk, so each region found is grown back).
+namespace TextDetection {
+
+struct Settings {
+    float threshold = 0.3f;    // a pixel is text above this chance
+    float boxThreshold = 0.6f; // a region is text when its mean chance is above this
+    double unclipRatio = 1.5;  // how far a region grows back, as area / perimeter
+    int minimumSide = 3;       // regions thinner than this (map pixels) are noise
+    int maximumBoxes = 1000;
+};
+
+// A text box in image pixels: its corners clockwise from the top-left one.
+struct Box {
+    std::array<QPointF, 4> corners;
+    float score = 0; // the region's mean text chance
+
+    QRectF bounds() const;
+};
+
+// The detector's input for an image: scaled by `scale`, each side rounded to
+// a multiple of 32 (at least 32).
+QSize inputSize(const QSize &image, double scale);
+
+// The boxes of a probability map (CV_32F, the detector's input size), in
+// pixels of an image `scaleX` and `scaleY` times the map's size, top to
+// bottom and, within a line, left to right.
+std::vector<Box> boxes(const cv::Mat &probability, double scaleX, double scaleY, const Settings &settings = {});
+
+// Boxes in reading order: by their top edge, a box left of one that starts
+// less than half a line lower coming first.
+void sortForReading(std::vector<Box> &boxes);
+
+} // namespace TextDetection

@@ -1,0 +1,91 @@
+#include "Platform/TextRecognition/TextDetection.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A probability map with text regions drawn at the given chances.
+cv::Mat map(int width, int height, const std::vector<std::pair<cv::Rect, float>> &regions)
+{
+    cv::Mat probability(height, width, CV_32F, cv::Scalar(0.02f));
+    for (const auto &[rect, chance] : regions)
+        probability(rect).setTo(chance);
+    return probability;
+}
+
+TEST(TextDetection, inputSidesAreMultiplesOf32)
+{
+    EXPECT_EQ(TextDetection::inputSize(QSize(1170, 2532), 960.0 / 2532), QSize(448, 960));
+    EXPECT_EQ(TextDetection::inputSize(QSize(10, 2000), 0.5), QSize(32, 992));
+}
+
+TEST(TextDetection, regionsBecomeBoxesGrownBackInImagePixels)
+{
+    // A region of 40 x 10 map pixels, whose contour runs through its edge pixels' centres (39 x 9): grown by
+    // area * 1.5 / perimeter on every side, then doubled to image pixels.
+    const cv::Mat probability = map(100, 60, {{cv::Rect(20, 10, 40, 10), 0.9f}});
+    const std::vector<TextDetection::Box> boxes = TextDetection::boxes(probability, 2, 2);
+    ASSERT_EQ(boxes.size(), 1u);
+    const QRectF bounds = boxes[0].bounds();
+    const double grown = 39.0 * 9 * 1.5 / (2 * (39 + 9));
+    EXPECT_NEAR(bounds.left(), (20 - grown) * 2, 0.1);
+    EXPECT_NEAR(bounds.top(), (10 - grown) * 2, 0.1);
+    EXPECT_NEAR(bounds.width(), (39 + 2 * grown) * 2, 0.1);
+    EXPECT_NEAR(bounds.height(), (9 + 2 * grown) * 2, 0.1);
+    EXPECT_NEAR(boxes[0].score, 0.9, 1e-3);
+    EXPECT_LT(boxes[0].corners[0].x(), boxes[0].corners[1].x()); // top-left, then top-right
+    EXPECT_LT(boxes[0].corners[1].y(), boxes[0].corners[2].y()); // then bottom-right
+}
+
+TEST(TextDetection, faintThinAndOutsideRegionsAreNoText)
+{
+    struct Case {
+        const char *what;
+        cv::Rect rect;
+        float chance;
+    };
+    const Case cases[] = {
+        {"below the pixel threshold", cv::Rect(10, 10, 30, 10), 0.25f},
+        {"above it but below the box threshold", cv::Rect(10, 10, 30, 10), 0.5f},
+        {"thinner than three pixels", cv::Rect(10, 10, 30, 2), 0.9f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(TextDetection::boxes(map(60, 40, {{c.rect, c.chance}}), 1, 1).empty());
+    }
+}
+
+TEST(TextDetection, aSlantedRegionGivesASlantedBox)
+{
+    cv::Mat probability(100, 100, CV_32F, cv::Scalar(0.0f));
+    const cv::RotatedRect slanted(cv::Point2f(50, 50), cv::Size2f(60, 12), 20);
+    cv::Point2f corners[4];
+    slanted.points(corners);
+    std::vector<cv::Point> polygon(corners, corners + 4);
+    cv::fillConvexPoly(probability, polygon, cv::Scalar(0.95));
+    const std::vector<TextDetection::Box> boxes = TextDetection::boxes(probability, 1, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    const auto &c = boxes[0].corners;
+    // The top edge rises or falls as the region does: 20 degrees, clockwise in image rows.
+    EXPECT_NEAR(std::atan2(c[1].y() - c[0].y(), c[1].x() - c[0].x()) * 180 / M_PI, 20, 2);
+}
+
+TEST(TextDetection, boxesComeInReadingOrder)
+{
+    // Two lines of three cells; the right cell of the first line sits a little higher, the middle a little lower.
+    const cv::Mat probability = map(300, 100, {{cv::Rect(200, 9, 40, 10), 0.9f},
+                                                {cv::Rect(110, 12, 40, 10), 0.9f},
+                                                {cv::Rect(10, 10, 40, 10), 0.9f},
+                                                {cv::Rect(10, 60, 40, 10), 0.9f},
+                                                {cv::Rect(110, 60, 40, 10), 0.9f}});
+    const std::vector<TextDetection::Box> boxes = TextDetection::boxes(probability, 1, 1);
+    ASSERT_EQ(boxes.size(), 5u);
+    std::vector<std::pair<int, int>> order;
+    for (const TextDetection::Box &box : boxes)
+        order.emplace_back(int(box.bounds().center().x() / 100), int(box.bounds().center().y() / 50));
+    EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}}));
+}
+
+} // namespace
