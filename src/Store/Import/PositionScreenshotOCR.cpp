@@ -27,17 +27,17 @@ struct Patterns {
     // name when the recogniser read the row as one run; right after the Han
     // of a name too when it is a figure with its separators ("陕西煤业192,075.91"),
     // which no name holds ("中证1000", "沪深300ETF" stay whole); a security's
-    // code printed beside its name ("600519.SH", "贵州茅台600519", "苹果 AAPL").
+    // code printed beside its name ("600519.SH", "贵州茅台600519", "苹果 AAPL", "联邦快递FDX").
     QRegularExpression trailingNumber{
         uR"(\s+)"_s + sign + uR"(?\d[\d,.]*[%％]?(?:\s.*)?$|(?<=\p{Han})[+\-−—–]?(?:\d{1,3}(?:,\d{3})*[.,]|\d+\.)\d.*$|(?<=\p{Han})[+\-−—–]\d.*$)"
         uR"(|\s+\d{5,6}\.[A-Z]{2}(?:\s.*)?$|(?<=\p{Han})\d{5,6}(?:\.[A-Z]{2})?(?:\s.*)?$)"
-        uR"(|(?<=\p{Han})\s+(?!ETF|LOF)[A-Z]{2,5}(?:\.[A-Z]{1,2})?(?:\s.*)?$)"_s,
+        uR"(|(?<=\p{Han})\s*(?!ETF|LOF|QDII|REIT)[A-Z]{2,5}(?:\.[A-Z]{1,2})?(?:\s.*)?$)"_s,
         unicode};
     // A code printed before the name ("600519 贵州茅台", "SH600519 贵州茅台", "HK 00700 腾讯控股", "AXP 美国运通").
     QRegularExpression leadingCode{
-        uR"(^(?:(?:[A-Za-z]{2}\s?)?\d{5,6}(?:\.[A-Z]{2})?|[A-Z]{1,5}(?:\.[A-Z]{1,2})?)\s+(?=\p{Han}))"_s, unicode};
+        uR"(^(?:(?:[A-Za-z]{2}\s?)?\d{5,6}(?:\.[A-Z]{2})?|[A-Z][A-Za-z]{0,4}(?:\.[A-Z]{1,2})?)\s+(?=\p{Han}))"_s, unicode};
     // A code alone ("688475.SH", "SZ000001", "HK 00700"), or a market's badge ("US").
-    QRegularExpression codeAlone{uR"(^(?:(?:SH|SZ|HK|US|BJ)\s?)?(?:\d{5,6}(?:\.[A-Z]{2})?)?$)"_s, unicode};
+    QRegularExpression codeAlone{uR"(^(?:(?i:SH|SZ|HK|US|BJ)\s?)?(?:\d{5,6}(?:\.[A-Z]{2})?)?$)"_s, unicode};
     // A figure labelled as the market value ("市值 12,345.67").
     QRegularExpression labelledValue{uR"(市值\s*[:：]?\s*(\d[\d,]*\.\d+))"_s, unicode};
     // A security's code among the figures: five or six bare digits, never a market value.
@@ -47,7 +47,7 @@ struct Patterns {
     QRegularExpression han{uR"(\p{Han})"_s, unicode};
     // A name with the figures it was read with ("亿纬锂能 5,/46,335.71"): from the first of them on.
     QRegularExpression figuresOnward{uR"(\s+)"_s + sign + uR"(?\d.*$)"_s, unicode};
-    QRegularExpression ticker{uR"(^(?:(?:SH|SZ|HK|US)\s)?[A-Z]{1,5}(?:\.[A-Z]{1,2})?$)"_s, unicode};
+    QRegularExpression ticker{uR"(^(?:(?i:SH|SZ|HK|US)\s)?[A-Z]{1,5}(?:\.[A-Z]{1,2})?$)"_s, unicode};
 
     static constexpr auto unicode = QRegularExpression::UseUnicodePropertiesOption;
 };
@@ -81,7 +81,8 @@ constexpr std::array kScreenWords{
     u"持仓", u"查询", u"首页", u"行情", u"自选", u"交易", u"资讯", u"理财",
 };
 
-bool isTrimmable(QChar c) { return c.isSpace() || c.isPunct(); }
+// White space, punctuation and symbols ("√", "▾"), which no name starts or ends with.
+bool isTrimmable(QChar c) { return c.isSpace() || c.isPunct() || c.isSymbol(); }
 
 QString trimmedOfPunctuation(const QString &text)
 {

@@ -75,8 +75,8 @@ Table table(const QList<Fragment> &fragments);
 QList<Position> positions(const QList<Fragment> &fragments);
 
 // The name in a name column: a trailing number and whatever follows it, a
-// code printed before or after the name, "…" and "..." removed, white space
-// and punctuation trimmed from both ends.
+// code printed before or after the name, "…" and "..." removed, white space,
+// punctuation and symbols trimmed from both ends.
 QString cleanSecurityName(const QString &nameColumn);
 
 // At least two characters, a Han character or a Latin letter, no code or
