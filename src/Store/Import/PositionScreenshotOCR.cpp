@@ -24,12 +24,13 @@ struct Patterns {
     QRegularExpression percent{sign + uR"(?\d+(?:\.\d+)?\s*[%％])"_s, unicode};
     QRegularExpression number{sign + uR"(?\d[\d,]*(?:\.\d+)?)"_s, unicode};
     // A trailing number and whatever follows it: the columns right of the
-    // name when the recogniser read the row as one run; right after the Han
+    // name when the recogniser read the row as one run (its figures maybe
+    // glued: "192,075.91+13.09%"); right after the Han
     // of a name too when it is a figure with its separators ("陕西煤业192,075.91"),
     // which no name holds ("中证1000", "沪深300ETF" stay whole); a security's
     // code printed beside its name ("600519.SH", "贵州茅台600519", "苹果 AAPL", "联邦快递FDX").
     QRegularExpression trailingNumber{
-        uR"(\s+)"_s + sign + uR"(?\d[\d,.]*[%％]?(?:\s.*)?$|(?<=\p{Han})[+\-−—–]?(?:\d{1,3}(?:,\d{3})*[.,]|\d+\.)\d.*$|(?<=\p{Han})[+\-−—–]\d.*$)"
+        uR"(\s+)"_s + sign + uR"(?\d[\d,.]*(?:)"_s + sign + uR"(?\d[\d,.]*)?[%％]?(?:\s.*)?$|(?<=\p{Han})[+\-−—–]?(?:\d{1,3}(?:,\d{3})*[.,]|\d+\.)\d.*$|(?<=\p{Han})[+\-−—–]\d.*$)"
         uR"(|\s+\d{5,6}\.[A-Z]{2}(?:\s.*)?$|(?<=\p{Han})\d{5,6}(?:\.[A-Z]{2})?(?:\s.*)?$)"
         uR"(|(?<=\p{Han})\s*(?!ETF|LOF|QDII|REIT)[A-Z]{2,5}(?:\.[A-Z]{1,2})?(?:\s.*)?$)"_s,
         unicode};
