@@ -7,7 +7,7 @@
 // that were not lost ("alarms") and the seconds per page on one core.
 //
 //   ocr_accuracy [--pages DIR] [--jobs N] [--only REGEX] [--subset] [--misses] [--lines]
-//                [--require PERCENT] [--wrong-signs N] [--lost N] [--languages L]
+//                [--require PERCENT] [--wrong-signs N] [--lost N]
 //
 // --pages: the pages in a folder instead, each <id>.expected.json naming its
 // image, style and rows (tools/ocr-magick writes such a set), totalled also
@@ -16,13 +16,11 @@
 // hard pages CTest reads; --misses: each holding not read exactly, with what
 // was read instead; --lines: the text of each page's visual lines as read; --require: exit 1 when fewer holdings than that are
 // exact; --wrong-signs: exit 1 when more holdings than that have a wrong
-// sign; --lost: exit 1 when more holdings than that are lost unsaid; --languages: Tesseract's models instead of the program's own (to
-// compare them).
+// sign; --lost: exit 1 when more holdings than that are lost unsaid.
 #include "HoldingsScreenshots.h"
 #include "Foundation/Numbers.h"
 #include "Platform/TextRecognition/ScreenshotImage.h"
 #include "Platform/TextRecognition/PpOcrEngine.h"
-#include "Platform/TextRecognition/TesseractEngine.h"
 #include "Store/Import/PositionScreenshotOCR.h"
 
 #include <QDir>
@@ -247,7 +245,6 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    TesseractEngine::limitThreads();
     QGuiApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     int jobs = 1;
@@ -258,9 +255,7 @@ int main(int argc, char **argv)
     bool showLines = false;
     QRegularExpression only;
     bool subset = false;
-    QString languages;
     QString folder;
-    bool tesseract = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         const bool hasValue = i + 1 < arguments.size();
@@ -274,12 +269,8 @@ int main(int argc, char **argv)
             lost = arguments.at(++i).toInt();
         else if (argument == u"--wrong-signs"_s && hasValue)
             wrongSigns = arguments.at(++i).toInt();
-        else if (argument == u"--languages"_s && hasValue)
-            languages = arguments.at(++i);
         else if (argument == u"--pages"_s && hasValue)
             folder = arguments.at(++i);
-        else if (argument == u"--tesseract"_s)
-            tesseract = true;
         else if (argument == u"--subset"_s)
             subset = true;
         else if (argument == u"--misses"_s)
@@ -288,7 +279,7 @@ int main(int argc, char **argv)
             showLines = true;
         else {
             std::fprintf(stderr, "usage: ocr_accuracy [--pages DIR] [--jobs N] [--only REGEX] [--subset] [--misses] [--lines]"
-                                 " [--require PERCENT] [--wrong-signs N] [--lost N] [--languages L]\n");
+                                 " [--require PERCENT] [--wrong-signs N] [--lost N]\n");
             return 2;
         }
     }
@@ -310,14 +301,7 @@ int main(int argc, char **argv)
     std::vector<std::thread> workers;
     for (int w = 0; w < std::min<qsizetype>(jobs, pages.size()); ++w) {
         workers.emplace_back([&] {
-            std::unique_ptr<TextRecognitionEngine> owned;
-            if (!tesseract)
-                owned = std::make_unique<PpOcrEngine>(QStringLiteral(TALLYPUP_OCR_MODEL_SOURCE_DIR));
-            else if (languages.isEmpty())
-                owned = std::make_unique<TesseractEngine>();
-            else
-                owned = std::make_unique<TesseractEngine>(QString(), languages);
-            TextRecognitionEngine &engine = *owned;
+            PpOcrEngine engine(QStringLiteral(TALLYPUP_OCR_MODEL_SOURCE_DIR));
             engine.recognize(ScreenshotImage::prepared(QImage(64, 64, QImage::Format_RGB32)), [] { return false; });
             for (qsizetype i = next++; i < pages.size(); i = next++) {
                 results[size_t(i)] = readPage(engine, pages.at(i));
