@@ -4,7 +4,8 @@
 // and day change all right), how many were read with the wrong sign, how
 // many were lost (nothing read stands for them) unsaid, how many lost ones
 // the import named as rows it could not read ("told"), how many rows it named
-// that were not lost ("alarms") and the seconds per page on one core.
+// that were not lost ("alarms") and the reading thread's CPU seconds per page
+// (OpenCV's helper threads aside).
 //
 //   ocr_accuracy [--pages DIR] [--jobs N] [--only REGEX] [--subset] [--misses] [--lines]
 //                [--require PERCENT] [--wrong-signs N] [--lost N]
