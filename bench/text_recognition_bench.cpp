@@ -1,8 +1,8 @@
-// Screenshot import: Tesseract reading our rendered holdings pages on one
-// thread (image preparation included), and the parser on a long page.
+// Screenshot import: the recogniser reading our rendered holdings pages
+// (image preparation included), and the parser on a long page.
 #include "HoldingsScreenshots.h"
 #include "Platform/TextRecognition/ScreenshotImage.h"
-#include "Platform/TextRecognition/TesseractEngine.h"
+#include "Platform/TextRecognition/PpOcrEngine.h"
 #include "Store/Import/PositionScreenshotOCR.h"
 
 #include <benchmark/benchmark.h>
@@ -12,9 +12,9 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // One engine for the whole run, as the recogniser keeps one per worker.
-TesseractEngine &engine()
+PpOcrEngine &engine()
 {
-    static TesseractEngine engine;
+    static PpOcrEngine engine(QStringLiteral(TALLYPUP_OCR_MODEL_SOURCE_DIR));
     return engine;
 }
 
@@ -22,7 +22,7 @@ void BM_LoadModels(benchmark::State &state)
 {
     const QImage blank = ScreenshotImage::prepared(QImage(64, 64, QImage::Format_RGB32));
     for (auto _ : state) {
-        TesseractEngine fresh;
+        PpOcrEngine fresh(QStringLiteral(TALLYPUP_OCR_MODEL_SOURCE_DIR));
         benchmark::DoNotOptimize(fresh.recognize(blank, [] { return false; }));
     }
 }

@@ -36,12 +36,13 @@ install(CODE [[
 # Read or loaded at run time, so the library scan cannot find them. The pet
 # needs the New York time zone for US sessions, a font with Chinese glyphs,
 # Qt's Chinese translations for its own dialogs and Qt's SVG image plugin for
-# the icons. Text recognition needs the recogniser's Chinese and English data;
-# speech the Qt plugin, the dispatcher and its Mandarin voice; WebP pet sheets
-# and screenshots the image plugins; links a browser opener.
+# the icons. Speech needs the Qt plugin, the dispatcher and its Mandarin
+# voice; WebP pet sheets and screenshots the image plugins; links a browser
+# opener. (Text recognition's models are in the package; the OpenCV libraries
+# its module links come from the library scan.)
 set(TALLYPUP_PACKAGE_DEPENDS tzdata fonts-noto-cjk qt6-translations-l10n libqt6svg6)
-set(TALLYPUP_PACKAGE_RECOMMENDS tesseract-ocr-chi-sim tesseract-ocr-eng tesseract-ocr-script-hans
-    qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng qt6-image-formats-plugins xdg-utils)
+set(TALLYPUP_PACKAGE_RECOMMENDS qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng
+    qt6-image-formats-plugins xdg-utils)
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/TallypupShlibsInput.cmake CONTENT
 "set(TALLYPUP_SHLIBS_PROGRAM \"$<TARGET_FILE:tallypup>\")
 set(TALLYPUP_SHLIBS_MODULES \"$<TARGET_FILE:tallypup-text-recognition>;$<TARGET_FILE:tallypup-speech>;$<TARGET_FILE:tallypup-audio-route>\")

@@ -13,13 +13,12 @@ set -euo pipefail
 build=(
   cmake ninja-build g++ pkg-config dpkg-dev
   qt6-base-dev qt6-declarative-dev qt6-svg-dev qt6-speech-dev qcoro-qt6-dev
-  libpulse-dev libxcb1-dev libtesseract-dev libleptonica-dev libopencv-dev
+  libpulse-dev libxcb1-dev libopencv-dev
 )
 # Running: what the program loads or reads at run time.
 run=(
   qt6-qpa-plugins qt6-image-formats-plugins qt6-translations-l10n qt6-speech-speechd-plugin
   speech-dispatcher speech-dispatcher-espeak-ng
-  tesseract-ocr-eng tesseract-ocr-chi-sim tesseract-ocr-script-hans
   tzdata fonts-noto-cjk dbus xdg-utils
 )
 # Making the Debian package (CPack reads ELF files with file(1)).

@@ -5,11 +5,12 @@
 // many were lost (nothing read stands for them) unsaid, how many lost ones
 // the import named as rows it could not read ("told"), how many rows it named
 // that were not lost ("alarms"), how many summary labels or totals rows it
-// took for holdings ("labels") and the seconds per page on one core.
+// took for holdings ("labels") and the reading thread's CPU seconds per page
+// (OpenCV's helper threads aside).
 //
 //   ocr_accuracy [--pages DIR] [--jobs N] [--only REGEX] [--subset] [--misses] [--lines]
-//                [--require PERCENT] [--wrong-signs N] [--lost N] [--labels N] [--languages L]
-//                [--keep-fragments DIR] [--from-fragments DIR] [--tesseract]
+//                [--require PERCENT] [--wrong-signs N] [--lost N] [--labels N]
+//                [--keep-fragments DIR] [--from-fragments DIR]
 //
 // --pages: the pages in a folder instead, each <id>.expected.json naming its
 // image, style and rows and perhaps the page's "labels" (tools/ocr-magick
@@ -21,15 +22,12 @@
 // exact; --wrong-signs: exit 1 when more holdings than that have a wrong
 // sign; --lost: exit 1 when more holdings than that are lost unsaid;
 // --labels: exit 1 when more labels or totals than that are taken for
-// holdings; --languages: Tesseract's models instead of the program's own (to
-// compare them); --keep-fragments: write what was read from each page to DIR;
-// --from-fragments: parse what DIR kept instead of reading the page again;
-// --tesseract: the former Tesseract engine instead (to compare them).
+// holdings; --keep-fragments: write what was read from each page to DIR;
+// --from-fragments: parse what DIR kept instead of reading the page again.
 #include "HoldingsScreenshots.h"
 #include "Foundation/Numbers.h"
 #include "Platform/TextRecognition/ScreenshotImage.h"
 #include "Platform/TextRecognition/PpOcrEngine.h"
-#include "Platform/TextRecognition/TesseractEngine.h"
 #include "Store/Import/PositionScreenshotOCR.h"
 
 #include <QDir>
@@ -314,7 +312,6 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    TesseractEngine::limitThreads();
     QGuiApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     int jobs = 1;
@@ -326,9 +323,7 @@ int main(int argc, char **argv)
     bool showLines = false;
     QRegularExpression only;
     bool subset = false;
-    QString languages;
     QString folder;
-    bool tesseract = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         const bool hasValue = i + 1 < arguments.size();
@@ -344,16 +339,12 @@ int main(int argc, char **argv)
             labels = arguments.at(++i).toInt();
         else if (argument == u"--wrong-signs"_s && hasValue)
             wrongSigns = arguments.at(++i).toInt();
-        else if (argument == u"--languages"_s && hasValue)
-            languages = arguments.at(++i);
         else if (argument == u"--pages"_s && hasValue)
             folder = arguments.at(++i);
         else if (argument == u"--keep-fragments"_s && hasValue)
             keptFragments = arguments.at(++i);
         else if (argument == u"--from-fragments"_s && hasValue)
             readFragments = arguments.at(++i);
-        else if (argument == u"--tesseract"_s)
-            tesseract = true;
         else if (argument == u"--subset"_s)
             subset = true;
         else if (argument == u"--misses"_s)
@@ -362,8 +353,8 @@ int main(int argc, char **argv)
             showLines = true;
         else {
             std::fprintf(stderr, "usage: ocr_accuracy [--pages DIR] [--jobs N] [--only REGEX] [--subset] [--misses] [--lines]"
-                                 " [--require PERCENT] [--wrong-signs N] [--lost N] [--labels N] [--languages L]"
-                                 " [--keep-fragments DIR] [--from-fragments DIR] [--tesseract]\n");
+                                 " [--require PERCENT] [--wrong-signs N] [--lost N] [--labels N]"
+                                 " [--keep-fragments DIR] [--from-fragments DIR]\n");
             return 2;
         }
     }
@@ -385,14 +376,7 @@ int main(int argc, char **argv)
     std::vector<std::thread> workers;
     for (int w = 0; w < std::min<qsizetype>(jobs, pages.size()); ++w) {
         workers.emplace_back([&] {
-            std::unique_ptr<TextRecognitionEngine> owned;
-            if (!tesseract)
-                owned = std::make_unique<PpOcrEngine>(QStringLiteral(TALLYPUP_OCR_MODEL_SOURCE_DIR));
-            else if (languages.isEmpty())
-                owned = std::make_unique<TesseractEngine>();
-            else
-                owned = std::make_unique<TesseractEngine>(QString(), languages);
-            TextRecognitionEngine &engine = *owned;
+            PpOcrEngine engine(QStringLiteral(TALLYPUP_OCR_MODEL_SOURCE_DIR));
             engine.recognize(ScreenshotImage::prepared(QImage(64, 64, QImage::Format_RGB32)), [] { return false; });
             for (qsizetype i = next++; i < pages.size(); i = next++) {
                 results[size_t(i)] = readPage(engine, pages.at(i));

@@ -69,6 +69,21 @@ TEST(PluginServicesFromModules, recognitionLoadsItsModuleWithTheFirstImage)
     EXPECT_FALSE(recognition.error.has_value()) << recognition.error.value_or(QString()).toStdString();
 }
 
+TEST(PluginServicesFromModules, recognitionWithoutItsModelsIsARecogniserMissing)
+{
+    const PluginFolder folder(QStringLiteral(TALLYPUP_TEST_PLUGIN_DIR));
+    const QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    qputenv("TALLYPUP_OCR_MODEL_DIR", empty.path().toUtf8());
+    const auto recognizer = makeScreenshotRecognizer();
+    const ScreenshotRecognition recognition = QCoro::waitFor(recognizer->recognizePositions(screenshot(), {}));
+    qunsetenv("TALLYPUP_OCR_MODEL_DIR");
+    EXPECT_TRUE(recognition.recognizerMissing);
+    ASSERT_TRUE(recognition.error.has_value());
+    EXPECT_TRUE(recognition.error->contains(empty.path() + u"/text-detection.onnx"_s)) << recognition.error->toStdString();
+    EXPECT_TRUE(recognition.positions.isEmpty());
+}
+
 TEST(PluginServicesFromModules, speechLoadsNothingUntilTheFirstUtterance)
 {
     const PluginFolder folder(QStringLiteral(TALLYPUP_TEST_PLUGIN_DIR));

@@ -27,11 +27,10 @@ APP_ID = "app.tallypup.Tallypup"
 # Read at run time, so no library dependency shows them: what the pet needs to start is depended on; what
 # only text recognition, speech, image plugins and links use is recommended.
 RUNTIME_DEPENDS = ("tzdata", "fonts-noto-cjk", "qt6-translations-l10n")
-RUNTIME_RECOMMENDS = ("tesseract-ocr-chi-sim", "tesseract-ocr-eng", "tesseract-ocr-script-hans",
-                      "qt6-speech-speechd-plugin", "speech-dispatcher", "speech-dispatcher-espeak-ng",
+RUNTIME_RECOMMENDS = ("qt6-speech-speechd-plugin", "speech-dispatcher", "speech-dispatcher-espeak-ng",
                       "qt6-image-formats-plugins", "xdg-utils")
 # The libraries only the modules link, loaded on first use.
-MODULE_LIBRARIES = ("libtesseract5", "libqt6texttospeech6", "libpulse0")
+MODULE_LIBRARIES = ("libopencv-dnn406", "libopencv-imgproc406", "libopencv-core406", "libqt6texttospeech6", "libpulse0")
 INSTALLED_FILES = ("usr/bin/tallypup", f"usr/share/applications/{APP_ID}.desktop",
                    f"usr/share/metainfo/{APP_ID}.metainfo.xml", f"usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg",
                    f"usr/share/icons/hicolor/512x512/apps/{APP_ID}.png", f"usr/share/icons/hicolor/16x16/apps/{APP_ID}.png",
@@ -40,7 +39,11 @@ INSTALLED_FILES = ("usr/bin/tallypup", f"usr/share/applications/{APP_ID}.desktop
                    # Text recognition, speech and the audio route, loaded on first use.
                    "usr/lib/x86_64-linux-gnu/tallypup/tallypup-text-recognition.so",
                    "usr/lib/x86_64-linux-gnu/tallypup/tallypup-speech.so",
-                   "usr/lib/x86_64-linux-gnu/tallypup/tallypup-audio-route.so")
+                   "usr/lib/x86_64-linux-gnu/tallypup/tallypup-audio-route.so",
+                   # The text recogniser's models.
+                   "usr/share/tallypup/ocr-models/text-detection.onnx",
+                   "usr/share/tallypup/ocr-models/text-recognition.onnx",
+                   "usr/share/tallypup/ocr-models/ppocr_keys_v1.txt")
 
 
 def field(deb, name):

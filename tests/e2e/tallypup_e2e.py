@@ -264,7 +264,7 @@ def mapped_libraries(pid):
 
 # What the program loads only when text recognition or speech is first used, or the audio route is
 # watched (headphones-only on, or the settings' news page open).
-ON_DEMAND_LIBRARIES = ("tallypup-text-recognition.so", "libtesseract", "liblept", "tallypup-speech.so",
+ON_DEMAND_LIBRARIES = ("tallypup-text-recognition.so", "libopencv_", "tallypup-speech.so",
                        "libQt6TextToSpeech", "tallypup-audio-route.so", "libpulse")
 
 

@@ -35,8 +35,6 @@ int main(int argc, char **argv)
     // environment; never let that need a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Tesseract links OpenMP; one thread keeps recognition predictable.
-    qputenv("OMP_THREAD_LIMIT", "1");
     TestEnvironment::isolateUserFolders();
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -66,7 +66,7 @@ int showTradeEditor(QApplication &app, const QString &recordJson, const QString 
 int showPositionsEditor(QApplication &app)
 {
     PetStoreServices services;
-    services.screenshotRecognizer = makeTesseractScreenshotRecognizer();
+    services.screenshotRecognizer = makePpOcrScreenshotRecognizer();
     PetStore store(Settings::shared(), std::move(services));
     MainViewSheets sheets(store);
     sheets.openPositionEditor();

@@ -77,7 +77,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot create %s\n", qPrintable(arguments.last()));
         return 1;
     }
-    const auto recognizer = withFragments ? makeTesseractScreenshotRecognizer() : nullptr;
+    const auto recognizer = withFragments ? makePpOcrScreenshotRecognizer() : nullptr;
     for (const OcrFixtures::Screen &screen : varied ? OcrFixtures::variedScreens() : OcrFixtures::screens()) {
         const QImage image = OcrFixtures::render(screen);
         const QString png = folder.filePath(OcrFixtures::fileName(screen));

@@ -33,11 +33,7 @@ private:
     std::thread m_worker;
 };
 
-// Tesseract with simplified Chinese and English, from its default data folder
-// unless dataPath names another, linked in (tests and tools; the program loads
-// it as a module, Platform/Plugins/PluginServices.h).
-std::unique_ptr<BackgroundScreenshotRecognizer> makeTesseractScreenshotRecognizer(const QString &dataPath = {});
-
 // The PP-OCR engine with the models of modelDirectory (empty: the sources'
-// data/ocr-models), linked in (tests and tools).
+// data/ocr-models), linked in (tests and tools; the program loads it as a
+// module, Platform/Plugins/PluginServices.h).
 std::unique_ptr<BackgroundScreenshotRecognizer> makePpOcrScreenshotRecognizer(const QString &modelDirectory = {});

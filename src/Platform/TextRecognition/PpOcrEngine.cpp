@@ -5,6 +5,7 @@
 #include "Platform/TextRecognition/TextDetection.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -96,6 +97,25 @@ cv::Mat lineImage(const cv::Mat &grey, const TextDetection::Box &box)
     return line;
 }
 
+// The grey most of a line's pixels have: its ground.
+uchar ground(const cv::Mat &line)
+{
+    int histogram[256] = {};
+    for (int y = 0; y < line.rows; ++y) {
+        const uchar *row = line.ptr<uchar>(y);
+        for (int x = 0; x < line.cols; ++x)
+            ++histogram[row[x]];
+    }
+    const int half = (line.rows * line.cols + 1) / 2;
+    int seen = 0;
+    for (int level = 0; level < 256; ++level) {
+        seen += histogram[level];
+        if (seen >= half)
+            return uchar(level);
+    }
+    return 255;
+}
+
 double medianHeight(const std::vector<TextDetection::Box> &boxes)
 {
     std::vector<double> heights;
@@ -131,17 +151,23 @@ struct PpOcrEngine::Models {
         return read(lineImage(grey, box));
     }
 
-    QList<LineReading::Character> read(const cv::Mat &upright)
+    QList<LineReading::Character> read(const cv::Mat &line)
     {
+        // Room on either side in the line's own ground: a sign at the very
+        // edge of its box (a long dash before a figure) is otherwise often
+        // left unread.
+        cv::Mat upright;
+        const int margin = std::max(1, line.rows / 4);
+        cv::copyMakeBorder(line, upright, 0, 0, margin, margin, cv::BORDER_CONSTANT, cv::Scalar(ground(line)));
         const int width = std::max(LineReading::kStep,
                                    int(std::ceil(double(upright.cols) * LineReading::kHeight / upright.rows)));
-        cv::Mat line;
-        cv::resize(upright, line, cv::Size(width, LineReading::kHeight), 0, 0,
+        cv::Mat scaled;
+        cv::resize(upright, scaled, cv::Size(width, LineReading::kHeight), 0, 0,
                    upright.rows > LineReading::kHeight ? cv::INTER_AREA : cv::INTER_LINEAR);
         const QList<LineReading::Span> spans = LineReading::pieces(width, kWidestLine, kPieceOverlap);
         QList<QList<LineReading::Character>> read;
         for (const LineReading::Span &span : spans) {
-            Blob input = recognitionInput(line, span);
+            Blob input = recognitionInput(scaled, span);
             recogniser.setInput(input.mat());
             const cv::Mat output = recogniser.forward();
             read.append(LineReading::decode(output.ptr<float>(), output.size[1], output.size[2], dictionary, span.begin));
@@ -241,13 +267,16 @@ RecognizedText PpOcrEngine::recognize(const QImage &prepared, const std::functio
     const QImage image = greyImage(prepared);
     const cv::Mat grey = greyMat(image);
     try {
+        QElapsedTimer clock;
+        clock.start();
         const double fit = std::min(1.0, double(kDetectionSide) / std::max(image.width(), image.height()));
         std::vector<TextDetection::Box> boxes = m_models->detect(grey, fit);
         // Small text on a large page (a desktop at one pixel a point) is looked at again, enlarged.
         const double height = medianHeight(boxes) * fit;
         if (height > 0 && height < kSmallText && fit < 1 && !stop())
             boxes = m_models->detect(grey, std::min(1.0, fit * kWantedText / height));
-        qCDebug(lcPlatform) << "recognising" << image.size() << "in" << boxes.size() << "text boxes";
+        qCDebug(lcPlatform) << "recognising" << image.size() << "in" << boxes.size() << "text boxes found in"
+                            << clock.restart() << "ms";
         for (const TextDetection::Box &box : boxes) {
             if (stop()) {
                 result.stopped = true;
@@ -259,6 +288,7 @@ RecognizedText PpOcrEngine::recognize(const QImage &prepared, const std::functio
                 continue;
             result.fragments.append(PositionScreenshotOCR::Fragment::fromPixels(text, box.bounds(), QSizeF(image.size())));
         }
+        qCDebug(lcPlatform) << "read them in" << clock.elapsed() << "ms";
     } catch (const cv::Exception &e) {
         result.fragments.clear();
         result.error = u"text recognition failed: "_s + QString::fromStdString(e.msg);

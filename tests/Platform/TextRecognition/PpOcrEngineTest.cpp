@@ -104,11 +104,17 @@ TEST(PpOcrEngine, aMissingModelIsAMissingRecogniser)
     EXPECT_TRUE(read.fragments.isEmpty());
 }
 
-TEST(PpOcrEngine, stopsWhenAsked)
+TEST(PpOcrEngine, findsNothingOnABlankPageAndStopsWhenAsked)
 {
+    PpOcrEngine engine(kModels);
+    QImage blank(1170, 2532, QImage::Format_Grayscale8);
+    blank.fill(255);
+    const RecognizedText nothing = engine.recognize(blank, [] { return false; });
+    EXPECT_FALSE(nothing.error || nothing.stopped);
+    EXPECT_TRUE(nothing.fragments.isEmpty());
+
     QList<Drawn> drawn;
     const QImage image = page({{u"泸州老窖"_s, {60, 120}, Qt::black}}, drawn);
-    PpOcrEngine engine(kModels);
     const RecognizedText read = engine.recognize(ScreenshotImage::prepared(image), [] { return true; });
     EXPECT_TRUE(read.stopped);
     EXPECT_TRUE(read.fragments.isEmpty());

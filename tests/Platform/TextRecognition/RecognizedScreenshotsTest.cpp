@@ -1,11 +1,11 @@
-// Real Tesseract on our own rendered holdings pages (phone and desktop, light
+// The real recogniser on our own rendered holdings pages (phone and desktop, light
 // and dark): every holding found, every market value and day change exact,
 // every printed code read, and names right as the import matches names.
 #include "HoldingsScreenshots.h"
 #include "Platform/Plugins/PluginServices.h"
 #include "Platform/TextRecognition/BackgroundScreenshotRecognizer.h"
 #include "Platform/TextRecognition/ScreenshotImage.h"
-#include "Platform/TextRecognition/TesseractEngine.h"
+#include "Platform/TextRecognition/PpOcrEngine.h"
 #include "Foundation/Numbers.h"
 #include "Store/Import/PositionScreenshotOCR.h"
 #include "support/TestEnvironment.h"
@@ -16,10 +16,6 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
-
-#include <omp.h>
-
-#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -72,7 +68,7 @@ class RecognizedScreenshots : public ::testing::TestWithParam<OcrFixtures::Scree
 TEST_P(RecognizedScreenshots, readsEveryHoldingAndCode)
 {
     const OcrFixtures::Screen &screen = GetParam();
-    const auto recognizer = makeTesseractScreenshotRecognizer();
+    const auto recognizer = makePpOcrScreenshotRecognizer();
     const RecognizedText text = QCoro::waitFor(recognizer->recognizeText(OcrFixtures::render(screen), {}));
     ASSERT_FALSE(text.error.has_value()) << text.error->toStdString();
     ASSERT_FALSE(text.stopped);
@@ -94,16 +90,14 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RecognizedScreenshots, ::testing::ValuesIn(Oc
 TEST(RecognizedScreenshots, readsWhatTheFirstReadingGetsWrong)
 {
     const QMap<QString, const char *> pages{
-        // Han names the Chinese and English models together read as Latin ("万科A" as "FARA", "亚马逊" as "Woh").
-        {u"light-one-line-1170-q80"_s, "Han names read as Latin"},
-        {u"large-one-line-light-1170"_s, "Han names read as Latin"},
-        // Minus signs printed as long dashes, read as "~", "—~" or a word "一" of their own.
+        {u"light-one-line-1170-q80"_s, "Han names once read as Latin"},
+        {u"large-one-line-light-1170"_s, "Han names once read as Latin"},
         {u"serif-two-line-large-1290"_s, "en dashes as minus signs"},
         {u"wenquanyi-one-line-dark-green-up-1170"_s, "em dashes as minus signs"},
-        // A name and its value the page layout left out.
-        {u"dejavu-figures-small-1170"_s, "a cell left out"},
+        {u"wenquanyi-one-line-dark-green-up-1242"_s, "an em dash at the very edge of its figure's box"},
+        {u"dejavu-figures-small-1170"_s, "small figures"},
     };
-    TesseractEngine engine;
+    PpOcrEngine engine(QStringLiteral(TALLYPUP_OCR_MODEL_SOURCE_DIR));
     int read = 0;
     for (const OcrFixtures::Screen &screen : OcrFixtures::variedScreens()) {
         if (!pages.contains(screen.id))
@@ -142,43 +136,6 @@ TEST(RecognizedScreenshotFile, givesTheRowsOfASavedScreenshot)
         EXPECT_FALSE(position.quantity.has_value());
         EXPECT_FALSE(position.costPrice.has_value());
     }
-}
-
-TEST(TesseractEngine, keepsItsOpenMpLoopsOnItsOwnThread)
-{
-    // libgomp read OMP_THREAD_LIMIT before main(); the engine's own thread is limited instead.
-    const QImage page = ScreenshotImage::prepared(OcrFixtures::render(OcrFixtures::screens().at(2)));
-    int levels = -1;
-    RecognizedText text;
-    std::thread worker([&] {
-        TesseractEngine engine;
-        text = engine.recognize(page, [] { return false; });
-        levels = omp_get_max_active_levels();
-    });
-    worker.join();
-    EXPECT_FALSE(text.fragments.isEmpty());
-    EXPECT_EQ(levels, 0);
-}
-
-TEST(TesseractEngine, findsNothingOnABlankPageStopsWhenAskedAndReportsMissingModels)
-{
-    const QImage page = ScreenshotImage::prepared(OcrFixtures::render(OcrFixtures::screens().at(2)));
-    TesseractEngine engine;
-    QImage blank(1170, 2532, QImage::Format_Grayscale8);
-    blank.fill(255);
-    const RecognizedText nothing = engine.recognize(blank, [] { return false; });
-    EXPECT_FALSE(nothing.error || nothing.stopped);
-    EXPECT_TRUE(nothing.fragments.isEmpty());
-
-    const RecognizedText stopped = engine.recognize(page, [] { return true; });
-    EXPECT_TRUE(stopped.stopped);
-    EXPECT_TRUE(stopped.fragments.isEmpty());
-
-    TesseractEngine missing(TestEnvironment::home() + u"/no-tessdata"_s);
-    const RecognizedText failed = missing.recognize(page, [] { return false; });
-    ASSERT_TRUE(failed.error.has_value());
-    EXPECT_TRUE(failed.error->contains(u"chi_sim+eng"_s));
-    EXPECT_TRUE(failed.fragments.isEmpty());
 }
 
 } // namespace

@@ -1,4 +1,3 @@
-#include "Platform/TextRecognition/RecognitionScale.h"
 #include "Platform/TextRecognition/ScreenshotImage.h"
 #include "support/TestEnvironment.h"
 
@@ -87,27 +86,6 @@ TEST(ScreenshotImage, aHugeImageIsRefusedBeforeItIsDecoded)
     const ScreenshotImage::Read huge = ScreenshotImage::read(path);
     EXPECT_TRUE(huge.image.isNull());
     EXPECT_FALSE(huge.error.isEmpty());
-}
-
-TEST(RecognitionScale, smallTextIsEnlargedAndHugeTextShrunk)
-{
-    struct Case {
-        int lineHeight;
-        QSize size;
-        double factor;
-    };
-    const QList<Case> cases{
-        {35, QSize(1170, 2532), 1},     // phone at three pixels per point
-        {28, QSize(1440, 900), 1},      // readable as it is
-        {12, QSize(1440, 900), 3},      // one pixel per point: as far as allowed
-        {18, QSize(1920, 1080), 2},     // to the target height
-        {12, QSize(6000, 4000), std::sqrt(RecognitionScale::kMaximumPixels / 24e6)}, // bounded by the pixel budget
-        {12, QSize(8000, 8000), 1},     // already past the budget: never shrunk for it
-        {192, QSize(4000, 8000), 0.25}, // huge text
-        {0, QSize(1440, 900), 1},       // no text line found
-    };
-    for (const Case &c : cases)
-        EXPECT_DOUBLE_EQ(RecognitionScale::factor(c.lineHeight, c.size), c.factor) << c.lineHeight << " px";
 }
 
 } // namespace

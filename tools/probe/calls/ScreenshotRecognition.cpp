@@ -1,19 +1,13 @@
 // Probe calls for reading holdings from a screenshot's recognised text: the
-// parser from fragments to rows, its rules, the words-to-cells step and the
-// recognition scale; and the whole recognition of an image file.
+// parser from fragments to rows, its rules and the words-to-cells step; and
+// the whole recognition of an image file.
 #include "ProbeRegistry.h"
 
 #include "Foundation/Numbers.h"
-#include "Platform/TextRecognition/FigureText.h"
-#include "Platform/TextRecognition/RecognitionScale.h"
+#include "Platform/TextRecognition/PpOcrEngine.h"
 #include "Platform/TextRecognition/ScreenshotImage.h"
-#include "Platform/TextRecognition/TesseractEngine.h"
 #include "Store/Import/PositionScreenshotOCR.h"
 #include "Store/Import/RecognizedWords.h"
-
-#include <QCoreApplication>
-
-#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace Probe;
@@ -49,7 +43,7 @@ QRectF boxNumbers(const QJsonArray &entry, const QString &what)
 }
 
 // With "imageSize", boxes are pixels from the image's top-left corner, as
-// Tesseract gives them; without it they are fractions of the image with the
+// image tools give them; without it they are fractions of the image with the
 // origin at its lower-left corner, as a recogniser reporting normalised boxes does.
 QList<Fragment> fragments(const QJsonObject &arguments)
 {
@@ -81,23 +75,11 @@ QJsonValue parsed(const QJsonObject &arguments)
                        {u"unreadRows"_s, QJsonArray::fromStringList(table.unreadRows)}};
 }
 
-// One engine for the probe's life: loading the models is the slow part. It
-// goes with the application object, while Tesseract's shared dictionaries are
-// still there to take back what it holds of them.
-TesseractEngine *&engineSlot()
+// One engine for the probe's life: loading the models is the slow part.
+PpOcrEngine &engine()
 {
-    static TesseractEngine *engine = nullptr;
+    static PpOcrEngine engine(QStringLiteral(TALLYPUP_OCR_MODEL_SOURCE_DIR));
     return engine;
-}
-
-TesseractEngine &engine()
-{
-    TesseractEngine *&engine = engineSlot();
-    if (!engine) {
-        engine = new TesseractEngine;
-        qAddPostRoutine([] { delete std::exchange(engineSlot(), nullptr); });
-    }
-    return *engine;
 }
 
 QJsonArray normalised(const QRectF &box) { return {box.x(), box.y(), box.width(), box.height()}; }
@@ -147,7 +129,7 @@ const Registrar registrar{{
          return result;
      }},
     {u"PositionScreenshotOCR.recognizeFile"_s,
-     u"The holdings (name, value, change) the import takes from an image file, read with Tesseract as the program reads a dropped screenshot; a relative path is from the current folder; an error when the file cannot be read as an image or recognition fails"_s,
+     u"The holdings (name, value, change) the import takes from an image file, read by the recogniser as the program reads a dropped screenshot; a relative path is from the current folder; an error when the file cannot be read as an image or recognition fails"_s,
      uR"({"path":"tests/data/ocr/dark-one-line-rows.png"})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          const QString path = string(arguments, "path"_L1);
@@ -158,22 +140,6 @@ const Registrar registrar{{
          if (text.error)
              throw Error(u"recognition failed: "_s + *text.error);
          return rows(PositionScreenshotOCR::positions(text.fragments));
-     }},
-    {u"FigureText.mendedSeparators"_s,
-     u"A recognised figure with swapped commas and points mended where its form leaves no doubt (a percentage is never grouped; only the last of several points is decimal)"_s,
-     uR"({"text":"+4,44%"})"_s,
-     [](const QJsonObject &arguments) -> QJsonValue { return FigureText::mendedSeparators(string(arguments, "text"_L1)); }},
-    {u"FigureText.better"_s,
-     u"Which of two readings of a figure is kept: the second (figure characters only) for its form, never for different digits alone"_s,
-     uR"({"first":"2.229","second":"2.22%"})"_s,
-     [](const QJsonObject &arguments) -> QJsonValue {
-         return FigureText::better(string(arguments, "first"_L1), string(arguments, "second"_L1));
-     }},
-    {u"RecognitionScale.factor"_s,
-     u"How much a screenshot is enlarged or shrunk before recognition, given its median text-line height in pixels"_s,
-     uR"({"lineHeight":12,"imageSize":[1440,900]})"_s,
-     [](const QJsonObject &arguments) -> QJsonValue {
-         return RecognitionScale::factor(integer(arguments, "lineHeight"_L1), imageSize(arguments));
      }},
 }};
 
