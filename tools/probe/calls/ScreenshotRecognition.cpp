@@ -1,13 +1,12 @@
 // Probe calls for reading holdings from a screenshot's recognised text: the
-// parser from fragments to rows, its rules and the words-to-cells step; and
-// the whole recognition of an image file.
+// parser from fragments to rows and its rules; and the whole recognition of
+// an image file.
 #include "ProbeRegistry.h"
 
 #include "Foundation/Numbers.h"
 #include "Platform/TextRecognition/PpOcrEngine.h"
 #include "Platform/TextRecognition/ScreenshotImage.h"
 #include "Store/Import/PositionScreenshotOCR.h"
-#include "Store/Import/RecognizedWords.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace Probe;
@@ -82,8 +81,6 @@ PpOcrEngine &engine()
     return engine;
 }
 
-QJsonArray normalised(const QRectF &box) { return {box.x(), box.y(), box.width(), box.height()}; }
-
 const Registrar registrar{{
     {u"PositionScreenshotOCR.parse"_s,
      u"Holdings (name, value, change; no codes) in recognised fragments [text, x, y, width, height], with the visual lines they formed and the table's rows that could not be read whole (\"unreadRows\": by name, or by change when the name was not read); boxes in pixels from the top-left of an image of \"imageSize\", or, without \"imageSize\", normalised (fractions of the image, origin lower-left)"_s,
@@ -110,23 +107,6 @@ const Registrar registrar{{
      uR"({"text":"−12,345.60"})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          return optional(PositionScreenshotOCR::marketNumber(string(arguments, "text"_L1)));
-     }},
-    {u"RecognizedWords.fragments"_s,
-     u"A recogniser's words [text, left, top, width, height, line, spaceBefore] joined into one fragment per table cell, with normalised boxes (origin lower-left)"_s,
-     uR"({"imageSize":[1170,2532],"words":[["人民币",56,1100,131,37,0,false],["账户",188,1100,55,37,0,false],["A",269,1100,25,34,0,true],["股",297,1100,21,34,0,false],["1712.340",459,1200,181,35,1,false],["100",823,1200,69,35,1,true]]})"_s,
-     [](const QJsonObject &arguments) -> QJsonValue {
-         QList<RecognizedWord> words;
-         for (const QJsonValue &value : array(arguments, "words"_L1)) {
-             const QJsonArray entry = value.toArray();
-             const QRectF box = boxNumbers(entry, u"a word"_s);
-             if (entry.size() != 7 || !entry.at(5).isDouble() || !entry.at(6).isBool())
-                 throw Error(u"a word must be [text, left, top, width, height, line, spaceBefore]"_s);
-             words.append({entry.at(0).toString(), box.toRect(), entry.at(5).toInt(), entry.at(6).toBool()});
-         }
-         QJsonArray result;
-         for (const Fragment &fragment : RecognizedWords::fragments(words, imageSize(arguments)))
-             result.append(QJsonObject{{u"text"_s, fragment.text}, {u"box"_s, normalised(fragment.box)}});
-         return result;
      }},
     {u"PositionScreenshotOCR.recognizeFile"_s,
      u"The holdings (name, value, change) the import takes from an image file, read by the recogniser as the program reads a dropped screenshot; a relative path is from the current folder; an error when the file cannot be read as an image or recognition fails"_s,
