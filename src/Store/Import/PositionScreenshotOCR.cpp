@@ -28,10 +28,10 @@ struct Patterns {
     // glued: "192,075.91+13.09%"); right after the Han
     // of a name too when it is a figure with its separators ("陕西煤业192,075.91"),
     // which no name holds ("中证1000", "沪深300ETF" stay whole); a security's
-    // code printed beside its name ("600519.SH", "贵州茅台600519", "苹果 AAPL", "联邦快递FDX").
+    // code printed beside its name ("600519.SH", "贵州茅台600519", "医药ETF512010", "苹果 AAPL", "联邦快递FDX").
     QRegularExpression trailingNumber{
         uR"(\s+)"_s + sign + uR"(?\d[\d,.]*(?:)"_s + sign + uR"(?\d[\d,.]*)?[%％]?(?:\s.*)?$|(?<=\p{Han})[+\-−—–]?(?:\d{1,3}(?:,\d{3})*[.,]|\d+\.)\d.*$|(?<=\p{Han})[+\-−—–]\d.*$)"
-        uR"(|\s+\d{5,6}\.[A-Z]{2}(?:\s.*)?$|(?<=\p{Han})\d{5,6}(?:\.[A-Z]{2})?(?:\s.*)?$)"
+        uR"(|\s+\d{5,6}\.[A-Z]{2}(?:\s.*)?$|(?<=[\p{Han}A-Za-z])\d{5,6}(?:\.[A-Z]{2})?(?:\s.*)?$)"
         uR"(|(?<=\p{Han})\s*(?!ETF|LOF|QDII|REIT)[A-Z]{2,5}(?:\.[A-Z]{1,2})?(?:\s.*)?$)"_s,
         unicode};
     // A code printed before the name ("600519 贵州茅台", "SH600519 贵州茅台", "HK 00700 腾讯控股", "AXP 美国运通").
