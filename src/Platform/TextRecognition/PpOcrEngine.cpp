@@ -13,7 +13,11 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -24,6 +28,13 @@ namespace {
 constexpr int kDetectionSide = 960;
 constexpr double kSmallText = 14;
 constexpr double kWantedText = 20;
+// Lines are read by this many threads at once, each with its net (about
+// 27 MB): a line is too small a task for OpenCV to share out well itself, so
+// its own threads are kept to one.
+constexpr size_t kReaders = 2;
+// A net set up for one input width takes a third longer to read one of
+// another: lines are padded to a multiple of this and read in order of width.
+constexpr int kWidthStep = 32;
 // The widest input the recogniser reads a line in (about 27 Han characters);
 // wider lines are read in pieces overlapping by two characters.
 constexpr int kWidestLine = 1280;
@@ -57,11 +68,11 @@ Blob detectionInput(const cv::Mat &grey)
 }
 
 // Columns [begin, end) of a line scaled to the recogniser's height, as it
-// takes them: three planes in [-1, 1], padded to a whole step with the
-// middle grey its training padded with.
+// takes them: three planes in [-1, 1], padded to a multiple of kWidthStep
+// with the middle grey its training padded with.
 Blob recognitionInput(const cv::Mat &line, const LineReading::Span &span)
 {
-    const int width = (span.end - span.begin + LineReading::kStep - 1) / LineReading::kStep * LineReading::kStep;
+    const int width = (span.end - span.begin + kWidthStep - 1) / kWidthStep * kWidthStep;
     const int height = LineReading::kHeight;
     Blob blob{{1, 3, height, width}, std::vector<float>(size_t(3) * height * width, 0.0f)};
     const size_t plane = size_t(height) * width;
@@ -131,7 +142,10 @@ double medianHeight(const std::vector<TextDetection::Box> &boxes)
 
 struct PpOcrEngine::Models {
     cv::dnn::Net detector;
-    cv::dnn::Net recogniser;
+    std::vector<uchar> recognitionModel; // the file, for each reader's own copy of the net
+    // One recogniser per reading thread (a net serves one thread at a time),
+    // the first loaded with the models, the others with the first page.
+    std::vector<cv::dnn::Net> recognisers;
     QStringList dictionary;
 
     std::vector<TextDetection::Box> detect(const cv::Mat &grey, double scale)
@@ -146,21 +160,25 @@ struct PpOcrEngine::Models {
         return TextDetection::boxes(probability, double(grey.cols) / size.width(), double(grey.rows) / size.height());
     }
 
-    QList<LineReading::Character> read(const cv::Mat &grey, const TextDetection::Box &box)
+    // Room on either side in the line's own ground: a sign at the very edge
+    // of its box (a long dash before a figure) is otherwise often left unread.
+    static cv::Mat withMargin(const cv::Mat &line)
     {
-        return read(lineImage(grey, box));
-    }
-
-    QList<LineReading::Character> read(const cv::Mat &line)
-    {
-        // Room on either side in the line's own ground: a sign at the very
-        // edge of its box (a long dash before a figure) is otherwise often
-        // left unread.
         cv::Mat upright;
         const int margin = std::max(1, line.rows / 4);
         cv::copyMakeBorder(line, upright, 0, 0, margin, margin, cv::BORDER_CONSTANT, cv::Scalar(ground(line)));
-        const int width = std::max(LineReading::kStep,
-                                   int(std::ceil(double(upright.cols) * LineReading::kHeight / upright.rows)));
+        return upright;
+    }
+
+    static int scaledWidth(const cv::Mat &upright)
+    {
+        return std::max(LineReading::kStep, int(std::ceil(double(upright.cols) * LineReading::kHeight / upright.rows)));
+    }
+
+    QList<LineReading::Character> read(cv::dnn::Net &recogniser, const cv::Mat &line) const
+    {
+        const cv::Mat upright = withMargin(line);
+        const int width = scaledWidth(upright);
         cv::Mat scaled;
         cv::resize(upright, scaled, cv::Size(width, LineReading::kHeight), 0, 0,
                    upright.rows > LineReading::kHeight ? cv::INTER_AREA : cv::INTER_LINEAR);
@@ -173,6 +191,60 @@ struct PpOcrEngine::Models {
             read.append(LineReading::decode(output.ptr<float>(), output.size[1], output.size[2], dictionary, span.begin));
         }
         return LineReading::joined(spans, read);
+    }
+
+    // Every box's characters, read by up to kReaders threads; empty once
+    // `stop` answers true.
+    std::vector<QList<LineReading::Character>> readAll(const cv::Mat &grey, const std::vector<TextDetection::Box> &boxes,
+                                                       const std::function<bool()> &stop)
+    {
+        std::vector<QList<LineReading::Character>> lines(boxes.size());
+        std::vector<cv::Mat> images;
+        std::vector<size_t> order(boxes.size());
+        std::vector<int> widths;
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            images.push_back(lineImage(grey, boxes[i]));
+            const int width = std::min(kWidestLine, scaledWidth(withMargin(images.back())));
+            widths.push_back((width + kWidthStep - 1) / kWidthStep);
+            order[i] = i;
+        }
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return widths[a] < widths[b]; });
+        const size_t readers = std::min(boxes.size(), kReaders);
+        if (recognisers.size() < readers)
+            recognisers.resize(readers);
+        std::atomic<size_t> next{0};
+        std::atomic_bool stopped{false};
+        std::mutex failing;
+        std::optional<cv::Exception> failure;
+        const auto work = [&](cv::dnn::Net &recogniser) {
+            try {
+                if (recogniser.empty())
+                    recogniser = cv::dnn::readNetFromONNX(recognitionModel);
+                for (size_t k = next++; k < boxes.size() && !stopped; k = next++) {
+                    if (stop()) {
+                        stopped = true;
+                        return;
+                    }
+                    lines[order[k]] = read(recogniser, images[order[k]]);
+                }
+            } catch (const cv::Exception &e) {
+                const std::lock_guard lock(failing);
+                failure = e;
+                stopped = true;
+            }
+        };
+        std::vector<std::thread> helpers;
+        for (size_t r = 1; r < readers; ++r)
+            helpers.emplace_back(work, std::ref(recognisers[r]));
+        if (readers > 0)
+            work(recognisers[0]);
+        for (std::thread &helper : helpers)
+            helper.join();
+        if (failure)
+            throw *failure;
+        if (stopped)
+            return {};
+        return lines;
     }
 };
 
@@ -203,10 +275,19 @@ bool PpOcrEngine::ensureLoaded(RecognizedText &failure)
         models->dictionary.removeLast();
     try {
         models->detector = cv::dnn::readNetFromONNX(QFile::encodeName(folder.filePath(QString::fromLatin1(detectionModel))).toStdString());
-        models->recogniser = cv::dnn::readNetFromONNX(QFile::encodeName(folder.filePath(QString::fromLatin1(recognitionModel))).toStdString());
+        QFile recognition(folder.filePath(QString::fromLatin1(recognitionModel)));
+        if (!recognition.open(QIODevice::ReadOnly)) {
+            failure.error = u"text recognition model unreadable: "_s + recognition.fileName();
+            failure.engineMissing = true;
+            return false;
+        }
+        const QByteArray bytes = recognition.readAll();
+        models->recognitionModel.assign(bytes.begin(), bytes.end());
+        models->recognisers.push_back(cv::dnn::readNetFromONNX(models->recognitionModel));
         // OpenCV 4.6's fused detector keeps something of the first input's
         // size: a page of another size then comes out blank.
         models->detector.enableFusion(false);
+        cv::setNumThreads(1);
     } catch (const cv::Exception &e) {
         failure.error = u"text recognition models unreadable in "_s + m_directory + u": "_s + QString::fromStdString(e.msg);
         failure.engineMissing = true;
@@ -242,7 +323,7 @@ RecognizedText PpOcrEngine::readLine(const QImage &line)
         return result;
     const QImage image = greyImage(line);
     try {
-        const QString text = LineReading::text(m_models->read(greyMat(image))).trimmed();
+        const QString text = LineReading::text(m_models->read(m_models->recognisers.front(), greyMat(image))).trimmed();
         if (!text.isEmpty())
             result.fragments.append(PositionScreenshotOCR::Fragment::fromPixels(text, QRectF(image.rect()), QSizeF(image.size())));
     } catch (const cv::Exception &e) {
@@ -277,16 +358,16 @@ RecognizedText PpOcrEngine::recognize(const QImage &prepared, const std::functio
             boxes = m_models->detect(grey, std::min(1.0, fit * kWantedText / height));
         qCDebug(lcPlatform) << "recognising" << image.size() << "in" << boxes.size() << "text boxes found in"
                             << clock.restart() << "ms";
-        for (const TextDetection::Box &box : boxes) {
-            if (stop()) {
-                result.stopped = true;
-                return result;
-            }
-            const QList<LineReading::Character> characters = m_models->read(grey, box);
-            const QString text = LineReading::text(characters).trimmed();
-            if (text.isEmpty() || LineReading::meanProbability(characters) < kLeastProbability)
+        const std::vector<QList<LineReading::Character>> lines = m_models->readAll(grey, boxes, stop);
+        if (lines.size() != boxes.size()) {
+            result.stopped = true;
+            return result;
+        }
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const QString text = LineReading::text(lines[i]).trimmed();
+            if (text.isEmpty() || LineReading::meanProbability(lines[i]) < kLeastProbability)
                 continue;
-            result.fragments.append(PositionScreenshotOCR::Fragment::fromPixels(text, box.bounds(), QSizeF(image.size())));
+            result.fragments.append(PositionScreenshotOCR::Fragment::fromPixels(text, boxes[i].bounds(), QSizeF(image.size())));
         }
         qCDebug(lcPlatform) << "read them in" << clock.elapsed() << "ms";
     } catch (const cv::Exception &e) {
