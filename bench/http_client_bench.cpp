@@ -19,11 +19,13 @@
 
 namespace {
 
-// Answers every connection with the same bytes, then closes it.
+// Answers every connection with the same bytes (over and over while the
+// client listens, when `endless`), then closes it.
 class BlockingServer {
 public:
-    explicit BlockingServer(std::string answer)
+    explicit BlockingServer(std::string answer, bool endless = false)
         : m_answer(std::move(answer))
+        , m_endless(endless)
     {
         m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -62,17 +64,20 @@ private:
                     break;
                 request.append(buffer, size_t(got));
             }
-            for (size_t sent = 0; sent < m_answer.size();) {
-                const ssize_t put = ::send(connection, m_answer.data() + sent, m_answer.size() - sent, MSG_NOSIGNAL);
-                if (put <= 0)
-                    break; // the client went away
-                sent += size_t(put);
-            }
+            bool open = true;
+            do {
+                for (size_t sent = 0; open && sent < m_answer.size();) {
+                    const ssize_t put = ::send(connection, m_answer.data() + sent, m_answer.size() - sent, MSG_NOSIGNAL);
+                    open = put > 0; // or the client went away
+                    sent += open ? size_t(put) : 0;
+                }
+            } while (open && m_endless && !m_stop);
             ::close(connection);
         }
     }
 
     std::string m_answer;
+    bool m_endless;
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
@@ -86,14 +91,13 @@ std::string ordinaryAnswer()
     return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kBodyBytes) + "\r\n\r\n" + std::string(kBodyBytes, 'x');
 }
 
-void fetch(benchmark::State &state, const std::string &answer)
+// With the client's own limits: 8 s of silence, 15 s for the whole exchange.
+void fetch(benchmark::State &state, const std::string &answer, bool endless = false)
 {
-    BlockingServer server(answer);
+    BlockingServer server(answer, endless);
     HttpClient client;
     HttpRequest request;
     request.url = QUrl(QStringLiteral("http://127.0.0.1:%1/q").arg(server.port()));
-    request.deadline = std::chrono::seconds(60);
-    request.transferTimeout = std::chrono::seconds(60);
     int refused = 0;
     for (auto _ : state) {
         const HttpResponse response = QCoro::waitFor(client.send(request));
@@ -117,5 +121,15 @@ void BM_AnswerBehindAMegabyteOfContinueHeads(benchmark::State &state)
     fetch(state, heads + ordinaryAnswer());
 }
 BENCHMARK(BM_AnswerBehindAMegabyteOfContinueHeads)->Unit(benchmark::kMillisecond);
+
+// A server that sends nothing but "100 Continue", as fast as the client takes it.
+void BM_EndlessContinueHeads(benchmark::State &state)
+{
+    std::string heads;
+    while (heads.size() < 64 * 1024)
+        heads += "HTTP/1.1 100 Continue\r\n\r\n";
+    fetch(state, heads, true);
+}
+BENCHMARK(BM_EndlessContinueHeads)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -371,8 +371,10 @@ TEST(HttpClient, headBytesStillArrivingRestartTheSilence)
         clock.advance(5s); // well within the silence, but together far beyond it
         ASSERT_FALSE(pending.isReady()) << piece.toStdString();
         server.write(piece);
-        if (&piece != &pieces.last())
-            QTest::qWaitFor([&] { return clock.nextDue() == clock.now().addSecs(8); }, 2000);
+        if (&piece != &pieces.last()) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return clock.nextDue() == clock.now().addSecs(8); }, 2000))
+                << "the silence did not start again at " << piece.toStdString();
+        }
     }
     const HttpResponse response = QCoro::waitFor(std::move(pending));
     EXPECT_TRUE(response.ok()) << response.errorText.toStdString();
