@@ -906,6 +906,7 @@ TEST_F(PositionsEditorViewTest, rowsSharingAUSCodeAreNamedAndKeepTheApplyOffUnti
     QTest::mouseClick(review->applyButton(), Qt::LeftButton);
     EXPECT_TRUE(positions().isEmpty()) << "the second row and its value are not dropped";
 
+    ASSERT_EQ(review->cards().size(), 3);
     retype(review->cards()[1]->symbolField(), u"usAPLE"_s);
     EXPECT_TRUE(review->sharedCodesText().isEmpty());
     EXPECT_TRUE(review->applyButton()->isEnabled());

@@ -84,7 +84,7 @@ NumberRange numberRange(const QJsonObject &arguments)
 
 const Registrar registrar{{
     {u"NumberInput.number"_s,
-     u"A typed number: ASCII commas removed, trimmed, read locale-free; only a finite value above zero, else null"_s,
+     u"A typed number: trimmed, thousands separators taken out (a misplaced comma as in \"1,99.5\" is no number), read locale-free; only a finite value above zero, else null"_s,
      uR"({"text":" 1,234.5 "})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          return optional(NumberInput::number(string(arguments, "text"_L1)));
