@@ -56,7 +56,7 @@ public:
     // or below. A field left as opened therefore saves the stored number.
     static QString inputText(std::optional<double> value);
     // A typed number: read by the editors' one rule (full-width forms
-    // understood, commas dropped, trimmed, locale-free); only a finite value
+    // understood, thousands separators dropped, trimmed, locale-free); only a finite value
     // above zero and within the sane range counts.
     static std::optional<double> number(QStringView text);
     // Why the text of a number field (buyPrice, sellPrice, quantity) is

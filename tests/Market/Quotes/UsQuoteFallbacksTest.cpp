@@ -101,6 +101,7 @@ TEST(UsQuoteParsers, marketNumbers)
     } cases[] = {
         {u" -3.10 "_s, -3.1},
         {u"$1,034.50"_s, 1034.5},
+        {u"$1,03.45"_s, std::nullopt},
         {u"+0.43%"_s, 0.43},
         {u"\n$190.5\t"_s, 190.5},
         {std::nullopt, std::nullopt},

@@ -248,6 +248,39 @@ TEST_F(HoldingEditorViewTest, aSellOfMoreThanIsHeldIsRefusedVisibly)
     EXPECT_TRUE(editor->saveButton()->isEnabled());
 }
 
+TEST_F(HoldingEditorViewTest, aSellWithoutAPriceIsSavedAndABuyWithoutOneIsRefusedUnderThePrice)
+{
+    Position held = apple();
+    held.quantity = 2000;
+    held.costPrice = 150;
+    open(held);
+    QTest::mouseClick(editor->adjustmentButton(HoldingAdjustmentKind::add), Qt::LeftButton);
+    retype(editor->adjustmentQuantityField(), u"500"_s);
+    EXPECT_EQ(editor->adjustmentPriceField()->accessibleDescription(), u"加仓需填写成交价"_s);
+    QLabel *reason = nullptr;
+    for (QLabel *label : editor->findChildren<QLabel *>()) {
+        if (label->isVisible() && label->text() == u"加仓需填写成交价"_s)
+            reason = label;
+    }
+    ASSERT_NE(reason, nullptr) << "said in words";
+    EXPECT_GT(reason->mapTo(editor.get(), QPoint()).y(),
+              editor->adjustmentPriceField()->mapTo(editor.get(), QPoint()).y())
+        << "under its field";
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    editor->grab().save(QCoreApplication::applicationDirPath() + u"/holding-editor-buy-without-price-offscreen.png"_s);
+    QTest::keyClick(editor->adjustmentQuantityField(), Qt::Key_Return);
+    EXPECT_TRUE(saved.isEmpty()) << "the buy is not dropped";
+
+    QTest::mouseClick(editor->adjustmentButton(HoldingAdjustmentKind::reduce), Qt::LeftButton);
+    EXPECT_EQ(editor->adjustmentPriceField()->accessibleDescription(), QString());
+    EXPECT_FALSE(reason->isVisible());
+    EXPECT_EQ(editor->previewLabel()->text(), u"保存后数量 1500.00，均价成本 150 USD"_s);
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].quantity, 1500.0);
+    EXPECT_EQ(saved[0].costPrice, 150.0) << "the remaining units keep their cost";
+}
+
 // A quote written shorter, then longer, must not leave the figure shrunk.
 TEST_F(HoldingEditorViewTest, theLatestPriceKeepsItsSizeWhenTheQuoteChangesLength)
 {
