@@ -26,12 +26,13 @@ run=(
 package=(file)
 # Testing: test frameworks, a private X server and sound server, accessibility
 # and window tools, image tools, a font the recognition fixtures are drawn with,
-# and the desktop-file and package validators. (DejaVu and Python come with
+# a browser that draws a set of them from HTML (tools/ocr-browser), and the
+# desktop-file and package validators. (DejaVu and Python come with
 # the sets above: fontconfig and speech-dispatcher need them.)
 tests=(
   git libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei espeak-ng pulseaudio
-  xvfb xauth xcompmgr openbox xdotool x11-utils x11-apps imagemagick
+  xvfb xauth xcompmgr openbox xdotool x11-utils x11-apps imagemagick chromium
   python3-pyatspi at-spi2-core faketime
   desktop-file-utils appstream lintian
 )

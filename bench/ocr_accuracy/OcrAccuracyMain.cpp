@@ -4,19 +4,23 @@
 // and day change all right), how many were read with the wrong sign, how
 // many were lost (nothing read stands for them) unsaid, how many lost ones
 // the import named as rows it could not read ("told"), how many rows it named
-// that were not lost ("alarms") and the seconds per page on one core.
+// that were not lost ("alarms"), how many summary labels or totals rows it
+// took for holdings ("labels") and the seconds per page on one core.
 //
 //   ocr_accuracy [--pages DIR] [--jobs N] [--only REGEX] [--subset] [--misses] [--lines]
-//                [--require PERCENT] [--wrong-signs N] [--lost N] [--languages L]
+//                [--require PERCENT] [--wrong-signs N] [--lost N] [--labels N] [--languages L]
 //
 // --pages: the pages in a folder instead, each <id>.expected.json naming its
-// image, style and rows (tools/ocr-magick writes such a set), totalled also
-// by the part of the id before its first "-"; --jobs: pages read at once, one
+// image, style and rows and perhaps the page's "labels" (tools/ocr-magick
+// and tools/ocr-browser write such sets), totalled also by the part of the
+// id before its first "-"; --jobs: pages read at once, one
 // engine each (default 1); --only: pages whose id matches; --subset: the few
 // hard pages CTest reads; --misses: each holding not read exactly, with what
 // was read instead; --lines: the text of each page's visual lines as read; --require: exit 1 when fewer holdings than that are
 // exact; --wrong-signs: exit 1 when more holdings than that have a wrong
-// sign; --lost: exit 1 when more holdings than that are lost unsaid; --languages: Tesseract's models instead of the program's own (to
+// sign; --lost: exit 1 when more holdings than that are lost unsaid;
+// --labels: exit 1 when more labels or totals than that are taken for
+// holdings; --languages: Tesseract's models instead of the program's own (to
 // compare them).
 #include "HoldingsScreenshots.h"
 #include "Foundation/Numbers.h"
@@ -49,6 +53,13 @@ namespace {
 // large names with digits, JPEG.
 const QStringList kSubset{u"dark-one-line-1170-q70"_s, u"wenquanyi-one-line-dark-green-up-1080"_s,
                           u"serif-two-line-large-1080"_s, u"desktop-dark-green-up-1440"_s};
+
+// The summary labels and totals the sets' pages print; a row read under one
+// of them, or under a word the page's truth lists among its "labels" (its
+// headings, tabs and menus too), is a label taken for a holding.
+const QStringList kLabels{u"总资产"_s,   u"总市值"_s,   u"可用"_s,     u"可取"_s,     u"今日收益"_s,
+                          u"当日盈亏"_s, u"持仓盈亏"_s, u"浮动盈亏"_s, u"总盈亏"_s,   u"合计"_s,
+                          u"账户"_s,     u"资金余额"_s, u"股票市值"_s, u"参考盈亏"_s, u"持仓收益"_s};
 
 // How the import compares names when it looks a code up: case and the
 // spacing, dots, dashes and brackets a recogniser may add or drop aside.
@@ -83,6 +94,7 @@ struct Page {
     QString group; // empty: the page counts in the overall total alone
     std::function<QImage()> image; // as its file holds it
     QList<Row> rows;
+    QStringList labels; // besides kLabels
 };
 
 struct PageResult {
@@ -93,6 +105,7 @@ struct PageResult {
     int told = 0;      // lost, but named among the rows the import could not read
     int alarms = 0;    // rows the import says it could not read that the page does not lose
     int extra = 0;     // rows read that no holding has
+    int labels = 0;    // of those, summary labels or totals taken for holdings
     double seconds = 0;
     QStringList misses;
     QStringList lines;
@@ -112,6 +125,12 @@ PageResult readPage(TesseractEngine &engine, const Page &page)
         result.misses.append(u"error: "_s + *text.error);
     for (const PositionScreenshotOCR::VisualLine &line : PositionScreenshotOCR::makeLines(text.fragments))
         result.lines.append(line.text());
+
+    const auto isLabel = [&](const QString &name) {
+        const QString key = matchKey(name);
+        const auto within = [&](const QString &label) { return !key.isEmpty() && key.contains(matchKey(label)); };
+        return std::any_of(kLabels.begin(), kLabels.end(), within) || std::any_of(page.labels.begin(), page.labels.end(), within);
+    };
 
     QList<Position> unmatched = positions;
     QList<Row> missed;
@@ -160,6 +179,10 @@ PageResult readPage(TesseractEngine &engine, const Page &page)
                 note += u"  (wrong sign)"_s;
             }
             note += u"  read "_s + rowText(read->name, read->value, read->change);
+            if (isLabel(read->name) && !isLabel(row.name)) {
+                ++result.labels;
+                note += u"  (a label)"_s;
+            }
             unmatched.erase(read);
         }
         result.misses.append(note);
@@ -168,13 +191,16 @@ PageResult readPage(TesseractEngine &engine, const Page &page)
     result.alarms = int(unread.size());
     for (const QString &entry : std::as_const(unread))
         result.misses.append(u"   told of a row not lost: "_s + entry);
-    for (const Position &p : unmatched)
-        result.misses.append(u"   read "_s + rowText(p.name, p.value, p.change));
+    for (const Position &p : unmatched) {
+        const bool label = isLabel(p.name);
+        result.labels += label ? 1 : 0;
+        result.misses.append(u"   read "_s + rowText(p.name, p.value, p.change) + (label ? u"  (a label)"_s : QString()));
+    }
     return result;
 }
 
 struct Totals {
-    int pages = 0, holdings = 0, exact = 0, wrongSign = 0, lost = 0, told = 0, alarms = 0, extra = 0;
+    int pages = 0, holdings = 0, exact = 0, wrongSign = 0, lost = 0, told = 0, alarms = 0, extra = 0, labels = 0;
     double seconds = 0, slowest = 0;
 
     void add(const PageResult &page)
@@ -187,6 +213,7 @@ struct Totals {
         told += page.told;
         alarms += page.alarms;
         extra += page.extra;
+        labels += page.labels;
         seconds += page.seconds;
         slowest = std::max(slowest, page.seconds);
     }
@@ -194,9 +221,9 @@ struct Totals {
 
 void printRow(const QString &label, const Totals &t)
 {
-    std::printf("%-36s %5d %8d %6d %7.1f%% %6d %5d %5d %6d %6d %8.2f %8.2f\n", qPrintable(label), t.pages, t.holdings, t.exact,
-                t.holdings ? 100.0 * t.exact / t.holdings : 0.0, t.wrongSign, t.lost, t.told, t.alarms, t.extra,
-                t.pages ? t.seconds / t.pages : 0.0, t.slowest);
+    std::printf("%-36s %5d %8d %6d %7.1f%% %6d %5d %5d %6d %6d %6d %8.2f %8.2f\n", qPrintable(label), t.pages, t.holdings,
+                t.exact, t.holdings ? 100.0 * t.exact / t.holdings : 0.0, t.wrongSign, t.lost, t.told, t.alarms, t.extra,
+                t.labels, t.pages ? t.seconds / t.pages : 0.0, t.slowest);
 }
 
 QList<Page> variedPages(bool subset)
@@ -205,7 +232,7 @@ QList<Page> variedPages(bool subset)
     for (const OcrFixtures::Screen &screen : OcrFixtures::variedScreens()) {
         if (subset && !kSubset.contains(screen.id))
             continue;
-        Page page{screen.id, screen.style, QString(), [screen] { return OcrFixtures::saved(screen); }, {}};
+        Page page{screen.id, screen.style, QString(), [screen] { return OcrFixtures::saved(screen); }, {}, {}};
         for (const OcrFixtures::Holding &holding : screen.holdings)
             page.rows.append({OcrFixtures::readableName(screen, holding), holding.value, holding.change});
         pages.append(std::move(page));
@@ -230,7 +257,9 @@ bool folderPages(const QString &path, QList<Page> &pages)
         }
         const QString id = file.chopped(int(qstrlen(".expected.json")));
         Page page{id, expected.value(u"style"_s).toString(), id.section(u'-', 0, 0),
-                  [image] { return ScreenshotImage::read(image).image; }, {}};
+                  [image] { return ScreenshotImage::read(image).image; }, {}, {}};
+        for (const QJsonValue &label : expected.value(u"labels"_s).toArray())
+            page.labels.append(label.toString());
         for (const QJsonValue &row : rows) {
             const QJsonObject r = row.toObject();
             page.rows.append({r.value(u"name"_s).toString(), r.value(u"value"_s).toDouble(), r.value(u"change"_s).toDouble()});
@@ -253,6 +282,7 @@ int main(int argc, char **argv)
     double required = -1;
     int wrongSigns = -1;
     int lost = -1;
+    int labels = -1;
     bool showMisses = false;
     bool showLines = false;
     QRegularExpression only;
@@ -270,6 +300,8 @@ int main(int argc, char **argv)
             required = arguments.at(++i).toDouble();
         else if (argument == u"--lost"_s && hasValue)
             lost = arguments.at(++i).toInt();
+        else if (argument == u"--labels"_s && hasValue)
+            labels = arguments.at(++i).toInt();
         else if (argument == u"--wrong-signs"_s && hasValue)
             wrongSigns = arguments.at(++i).toInt();
         else if (argument == u"--languages"_s && hasValue)
@@ -284,7 +316,7 @@ int main(int argc, char **argv)
             showLines = true;
         else {
             std::fprintf(stderr, "usage: ocr_accuracy [--pages DIR] [--jobs N] [--only REGEX] [--subset] [--misses] [--lines]"
-                                 " [--require PERCENT] [--wrong-signs N] [--lost N] [--languages L]\n");
+                                 " [--require PERCENT] [--wrong-signs N] [--lost N] [--labels N] [--languages L]\n");
             return 2;
         }
     }
@@ -343,8 +375,8 @@ int main(int argc, char **argv)
             for (const QString &miss : results[size_t(i)].misses)
                 std::printf("%s: %s\n", qPrintable(page.id), qPrintable(miss));
     }
-    std::printf("%-36s %5s %8s %6s %8s %6s %5s %5s %6s %6s %8s %8s\n", "style", "pages", "holdings", "exact", "rate",
-                "signs", "lost", "told", "alarms", "extra", "s/page", "slowest");
+    std::printf("%-36s %5s %8s %6s %8s %6s %5s %5s %6s %6s %6s %8s %8s\n", "style", "pages", "holdings", "exact", "rate",
+                "signs", "lost", "told", "alarms", "extra", "labels", "s/page", "slowest");
     for (const QString &style : order)
         printRow(style, styles[style]);
     for (const QString &group : groupOrder)
@@ -361,6 +393,10 @@ int main(int argc, char **argv)
     }
     if (lost >= 0 && overall.lost > lost) {
         std::printf("more than %d holdings lost unsaid\n", lost);
+        failed = true;
+    }
+    if (labels >= 0 && overall.labels > labels) {
+        std::printf("more than %d labels or totals taken for holdings\n", labels);
         failed = true;
     }
     return failed ? 1 : 0;
