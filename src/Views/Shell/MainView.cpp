@@ -155,7 +155,9 @@ void MainView::toggleExpanded(bool expand)
     if (expand) {
         window->show();
         window->raise();
-        window->activateWindow();
+        // The compact window takes no keyboard: it is activated once it is the dashboard, below.
+        if (!window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+            window->activateWindow();
     }
     const QRect frame = window->geometry();
     QRect target;
