@@ -119,6 +119,32 @@ std::optional<bool> startSystemMove(QWindow *window, QPoint pointerAtPress)
     return true;
 }
 
+std::optional<quint32> activeWindow()
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return std::nullopt;
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, rootWindow(c), atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1), nullptr);
+    std::optional<quint32> active;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        active = *static_cast<const quint32 *>(xcb_get_property_value(reply));
+    std::free(reply);
+    if (active == 0u)
+        active.reset();
+    return active;
+}
+
+void activate(quint32 window)
+{
+    xcb_connection_t *c = connection();
+    if (!c || window == 0)
+        return;
+    // Source 2: a request on the user's behalf, which the window manager does not weigh against focus stealing.
+    sendToWindowManager(c, rootWindow(c), window, atom(c, "_NET_ACTIVE_WINDOW"), {2, XCB_CURRENT_TIME, 0});
+    xcb_flush(c);
+}
+
 bool leftButtonPressed()
 {
     if (xcb_connection_t *c = connection()) {

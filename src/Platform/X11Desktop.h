@@ -29,6 +29,14 @@ std::optional<QPoint> windowOrigin(QWindow *window);
 // window manager offers no such move; none off X11.
 std::optional<bool> startSystemMove(QWindow *window, QPoint pointerAtPress);
 
+// The window the window manager calls active (_NET_ACTIVE_WINDOW); none off
+// X11 or when there is none.
+std::optional<quint32> activeWindow();
+
+// Asks the window manager to give the keyboard to this window, as the user's
+// own choice; nothing when it is gone.
+void activate(quint32 window);
+
 // Shown on every workspace (sticky) or only on the current one. Works before
 // and after the window is mapped; the window must have a native handle.
 void setOnAllWorkspaces(QWindow *window, bool onAll);

@@ -194,6 +194,7 @@ def main():
         check(wait_for(lambda: window_titled("核心仓位") is None, 3) is not None, "leaving the pet closes the card")
 
         # ---- Click: the dashboard; collapse through the accessibility bus ----
+        active_before = run("xdotool", "getactivewindow").strip()
         run("xdotool", "mousemove", *map(str, pet_centre()), "click", "1")
         expanded_width, expanded_height = 980, 700
         expanded = ((SCREEN[0] - expanded_width) // 2, (SCREEN[1] - expanded_height) // 2, expanded_width, expanded_height)
@@ -210,6 +211,9 @@ def main():
         if check(collapse is not None, "the dashboard offers 收起到宠物"):
             a11y.press(collapse)
         check(frame_is((*START, *COMPACT), 5), "collapsing returns the pet to its place")
+        check(wait_for(lambda: run("xdotool", "getactivewindow").strip() == active_before, 3) is not None,
+              f"the keyboard goes back to the window that had it before the dashboard ({active_before}), "
+              f"not the pet: {run('xdotool', 'getactivewindow').strip()}")
         check(wait_for(lambda: "_NET_WM_STATE_SKIP_TASKBAR" in (state := window_property(pet_window(), "_NET_WM_STATE"))
                        and "_NET_WM_STATE_SKIP_PAGER" in state, 3) is not None,
               "the pet leaves the taskbar and the window switcher again")
