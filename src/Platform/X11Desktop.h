@@ -21,6 +21,22 @@ bool leftButtonPressed();
 // a native window.
 std::optional<QPoint> windowOrigin(QWindow *window);
 
+// Hands a drag of the window to the window manager (_NET_WM_MOVERESIZE),
+// anchored where the pointer was pressed (Qt's screen coordinates): the
+// window then moves by the pointer's whole movement since the press, however
+// far it has gone before. Qt's own request anchors at the pointer's latest
+// place, so the window would end short by what came before. False when the
+// window manager offers no such move; none off X11.
+std::optional<bool> startSystemMove(QWindow *window, QPoint pointerAtPress);
+
+// The window the window manager calls active (_NET_ACTIVE_WINDOW); none off
+// X11 or when there is none.
+std::optional<quint32> activeWindow();
+
+// Asks the window manager to give the keyboard to this window, as the user's
+// own choice; nothing when it is gone.
+void activate(quint32 window);
+
 // Shown on every workspace (sticky) or only on the current one. Works before
 // and after the window is mapped; the window must have a native handle.
 void setOnAllWorkspaces(QWindow *window, bool onAll);

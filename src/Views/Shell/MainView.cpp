@@ -23,6 +23,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <utility>
+
 using namespace Qt::Literals::StringLiterals;
 namespace Geometry = MainWindowGeometry;
 
@@ -153,9 +155,13 @@ void MainView::toggleExpanded(bool expand)
         return;
     }
     if (expand) {
+        if (const auto active = X11Desktop::activeWindow(); active && *active != quint32(window->winId()))
+            m_activeBeforeExpansion = active;
         window->show();
         window->raise();
-        window->activateWindow();
+        // The compact window takes no keyboard: it is activated once it is the dashboard, below.
+        if (!window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+            window->activateWindow();
     }
     const QRect frame = window->geometry();
     QRect target;
@@ -179,6 +185,10 @@ void MainView::toggleExpanded(bool expand)
     if (expand) {
         window->raise();
         window->activateWindow();
+    } else if (const auto active = std::exchange(m_activeBeforeExpansion, std::nullopt)) {
+        // The pet takes no keyboard: the window the user typed in before gets it back.
+        if (X11Desktop::activeWindow() == quint32(window->winId()))
+            X11Desktop::activate(*active);
     }
     WindowFrameAnimation::animate(window, target, Geometry::modeSwitchDuration, limits);
 }
