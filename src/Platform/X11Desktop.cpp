@@ -233,13 +233,18 @@ void setSkipTaskbarAndPager(QWindow *window, bool skip)
     xcb_flush(c);
 }
 
-void setTransparentBackground(QWindow *window)
+void setResizeFill(QWindow *window, const QColor &fill)
 {
     xcb_connection_t *c = connection();
     if (!c || !window)
         return;
-    const quint32 transparent = 0;
-    xcb_change_window_attributes(c, xcb_window_t(window->winId()), XCB_CW_BACK_PIXEL, &transparent);
+    // A pixel of the window's visual: premultiplied ARGB, or RGB alone without alpha.
+    QRgb pixel = qPremultiply(fill.rgba());
+    if (!window->format().hasAlpha())
+        pixel &= 0x00ffffffu;
+    // In the order of their bits: the background pixel, then the bit gravity.
+    const quint32 values[] = {quint32(pixel), XCB_GRAVITY_BIT_FORGET};
+    xcb_change_window_attributes(c, xcb_window_t(window->winId()), XCB_CW_BACK_PIXEL | XCB_CW_BIT_GRAVITY, values);
     xcb_flush(c);
 }
 

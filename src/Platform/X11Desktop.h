@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QPoint>
 
 #include <optional>
@@ -46,10 +47,13 @@ void setOnAllWorkspaces(QWindow *window, bool onAll);
 // mapped; the window must have a native handle.
 void setSkipTaskbarAndPager(QWindow *window, bool skip);
 
-// What the X server shows where the window has grown and the program has not
-// painted yet: see-through (black without a compositor) rather than the
-// server's own fill, which flashes white across a dark window as it grows.
-void setTransparentBackground(QWindow *window);
+// What the X server shows in the window after it is resized, until the
+// program paints it: the fill (see-through by default; black without a
+// compositor) rather than the server's own, which flashes white across a dark
+// window as it grows. The picture from before is dropped, not kept in the
+// window's corner, where it would show at a place it no longer belongs (the
+// window moves as it grows) beside unpainted area.
+void setResizeFill(QWindow *window, const QColor &fill = Qt::transparent);
 
 // Tells the launcher that the launch with this startup id is complete (its
 // busy cursor stops), for a launch that shows no window of its own.

@@ -1,5 +1,6 @@
 #include "Views/Shell/MainView.h"
 
+#include "ViewModels/Dashboard/DashboardFrame.h"
 #include "ViewModels/Shell/DragWalk.h"
 #include "ViewModels/Shell/MainWindowGeometry.h"
 #include "ViewModels/Shared/ViewSettings.h"
@@ -135,6 +136,15 @@ void MainView::updateContent()
     m_resizeOverlay->setVisible(expanded);
     m_resizeOverlay->raise();
     layoutContent();
+    applyResizeFill();
+}
+
+void MainView::applyResizeFill()
+{
+    // Growing, the dashboard shows its panel's dark where it is not painted
+    // yet; the pet stays see-through around it.
+    if (QWindow *handle = windowHandle(); handle && testAttribute(Qt::WA_WState_Created))
+        X11Desktop::setResizeFill(handle, m_model.isExpanded() ? DashboardFrame::panelMiddle() : QColor(Qt::transparent));
 }
 
 void MainView::layoutContent()
@@ -315,8 +325,7 @@ void MainView::showEvent(QShowEvent *event)
         return;
     // The window manager forgets the workspace hints whenever the window is hidden.
     reapplyWorkspaceHints(this);
-    if (QWindow *handle = windowHandle())
-        X11Desktop::setTransparentBackground(handle);
+    applyResizeFill();
     watchScreen();
     if (!m_appeared) {
         m_appeared = true;

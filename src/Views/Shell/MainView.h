@@ -75,6 +75,8 @@ protected:
 private:
     void updateContent();
     void layoutContent();
+    // What the X server shows where the window grows before it is painted.
+    void applyResizeFill();
     void updateAccessibleText();
     void watchScreen();
     void keepOnScreenSoon();
