@@ -6,6 +6,7 @@
 #include "Views/Editors/SheetKit.h"
 #include "Views/Editors/TradeDateField.h"
 #include "Views/Editors/TradeNoteAndReasonsViews.h"
+#include "Views/Kit/KitFields.h"
 #include "Views/Kit/KitMenus.h"
 
 #include <QBoxLayout>
@@ -101,11 +102,10 @@ QWidget *TradeRecordEditorView::textField(const QString &title, QString TradeRec
         refresh();
     });
     column->addWidget(edit);
-    // Why a number typed here is refused, under the field.
+    // Why a number typed here is refused, under the field, in room kept for it.
     QLabel *reason = PetField::makeReason(box);
+    KitFields::keepRoomForReason(reason);
     column->addWidget(reason);
-    // A reason under one field of a pair leaves the other at the top.
-    column->addStretch(1);
     m_reasons.append({edit, reason, text});
     *field = edit;
     return box;
