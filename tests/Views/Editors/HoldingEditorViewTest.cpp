@@ -372,6 +372,11 @@ TEST_F(HoldingEditorViewTest, screenReadersHearEveryFieldButtonAndFigure)
 TEST_F(HoldingEditorViewTest, aFieldTheFocusLeftShowsItsTextFromTheStart)
 {
     QWidget window;
+    // The editors' dark sheet, so the picture kept shows the white text.
+    window.setAutoFillBackground(true);
+    QPalette dark = window.palette();
+    dark.setColor(QPalette::Window, QColor(28, 29, 34));
+    window.setPalette(dark);
     auto *column = new QVBoxLayout(&window);
     QLineEdit *plain = PetField::make(u"备用市值"_s);
     auto *optional = new OptionalNumberField(u"数量"_s, std::nullopt);
@@ -396,6 +401,9 @@ TEST_F(HoldingEditorViewTest, aFieldTheFocusLeftShowsItsTextFromTheStart)
             window.grab().save(QCoreApplication::applicationDirPath() + u"/pet-field-left-offscreen.png"_s);
         field->setText(text + u"9"_s);
         EXPECT_EQ(field->cursorPosition(), 0) << "and so does a text set while it is not focused";
+        // Focused by the program again, typing goes on at the end.
+        field->setFocus();
+        EXPECT_EQ(field->cursorPosition(), field->text().size());
     }
 }
 
