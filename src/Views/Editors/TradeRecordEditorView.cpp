@@ -93,7 +93,20 @@ QWidget *TradeRecordEditorView::textField(const QString &title, QString TradeRec
                                           const QString &placeholder, QLineEdit **field)
 {
     auto *box = new QWidget;
-    QVBoxLayout *column = SheetKit::titledColumn(box, title);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    // Why a number typed here is refused, at the end of the field's title
+    // line: the sheet is as tall as its form, and a reason moves nothing.
+    auto *titleLine = new QHBoxLayout;
+    titleLine->setSpacing(6);
+    titleLine->addWidget(SheetKit::fieldLabel(title));
+    titleLine->addStretch(1);
+    QLabel *reason = PetField::makeReason(box);
+    reason->setWordWrap(false);
+    KitFields::keepRoomForReason(reason);
+    titleLine->addWidget(reason);
+    column->addLayout(titleLine);
     QLineEdit *edit = PetField::make(placeholder, box, title);
     edit->setText(m_model.*text);
     // Typed as it is: no filter, and Return does nothing.
@@ -102,10 +115,6 @@ QWidget *TradeRecordEditorView::textField(const QString &title, QString TradeRec
         refresh();
     });
     column->addWidget(edit);
-    // Why a number typed here is refused, under the field, in room kept for it.
-    QLabel *reason = PetField::makeReason(box);
-    KitFields::keepRoomForReason(reason);
-    column->addWidget(reason);
     m_reasons.append({edit, reason, text});
     *field = edit;
     return box;
