@@ -100,8 +100,7 @@ QWidget *TradeRecordEditorView::textField(const QString &title, QString TradeRec
     // line: the sheet is as tall as its form, and a reason moves nothing.
     auto *titleLine = new QHBoxLayout;
     titleLine->setSpacing(6);
-    titleLine->addWidget(SheetKit::fieldLabel(title));
-    titleLine->addStretch(1);
+    titleLine->addWidget(SheetKit::fieldLabel(title), 1);
     QLabel *reason = PetField::makeReason(box);
     reason->setWordWrap(false);
     KitFields::keepRoomForReason(reason);
