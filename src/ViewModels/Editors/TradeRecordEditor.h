@@ -46,6 +46,9 @@ public:
     QString quantity;
     QString note;
     QString dateYearText;
+    // Why the year input's text applied nothing; none once a year applies
+    // or the input shows the selected date's year again.
+    std::optional<QString> dateYearRefusal;
     QStringList selectedEntryReasons;
     QStringList selectedExitReasons;
     QString customEntryReason;
