@@ -2,6 +2,7 @@
 
 #include "Foundation/Clock.h"
 
+#include <QCoreApplication>
 #include <QSslSocket>
 
 #include <coroutine>
@@ -311,7 +312,14 @@ public:
         });
         QObject::connect(m_socket, &QSslSocket::bytesWritten, m_socket, [this](qint64) { restartSilence(); });
         QObject::connect(m_socket, &QSslSocket::readyRead, m_socket, [this] { read(); });
-        QObject::connect(m_socket, &QSslSocket::errorOccurred, m_socket, [this](QAbstractSocket::SocketError) { closed(); });
+        QObject::connect(m_socket, &QSslSocket::errorOccurred, m_socket, [this](QAbstractSocket::SocketError error) {
+            // The peer's TLS closing alert, which the socket tells apart from a
+            // connection that merely went down only by its message.
+            if (error == QAbstractSocket::RemoteHostClosedError
+                && m_socket->errorString() == QCoreApplication::translate("QSslSocket", "The TLS/SSL connection has been closed"))
+                m_closeNotified = true;
+            closed();
+        });
         QObject::connect(m_socket, &QSslSocket::disconnected, m_socket, [this] { closed(); });
         restartSilence();
         const quint16 port = quint16(portOf(m_url));
@@ -388,6 +396,9 @@ private:
     {
         while (!m_over && m_socket && m_socket->bytesAvailable() > 0) {
             QByteArray data = m_socket->read(kReadAhead);
+            // Any byte is traffic, a head's too: the silence starts again.
+            if (!data.isEmpty())
+                restartSilence();
             if (!m_headDone && !readHead(data))
                 return;
             if (data.isEmpty())
@@ -406,39 +417,49 @@ private:
                 return;
             }
         }
-        restartSilence();
     }
 
     // Takes the status line and headers off the front of data; false when
-    // the exchange is over or the head is still incomplete.
+    // the exchange is over or the head is still incomplete. Interim heads
+    // ("100 Continue" and its kind) are skipped where they lie: each byte is
+    // scanned once and copied at most once more, however many heads a piece
+    // holds. All heads of one answer together stay within kMaxHeadBytes.
     bool readHead(QByteArray &data)
     {
         m_head += data;
         data.clear();
-        const qsizetype headEnd = m_head.indexOf("\r\n\r\n");
-        if (headEnd < 0) {
-            if (m_head.size() > kMaxHeadBytes)
+        QList<QByteArray> lines;
+        int status = 0;
+        for (;;) {
+            const qsizetype headEnd = m_head.indexOf("\r\n\r\n", m_headScan);
+            const qsizetype headSize = (headEnd < 0 ? m_head.size() : headEnd + 4) - m_headStart;
+            if (m_headBytes + headSize > kMaxHeadBytes) {
                 end(AbortReason::TooLarge);
-            return false;
-        }
-        const QList<QByteArray> lines = m_head.left(headEnd).split('\n');
-        data = m_head.mid(headEnd + 4);
-        m_head.clear();
-        const QList<QByteArray> statusLine = lines.first().trimmed().split(' ');
-        bool numeric = false;
-        const int status = statusLine.size() >= 2 && statusLine.first().startsWith("HTTP/1.")
-            ? statusLine[1].toInt(&numeric)
-            : 0;
-        if (!numeric || status < 100 || status > 999) {
-            fail(QStringLiteral("no HTTP answer"));
-            return false;
-        }
-        if (status < 200) {
+                return false;
+            }
+            if (headEnd < 0) {
+                // Keep only the head still arriving; its terminator may straddle the next piece.
+                m_head.remove(0, m_headStart);
+                m_headStart = 0;
+                m_headScan = std::max<qsizetype>(0, m_head.size() - 3);
+                return false;
+            }
+            lines = QByteArrayView(m_head).sliced(m_headStart, headEnd - m_headStart).toByteArray().split('\n');
+            m_headBytes += headSize;
+            m_headStart = m_headScan = headEnd + 4;
+            const QList<QByteArray> statusLine = lines.first().trimmed().split(' ');
+            bool numeric = false;
+            status = statusLine.size() >= 2 && statusLine.first().startsWith("HTTP/1.") ? statusLine[1].toInt(&numeric) : 0;
+            if (!numeric || status < 100 || status > 999) {
+                fail(QStringLiteral("no HTTP answer"));
+                return false;
+            }
             // "100 Continue" and its kind: the answer proper follows.
-            m_head = data;
-            data.clear();
-            return !m_head.isEmpty() && readHead(data);
+            if (status >= 200)
+                break;
         }
+        data = m_head.mid(m_headStart);
+        m_head.clear();
         m_status = status;
         m_headers.clear();
         QByteArray transferEncoding;
@@ -495,7 +516,12 @@ private:
         if (m_over)
             return;
         if (m_headDone && m_reader.mode() == BodyReader::Mode::UntilClose) {
-            finish();
+            // Over TLS only the closing alert says such a body is all there: a
+            // connection that merely went down may have been cut on the way.
+            if (m_url.scheme() != u"https" || m_closeNotified)
+                finish();
+            else
+                fail(QStringLiteral("TLS connection closed without its closing alert"));
             return;
         }
         // Connection lost before the answer ended: a body cut short is no answer either.
@@ -514,7 +540,11 @@ private:
     std::unique_ptr<Clock::Timer> m_silence;
     AbortReason m_reason = AbortReason::None;
     QString m_failure;
+    bool m_closeNotified = false;
     QByteArray m_head;
+    qsizetype m_headStart = 0; // where the head not yet read begins in m_head
+    qsizetype m_headScan = 0;  // where the search for its end goes on
+    qsizetype m_headBytes = 0; // of the heads read so far
     bool m_headDone = false;
     int m_status = 0;
     QList<QPair<QByteArray, QByteArray>> m_headers;

@@ -55,7 +55,10 @@ bool sameOrigin(const QUrl &a, const QUrl &b);
 // body, Content-Length. Redirects are followed only within the request's own
 // origin (scheme, host and port), so headers such as credentials never reach
 // another server. Bodies are read as they arrive, within the size limit and
-// the deadline.
+// the deadline; the heads of one answer, interim ones ("100 Continue")
+// included, within 64 KB together. Every byte received, a head's too, starts
+// the silence again. Over TLS a body that runs until the connection closes is
+// whole only when the server's closing alert ends it.
 class HttpClient {
 public:
     using Headers = QList<QPair<QByteArray, QByteArray>>;

@@ -89,11 +89,42 @@ QString asciiNumberText(QStringView text)
     return ascii;
 }
 
+std::optional<QString> withoutGrouping(QStringView text)
+{
+    if (!text.contains(u','))
+        return text.toString();
+    const qsizetype start = !text.isEmpty() && (text.front() == u'+' || text.front() == u'-') ? 1 : 0;
+    qsizetype end = start;
+    while (end < text.size() && text[end] != u'.' && text[end] != u'e' && text[end] != u'E')
+        ++end;
+    if (text.sliced(end).contains(u','))
+        return std::nullopt;
+    QString out = text.first(start).toString();
+    qsizetype group = 0;
+    bool first = true;
+    for (qsizetype i = start; i <= end; ++i) {
+        if (i == end || text[i] == u',') {
+            // The first group one to three digits, the others exactly three.
+            if (first ? (group < 1 || group > 3 || text[start] == u'0') : group != 3)
+                return std::nullopt;
+            first = false;
+            group = 0;
+            continue;
+        }
+        if (text[i] < u'0' || text[i] > u'9')
+            return std::nullopt;
+        out.append(text[i]);
+        ++group;
+    }
+    return out + text.sliced(end);
+}
+
 std::optional<double> parseTyped(QStringView text)
 {
-    QString plain = asciiNumberText(text);
-    plain.remove(u',');
-    const auto value = parseDouble(QStringView(plain).trimmed());
+    const std::optional<QString> plain = withoutGrouping(QStringView(asciiNumberText(text)).trimmed());
+    if (!plain)
+        return std::nullopt;
+    const auto value = parseDouble(*plain);
     // "-0" is plain zero, never shown back with its sign.
     if (value && *value == 0)
         return 0.0;

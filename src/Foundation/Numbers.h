@@ -30,9 +30,17 @@ std::optional<double> parseDouble(QStringView text);
 // forms; everything else stays as it is. "１，０００" gives "1,000".
 QString asciiNumberText(QStringView text);
 
+// A number text's commas taken out where they group thousands: after an
+// optional sign, one to three digits (not starting with 0), then groups of
+// exactly three, all before the point ("-12,345.6" gives "-12345.6"). None
+// when a comma stands anywhere else ("1,99.5", "1,2345", "0,5", "1.5,0",
+// ",100"); a text without commas comes back as it is.
+std::optional<QString> withoutGrouping(QStringView text);
+
 // A number the user typed into an editor field: the text in ASCII
-// (asciiNumberText), every comma removed (thousands separators), white space
-// and line breaks around it trimmed, then read by parseDouble ("-0" gives 0).
+// (asciiNumberText), white space and line breaks around it trimmed, its
+// thousands separators taken out (withoutGrouping: a misplaced comma makes it
+// no number), then read by parseDouble ("-0" gives 0).
 // The one rule for every typed number; a field may then refuse values outside
 // its range.
 std::optional<double> parseTyped(QStringView text);

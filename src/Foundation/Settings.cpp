@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <cstdio>
+#include <sys/stat.h>
+
 namespace {
 
 // Far beyond what the keys' own limits let the file grow to.
@@ -21,6 +24,28 @@ std::unique_ptr<Settings> &sharedInstance()
 {
     static std::unique_ptr<Settings> instance;
     return instance;
+}
+
+// Whether what is at path, through a link, is a regular file or nothing at all.
+bool regularOrAbsent(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info = {};
+    if (::lstat(native.constData(), &info) != 0)
+        return true;
+    if (S_ISLNK(info.st_mode) && ::stat(native.constData(), &info) != 0)
+        return true;
+    return S_ISREG(info.st_mode);
+}
+
+// path + infix + the time, and a number when that name is taken.
+QString unusedName(const QString &path, QStringView infix)
+{
+    const QString stamp = path + infix + Clock::current().now().toUTC().toString(u"yyyyMMdd-HHmmss");
+    QString name = stamp;
+    for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+        name = stamp + u'-' + QString::number(n);
+    return name;
 }
 
 // Stored scalars are written as plain text so the file is the same whatever
@@ -121,8 +146,31 @@ std::optional<T> logAbsent(const SettingKey &key, const QVariant &value, std::op
 
 Settings::Settings(QString filePath)
     : m_filePath(std::move(filePath))
-    , m_settings(open())
 {
+    setAsideWhatIsNoFile();
+    m_settings = open();
+}
+
+void Settings::setAsideWhatIsNoFile()
+{
+    for (const QString &path : QStringList{m_filePath, m_filePath + QStringLiteral(".lock")}) {
+        if (regularOrAbsent(path))
+            continue;
+        Displaced displaced{path, unusedName(path, u".not-a-file-")};
+        // rename() itself: QFile::rename may fall back to copying, which reads.
+        if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(displaced.movedTo).constData()) != 0) {
+            displaced.movedTo.clear();
+            m_standIn = std::make_unique<QTemporaryDir>();
+        }
+        qCWarning(lcFoundation).noquote() << path << u"is not a regular file; moved to" << displaced.movedTo;
+        m_opening.displaced.append(displaced);
+    }
+    if (m_standIn || m_opening.displaced.isEmpty() || m_opening.displaced.first().path != m_filePath)
+        return;
+    const SafeFile::ReadResult lastGood = SafeFile::readRegular(lastGoodPath(), kMaxFileBytes);
+    if (lastGood.outcome == SafeFile::ReadResult::Outcome::read
+        && readsWhole(lastGood.bytes, QSettings(lastGoodPath(), QSettings::IniFormat).allKeys()))
+        m_opening.restored = SafeFile::write(m_filePath, lastGood.bytes);
 }
 
 Settings::~Settings() = default;
@@ -142,7 +190,8 @@ void Settings::resetShared()
 
 std::unique_ptr<QSettings> Settings::open() const
 {
-    auto settings = std::make_unique<QSettings>(m_filePath, QSettings::IniFormat);
+    auto settings = std::make_unique<QSettings>(
+        m_standIn ? m_standIn->filePath(QStringLiteral("tallypup.conf")) : m_filePath, QSettings::IniFormat);
     settings->setFallbacksEnabled(false);
     return settings;
 }
@@ -191,10 +240,7 @@ Settings::Recovery Settings::recoverDamagedFile()
         && readsWhole(file.bytes, m_settings->allKeys()))
         return recovery;
 
-    const QString stamp = Clock::current().now().toUTC().toString(u"yyyyMMdd-HHmmss");
-    QString damagedPath = m_filePath + u".damaged-" + stamp;
-    for (int n = 2; QFileInfo::exists(damagedPath) || QFileInfo(damagedPath).isSymLink(); ++n)
-        damagedPath = m_filePath + u".damaged-" + stamp + u'-' + QString::number(n);
+    const QString damagedPath = unusedName(m_filePath, u".damaged-");
 
     const SafeFile::ReadResult lastGood = SafeFile::readRegular(lastGoodPath(), kMaxFileBytes);
     const bool haveLastGood = lastGood.outcome == SafeFile::ReadResult::Outcome::read
@@ -244,6 +290,17 @@ bool Settings::keepLastGoodCopy()
         copy.outcome == SafeFile::ReadResult::Outcome::read && copy.bytes == file.bytes)
         return true;
     return SafeFile::write(lastGoodPath(), file.bytes);
+}
+
+QVariant Settings::lastGoodValue(const SettingKey &key) const
+{
+    const SafeFile::ReadResult copy = SafeFile::readRegular(lastGoodPath(), kMaxFileBytes);
+    if (copy.outcome != SafeFile::ReadResult::Outcome::read)
+        return {};
+    const QSettings reader(lastGoodPath(), QSettings::IniFormat);
+    if (reader.status() != QSettings::NoError || !readsWhole(copy.bytes, reader.allKeys()))
+        return {};
+    return reader.value(QString(key.name));
 }
 
 QStringList Settings::storedNames() const
@@ -434,6 +491,10 @@ bool Settings::commit()
 {
     if (m_pending.isEmpty())
         return true;
+    if (m_standIn) {
+        m_lastError = m_filePath + QStringLiteral(" is not a regular file");
+        return false;
+    }
     SafeFile::makePrivateDirectory(QFileInfo(m_filePath).absolutePath());
     // The open reader writes: a fresh one would parse the whole file again
     // on every commit. It keeps a failed status for good, so after a failure

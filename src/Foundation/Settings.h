@@ -4,9 +4,11 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include <memory>
@@ -43,8 +45,26 @@ public:
         QString damagedCopy;
     };
     Recovery recoverDamagedFile();
+    // What stood at the file's path or its lock's and was not a regular file
+    // (a FIFO, a folder): moved aside unread, since Qt's reader would wait on
+    // a FIFO for good. When it cannot be moved, this run keeps its settings
+    // in memory and every commit fails.
+    struct Displaced {
+        QString path;
+        // Empty when it could not be moved.
+        QString movedTo;
+    };
+    struct Opening {
+        QList<Displaced> displaced;
+        // The last good copy took the place of what stood at the file's path.
+        bool restored = false;
+    };
+    const Opening &opening() const { return m_opening; }
     // Copies the file, when it reads whole, to lastGoodPath().
     bool keepLastGoodCopy();
+    // The key's value in the last good copy, when that copy reads whole;
+    // invalid otherwise.
+    QVariant lastGoodValue(const SettingKey &key) const;
     // Whether the bytes of a settings file read whole: every line one that
     // the file's reader took as a key, and the last line ended.
     static bool readsWhole(const QByteArray &bytes, const QStringList &keysRead);
@@ -95,8 +115,12 @@ private:
     // The settings file and its folder owner-only.
     void makePrivate() const;
     std::unique_ptr<QSettings> open() const;
+    void setAsideWhatIsNoFile();
 
     QString m_filePath;
+    Opening m_opening;
+    // Where the settings live this run when their own path cannot be used.
+    std::unique_ptr<QTemporaryDir> m_standIn;
     std::unique_ptr<QSettings> m_settings;
     // Name -> value to write, or nullopt to remove.
     QHash<QString, std::optional<QVariant>> m_pending;

@@ -26,6 +26,23 @@ bool serverIsGone(const QDBusMessage &reply)
         || error == u"org.freedesktop.DBus.Error.Disconnected";
 }
 
+// A news title can carry direction controls (a right-to-left override
+// turns the rest of the bubble backwards); the desktop gets the text without
+// them. Marks, embeddings, overrides and isolates, and the Arabic letter mark.
+QString withoutBidiControls(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool control = u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069)
+            || u == 0x061C;
+        if (!control)
+            out.append(c);
+    }
+    return out;
+}
+
 } // namespace
 
 DesktopNotifications::DesktopNotifications(QDBusConnection bus, QObject *parent)
@@ -121,10 +138,12 @@ QCoro::Task<bool> DesktopNotifications::deliver(SystemNotification notification)
             replaces = previous->second;
     }
     // Servers that read markup would otherwise swallow "<" and "&" in a title of the news.
-    const QString body = capabilities.contains(u"body-markup"_s) ? notification.body.toHtmlEscaped() : notification.body;
+    const QString plainBody = withoutBidiControls(notification.body);
+    const QString body = capabilities.contains(u"body-markup"_s) ? plainBody.toHtmlEscaped() : plainBody;
 
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, u"Notify"_s);
-    call << u"豆丁伙伴"_s << replaces << QString(AppIdentity::desktopId) << notification.title << body << actions << hints << -1;
+    call << u"豆丁伙伴"_s << replaces << QString(AppIdentity::desktopId) << withoutBidiControls(notification.title) << body
+         << actions << hints << -1;
     const QDBusPendingCall pending = m_bus.asyncCall(call, int(kCallTimeout.count()));
     const QDBusMessage reply = co_await pending;
     if (!self)

@@ -78,7 +78,72 @@ void sendToWindowManager(xcb_connection_t *c, xcb_window_t root, xcb_window_t wi
                    reinterpret_cast<const char *>(&event));
 }
 
+bool supportedByWindowManager(xcb_connection_t *c, xcb_window_t root, xcb_atom_t wanted)
+{
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096), nullptr);
+    bool found = false;
+    if (reply && reply->format == 32) {
+        const auto *values = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
+        found = std::find(values, values + count, wanted) != values + count;
+    }
+    std::free(reply);
+    return found;
+}
+
 } // namespace
+
+std::optional<bool> startSystemMove(QWindow *window, QPoint pointerAtPress)
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return std::nullopt;
+    if (!window || !window->handle())
+        return false;
+    const xcb_window_t root = rootWindow(c);
+    const xcb_atom_t moveResize = atom(c, "_NET_WM_MOVERESIZE");
+    if (!supportedByWindowManager(c, root, moveResize))
+        return false;
+    // In the server's pixels, as the window manager reads the pointer.
+    const double ratio = window->devicePixelRatio() > 0 ? window->devicePixelRatio() : 1.0;
+    const auto x = quint32(std::lround(pointerAtPress.x() * ratio));
+    const auto y = quint32(std::lround(pointerAtPress.y() * ratio));
+    constexpr quint32 move = 8;
+    constexpr quint32 leftButton = 1;
+    constexpr quint32 fromApplication = 1;
+    // The press's implicit grab would keep the pointer from the window manager.
+    xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+    sendToWindowManager(c, root, xcb_window_t(window->winId()), moveResize, {x, y, move, leftButton, fromApplication});
+    xcb_flush(c);
+    return true;
+}
+
+std::optional<quint32> activeWindow()
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return std::nullopt;
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, rootWindow(c), atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1), nullptr);
+    std::optional<quint32> active;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        active = *static_cast<const quint32 *>(xcb_get_property_value(reply));
+    std::free(reply);
+    if (active == 0u)
+        active.reset();
+    return active;
+}
+
+void activate(quint32 window)
+{
+    xcb_connection_t *c = connection();
+    if (!c || window == 0)
+        return;
+    // Source 2: a request on the user's behalf, which the window manager does not weigh against focus stealing.
+    sendToWindowManager(c, rootWindow(c), window, atom(c, "_NET_ACTIVE_WINDOW"), {2, XCB_CURRENT_TIME, 0});
+    xcb_flush(c);
+}
 
 bool leftButtonPressed()
 {
@@ -168,13 +233,18 @@ void setSkipTaskbarAndPager(QWindow *window, bool skip)
     xcb_flush(c);
 }
 
-void setTransparentBackground(QWindow *window)
+void setResizeFill(QWindow *window, const QColor &fill)
 {
     xcb_connection_t *c = connection();
     if (!c || !window)
         return;
-    const quint32 transparent = 0;
-    xcb_change_window_attributes(c, xcb_window_t(window->winId()), XCB_CW_BACK_PIXEL, &transparent);
+    // A pixel of the window's visual: premultiplied ARGB, or RGB alone without alpha.
+    QRgb pixel = qPremultiply(fill.rgba());
+    if (!window->format().hasAlpha())
+        pixel &= 0x00ffffffu;
+    // In the order of their bits: the background pixel, then the bit gravity.
+    const quint32 values[] = {quint32(pixel), XCB_GRAVITY_BIT_FORGET};
+    xcb_change_window_attributes(c, xcb_window_t(window->winId()), XCB_CW_BACK_PIXEL | XCB_CW_BIT_GRAVITY, values);
     xcb_flush(c);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QPoint>
 
 #include <optional>
@@ -21,6 +22,22 @@ bool leftButtonPressed();
 // a native window.
 std::optional<QPoint> windowOrigin(QWindow *window);
 
+// Hands a drag of the window to the window manager (_NET_WM_MOVERESIZE),
+// anchored where the pointer was pressed (Qt's screen coordinates): the
+// window then moves by the pointer's whole movement since the press, however
+// far it has gone before. Qt's own request anchors at the pointer's latest
+// place, so the window would end short by what came before. False when the
+// window manager offers no such move; none off X11.
+std::optional<bool> startSystemMove(QWindow *window, QPoint pointerAtPress);
+
+// The window the window manager calls active (_NET_ACTIVE_WINDOW); none off
+// X11 or when there is none.
+std::optional<quint32> activeWindow();
+
+// Asks the window manager to give the keyboard to this window, as the user's
+// own choice; nothing when it is gone.
+void activate(quint32 window);
+
 // Shown on every workspace (sticky) or only on the current one. Works before
 // and after the window is mapped; the window must have a native handle.
 void setOnAllWorkspaces(QWindow *window, bool onAll);
@@ -30,10 +47,13 @@ void setOnAllWorkspaces(QWindow *window, bool onAll);
 // mapped; the window must have a native handle.
 void setSkipTaskbarAndPager(QWindow *window, bool skip);
 
-// What the X server shows where the window has grown and the program has not
-// painted yet: see-through (black without a compositor) rather than the
-// server's own fill, which flashes white across a dark window as it grows.
-void setTransparentBackground(QWindow *window);
+// What the X server shows in the window after it is resized, until the
+// program paints it: the fill (see-through by default; black without a
+// compositor) rather than the server's own, which flashes white across a dark
+// window as it grows. The picture from before is dropped, not kept in the
+// window's corner, where it would show at a place it no longer belongs (the
+// window moves as it grows) beside unpainted area.
+void setResizeFill(QWindow *window, const QColor &fill = Qt::transparent);
 
 // Tells the launcher that the launch with this startup id is complete (its
 // busy cursor stops), for a launch that shows no window of its own.

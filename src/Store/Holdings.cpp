@@ -53,6 +53,15 @@ void Holdings::restoreHoldings()
             setPositions(defaultPositions());
         return;
     }
+    const auto reads = [](const QByteArray &data) {
+        return Json::attempt(lcStore(), u"last good holdings", [&] { return Positions::decode(data); }).has_value();
+    };
+    if (m_storage.restoreFromLastGood(Keys::positions, u"持仓数据"_s, reads)) {
+        if (auto restored = loadSavedPositions(m_settings, Keys::positions)) {
+            setPositions(std::move(*restored));
+            return;
+        }
+    }
     // Showing the demo holdings here would let them replace the real ones.
     m_positionWritesHeld = true;
     m_storage.noteUnreadable(Keys::positions, u"持仓数据"_s, u"修改持仓"_s);
@@ -66,6 +75,12 @@ void Holdings::restoreTradeRecords()
     if (m_storage.wasSetAside(Keys::tradeRecords))
         return;
     TradeRecordStore::LoadResult loaded = TradeRecordStore::loadDetailed(m_settings, Keys::tradeRecords);
+    const auto reads = [](const QByteArray &data) {
+        return Json::attempt(lcStore(), u"last good journal", [&] { return TradeRecordStore::decode(data); })
+            .has_value();
+    };
+    if (loaded.unreadable && m_storage.restoreFromLastGood(Keys::tradeRecords, u"交易记录"_s, reads))
+        loaded = TradeRecordStore::loadDetailed(m_settings, Keys::tradeRecords);
     if (loaded.unreadable) {
         // Kept as it is until the user changes the journal.
         m_storage.noteUnreadable(Keys::tradeRecords, u"交易记录"_s, u"修改交易记录"_s);
@@ -78,6 +93,20 @@ void Holdings::restoreTradeRecords()
 
 void Holdings::restorePriceAlerts()
 {
+    // A list that cannot be read at all comes from the last good copy when
+    // that reads whole; one with a rule or two set aside stays as it is.
+    const auto readsWhole = [](const QByteArray &data) {
+        const auto readable =
+            Json::attempt(lcStore(), u"last good price alerts", [&] { return PriceAlertRules::decodeReadable(data); });
+        return readable && readable->unreadable == 0;
+    };
+    const auto unreadable = [this] {
+        const auto data = m_settings.readData(Keys::priceAlerts);
+        return data ? !Json::attempt([&] { return PriceAlertRules::decodeReadable(*data); })
+                    : m_settings.contains(Keys::priceAlerts);
+    };
+    if (unreadable())
+        m_storage.restoreFromLastGood(Keys::priceAlerts, u"价格提醒"_s, readsWhole);
     const auto data = m_settings.readData(Keys::priceAlerts);
     if (!data) {
         // Stored in another form than ours (text, say): kept and copied like any unreadable list.

@@ -46,6 +46,8 @@ public:
     // A typed code's name is being looked up (PetStore::nameImportedPositionFromCode).
     TALLYPUP_PUBLISHED(bool, isNamingImportedRows, setIsNamingImportedRows) = false;
     TALLYPUP_PUBLISHED(std::optional<QString>, screenshotImportMessage, setScreenshotImportMessage);
+    // The rows under review are the built-in made-up example's.
+    TALLYPUP_PUBLISHED(bool, importIsExample, setImportIsExample) = false;
     // Rows the screenshot shows that recognition could not read whole (none are among the imported rows).
     TALLYPUP_PUBLISHED(QStringList, unreadScreenshotRows, setUnreadScreenshotRows);
 

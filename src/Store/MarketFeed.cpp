@@ -48,6 +48,8 @@ MarketFeed::MarketFeed(StoreStorage &storage, const Holdings &holdings, const Ap
     restoreIntradayBooks(ticksFile);
     restoreWatchIndices();
     restoreCurrencyRates();
+    for (auto changed : {&MarketFeed::alpacaAPIKeyChanged, &MarketFeed::alpacaAPISecretChanged})
+        connect(this, changed, this, [this] { m_alpacaSaveRefused = false; });
 }
 
 MarketFeed::~MarketFeed()

@@ -188,4 +188,7 @@ private:
     // The last key save failed: the status keeps saying so until a save
     // succeeds or the keys are removed.
     bool m_alpacaSaveFailed = false;
+    // A save refused for what the fields hold: the refusal stays in view
+    // until the user changes a field.
+    bool m_alpacaSaveRefused = false;
 };

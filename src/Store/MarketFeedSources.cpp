@@ -122,8 +122,8 @@ void MarketFeed::useAlpacaKeys(const AlpacaKeyPair &keys)
 void MarketFeed::setAlpacaConnectionStatus(QString status)
 {
     // Keys that could not be saved will be gone after a restart; say that
-    // rather than that they work.
-    if (m_alpacaSaveFailed)
+    // rather than that they work; a refused save says why until the fields change.
+    if (m_alpacaSaveFailed || m_alpacaSaveRefused)
         return;
     setAlpacaStatus(std::move(status));
 }
@@ -165,13 +165,16 @@ void MarketFeed::saveAlpacaCredentials()
     switch (AlpacaCredentials::check(m_alpacaAPIKey, m_alpacaAPISecret)) {
     case AlpacaCredentials::Check::incomplete:
         setAlpacaStatus(AlpacaCredentials::incompleteStatus(m_alpacaAPIKey, m_alpacaAPISecret));
+        m_alpacaSaveRefused = true;
         return;
     case AlpacaCredentials::Check::unsafe:
         setAlpacaStatus(AlpacaCredentials::kEnteredKeysUnsafe);
+        m_alpacaSaveRefused = true;
         return;
     case AlpacaCredentials::Check::usable:
         break;
     }
+    m_alpacaSaveRefused = false;
     // A pair that could not be written still serves this run; the status
     // keeps saying it will be gone after a restart.
     useAlpacaKeys({m_alpacaAPIKey, m_alpacaAPISecret});
@@ -188,6 +191,7 @@ void MarketFeed::saveAlpacaCredentials()
 void MarketFeed::clearAlpacaCredentials()
 {
     m_hasLoadedAlpacaCredentials = true;
+    m_alpacaSaveRefused = false;
     if (!TallypupCredentialStore::remove()) {
         setAlpacaStatus(AlpacaCredentials::kRemoveFailed);
         return;

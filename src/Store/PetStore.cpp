@@ -31,6 +31,7 @@ PetStore::PetStore(Settings &settings, PetStoreServices services, QObject *paren
 
     connect(m_holdings.get(), &Holdings::positionsEdited, this,
             &PetStore::reconcileReturnDisplaySelectionAfterPositionsChange);
+    connect(m_holdings.get(), &Holdings::importedPositionsChanged, this, &PetStore::followImportRowsMessage);
     connect(m_news.get(), &NewsAndAlerts::newsNotificationRequested, m_notifications.get(),
             &SystemNotifications::sendNewsNotification);
     connect(m_notifications.get(), &SystemNotifications::newsNotificationShown, m_news.get(),

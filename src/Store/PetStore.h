@@ -123,7 +123,8 @@ public:
     void loadPositionImportExample();
     // Replaces the holdings by the reviewed rows, keeping the US holdings
     // (ScreenshotImport::applyPreservingUS), saves at once and refreshes the
-    // market; nothing changes while a row has no code (the status names it).
+    // market; nothing changes while a row has no code or two rows share a US
+    // code (the status names them, and follows the rows as they are edited).
     // Other holdings that no row stands for go (the review names them and
     // asks beforehand: ScreenshotImport::missingFromRows).
     void applyImportedPositionsPreservingUS();
@@ -244,6 +245,10 @@ private:
     // Ends the running import generation and starts a new one; its token is
     // cancelled when the next one begins or the store goes.
     CancellationToken beginImportGeneration();
+    // A status that names review rows; while it is the one shown, it
+    // follows their edits (ScreenshotImport::rowsMessage).
+    void setImportRowsMessage(ScreenshotImport::RowsMessage kind, QList<QUuid> ids, const QString &text);
+    void followImportRowsMessage();
 
     // Built in this order, each may read those above it; they go in reverse,
     // so the news and the market stop before what they read is gone.
@@ -258,6 +263,12 @@ private:
     CancellationSource m_importGeneration;
     // Review rows whose code the user typed, with the name they had then.
     QHash<QUuid, QString> m_untrustedImportNames;
+    struct ImportRowsMessage {
+        ScreenshotImport::RowsMessage kind;
+        QList<QUuid> ids;
+        QString text; // as last shown
+    };
+    std::optional<ImportRowsMessage> m_importRowsMessage;
     // The typed codes (by row) whose names are being looked up.
     QMultiHash<QUuid, QString> m_namingImportedRows;
     // The stored code each holding being edited in place had when its edit began.

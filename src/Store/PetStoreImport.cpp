@@ -66,6 +66,7 @@ QCoro::Task<bool> PetStore::importPositionScreenshot(QImage image)
     AnonymousUsageAnalytics::report(EventName::ocrImportStarted, {}, std::nullopt, settings);
     const CancellationToken generation = beginImportGeneration();
     m_untrustedImportNames.clear();
+    m_holdings->setImportIsExample(false);
     m_holdings->setScreenshot(image);
     m_holdings->setImportedPositions({});
     m_holdings->setIsRecognizingScreenshot(true);
@@ -105,6 +106,7 @@ void PetStore::loadPositionImportExample()
     beginImportGeneration();
     m_untrustedImportNames.clear();
     m_holdings->setScreenshot(QImage());
+    m_holdings->setImportIsExample(true);
     m_holdings->setImportedPositions(Import::exampleRows());
     m_holdings->setScreenshotImportMessage(Import::exampleMessage());
 }
@@ -112,16 +114,18 @@ void PetStore::loadPositionImportExample()
 void PetStore::applyImportedPositionsPreservingUS()
 {
     const QList<Position> rows = m_holdings->importedPositions();
-    const auto outcome = Import::applyOutcome(rows, m_holdings->positions(), m_untrustedImportNames);
+    const auto outcome =
+        Import::applyOutcome(rows, m_holdings->positions(), m_untrustedImportNames, m_holdings->importIsExample());
     if (!outcome)
         return;
     if (!outcome->applied) {
-        m_holdings->setScreenshotImportMessage(outcome->message);
+        setImportRowsMessage(outcome->refusal, outcome->namedRows, outcome->message);
         return;
     }
     // A resolution still running must not write into rows that are applied.
     beginImportGeneration();
     m_untrustedImportNames.clear();
+    m_holdings->setImportIsExample(false);
     m_holdings->setPositions(outcome->positions);
     m_holdings->setImportedPositions(outcome->rows);
     m_holdings->setScreenshotImportMessage(outcome->message);
@@ -135,6 +139,7 @@ void PetStore::discardImportedPositions()
 {
     beginImportGeneration();
     m_untrustedImportNames.clear();
+    m_holdings->setImportIsExample(false);
     m_holdings->setImportedPositions({});
     m_holdings->setScreenshot(QImage());
     m_holdings->setScreenshotImportMessage(std::nullopt);
@@ -154,6 +159,7 @@ QCoro::Task<> PetStore::resolveImportedPositionSymbols()
             pending.append(row.id);
     }
     QStringList unresolved;
+    QList<QUuid> unresolvedIDs;
     for (const QUuid &id : std::as_const(pending)) {
         const qsizetype at = indexOf(m_holdings->importedPositions(), id);
         // Removed, or given a code by the user, before its turn.
@@ -178,6 +184,7 @@ QCoro::Task<> PetStore::resolveImportedPositionSymbols()
         const qsizetype now = indexOf(rows, id);
         if (!match || now < 0) {
             unresolved.append(name);
+            unresolvedIDs.append(id);
             continue;
         }
         // A code the user typed while the search ran is theirs to keep.
@@ -187,8 +194,11 @@ QCoro::Task<> PetStore::resolveImportedPositionSymbols()
         rows[now].symbol = match->symbol();
         m_holdings->setImportedPositions(std::move(rows));
     }
-    m_holdings->setScreenshotImportMessage(unresolved.isEmpty() ? Resolution::resolvedMessage()
-                                                                : Resolution::unresolvedMessage(unresolved));
+    if (unresolved.isEmpty())
+        m_holdings->setScreenshotImportMessage(Resolution::resolvedMessage());
+    else
+        setImportRowsMessage(Import::RowsMessage::unresolvedCodes, unresolvedIDs,
+                             Resolution::unresolvedMessage(unresolved));
     m_holdings->setIsResolvingImportedSymbols(false);
 }
 
@@ -254,6 +264,30 @@ void PetStore::nameImportedRowsFromTypedCodes()
         if (m_untrustedImportNames.contains(row.id))
             nameImportedPositionFromCode(row.id);
     }
+}
+
+void PetStore::setImportRowsMessage(Import::RowsMessage kind, QList<QUuid> ids, const QString &text)
+{
+    m_importRowsMessage = ImportRowsMessage{kind, std::move(ids), text};
+    m_holdings->setScreenshotImportMessage(text);
+}
+
+void PetStore::followImportRowsMessage()
+{
+    // Only while no other status has taken its place; a review emptied is
+    // ended by whoever emptied it, who says what became of it.
+    if (!m_importRowsMessage || m_holdings->screenshotImportMessage() != m_importRowsMessage->text
+        || m_holdings->importedPositions().isEmpty()) {
+        m_importRowsMessage.reset();
+        return;
+    }
+    const std::optional<QString> now =
+        Import::rowsMessage(m_importRowsMessage->kind, m_importRowsMessage->ids, m_holdings->importedPositions());
+    if (now)
+        m_importRowsMessage->text = *now;
+    else
+        m_importRowsMessage.reset();
+    m_holdings->setScreenshotImportMessage(now);
 }
 
 std::optional<Position> PetStore::matchingPosition(const Position &row, const QList<Position> &positions)

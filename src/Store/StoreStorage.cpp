@@ -15,6 +15,7 @@ StoreStorage::StoreStorage(Settings &settings, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
 {
+    noteSettingsNotAFile();
     recoverDamagedSettings();
     // Folders an older version (or the umask) left open to every local user.
     for (const QString &folder : QStringList{QFileInfo(m_settings.filePath()).absolutePath(), Paths::dataDirectory(),
@@ -22,6 +23,24 @@ StoreStorage::StoreStorage(Settings &settings, QObject *parent)
         SafeFile::narrowToOwner(folder);
     SafeFile::narrowToOwner(m_settings.filePath());
     setAsideOversizedValues();
+}
+
+void StoreStorage::noteSettingsNotAFile()
+{
+    const Settings::Opening &opening = m_settings.opening();
+    for (const Settings::Displaced &displaced : opening.displaced) {
+        m_settingsUnsound = true;
+        const bool isFile = displaced.path == m_settings.filePath();
+        QString message = (isFile ? u"设置文件 "_s : u"设置文件的锁 "_s) + displaced.path + u" 不是普通文件，没有读取"_s;
+        if (displaced.movedTo.isEmpty())
+            message += u"，也没能移开；这次的改动只保留在内存中。"_s;
+        else if (!isFile)
+            message += u"，已移到 "_s + displaced.movedTo + u"。"_s;
+        else
+            message += u"，已移到 "_s + displaced.movedTo
+                + (opening.restored ? u"；已用上次正常启动时的副本恢复。"_s : u"；没有可恢复的副本，设置从头开始。"_s);
+        noteAtStart(message);
+    }
 }
 
 void StoreStorage::recoverDamagedSettings()
@@ -141,4 +160,22 @@ void StoreStorage::noteUnreadable(const SettingKey &key, const QString &what, co
         ? QString(what + u"无法读取，备份副本也没能写入；在你"_s + whenOverwritten + u"之前不会覆盖原来的内容。"_s)
         : QString(what + u"无法读取，原内容已备份到 "_s + copy + u"；在你"_s + whenOverwritten + u"之前不会覆盖它。"_s);
     noteAtStart(message);
+}
+
+bool StoreStorage::restoreFromLastGood(const SettingKey &key, const QString &what,
+                                       const std::function<bool(const QByteArray &)> &reads)
+{
+    const QVariant copy = m_settings.lastGoodValue(key);
+    if (copy.typeId() != QMetaType::QByteArray || !reads(copy.toByteArray()))
+        return false;
+    // The unreadable value is only replaced once it is safe elsewhere.
+    const QString aside = DataRecovery::preserve(key, m_settings.raw(key));
+    if (aside.isEmpty())
+        return false;
+    m_settingsUnsound = true;
+    m_settings.setData(key, copy.toByteArray());
+    commitSettings();
+    noteAtStart(what + u"无法读取，已用上次正常启动时的副本恢复，之后的改动可能丢失；原内容已备份到 "_s + aside
+                + u"。"_s);
+    return true;
 }

@@ -63,6 +63,12 @@ public:
     // Copies the unreadable value aside and says so in dataRecoveryMessages():
     // "<what> 无法读取…在你<whenOverwritten>之前不会覆盖它。"
     void noteUnreadable(const SettingKey &key, const QString &what, const QString &whenOverwritten);
+    // Puts the last good copy's value of a data key in place of an unreadable
+    // one, when the copy holds one that `reads` takes: the unreadable value
+    // goes to recovery/ first, and dataRecoveryMessages() says both. False,
+    // with nothing changed, when the copy cannot help.
+    bool restoreFromLastGood(const SettingKey &key, const QString &what,
+                             const std::function<bool(const QByteArray &)> &reads);
     // Whether the key's value was moved out of the settings at start as far
     // too large: the key is absent now, but its feature must not act as on a
     // first start.
@@ -78,6 +84,7 @@ signals:
     void dataRecoveryMessagesChanged();
 
 private:
+    void noteSettingsNotAFile();
     void recoverDamagedSettings();
     void setAsideOversizedValues();
 

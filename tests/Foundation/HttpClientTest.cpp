@@ -2,6 +2,7 @@
 
 #include "fakes/FakeClock.h"
 #include "fakes/FakeHttpService.h"
+#include "fakes/FakeRawServer.h"
 #include "support/WireAssertions.h"
 
 #include <QCoroTask>
@@ -276,4 +277,143 @@ TEST(HttpClient, aPostCarriesItsOwnHeadersAndItsLengthOnly)
                                                  {"Content-Type", "application/json"},
                                                  {"Content-Length", QByteArray::number(request.body.size())}}));
     EXPECT_EQ(sent.body, request.body);
+}
+
+namespace {
+
+using Answer = FakeRawServer::Answer;
+using Ending = FakeRawServer::Ending;
+
+HttpRequest requestTo(const FakeRawServer &server, const QString &path = QStringLiteral("/q"))
+{
+    HttpRequest request;
+    request.url = QUrl(server.baseUrl().toString() + path);
+    return request;
+}
+
+// A head of exactly `size` bytes, its blank line included.
+QByteArray headOf(qsizetype size, const QByteArray &statusLine = "HTTP/1.1 200 OK")
+{
+    const QByteArray start = statusLine + "\r\nContent-Length: 2\r\nX-Filler: ";
+    return start + QByteArray(size - start.size() - 4, 'x') + "\r\n\r\n";
+}
+
+const QByteArray kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+
+} // namespace
+
+// A server that sends "100 Continue" for ever: every head of the answer counts
+// against the one head limit, so the client gives up after 64 KB of them
+// instead of parsing heads until the deadline.
+TEST(HttpClient, endlessInterimHeadsEndAtTheHeadLimit)
+{
+    FakeRawServer server;
+    server.answer({{}, [] { return kContinue.repeated(640); }, Ending::Close});
+    HttpClient client;
+    HttpRequest request = requestTo(server);
+    request.deadline = 3s;
+
+    const HttpResponse response = QCoro::waitFor(client.send(request));
+    EXPECT_EQ(response.error, HttpResponse::Error::TooLarge) << response.errorText.toStdString();
+}
+
+// The limit holds for every head an answer has, for the heads of each
+// redirected request, and to the byte, wherever the pieces happen to end.
+TEST(HttpClient, theHeadLimitHoldsForEveryHead)
+{
+    const QByteArray ok = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+    const struct {
+        const char *what;
+        QList<Answer> answers;
+        std::optional<HttpResponse::Error> error; // none: the answer is read
+    } cases[] = {
+        {"one head of 64 KB", {{{headOf(64 * 1024) + "ok"}}}, std::nullopt},
+        {"one head of 64 KB and 4 bytes", {{{headOf(64 * 1024 + 4) + "ok"}}}, HttpResponse::Error::TooLarge},
+        {"interim heads and the answer within 64 KB", {{{kContinue.repeated(100) + ok}}}, std::nullopt},
+        {"interim heads past 64 KB, each one small", {{{kContinue.repeated(3000) + ok}}}, HttpResponse::Error::TooLarge},
+        {"a redirect, then a head past 64 KB",
+         {{{"HTTP/1.1 302 Found\r\nLocation: /next\r\nContent-Length: 0\r\n\r\n"}}, {{headOf(64 * 1024 + 4) + "ok"}}},
+         HttpResponse::Error::TooLarge},
+    };
+    for (const auto &c : cases) {
+        FakeRawServer server;
+        for (const Answer &answer : c.answers)
+            server.answer(answer);
+        HttpClient client;
+        const HttpResponse response = QCoro::waitFor(client.send(requestTo(server)));
+        if (c.error) {
+            EXPECT_EQ(response.error, *c.error) << c.what << ": " << response.errorText.toStdString();
+        } else {
+            EXPECT_TRUE(response.ok()) << c.what << ": " << response.errorText.toStdString();
+            EXPECT_EQ(response.body, "ok") << c.what;
+        }
+        EXPECT_EQ(server.requests().size(), c.answers.size()) << c.what;
+    }
+}
+
+// A head that arrives slowly but steadily is traffic: each piece starts the
+// silence again, as body bytes do.
+TEST(HttpClient, headBytesStillArrivingRestartTheSilence)
+{
+    FakeClock clock;
+    FakeRawServer server;
+    server.answer({{}, {}, Ending::StayOpen});
+    HttpClient client;
+    HttpRequest request = requestTo(server);
+    request.transferTimeout = 8s;
+    request.deadline = 120s;
+
+    auto pending = client.send(request);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests().isEmpty(); }, 5000));
+    const QList<QByteArray> pieces{"HTTP/1.1 200 OK\r\n", "Content-Type: text/plain\r\n", "Content-Length: 2\r\n",
+                                   "X-Note: slow\r\n", "\r\nok"};
+    for (const QByteArray &piece : pieces) {
+        clock.advance(5s); // well within the silence, but together far beyond it
+        ASSERT_FALSE(pending.isReady()) << piece.toStdString();
+        server.write(piece);
+        if (&piece != &pieces.last()) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return clock.nextDue() == clock.now().addSecs(8); }, 2000))
+                << "the silence did not start again at " << piece.toStdString();
+        }
+    }
+    const HttpResponse response = QCoro::waitFor(std::move(pending));
+    EXPECT_TRUE(response.ok()) << response.errorText.toStdString();
+    EXPECT_EQ(response.body, "ok");
+}
+
+// Over TLS a body shorter than its framing says is cut, never whole; a body
+// that runs until the connection closes is whole only with the closing alert,
+// since a dropped connection says nothing of who dropped it.
+TEST(HttpClient, aTlsBodyEndsWhereItsFramingOrTheClosingAlertSays)
+{
+    const struct {
+        const char *what;
+        QByteArray answer;
+        Ending ending;
+        bool whole;
+    } cases[] = {
+        {"length, all there, dropped", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", Ending::DropWithoutAlert, true},
+        {"length, short, dropped", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nhello", Ending::DropWithoutAlert, false},
+        {"length, short, closed with the alert", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nhello", Ending::Close, false},
+        {"chunked, cut inside a chunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n9\r\nhel",
+         Ending::DropWithoutAlert, false},
+        {"chunked, without the last chunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n",
+         Ending::DropWithoutAlert, false},
+        {"until close, dropped", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nhello", Ending::DropWithoutAlert, false},
+        {"until close, with the alert", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nhello", Ending::Close, true},
+    };
+    for (const auto &c : cases) {
+        FakeRawServer server(FakeRawServer::Transport::Tls);
+        server.answer({{c.answer}, {}, c.ending});
+        HttpClient client;
+        const HttpResponse response = QCoro::waitFor(client.send(requestTo(server)));
+        ASSERT_EQ(server.requests().size(), 1) << c.what << ": " << response.errorText.toStdString();
+        if (c.whole) {
+            EXPECT_TRUE(response.ok()) << c.what << ": " << response.errorText.toStdString();
+            EXPECT_EQ(response.body, "hello") << c.what;
+        } else {
+            EXPECT_EQ(response.error, HttpResponse::Error::Network) << c.what;
+            EXPECT_TRUE(response.body.isEmpty()) << c.what;
+        }
+    }
 }

@@ -174,6 +174,31 @@ TEST(NumbersTypedText, signedFieldsReadByTheSameRule)
     }
 }
 
+// Commas count only where they group thousands; anywhere else the text is no number.
+TEST(NumbersTypedText, aCommaOutOfPlaceMakesNoNumber)
+{
+    const std::pair<const char *, std::optional<double>> cases[] = {
+        {"1,99.5", std::nullopt},
+        {"１，９９．５", std::nullopt},
+        {"12,3456", std::nullopt},
+        {"1,2,345", std::nullopt},
+        {"1,,000", std::nullopt},
+        {",100", std::nullopt},
+        {"100,", std::nullopt},
+        {"0,500", std::nullopt},
+        {"1.000,5", std::nullopt},
+        {"1e3,000", std::nullopt},
+        {",", std::nullopt},
+        {"1,000", 1000.0},
+        {" -12,345.5 ", -12345.5},
+        {"+1,234,567.25", 1234567.25},
+        {"999,999", 999999.0},
+        {"1,000e3", 1e6},
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(Numbers::parseTyped(QString::fromUtf8(text)), expected) << text;
+}
+
 // Exact ties go to the even digit, as C's printf writes them; a value just
 // below or above a tie in binary rounds to the nearer side.
 TEST(NumbersFixed, writesWhatCsPrintfWritesTiesIncluded)

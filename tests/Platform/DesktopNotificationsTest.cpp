@@ -160,3 +160,34 @@ TEST_F(DesktopNotificationsTest, aServerWithoutActionsGetsNoButtonsAndPlainBodie
     EXPECT_EQ(server.notifications.constFirst().body, u"A & B"_s);
     EXPECT_FALSE(server.notifications.constFirst().hints.contains(u"sound-name"_s));
 }
+
+// Direction controls in a text (a news title's right-to-left override, say)
+// would turn the bubble's text around; the desktop gets the text without them.
+TEST_F(DesktopNotificationsTest, directionControlsNeverReachTheDesktop)
+{
+    FakeNotificationServer server(connect(u"server"_s));
+    DesktopNotifications notifications(connect(u"app"_s));
+    const struct {
+        QString sent;
+        QString shown;
+    } cases[] = {
+        {u"央行\u202E降准0.5个百分点"_s, u"央行降准0.5个百分点"_s},
+        {u"\u200E左\u200F右\u061C"_s, u"左右"_s},
+        {u"\u202A嵌入\u202B嵌入\u202C"_s, u"嵌入嵌入"_s},
+        {u"\u202D覆盖\u202C"_s, u"覆盖"_s},
+        {u"\u2066隔离\u2067隔离\u2068隔离\u2069"_s, u"隔离隔离隔离"_s},
+        // Joiners and other format characters are part of the text.
+        {u"👨\u200D👩 العربية"_s, u"👨\u200D👩 العربية"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        server.notifications.clear();
+        ASSERT_EQ(post(notifications, NotificationContent::make(u"stock-news-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                                                c.sent + u" · 最新资讯"_s, c.sent,
+                                                                QString(NotificationContent::newsThread))),
+                  true);
+        ASSERT_EQ(server.notifications.size(), 1);
+        EXPECT_EQ(server.notifications.constFirst().summary, c.shown + u" · 最新资讯"_s);
+        EXPECT_EQ(server.notifications.constFirst().body, c.shown);
+    }
+}

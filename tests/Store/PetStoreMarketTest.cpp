@@ -302,6 +302,34 @@ TEST_F(MarketStoreTest, aFailedKeySaveStaysInViewUntilASaveWorksOrTheKeysAreRemo
     EXPECT_EQ(store.market().alpacaStatus(), Status::kNotConfigured);
 }
 
+TEST_F(MarketStoreTest, aRefusedKeySaveStaysInViewThroughRefreshesUntilTheUserChangesAField)
+{
+    const Position apple = holding(u"苹果"_s, u"usAAPL"_s);
+    PetStore &store = startHolding(kUsOvernight, {apple}, kShanghai);
+    serveQuotes({{u"usAAPL"_s, {100, 1, 1}}});
+    const struct {
+        const char *what;
+        QString key, secret, status;
+    } refused[] = {
+        {"a blank secret", u"PKTEST"_s, QString(), Status::kMissingSecret},
+        {"a line break inside", u"PK\nTEST"_s, u"s3cret"_s, Status::kEnteredKeysUnsafe},
+    };
+    for (const auto &c : refused) {
+        store.market().setAlpacaAPIKey(c.key);
+        store.market().setAlpacaAPISecret(c.secret);
+        store.market().saveAlpacaCredentials();
+        ASSERT_EQ(store.market().alpacaStatus(), c.status) << c.what;
+        // The overnight step of each refresh reports the connection.
+        EXPECT_TRUE(refresh()) << c.what;
+        EXPECT_TRUE(refresh()) << c.what;
+        EXPECT_EQ(store.market().alpacaStatus(), c.status) << c.what << ": the refusal stays";
+
+        store.market().setAlpacaAPISecret(c.secret + u"x"_s);
+        EXPECT_TRUE(refresh()) << c.what;
+        EXPECT_EQ(store.market().alpacaStatus(), Status::kNotConfigured) << c.what << ": a changed field ends it";
+    }
+}
+
 TEST_F(MarketStoreTest, typedKeysReachTheBrokerageOnlyOnceSaved)
 {
     const Position apple = holding(u"苹果"_s, u"usAAPL"_s);

@@ -271,6 +271,8 @@ TEST_F(StoreRoundTripTest, aCorruptValueFallsBackForItsOwnKeyAndKeepsEveryOtherK
         QFile::remove(settingsPath());
         QFile::copy(valid, settingsPath());
         seedRaw(name, corrupt);
+        // Without a last good copy to take it from, the key falls back on its own.
+        QFile::remove(settingsPath() + u".last-good"_s);
         PetStore &store = start();
         QMap<QString, QString> withCorruptKey = restoredState(store);
         if (name == QString(Keys::positions.name)) {

@@ -187,9 +187,22 @@ TEST_F(ScreenshotImportTest, theExampleAppliedReplacesAPortfolioWithoutUSHolding
     EXPECT_EQ(namesOf(import().positions()),
               (QStringList{u"纳指科技ETF景顺/sz159509"_s, u"纳指ETF广发/sz159941"_s, u"中概互联网ETF/sh513050"_s}));
     EXPECT_EQ(import().positions()[1].id, held.id);
-    EXPECT_EQ(import().screenshotImportMessage(), u"已清空旧仓位并写入截图仓位"_s);
+    EXPECT_EQ(import().screenshotImportMessage(), u"已用虚构示例替换旧仓位"_s) << "made-up data, said so";
     EXPECT_TRUE(import().importedPositions().isEmpty());
     EXPECT_TRUE(import().screenshot().isNull());
+    EXPECT_FALSE(import().importIsExample());
+
+    // Rows recognised after the example are the user's own.
+    store.loadPositionImportExample();
+    EXPECT_TRUE(import().importIsExample());
+    recognizer->answers.push_back({{{recognised(u"甲"_s, 1, 1)}, std::nullopt}, 0s});
+    QCoro::waitFor(store.importPositionScreenshot(screenshotImage()));
+    EXPECT_FALSE(import().importIsExample());
+    QList<Position> rows = import().importedPositions();
+    rows[0].symbol = u"sh600001"_s;
+    import().setImportedPositions(rows);
+    store.applyImportedPositionsPreservingUS();
+    EXPECT_EQ(import().screenshotImportMessage(), u"已清空旧仓位并写入截图仓位"_s);
 }
 
 TEST_F(ScreenshotImportTest, applyingKeepsUSHoldingsTheirAlertsAndSavesAtOnce)
@@ -282,6 +295,61 @@ TEST_F(ScreenshotImportTest, rowsWithoutACodeBlockTheApplyAndAreNamed)
     import().setImportedPositions({});
     store.applyImportedPositionsPreservingUS();
     EXPECT_EQ(import().screenshotImportMessage(), u"请先为「甲、乙」手动输入证券代码"_s) << "no rows: nothing at all";
+}
+
+TEST_F(ScreenshotImportTest, rowsSharingAUSCodeBlockTheApplyAndNothingIsDropped)
+{
+    const Position held = holding(u"旧仓"_s, u"sh600000"_s);
+    PetStore &store = startImporting({held});
+    Position first = recognised(u"苹果公司"_s, 2100, 0.5);
+    first.symbol = u"usAAPL"_s;
+    Position second = recognised(u"苹果"_s, 900, 0.5);
+    second.symbol = u"aapl"_s;
+    import().setImportedPositions({first, second});
+    store.applyImportedPositionsPreservingUS();
+    EXPECT_EQ(import().screenshotImportMessage(), u"「苹果公司、苹果」的代码都是 usAAPL，请改正后再更新"_s);
+    EXPECT_EQ(import().positions(), QList<Position>{held});
+    EXPECT_EQ(import().importedPositions().size(), 2);
+    EXPECT_EQ(Positions::decode(*disk()->readData(Keys::positions)), QList<Position>{held});
+
+    store.setImportedPositionSymbol(second.id, u"usAPLE"_s);
+    EXPECT_FALSE(import().screenshotImportMessage()) << "resolved: nothing left to say";
+    store.applyImportedPositionsPreservingUS();
+    EXPECT_EQ(namesOf(import().positions()), (QStringList{u"苹果公司/usAAPL"_s, u"苹果/usAPLE"_s}));
+}
+
+TEST_F(ScreenshotImportTest, aStatusNamingRowsFollowsTheirEditsUntilAnotherTakesItsPlace)
+{
+    PetStore &store = startImporting();
+    const QList<Position> rows{recognised(u"甲"_s, 1, 1), recognised(u"乙"_s, 1, 1), recognised(u"丙"_s, 1, 1),
+                               recognised(u"丁"_s, 1, 1), recognised(u"戊"_s, 1, 1)};
+    import().setImportedPositions(rows);
+    store.applyImportedPositionsPreservingUS();
+    EXPECT_EQ(import().screenshotImportMessage(), u"请先为「甲、乙、丙等 5 条」手动输入证券代码"_s);
+
+    store.setImportedPositionSymbol(rows[0].id, u"sh600001"_s);
+    store.setImportedPositionSymbol(rows[2].id, u"sh600003"_s);
+    EXPECT_EQ(import().screenshotImportMessage(), u"请先为「乙、丁、戊」手动输入证券代码"_s);
+    QList<Position> edited = import().importedPositions();
+    edited[1].name = u"乙醇"_s;
+    import().setImportedPositions(edited);
+    EXPECT_EQ(import().screenshotImportMessage(), u"请先为「乙醇、丁、戊」手动输入证券代码"_s);
+    for (const qsizetype i : {1, 3, 4})
+        store.setImportedPositionSymbol(rows[i].id, u"sh60000"_s + QString::number(i + 1));
+    EXPECT_FALSE(import().screenshotImportMessage());
+
+    // A resolution's list of rows it could not match follows the same way.
+    service.on(kSearch, Reply::text(""));
+    import().setImportedPositions({recognised(u"无此股"_s, 1, 1), recognised(u"也没有"_s, 1, 1)});
+    QCoro::waitFor(store.resolveImportedPositionSymbols());
+    EXPECT_EQ(import().screenshotImportMessage(), u"未能确认「无此股、也没有」的证券代码，请手动输入后再更新"_s);
+    store.setImportedPositionSymbol(import().importedPositions()[0].id, u"sz000001"_s);
+    EXPECT_EQ(import().screenshotImportMessage(), u"未能确认「也没有」的证券代码，请手动输入后再更新"_s);
+
+    // Another status in its place is left alone.
+    import().setScreenshotImportMessage(u"无法读取这张图片，请选择 PNG、JPG 或系统支持的图片格式"_s);
+    store.setImportedPositionSymbol(import().importedPositions()[1].id, u"sz000002"_s);
+    EXPECT_EQ(import().screenshotImportMessage(), u"无法读取这张图片，请选择 PNG、JPG 或系统支持的图片格式"_s);
 }
 
 // ---- Code resolution ----

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 namespace Keys = SettingsKeys;
@@ -147,6 +148,108 @@ TEST_F(StoreTest, aWatchListOrAlertsStoredAsTextAreCopiedAsideAndKeptLikeUnreada
         store.save();
         EXPECT_EQ(QSettings(settingsPath(), QSettings::IniFormat).value(QString(c.key.name)), QVariant(c.text));
     }
+}
+
+TEST_F(StoreTest, aValueThatNoLongerReadsIsTakenFromTheLastGoodCopyAndTheUnreadableOneKeptAside)
+{
+    const Position held = holding(u"招商银行"_s, u"sh600036"_s);
+    TradeRecord record;
+    record.name = u"招商银行"_s;
+    record.symbol = u"sh600036"_s;
+    record.date = QDateTime::fromSecsSinceEpoch(1'760'000'000, Qt::UTC);
+    record.price = 40;
+    record.quantity = 100;
+    record.amount = 4000;
+    const QByteArray positions = Positions::encode({held});
+    const QByteArray journal = TradeRecordStore::encode({record});
+    const QByteArray alerts = PriceAlertRules::encode({{held.id, PriceAlertRule::make(held.id, 38, 45, true)}});
+    const struct {
+        const SettingKey &key;
+        QString what;
+        QByteArray good;
+    } cases[] = {
+        {Keys::positions, u"持仓数据"_s, positions},
+        {Keys::tradeRecords, u"交易记录"_s, journal},
+        {Keys::priceAlerts, u"价格提醒"_s, alerts},
+    };
+    const auto shown = [](const PetStore &store, const SettingKey &key) {
+        if (&key == &Keys::positions)
+            return Positions::encode(store.holdings().positions());
+        if (&key == &Keys::tradeRecords)
+            return TradeRecordStore::encode(store.holdings().tradeRecords());
+        return PriceAlertRules::encode(store.holdings().priceAlerts());
+    };
+    for (const auto &c : cases) {
+        const char *name = c.key.name.data();
+        m_store.reset();
+        QFile::remove(settingsPath());
+        QFile::remove(m_settings ? m_settings->lastGoodPath() : QString());
+        seed([&](Settings &s) {
+            s.setData(Keys::positions, positions);
+            s.setData(Keys::tradeRecords, journal);
+            s.setData(Keys::priceAlerts, alerts);
+        });
+        // This start reads everything and keeps the file as the last good copy.
+        start();
+        m_store.reset();
+        // One byte flipped inside the value; the file itself still reads whole.
+        QByteArray flipped = c.good;
+        flipped[flipped.indexOf(':')] = ';';
+        seedRaw(QString(c.key.name), QVariant(flipped));
+
+        const PetStore &store = start();
+        EXPECT_EQ(shown(store, c.key), c.good) << name;
+        ASSERT_EQ(store.storage().dataRecoveryMessages().size(), 1) << name;
+        const QString notice = store.storage().dataRecoveryMessages()[0];
+        EXPECT_TRUE(notice.startsWith(c.what + u"无法读取，已用上次正常启动时的副本恢复"_s)) << notice.toStdString();
+        EXPECT_EQ(fileNamedIn(notice, Paths::dataDirectory()), flipped) << name;
+        EXPECT_EQ(disk()->readData(c.key), c.good) << name << ": the next start reads it too";
+    }
+
+    // Without a copy that reads the value, the list stays empty and the value untouched.
+    m_store.reset();
+    QFile::remove(m_settings->lastGoodPath());
+    QByteArray flipped = positions;
+    flipped[flipped.indexOf(':')] = ';';
+    seedRaw(QString(Keys::positions.name), QVariant(flipped));
+    const PetStore &store = start();
+    EXPECT_TRUE(store.holdings().positions().isEmpty());
+    ASSERT_EQ(store.storage().dataRecoveryMessages().size(), 1);
+    EXPECT_TRUE(store.storage().dataRecoveryMessages()[0].startsWith(u"持仓数据无法读取，原内容已备份到 "_s));
+    EXPECT_EQ(disk()->readData(Keys::positions), flipped);
+}
+
+TEST_F(StoreTest, aFifoInPlaceOfTheSettingsFileOrItsLockIsMovedAsideUnreadWithANotice)
+{
+    const Position held = holding(u"招商银行"_s, u"sh600036"_s);
+    seed([&](Settings &s) { s.setData(Keys::positions, Positions::encode({held})); });
+    start();
+    m_store.reset();
+    const QString lock = settingsPath() + u".lock"_s;
+    ASSERT_TRUE(QFile::remove(settingsPath()));
+    for (const QString &path : {settingsPath(), lock})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0) << path.toStdString();
+
+    // Qt's reader would wait here for a writer that never comes: a run that
+    // waits is ended rather than left hanging.
+    ::alarm(30);
+    PetStore &store = start();
+    ::alarm(0);
+    EXPECT_EQ(store.holdings().positions(), QList<Position>{held}) << "the last good copy took the FIFO's place";
+    const QStringList notices = store.storage().dataRecoveryMessages();
+    ASSERT_EQ(notices.size(), 2) << notices.join(u'\n').toStdString();
+    EXPECT_TRUE(notices[0].startsWith(u"设置文件 "_s + settingsPath() + u" 不是普通文件，没有读取，已移到 "_s))
+        << notices[0].toStdString();
+    EXPECT_TRUE(notices[0].endsWith(u"；已用上次正常启动时的副本恢复。"_s)) << notices[0].toStdString();
+    EXPECT_TRUE(notices[1].startsWith(u"设置文件的锁 "_s + lock + u" 不是普通文件"_s)) << notices[1].toStdString();
+    for (const QString &path : {settingsPath(), lock}) {
+        const QStringList moved = QDir(QFileInfo(path).absolutePath())
+                                      .entryList({QFileInfo(path).fileName() + u".not-a-file-*"_s}, QDir::System);
+        EXPECT_EQ(moved.size(), 1) << path.toStdString();
+    }
+    store.addStock(kMerchants);
+    EXPECT_FALSE(store.storage().storageError());
+    EXPECT_TRUE(QFileInfo(settingsPath()).isFile());
 }
 
 TEST_F(StoreTest, aFifoInPlaceOfTheKeyFileOrTheTickFileIsRefusedWithANotice)

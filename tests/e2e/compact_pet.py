@@ -36,6 +36,16 @@ def popup_menu_at(point):
     return None
 
 
+HELP = "单击查看持仓详情，双击关闭宠物，按住拖动"
+
+
+def help_window(card):
+    """The program's one mapped window besides the pet and this card: the pet's help tooltip."""
+    others = [window for window in run("xdotool", "search", "--onlyvisible", "--class", "tallypup").split()
+              if window not in (pet_window(), card)]
+    return others[0] if len(others) == 1 else None
+
+
 def first_refresh_pass(services):
     """The GET request lines of the first refresh pass, once its minute trends have all been asked
     (the news loop's requests, which run beside it, left out)."""
@@ -165,10 +175,26 @@ def main():
             shot = os.path.join(options.artifacts, "e2e-compact-pet-with-card.png")
             run("import", "-window", "root", "-crop", f"{right - left}x{bottom - top}+{left}+{top}", shot)
             check(os.path.exists(shot), f"screenshot saved to {shot}")
+        # ---- Resting there: the pet's help shows beside the open card, covering none of it ----
+        tip = wait_for(lambda: help_window(card), 5) if card is not None else None
+        if check(tip is not None, "resting on the pet shows its help while the positions card is open"):
+            tx, ty, tw, th = geometry(tip)
+            cx, cy, cw, ch = geometry(card)
+            check(tx + tw <= cx or cx + cw <= tx or ty + th <= cy or cy + ch <= ty,
+                  f"the help at {(tx, ty, tw, th)} leaves the card at {(cx, cy, cw, ch)} uncovered")
+            help_node = a11y.named(re.escape(HELP))
+            check(bool(help_node), "the help reads 单击查看持仓详情，双击关闭宠物，按住拖动")
+            px, py, pw, ph = geometry(window)
+            left, top = min(tx, cx, px) - 10, min(ty, cy, py) - 10
+            right, bottom = max(tx + tw, cx + cw, px + pw) + 10, max(ty + th, cy + ch, py + ph) + 10
+            shot = os.path.join(options.artifacts, "e2e-compact-pet-help.png")
+            run("import", "-window", "root", "-crop", f"{right - left}x{bottom - top}+{left}+{top}", shot)
+            check(os.path.exists(shot), f"screenshot saved to {shot}")
         run("xdotool", "mousemove", "10", "10")
         check(wait_for(lambda: window_titled("核心仓位") is None, 3) is not None, "leaving the pet closes the card")
 
         # ---- Click: the dashboard; collapse through the accessibility bus ----
+        active_before = run("xdotool", "getactivewindow").strip()
         run("xdotool", "mousemove", *map(str, pet_centre()), "click", "1")
         expanded_width, expanded_height = 980, 700
         expanded = ((SCREEN[0] - expanded_width) // 2, (SCREEN[1] - expanded_height) // 2, expanded_width, expanded_height)
@@ -185,6 +211,9 @@ def main():
         if check(collapse is not None, "the dashboard offers 收起到宠物"):
             a11y.press(collapse)
         check(frame_is((*START, *COMPACT), 5), "collapsing returns the pet to its place")
+        check(wait_for(lambda: run("xdotool", "getactivewindow").strip() == active_before, 3) is not None,
+              f"the keyboard goes back to the window that had it before the dashboard ({active_before}), "
+              f"not the pet: {run('xdotool', 'getactivewindow').strip()}")
         check(wait_for(lambda: "_NET_WM_STATE_SKIP_TASKBAR" in (state := window_property(pet_window(), "_NET_WM_STATE"))
                        and "_NET_WM_STATE_SKIP_PAGER" in state, 3) is not None,
               "the pet leaves the taskbar and the window switcher again")
@@ -220,15 +249,36 @@ def main():
         run("xdotool", "mousemove", "10", "10")
         check(wait_for(lambda: window_titled("核心仓位") is None, 3) is not None, "leaving the pet closes the card again")
 
+        # ---- Drag by a measured distance: the pet ends under the pointer where it was grabbed ----
+        # Without another window's edges near, where the window manager would hold the pet a moment.
+        other.terminate()
+        other.wait()
+        for dx, dy, step in ((-60, 0, 3), (0, -100, 10)):
+            before = pet_geometry()
+            x, y = pet_centre()
+            run("xdotool", "mousemove", str(x), str(y), "mousedown", "1")
+            steps = max(abs(dx), abs(dy)) // step
+            for i in range(1, steps + 1):
+                run("xdotool", "mousemove", str(x + dx * i // steps), str(y + dy * i // steps))
+                time.sleep(0.03)
+            run("xdotool", "mouseup", "1")
+            target = (before[0] + dx, before[1] + dy, before[2], before[3])
+            landed = wait_for(lambda: pet_geometry() == target, 3)
+            check(landed is not None, f"a drag of {(dx, dy)} in {step} px steps moves the pet by as much: "
+                                      f"from {before[:2]} to {pet_geometry()[:2]}")
+            run("xdotool", "mousemove", "10", "10")
+            wait_for(lambda: window_titled("核心仓位") is None, 3)
+
         # ---- Drag: the window follows, is kept on screen, and the drag is reported ----
         x, y = pet_centre()
+        before = pet_geometry()
         run("xdotool", "mousemove", str(x), str(y), "mousedown", "1")
         for step in range(1, 21):
             run("xdotool", "mousemove", str(x - 10 * step), str(y))
             time.sleep(0.02)
         run("xdotool", "mouseup", "1")
-        moved = wait_for(lambda: (place := pet_geometry())[2] > 0 and place[0] <= START[0] - 180 and place, 3)
-        check(moved and abs(moved[1] - START[1]) <= 2, f"dragging moves the pet left by about 200 px: {moved}")
+        moved = wait_for(lambda: (place := pet_geometry())[2] > 0 and place[0] <= before[0] - 180 and place, 3)
+        check(moved and abs(moved[1] - before[1]) <= 2, f"dragging moves the pet left by about 200 px: {moved}")
         x, y = pet_centre()
         run("xdotool", "mousemove", str(x), str(y), "mousedown", "1")
         for step in range(1, 31):

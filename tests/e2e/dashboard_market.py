@@ -126,7 +126,7 @@ def main():
         trade_rows = wait_for(lambda: [n for n in a11y.showing_names("table row") if n.startswith("日期 ")], 5) or []
         check(len(trade_rows) == 3, f"three trade records are listed: {trade_rows}")
         check(trade_rows[:1] == [f"日期 {local_day(TRADES[0])}，类型 卖出，种类 现货，名称 / 代码 贵州茅台 SH600519，"
-                                 "入场理由 -，出场理由 止盈，买入价 1650，卖出价 1700，数量 100，参考盈亏 +5K CNY，备注 分批卖出"],
+                                 "入场理由 --，出场理由 止盈，买入价 1650，卖出价 1700，数量 100，参考盈亏 +5K CNY，备注 分批卖出"],
               "the newest record reads every column, its reference profit in its market's currency")
         check(any(r.startswith(f"日期 {local_day(TRADES[1])}，类型 买入，种类 现货，名称 / 代码 宁德时代 SZ300750，"
                                "入场理由 突破、回踩") for r in trade_rows), "reasons are trimmed and joined with 、")

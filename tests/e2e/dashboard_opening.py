@@ -1,16 +1,23 @@
 #!/usr/bin/python3
 """The dashboard opening from the pet, frame by frame: while the window grows
-from the pet's size to the dashboard's, no part of it shows as a white,
-unpainted rectangle, at 1x and at 2x (QT_SCALE_FACTOR=2). The window's own
-pixels (xwd of the window, which a compositor's blending does not hide) are
-captured as fast as the X server allows while it grows; the worst frame of each
-scale is kept in the build folder.
+from the pet's size to the dashboard's, every frame shows either the pet as it
+was before the click or a wholly painted dashboard, at 1x and at 2x
+(QT_SCALE_FACTOR=2). The window's own pixels (xwd of the window, which a
+compositor's blending does not hide) are captured as fast as the X server allows
+while it grows; the worst frame of each scale is kept in the build folder.
 
-The window manager grows its frame before the window it holds, and fills the
-difference for a moment (white, in openbox's default theme; a starved machine
-shows it). That fill is not the program's: it lies outside the window, so a
-capture of the window leaves it out. Unpainted area inside the window shows
-what lies beneath it, that same white fill, and counts.
+What no frame may show:
+- white: the window manager grows its frame before the window it holds and
+  fills the difference for a moment (openbox's default theme; a starved machine
+  shows it). That fill lies outside the window, so a capture of the window
+  leaves it out; unpainted area inside the window that lets it through counts.
+- black: area of the window nobody painted (see-through until the program draws
+  it), beyond the dashboard's own rounded corners. A frame that keeps an earlier,
+  smaller picture in its corner (the pet, or the dashboard at an earlier size, at
+  the place the window had before it moved) has such area beside it.
+- the pet and the dashboard at once: a frame at the pet's size is the pet as
+  before the click (its see-through surroundings about as many pixels as then)
+  or the dashboard (no more see-through than its corners), nothing between.
 
 Usage: dashboard_opening.py --app PATH --artifacts DIR (see tallypup_e2e.py).
 """
@@ -27,15 +34,43 @@ from tallypup_e2e import (SKIP, FakeServices, Session, accessibility_or_skip, ar
 
 # Pure white pixels more than the pet itself shows: a strip of unpainted window is tens of thousands.
 WHITE_ALLOWANCE = 3000
+# See-through pixels of a painted dashboard at 1x: its four corners outside the
+# rounded panel (radius 22) come to about 420; a strip of unpainted window is tens of thousands.
+BLACK_ALLOWANCE = 1200
+# How far the pet's own see-through surroundings may differ from before the click
+# (its idle animation moves it), as a share of them.
+PET_TOLERANCE = 0.2
 OPENINGS = 3
 CAPTURE_SECONDS = 0.9
 
 
-def white_pixels(xwd_path):
-    """How many pixels of a capture are pure white (within 4 %)."""
-    text = run("convert", f"xwd:{xwd_path}", "-fuzz", "4%", "-fill", "black", "+opaque", "white",
-               "-format", "%[fx:round(mean*w*h)]", "info:").strip()
-    return int(float(text or "0"))
+def measure(xwd_path):
+    """A capture's width, height, pure white pixels (within 4 %) and black (see-through, within 1 %) pixels."""
+    text = run("convert", f"xwd:{xwd_path}",
+               "(", "+clone", "-fuzz", "4%", "-fill", "black", "+opaque", "white",
+               "-format", "%[fx:round(mean*w*h)] ", "-write", "info:", "+delete", ")",
+               "-fuzz", "1%", "-fill", "white", "+opaque", "black",
+               "-format", "%w %h %[fx:round((1-mean)*w*h)]", "info:").split()
+    if len(text) != 4:
+        return None
+    white, width, height, black = (int(float(value)) for value in text)
+    return width, height, white, black
+
+
+def fault(measured, pet, scale):
+    """What is wrong with a frame after the click, or None: `pet` is (width, height, white, black) of the
+    hovered pet before it."""
+    width, height, white, black = measured
+    if white - pet[2] > WHITE_ALLOWANCE:
+        return f"{white - pet[2]} white pixels more than the pet"
+    corners = BLACK_ALLOWANCE * scale * scale
+    if black <= corners:
+        return None
+    if (width, height) == pet[:2]:
+        if abs(black - pet[3]) <= PET_TOLERANCE * pet[3]:
+            return None
+        return f"the pet and the dashboard at once ({black} see-through pixels, the pet alone had {pet[3]})"
+    return f"{black} see-through pixels in a {width}x{height} frame (its corners allow {corners})"
 
 
 def capture(folder, window, seconds):
@@ -72,35 +107,44 @@ def main():
             if not check(compact, f"{scale}x: the pet shows at its size"):
                 continue
             window = pet_window()
-            worst, worst_frame, frames = 0, None, 0
+            faults, worst_frame, frames, steady = [], None, 0, None
             for opening in range(OPENINGS):
                 run("xdotool", "mousemove", "10", "10")
                 time.sleep(0.6)
                 run("xdotool", "mousemove", *map(str, pet_centre()))
                 time.sleep(0.6)
                 # The hovered pet with its card and toolbar, as the click finds it.
-                baseline = max([white_pixels(path) for path in capture(folder, window, 0.1)] or [0])
+                before = [m for m in map(measure, capture(folder, window, 0.1)) if m]
+                if not check(before, f"{scale}x: the pet is captured before opening {opening + 1}"):
+                    continue
+                pet = max(before, key=lambda m: m[2])
                 run("xdotool", "click", "1")
                 paths = capture(folder, window, CAPTURE_SECONDS)
                 frames += len(paths)
-                for path in paths:
-                    extra = white_pixels(path) - baseline
-                    if extra > worst:
-                        worst = extra
-                        worst_frame = os.path.join(options.artifacts, f"e2e-dashboard-opening-{scale}x.png")
-                        run("convert", f"xwd:{path}", worst_frame)
+                for index, path in enumerate(paths):
+                    measured = measure(path)
+                    wrong = measured and fault(measured, pet, scale)
+                    if wrong:
+                        faults.append(f"opening {opening + 1}, frame {index + 1}: {wrong}")
+                        if worst_frame is None:
+                            worst_frame = os.path.join(options.artifacts, f"e2e-dashboard-opening-{scale}x.png")
+                            run("convert", f"xwd:{path}", worst_frame)
                     os.remove(path)
                 expanded = wait_for(lambda: not is_compact(geometry(pet_window()), compact[2]), 5)
                 check(expanded, f"{scale}x: opening {opening + 1} expands the window")
+                # The grown dashboard at rest: no more see-through than its corners.
+                time.sleep(0.5)
+                steady = steady or [m for m in map(measure, capture(folder, window, 0.05)) if m]
                 collapse = wait_for(lambda: a11y.one("push button", "收起到宠物"), 5)
                 if collapse is not None:
                     a11y.press(collapse)
                 check(wait_for(lambda: is_compact(geometry(pet_window()), compact[2]), 5),
                       f"{scale}x: the dashboard collapses to the pet again")
             check(frames >= OPENINGS * 4, f"{scale}x: the openings were captured in {frames} frames")
-            check(worst <= WHITE_ALLOWANCE,
-                  f"{scale}x: no frame of the opening shows a white unpainted area ({worst} white pixels more than "
-                  f"the pet; worst frame {worst_frame})")
+            check(steady and steady[0][3] <= BLACK_ALLOWANCE * scale * scale,
+                  f"{scale}x: the dashboard at rest shows only its corners see-through: {steady}")
+            check(not faults, f"{scale}x: every frame of the opening is the pet or a wholly painted dashboard; "
+                              f"{len(faults)} are not (first kept as {worst_frame}): {'; '.join(faults[:6])}")
         finally:
             session.close()
             shutil.rmtree(folder, ignore_errors=True)

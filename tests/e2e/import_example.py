@@ -2,9 +2,10 @@
 """Applying the import example over real holdings end to end: the real program
 with an A-share (quantity, cost and a price band), a Hong Kong and a US holding
 stored. In the positions editor 查看免登录示例 fills the review; 更新仓位（保留美股）
-would remove the A-share and the Hong Kong holding, so it asks first, naming
-them. 取消 keeps every holding, also after a restart; asked again, 删除 writes
-the example's rows and keeps the US holding after them.
+would put made-up rows in place of the A-share and the Hong Kong holding, so
+it asks first, naming them and saying the rows are made up. 取消 keeps every
+holding, also after a restart; asked again, 删除 writes the example's rows and
+keeps the US holding after them, and the status says they are made up.
 
 Usage: import_example.py --app PATH --artifacts DIR (see tallypup_e2e.py).
 """
@@ -75,8 +76,8 @@ def main():
         question = ask(a11y)
         if not check(question is not None, "applying the example asks first"):
             return finish()
-        check(a11y.one("label", r"截图里没有「贵州茅台、腾讯控股」.*", root=question) is not None,
-              "the question names the holdings that would go")
+        check(a11y.one("label", r"将用虚构示例替换「贵州茅台、腾讯控股」.*", root=question) is not None,
+              "the question names the holdings that would go, and says what replaces them is made up")
         check(a11y.button("删除", root=question) is not None and a11y.button("取消", root=question) is not None,
               "it offers 删除 and 取消")
         time.sleep(0.3)
@@ -107,6 +108,8 @@ def main():
                             ("中概互联网ETF", "sh513050", None, None), held[2]]
                 check(wait_for(lambda: stored(session) == expected, 5) is not None,
                       f"删除 writes the example's rows, then the US holding: {stored(session)}")
+                check(a11y.wait("label", re.escape("已用虚构示例替换旧仓位，并保留 1 条美股仓位"), 5) is not None,
+                      "the status says the holdings were replaced by made-up ones")
             close_editor(session, a11y)
     finally:
         session.close()

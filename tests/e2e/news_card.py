@@ -15,8 +15,8 @@ import subprocess
 import sys
 import time
 
-from tallypup_e2e import (SCREEN, SKIP, FakeServices, Reply, Session, accessibility_or_skip, arguments, check, finish,
-                          geometry, pet_centre, pet_window, run, wait_for, window_titled)
+from tallypup_e2e import (SCREEN, SKIP, FakeServices, Reply, Session, UrlCapture, accessibility_or_skip, arguments, check,
+                          finish, geometry, pet_centre, pet_window, run, scroll_wheel, wait_for, window_titled)
 
 CARD_TITLE = "持仓热门资讯"
 # The pet's square and how far its return badge reaches below it.
@@ -32,6 +32,8 @@ ITEMS = [
     ("jin10", "20240313150000003", "欧盟通过人工智能法案", 26 * 3600),
     ("cls", "1650004", "没有时间的电报", None),
 ]
+# Newer flashes the fakes add on demand, more than the card shows at once.
+MORE_ITEMS = [("jin10", f"2024031316000000{i}", f"追加快讯第{i}条：市场消息持续更新中", 600 + 60 * i) for i in range(6)]
 SINA_TITLE = "新浪滚动新闻不该出现"
 # Newest first, undated last; with each row's topic, time and source as the card says them.
 EXPECTED_ROWS = [
@@ -52,19 +54,23 @@ class NewsFakes:
 
     def __init__(self):
         self.failing = False
+        self.more = False
+
+    def items(self):
+        return (MORE_ITEMS if self.more else []) + ITEMS
 
     def jin10(self, request):
         if self.failing:
             return Reply(500, "{}")
         data = [{"id": item_id, "time": beijing(ago), "important": 0, "data": {"title": "", "content": title}}
-                for source, item_id, title, ago in ITEMS if source == "jin10"]
+                for source, item_id, title, ago in self.items() if source == "jin10"]
         return Reply.json({"status": 200, "data": data})
 
     def cls(self, request):
         if self.failing:
             return Reply(500, "<html>error</html>", "text/html")
         roll = [{"id": int(item_id), "ctime": int(time.time() - ago) if ago is not None else 0, "title": title}
-                for source, item_id, title, ago in ITEMS if source == "cls"]
+                for source, item_id, title, ago in self.items() if source == "cls"]
         data = json.dumps({"props": {"initialState": {"roll_data": roll}}}, ensure_ascii=False)
         page = f'<html><body><script id="__NEXT_DATA__" type="application/json">{data}</script></body></html>'
         return Reply(200, page, "text/html; charset=utf-8")
@@ -129,6 +135,23 @@ def rows_outside_card(a11y):
     return outside
 
 
+def first_row_whole(a11y):
+    """(title, whether it lies wholly inside the card's list) of the open card's first row; None without one."""
+    card = news_card(a11y)
+    listed = a11y.named("资讯列表", root=card) if card is not None else []
+    items = a11y.all("list item", root=card) if card is not None else []
+    if not listed or not items:
+        return None
+    lx, ly, lw, lh = a11y.extents(listed[0])
+    x, y, w, h = a11y.extents(items[0])
+    return items[0].name, ly <= y and y + h <= ly + lh
+
+
+def keyboard_with(window):
+    """Whether this window has the keyboard, as the X server and the window manager say."""
+    return run("xdotool", "getwindowfocus").strip() == window and run("xdotool", "getactivewindow").strip() == window
+
+
 def wait_for_rows(a11y, expected, timeout=15):
     return wait_for(lambda: rows(a11y) == expected, timeout) is not None
 
@@ -146,7 +169,8 @@ def main():
 
     fakes = NewsFakes()
     services = FakeServices(routes=fakes.routes())
-    session = Session(options.app, services)
+    browser = UrlCapture()
+    session = Session(options.app, services, extra_environment=browser.environment)
     session.write_settings({"tallypup.news.providers.v1": "clsTelegraph, jin10Flash, sinaFinance"})
     try:
         session.start_desktop()
@@ -224,6 +248,68 @@ def main():
         run("xdotool", "key", "Escape")
         check(wait_for(lambda: window_titled(CARD_TITLE) is None, 5) is not None, "Escape closes the card")
         check(wait_for(lambda: "cls-1650002" in stored_hidden(session), 5) is not None, "the hidden id is stored")
+
+        # ---- The keyboard stays with the window the user types in ----
+        typing = subprocess.Popen(["xlogo", "-xrm", "*input: true", "-geometry", "200x150+40+300"])
+        session.helpers.append(typing)
+        typed_in = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--class", "xlogo").split(), 10)
+        if check(typed_in is not None, "a window to type in shows"):
+            typed_in = typed_in[0]
+            run("xdotool", "windowactivate", "--sync", typed_in)
+            run("xdotool", "windowfocus", "--sync", typed_in)
+            check(keyboard_with(typed_in), "the window typed in has the keyboard")
+            check(open_card(a11y, click=True), "a click on the news button opens the card beside the window typed in")
+            time.sleep(0.5)
+            check(keyboard_with(typed_in), f"the click leaves the keyboard where it was: {run('xdotool', 'getwindowfocus')}")
+            run("xdotool", "key", "Escape")
+            check(wait_for(lambda: window_titled(CARD_TITLE) is None, 5) is not None,
+                  "Escape closes the card while another window has the keyboard")
+            time.sleep(0.3)
+            check(keyboard_with(typed_in), "after Escape the window typed in still has the keyboard")
+            check(open_card(a11y, click=True), "the card opens once more")
+            pet = geometry(pet_window())
+            run("xdotool", "mousemove", str(pet[0] + 6), str(pet[1] + pet[3] - 6), "click", "1")
+            check(wait_for(lambda: window_titled(CARD_TITLE) is None, 5) is not None, "a press on the pet closes the card")
+            time.sleep(0.3)
+            check(keyboard_with(typed_in), "after the press the window typed in still has the keyboard, not the pet")
+            typing.terminate()
+
+        # ---- More news than the card shows at once: each opening starts at the newest ----
+        fakes.more = True
+        check(open_card(a11y), "the card opens for more news")
+        refresh = wait_for(lambda: a11y.one("push button", "刷新", root=news_card(a11y)), 5)
+        if check(refresh is not None, "the card offers 刷新"):
+            a11y.press(refresh)
+        newest = MORE_ITEMS[0][2]
+        check(wait_for(lambda: (rows(a11y) or [("", "")])[0][0] == newest, 15) is not None,
+              f"the newer flashes come first: {rows(a11y)}")
+        listed = a11y.named("资讯列表", root=news_card(a11y))
+        if check(bool(listed), "the card's list is there"):
+            lx, ly, lw, lh = a11y.extents(listed[0])
+            scroll_wheel((lx + lw // 2, ly + lh // 2), 3)
+            check(wait_for(lambda: first_row_whole(a11y) == (newest, False), 5) is not None,
+                  f"the wheel scrolls the list down: {first_row_whole(a11y)}")
+        run("xdotool", "key", "Escape")
+        check(wait_for(lambda: window_titled(CARD_TITLE) is None, 5) is not None, "Escape closes the scrolled card")
+        check(open_card(a11y), "the card opens again")
+        check(wait_for(lambda: first_row_whole(a11y) == (newest, True), 5) is not None,
+              f"it opens at the newest item, its top line whole: {first_row_whole(a11y)}")
+        shot = os.path.join(options.artifacts, "e2e-news-card-reopened.png")
+        card = window_titled(CARD_TITLE)
+        if card is not None:
+            x, y, w, h = geometry(card)
+            run("import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", shot)
+            check(os.path.exists(shot), f"screenshot saved to {shot}")
+
+        # ---- A title opens its article through the program's one opener ----
+        title = wait_for(lambda: a11y.one("push button", re.escape(newest), root=news_card(a11y)), 5)
+        if check(title is not None, "the newest title is a button"):
+            a11y.press(title)
+        article = f"{services.base_url}/detail/{MORE_ITEMS[0][1]}"
+        check(wait_for(lambda: article in browser.opened(), 5) is not None,
+              f"the title's article went to TALLYPUP_URL_OPENER: {browser.opened()}")
+        fakes.more = False
+        run("xdotool", "key", "Escape")
         check(session.quit() == 0, "the program ends cleanly")
 
         # ---- Second run: still hidden; then hide everything ----
@@ -251,6 +337,7 @@ def main():
         check(session.quit() == 0, "the program ends cleanly at last")
     finally:
         session.close()
+        browser.close()
     return finish()
 
 

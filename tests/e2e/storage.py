@@ -4,14 +4,18 @@ desktop's usual umask 022. A clean start leaves the settings file and its
 folders owner-only and a last good copy beside it. A 10 MB value in the file
 is set aside at the next start, which a SIGTERM while it loads ends cleanly
 (exit status 0, the start's writes on disk); the start with such a value is
-timed. Then the settings file is cut in half and FIFOs stand in place of the
-key file and the tick file: the program still starts, restores the holdings
-from the last good copy and says so, with the FIFOs, in the dashboard's storage
-notice.
+timed. A byte flipped inside the holdings, the journal and the alerts (the
+file itself still reads whole) is mended from the last good copy. Then the
+settings file is cut in half and FIFOs stand in place of the key file and the
+tick file: the program still starts, restores the holdings from the last good
+copy and says so, with the FIFOs, in the dashboard's storage notice. Last,
+FIFOs in place of the settings file and its lock: the program starts within
+seconds, says so, and ends on SIGTERM.
 
 Usage: storage.py --app PATH --artifacts DIR (see tallypup_e2e.py).
 """
 
+import datetime
 import os
 import signal
 import stat
@@ -26,6 +30,14 @@ HIDDEN = "tallypup.hiddenNews.v1"
 HOLDINGS = [{"id": "7F1C2D3E-4B5A-4C6D-8E9F-0A1B2C3D4E5F", "name": "招商银行", "value": 12000, "change": 0.5,
              "symbol": "sh600036"}]
 HUGE = "x" * (10 * 1024 * 1024)
+TRADES_KEY = "tallypup.tradeRecords.v1"
+ALERTS_KEY = "tallypup.priceAlerts.v1"
+# Dates count seconds from 2001-01-01 UTC.
+TRADES = [{"id": "2B4E6A8C-1D3F-4A5B-9C7D-8E9F0A1B2C3D",
+           "date": datetime.datetime(2026, 3, 10, 4, 0, tzinfo=datetime.timezone.utc).timestamp() - 978307200,
+           "type": "buy", "category": "spot", "name": "招商银行", "symbol": "sh600036", "price": 40, "quantity": 300,
+           "amount": 12000, "note": ""}]
+ALERTS = [{"positionID": HOLDINGS[0]["id"], "lowerPrice": 20, "upperPrice": 80, "isEnabled": True}]
 
 
 def mode(path):
@@ -35,6 +47,27 @@ def mode(path):
 def append_line(path, line):
     with open(path, "a", encoding="utf-8") as handle:
         handle.write(line + "\n")
+
+
+def flip_a_byte(path, key):
+    """Turns the first ':' inside a stored JSON value into ';': the line still reads, the JSON does not."""
+    with open(path, encoding="utf-8") as handle:
+        lines = handle.read().split("\n")
+    for n, line in enumerate(lines):
+        if line.startswith(key + "="):
+            at = line.index(":", line.index("@ByteArray("))
+            lines[n] = line[:at] + ";" + line[at + 1:]
+    with open(path, "w", encoding="utf-8") as handle:
+        handle.write("\n".join(lines))
+
+
+def storage_notice(a11y):
+    notice = a11y.one("label", "存储状态")
+    return (notice.description or "") if notice is not None else ""
+
+
+def same_alerts(stored):
+    return [{k: rule.get(k) for k in ALERTS[0]} for rule in stored or []] == ALERTS
 
 
 def main():
@@ -50,7 +83,8 @@ def main():
         session.start_desktop()
 
         # ---- A clean start: owner-only files, and the last good copy ----
-        session.write_settings({POSITIONS: ini_data(HOLDINGS)})
+        session.write_settings({POSITIONS: ini_data(HOLDINGS), TRADES_KEY: ini_data(TRADES),
+                                ALERTS_KEY: ini_data(ALERTS)})
         # Folders an older version (or the umask) left open to every local user.
         os.makedirs(session.data_dir)
         for folder in (config_dir, session.data_dir):
@@ -86,6 +120,26 @@ def main():
         check(shown is not None, "the pet appears")
         check(session.quit() == 0, "SIGTERM ends the program cleanly")
 
+        # ---- A byte flipped inside the holdings, the journal and the alerts ----
+        for key in (POSITIONS, TRADES_KEY, ALERTS_KEY):
+            flip_a_byte(session.settings_file, key)
+        session.start()
+        check(wait_for(pet_window, 15) is not None, "the pet appears")
+        if check(open_dashboard(a11y) is not None, "the dashboard opens"):
+            text = storage_notice(a11y)
+            for what in ("持仓数据", "交易记录", "价格提醒"):
+                check(f"{what}无法读取，已用上次正常启动时的副本恢复" in text, f"the notice says {what} was restored: {text!r}")
+            check(wait_for(lambda: a11y.named(".*招商银行.*"), 5), "the restored holding is shown")
+            keep_screenshot(options.artifacts, "storage-notice-restored-values.png")
+        check(session.quit() == 0, "SIGTERM ends the program cleanly")
+        check(session.stored_json(POSITIONS) == HOLDINGS, "the holdings are stored as the copy had them")
+        check([{k: t.get(k) for k in TRADES[0]} for t in session.stored_json(TRADES_KEY) or []] == TRADES,
+              "and the journal")
+        check(same_alerts(session.stored_json(ALERTS_KEY)), "and the alerts")
+        copies = os.listdir(recovery)
+        check(all(any(name.startswith(key) for name in copies) for key in (POSITIONS, TRADES_KEY, ALERTS_KEY)),
+              f"the unreadable values are kept in recovery/: {copies}")
+
         # ---- A cut settings file, and FIFOs for the key and tick files ----
         with open(session.settings_file, "rb") as handle:
             whole = handle.read()
@@ -110,6 +164,23 @@ def main():
         check(session.stored_json(POSITIONS) == HOLDINGS, "the restored holdings are stored")
         damaged = [name for name in os.listdir(config_dir) if ".damaged-" in name]
         check(len(damaged) == 1, f"the damaged file is kept beside it: {damaged}")
+
+        # ---- FIFOs in place of the settings file and of its lock ----
+        for path in (session.settings_file, session.settings_file + ".lock"):
+            if os.path.exists(path):
+                os.remove(path)
+            os.mkfifo(path)
+        session.start()
+        check(wait_for(pet_window, 15) is not None, "the pet appears though the settings file and its lock are FIFOs")
+        if check(open_dashboard(a11y) is not None, "the dashboard opens"):
+            text = storage_notice(a11y)
+            check(f"设置文件 {session.settings_file} 不是普通文件" in text and "已用上次正常启动时的副本恢复" in text,
+                  f"the notice names the settings file and says it was restored: {text!r}")
+            check(f"设置文件的锁 {session.settings_file}.lock 不是普通文件" in text, f"and names the lock: {text!r}")
+            keep_screenshot(options.artifacts, "storage-notice-settings-fifo.png")
+        check(session.quit() == 0, "SIGTERM ends the program cleanly")
+        check(stat.S_ISREG(os.stat(session.settings_file).st_mode), "a regular settings file is back in place")
+        check(session.stored_json(POSITIONS) == HOLDINGS, "holding the holdings of the last good copy")
     finally:
         session.close()
     return finish()

@@ -57,3 +57,8 @@ bool FakeClock::advanceToNextTimer()
     advance(std::chrono::milliseconds(std::max<qint64>(0, m_timers.begin()->first.first - m_now.toMSecsSinceEpoch())));
     return true;
 }
+
+QDateTime FakeClock::nextDue() const
+{
+    return m_timers.empty() ? QDateTime() : QDateTime::fromMSecsSinceEpoch(m_timers.begin()->first.first, Qt::UTC);
+}

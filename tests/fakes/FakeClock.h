@@ -23,6 +23,8 @@ public:
     bool advanceToNextTimer();
 
     int pendingTimers() const { return int(m_timers.size()); }
+    // When the earliest pending timer falls due; invalid when none is pending.
+    QDateTime nextDue() const;
 
 private:
     class FakeTimer;

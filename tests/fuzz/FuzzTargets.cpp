@@ -202,8 +202,10 @@ Target brokerageSnapshots(const QString &data)
                     // What the batch step left: a quote that passed, or none.
                     fallback.insert(u"us"_s + ticker.toUpper(), QuoteValue{100, 1, 1});
                 }
+                // Before and after the regular close of the day a bar may name.
+                const QDateTime at = QDateTime::fromString(u"2026-03-10T22:00:00Z"_s, Qt::ISODate);
                 for (const QuoteMap &earlier : {QuoteMap(), fallback}) {
-                    const QuoteMap quotes = AlpacaClient::overnightQuotes(symbols, *snapshots, earlier);
+                    const QuoteMap quotes = AlpacaClient::overnightQuotes(symbols, *snapshots, earlier, at);
                     for (auto it = quotes.cbegin(); it != quotes.cend(); ++it) {
                         ++accepted;
                         if (QString wrong = checkQuote(it.key(), it.value()); !wrong.isEmpty())

@@ -1,10 +1,12 @@
 #include "Market/Brokerage/AlpacaClient.h"
 
+#include "Foundation/Clock.h"
 #include "Foundation/Endpoints.h"
 #include "Foundation/Identifiers.h"
 #include "Foundation/Numbers.h"
 #include "Foundation/StrictJson.h"
 #include "Market/IntradayTickStore.h"
+#include "Market/MarketHolidayCalendar.h"
 #include "Market/MarketLog.h"
 #include "Market/MarketTime.h"
 #include "Market/Quotes/FetchResult.h"
@@ -151,8 +153,21 @@ std::optional<AlpacaClient::BarsSpan> AlpacaClient::barsSpan(USExtendedSession s
     return BarsSpan{window->start, end};
 }
 
+std::optional<double> AlpacaClient::previousClose(const AlpacaSnapshot &snapshot, const QDateTime &at)
+{
+    if (snapshot.dailyBar && snapshot.dailyBar->timestamp) {
+        if (const auto opened = ReferenceDate::parseIso(*snapshot.dailyBar->timestamp)) {
+            const QDate day = NewYorkTime::wallClock(*opened).date;
+            const bool early = MarketHolidayCalendar::usEarlyCloseDays(day.year()).contains(DayKey::text(day));
+            if (day.isValid() && at >= NewYorkTime::instant(day, early ? 13 * 60 : 16 * 60))
+                return MarketBounds::price(snapshot.dailyBar->close);
+        }
+    }
+    return snapshot.previousDailyBar ? MarketBounds::price(snapshot.previousDailyBar->close) : std::nullopt;
+}
+
 QuoteMap AlpacaClient::overnightQuotes(const QStringList &symbols, const AlpacaSnapshots &snapshots,
-                                       const QuoteMap &fallbackQuotes)
+                                       const QuoteMap &fallbackQuotes, const QDateTime &at)
 {
     QuoteMap quotes;
     for (const QString &symbol : symbols) {
@@ -178,8 +193,8 @@ QuoteMap AlpacaClient::overnightQuotes(const QStringList &symbols, const AlpacaS
         std::optional<double> previous;
         if (const auto batch = fallbackQuotes.constFind(symbol); batch != fallbackQuotes.cend())
             previous = MarketBounds::price(batch->price);
-        if (!previous && snapshot.previousDailyBar)
-            previous = MarketBounds::price(snapshot.previousDailyBar->close);
+        if (!previous)
+            previous = previousClose(snapshot, at);
         std::optional<QuoteValue> quote = previous
             ? QuoteValue::checked(price, Numbers::sane(*price - *previous), Numbers::sane((*price - *previous) / *previous * 100))
             : QuoteValue::checked(price, std::nullopt, std::nullopt);
@@ -235,7 +250,8 @@ QCoro::Task<AlpacaResult<QuoteMap>> AlpacaClient::fetchOvernightQuotes(QStringLi
         co_await fetchRecord(m_http, url, std::move(keys), std::move(token), &AlpacaRecords::decodeSnapshots);
     if (!snapshots.ok())
         co_return snapshots.error;
-    co_return overnightQuotes(symbols, *snapshots.value, fallbackQuotes);
+    // Measured at the moment the answer is in hand.
+    co_return overnightQuotes(symbols, *snapshots.value, fallbackQuotes, Clock::current().now());
 }
 
 QCoro::Task<AlpacaResult<MinuteTrend>> AlpacaClient::fetchExtendedTrend(QString symbol, USExtendedSession session,

@@ -90,12 +90,20 @@ public:
     };
     static std::optional<BarsSpan> barsSpan(USExtendedSession session, const QDateTime &now);
 
-    // Quotes for the symbols the snapshots price: the first positive of the
-    // quote midpoint, the minute bar's close and the last trade; change and
-    // percent against the batch quote, else the previous daily close, when
-    // that is above zero.
+    // The close of the last regular session that ended before `at`: the
+    // daily bar once its session (its New York day, to 16:00 or 13:00 on an
+    // early close) is over, else the bar before it. Outside regular hours the
+    // daily bar is already the finished session, so the bar before it would
+    // measure across two. A daily bar without a readable time cannot show it
+    // is over. None unless the chosen close is a price.
+    static std::optional<double> previousClose(const AlpacaSnapshot &snapshot, const QDateTime &at);
+
+    // Quotes for the symbols the snapshots price at `at`: the first positive
+    // of the quote midpoint, the minute bar's close and the last trade;
+    // change and percent against the batch quote, else the snapshot's
+    // previous close.
     static QuoteMap overnightQuotes(const QStringList &symbols, const AlpacaSnapshots &snapshots,
-                                    const QuoteMap &fallbackQuotes);
+                                    const QuoteMap &fallbackQuotes, const QDateTime &at);
 
     // The bars of `ticker` (exact key) as a trend: closes above zero with
     // their New York "HH:mm" labels.

@@ -39,6 +39,7 @@ AlpacaSnapshot decodeSnapshot(const QJsonValue &value)
         snapshot.latestQuote = AlpacaQuote{quoteReader.optionalNumber("ap"_L1), quoteReader.optionalNumber("bp"_L1)};
     }
     snapshot.minuteBar = optionalBar(reader, "minuteBar"_L1);
+    snapshot.dailyBar = optionalBar(reader, "dailyBar"_L1);
     snapshot.previousDailyBar = optionalBar(reader, "prevDailyBar"_L1);
     return snapshot;
 }

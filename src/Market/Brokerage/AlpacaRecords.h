@@ -35,7 +35,8 @@ struct AlpacaSnapshot {
     std::optional<AlpacaTrade> latestTrade;  // "latestTrade"
     std::optional<AlpacaQuote> latestQuote;  // "latestQuote"
     std::optional<AlpacaBar> minuteBar;      // "minuteBar"
-    std::optional<AlpacaBar> previousDailyBar; // "prevDailyBar"
+    std::optional<AlpacaBar> dailyBar;       // "dailyBar": the latest session's, finished or not
+    std::optional<AlpacaBar> previousDailyBar; // "prevDailyBar": the session before that
 };
 
 // Ticker -> snapshot: the snapshot answer is one JSON object of them.

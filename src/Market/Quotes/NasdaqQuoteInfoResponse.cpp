@@ -40,10 +40,10 @@ std::optional<double> parseMarketNumber(const std::optional<QString> &text)
         return std::nullopt;
     QString cleaned = text->trimmed();
     cleaned.remove(u'$');
-    cleaned.remove(u',');
     cleaned.remove(u'%');
     cleaned.remove(u'+');
     if (cleaned.isEmpty() || cleaned.compare(u"n/a"_s, Qt::CaseInsensitive) == 0)
         return std::nullopt;
-    return Numbers::parseDouble(cleaned);
+    const std::optional<QString> plain = Numbers::withoutGrouping(cleaned);
+    return plain ? Numbers::parseDouble(*plain) : std::nullopt;
 }

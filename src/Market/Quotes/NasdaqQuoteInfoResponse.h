@@ -30,7 +30,8 @@ struct NasdaqQuoteInfoResponse {
     std::optional<QuoteValue> quote() const;
 };
 
-// A market number written for people: surrounding white space, "$", ",", "%"
-// and "+" are dropped; "N/A" (any case), empty and anything else that does not
-// then read strictly as a number give nullopt.
+// A market number written for people: surrounding white space, "$", "%" and
+// "+" are dropped, and commas that group thousands; "N/A" (any case), empty,
+// a comma anywhere else and anything that does not then read strictly as a
+// number give nullopt.
 std::optional<double> parseMarketNumber(const std::optional<QString> &text);

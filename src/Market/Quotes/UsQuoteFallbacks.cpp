@@ -74,6 +74,16 @@ bool UsQuoteFallbacks::shouldFetchUSPrePostQuote(const QString &symbol, MarketSe
     return Currency::hasMarketPrefix(symbol, "us"_L1) && MarketSessionPhases::shouldRefreshLatestPrice(phase);
 }
 
+QString UsQuoteFallbacks::feedCode(const QString &symbol)
+{
+    const std::optional<QString> ticker = tickerOf(symbol);
+    if (!ticker)
+        return {};
+    QString code = ticker->toLower();
+    code.replace(u'.', u'$').replace(u'-', u'$');
+    return code;
+}
+
 QCoro::Task<HttpResponse> UsQuoteFallbacks::send(QUrl url, QList<QPair<QByteArray, QByteArray>> headers,
                                                   CancellationToken token)
 {
@@ -93,9 +103,10 @@ QCoro::Task<QuoteResult> UsQuoteFallbacks::fetchJsonQuote(QUrl url, Cancellation
 
 QCoro::Task<QuoteResult> UsQuoteFallbacks::fetchSinaUSQuote(QString symbol, MarketSessionPhase phase, CancellationToken token)
 {
-    const std::optional<QString> ticker = tickerOf(symbol);
-    const QUrl url =
-        ticker ? Endpoints::url(Endpoints::Service::UsQuoteFeed, "/list=gb_" + Endpoints::encoded(ticker->toLower())) : QUrl();
+    const QString code = feedCode(symbol);
+    const QUrl url = code.isEmpty()
+        ? QUrl()
+        : Endpoints::url(Endpoints::Service::UsQuoteFeed, "/list=gb_" + QUrl::toPercentEncoding(code, "$"));
     if (!url.isValid() || url.isEmpty())
         co_return noQuote();
 

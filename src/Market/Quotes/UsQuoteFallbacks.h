@@ -50,6 +50,11 @@ public:
     // A US symbol in a phase whose quotes move the shown price.
     static bool shouldFetchUSPrePostQuote(const QString &symbol, MarketSessionPhase phase);
 
+    // The code the comma-separated feed files a US symbol under: the ticker
+    // lower-cased, a class share's "." or "-" as "$" (usBRK.B -> brk$b; the
+    // feed answers "brk.b" with nothing). Empty for a malformed symbol.
+    static QString feedCode(const QString &symbol);
+
     // The chain for one symbol; a failure is the last asked source's.
     QCoro::Task<QuoteResult> fetchUSPrePostQuote(QString symbol, MarketSessionPhase phase, CancellationToken token = {});
 

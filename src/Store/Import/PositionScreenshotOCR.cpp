@@ -666,11 +666,12 @@ bool isSecurityName(const QString &name)
 std::optional<double> marketNumber(QStringView text)
 {
     QString normalized = text.toString();
-    normalized.remove(u',');
     for (const QChar dash : {QChar(u'−'), QChar(u'—'), QChar(u'–'), QChar(u'‒'), QChar(u'‐'), QChar(u'‑'), QChar(u'－'), QChar(u'﹣')})
         normalized.replace(dash, u'-');
     normalized.replace(u'＋', u'+');
-    return Numbers::parseDouble(QStringView(normalized).trimmed());
+    // A comma that groups no thousands is a misread, not a separator to skip.
+    const std::optional<QString> plain = Numbers::withoutGrouping(QStringView(normalized).trimmed());
+    return plain ? Numbers::parseDouble(*plain) : std::nullopt;
 }
 
 } // namespace PositionScreenshotOCR

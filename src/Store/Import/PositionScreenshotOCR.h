@@ -94,8 +94,9 @@ bool isScreenWord(QStringView text);
 // Whether the text is made of screen words alone ("持仓", "持仓盈亏", "买入卖出").
 bool isScreenLabel(QStringView text);
 
-// A number as the apps print it: grouping commas dropped, the minus and dash
-// variants (full-width and small forms too) read as "-", an optional sign. None unless the whole text is one
+// A number as the apps print it: commas that group thousands dropped (any
+// other comma makes it no number), the minus and dash variants (full-width
+// and small forms too) read as "-", an optional sign. None unless the whole text is one
 // sane number.
 std::optional<double> marketNumber(QStringView text);
 

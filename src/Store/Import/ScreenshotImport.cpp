@@ -88,6 +88,35 @@ QStringList namesWithoutCode(const QList<Position> &rows)
     return names;
 }
 
+QList<SharedCode> sharedUSCodes(const QList<Position> &rows)
+{
+    QList<SharedCode> out;
+    QHash<QString, qsizetype> seen; // lower-cased code → its entry in `out`
+    QList<qsizetype> counts;
+    for (const Position &original : rows) {
+        Position row = original;
+        row.symbol = normalizedSymbol(original.symbol);
+        if (!row.symbol || !isUSPosition(row))
+            continue;
+        const QString key = row.symbol->toLower();
+        const auto at = seen.constFind(key);
+        if (at == seen.cend()) {
+            seen.insert(key, out.size());
+            out.append({*row.symbol, {row.name}});
+            counts.append(1);
+        } else {
+            out[*at].names.append(row.name);
+            ++counts[*at];
+        }
+    }
+    QList<SharedCode> shared;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if (counts[i] > 1)
+            shared.append(out[i]);
+    }
+    return shared;
+}
+
 QList<Position> missingFromRows(const QList<Position> &rows, const QList<Position> &positions)
 {
     QSet<QUuid> kept;
@@ -136,12 +165,25 @@ Applied applyPreservingUS(const QList<Position> &rows, const QList<Position> &po
 }
 
 std::optional<ApplyOutcome> applyOutcome(const QList<Position> &rows, const QList<Position> &positions,
-                                         const QHash<QUuid, QString> &untrustedNames)
+                                         const QHash<QUuid, QString> &untrustedNames, bool example)
 {
     if (rows.isEmpty())
         return std::nullopt;
-    if (const QStringList names = namesWithoutCode(rows); !names.isEmpty())
-        return ApplyOutcome{false, positions, rows, missingCodesMessage(names)};
+    if (const QStringList names = namesWithoutCode(rows); !names.isEmpty()) {
+        QList<QUuid> named;
+        for (const Position &row : rows) {
+            if (!normalizedSymbol(row.symbol))
+                named.append(row.id);
+        }
+        return ApplyOutcome{false, positions, rows, missingCodesMessage(names), RowsMessage::missingCodes, named};
+    }
+    // Only one holding per US code is written: the user says which row is which.
+    if (const QList<SharedCode> shared = sharedUSCodes(rows); !shared.isEmpty()) {
+        QList<QUuid> named;
+        for (const Position &row : rows)
+            named.append(row.id);
+        return ApplyOutcome{false, positions, rows, sharedCodesMessage(shared), RowsMessage::sharedCodes, named};
+    }
     QList<Position> named = rows;
     for (Position &row : named) {
         const auto untrusted = untrustedNames.constFind(row.id);
@@ -152,7 +194,8 @@ std::optional<ApplyOutcome> applyOutcome(const QList<Position> &rows, const QLis
             row.name = *held;
     }
     const Applied applied = applyPreservingUS(named, positions);
-    return ApplyOutcome{true, applied.positions, {}, appliedMessage(applied.keptUSCount)};
+    return ApplyOutcome{true, applied.positions, {},
+                        example ? exampleAppliedMessage(applied.keptUSCount) : appliedMessage(applied.keptUSCount)};
 }
 
 QList<Position> exampleRows()
@@ -197,7 +240,50 @@ QString exampleMessage()
 
 QString missingCodesMessage(const QStringList &names)
 {
-    return u"请先为「"_s + names.join(u"、"_s) + u"」手动输入证券代码"_s;
+    return u"请先为「"_s + namesText(names) + u"」手动输入证券代码"_s;
+}
+
+QString sharedCodesMessage(const QList<SharedCode> &shared)
+{
+    QStringList parts;
+    for (const SharedCode &code : shared)
+        parts.append(u"「"_s + namesText(code.names) + u"」的代码都是 "_s + code.code);
+    return parts.join(u"；"_s) + u"，请改正后再更新"_s;
+}
+
+QString exampleAppliedMessage(qsizetype keptUSCount)
+{
+    if (keptUSCount == 0)
+        return u"已用虚构示例替换旧仓位"_s;
+    return u"已用虚构示例替换旧仓位，并保留 "_s + QString::number(keptUSCount) + u" 条美股仓位"_s;
+}
+
+QString namesText(const QStringList &names)
+{
+    constexpr qsizetype shown = 3;
+    if (names.size() <= shown)
+        return names.join(u"、"_s);
+    return names.first(shown).join(u"、"_s) + u"等 "_s + QString::number(names.size()) + u" 条"_s;
+}
+
+std::optional<QString> rowsMessage(RowsMessage kind, const QList<QUuid> &ids, const QList<Position> &rows)
+{
+    QList<Position> named;
+    for (const QUuid &id : ids) {
+        for (const Position &row : rows) {
+            if (row.id == id)
+                named.append(row);
+        }
+    }
+    if (kind == RowsMessage::sharedCodes) {
+        const QList<SharedCode> shared = sharedUSCodes(named);
+        return shared.isEmpty() ? std::nullopt : std::optional(sharedCodesMessage(shared));
+    }
+    const QStringList names = namesWithoutCode(named);
+    if (names.isEmpty())
+        return std::nullopt;
+    return kind == RowsMessage::missingCodes ? missingCodesMessage(names)
+                                             : SecurityCodeResolution::unresolvedMessage(names);
 }
 
 QString appliedMessage(qsizetype keptUSCount)

@@ -40,6 +40,17 @@ std::optional<Position> matchingPosition(const Position &row, const QList<Positi
 // Names of the rows that still have no code, in row order.
 QStringList namesWithoutCode(const QList<Position> &rows);
 
+// Rows that name one US code (normalised, any case): applying would keep
+// only the first of them. One entry per such code, in the order the code
+// first appears, with the names of all its rows in row order.
+struct SharedCode {
+    QString code;
+    QStringList names;
+
+    bool operator==(const SharedCode &other) const = default;
+};
+QList<SharedCode> sharedUSCodes(const QList<Position> &rows);
+
 // The held holdings that applying the rows removes (applyPreservingUS), in
 // their order: those no row stands for, other than US ones.
 QList<Position> missingFromRows(const QList<Position> &rows, const QList<Position> &positions);
@@ -59,20 +70,29 @@ struct Applied {
 Applied applyPreservingUS(const QList<Position> &rows, const QList<Position> &positions);
 
 // What applying the reviewed rows does to the holdings and the review rows:
-// while a row has no code nothing is applied (both stay, the status names the
-// rows); otherwise the holdings become applyPreservingUS() and the review
-// empties. None when there are no rows: nothing happens at all.
+// while a row has no code, or two rows share a US code, nothing is applied
+// (both stay, the status names the rows); otherwise the holdings become
+// applyPreservingUS() and the review empties. None when there are no rows:
+// nothing happens at all. example: the rows are the made-up example's, and
+// the status says they replaced the holdings.
 // untrustedNames: the rows (by id) whose code the user typed and whose name
 // is still the one read then, possibly misread; each takes the name of the
 // held holding of its code, if one is held, so a misread name never renames it.
+// A status that names rows, kept with the ids of the rows it names so it
+// can follow the review's edits.
+enum class RowsMessage { missingCodes, unresolvedCodes, sharedCodes };
+
 struct ApplyOutcome {
     bool applied = false;
     QList<Position> positions;
     QList<Position> rows;
     QString message;
+    // When refused: what the message names, and the rows it names.
+    RowsMessage refusal = RowsMessage::missingCodes;
+    QList<QUuid> namedRows;
 };
 std::optional<ApplyOutcome> applyOutcome(const QList<Position> &rows, const QList<Position> &positions,
-                                         const QHash<QUuid, QString> &untrustedNames = {});
+                                         const QHash<QUuid, QString> &untrustedNames = {}, bool example = false);
 
 // The built-in example: three fictitious ETF rows, fresh ids.
 QList<Position> exampleRows();
@@ -85,7 +105,18 @@ QString nothingRecognizedMessage();
 QString recognizedMessage(qsizetype rows);
 QString exampleMessage();
 QString missingCodesMessage(const QStringList &names);
+// "「苹果、苹果公司」的代码都是 usAAPL，请改正后再更新".
+QString sharedCodesMessage(const QList<SharedCode> &shared);
 QString appliedMessage(qsizetype keptUSCount);
+// After the example was applied: "已用虚构示例替换旧仓位…".
+QString exampleAppliedMessage(qsizetype keptUSCount);
+// Names as a status lists them: joined by "、", and past three only the
+// first three, then "等 N 条" (N counts them all).
+QString namesText(const QStringList &names);
+
+// The status as the rows are now, by their names now: those of `ids` still
+// without a code, or still sharing a US code; none when no such row is left.
+std::optional<QString> rowsMessage(RowsMessage kind, const QList<QUuid> &ids, const QList<Position> &rows);
 // The review's note on the rows recognition could not read whole
 // (PositionScreenshotOCR::Table::unreadRows), which the import leaves out.
 QString unreadRowsNote(const QStringList &rows);

@@ -102,7 +102,7 @@ QString resolvedMessage()
 
 QString unresolvedMessage(const QStringList &names)
 {
-    return u"未能确认「"_s + names.join(u"、"_s) + u"」的证券代码，请手动输入后再更新"_s;
+    return u"未能确认「"_s + ScreenshotImport::namesText(names) + u"」的证券代码，请手动输入后再更新"_s;
 }
 
 } // namespace SecurityCodeResolution

@@ -26,6 +26,8 @@ public:
 
     bool isPressed() const { return m_pressedAt.has_value(); }
     bool didDrag() const { return m_didDrag; }
+    // Where the pointer was pressed; none outside a press.
+    std::optional<QPoint> pressedAt() const { return m_pressedAt; }
 
 private:
     std::optional<QPoint> m_pressedAt;

@@ -14,6 +14,8 @@ namespace PositionsCard {
 
 inline constexpr int rowHeight = 24;
 inline constexpr int maximumVisibleRows = 3;
+// Room between the changes' "%" and the scroll bar while the list scrolls.
+inline constexpr int scrollBarGap = 6;
 
 struct Row {
     QUuid id;

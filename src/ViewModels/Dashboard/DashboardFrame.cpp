@@ -83,6 +83,13 @@ QColor panelBottomTrailing()
     return QColor::fromRgbF(0.045f, 0.05f, 0.07f);
 }
 
+QColor panelMiddle()
+{
+    const QColor a = panelTopLeading();
+    const QColor b = panelBottomTrailing();
+    return QColor::fromRgbF((a.redF() + b.redF()) / 2, (a.greenF() + b.greenF()) / 2, (a.blueF() + b.blueF()) / 2);
+}
+
 QColor defaultTextColor()
 {
     return white(0.9);

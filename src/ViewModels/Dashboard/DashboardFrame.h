@@ -81,6 +81,9 @@ TabButtonStyle tabStyle(bool selected);
 
 QColor panelTopLeading();
 QColor panelBottomTrailing();
+// Halfway between the two: what the window shows where it has grown and the
+// dashboard is not painted yet.
+QColor panelMiddle();
 // What the dark dashboard gives text without a colour of its own.
 QColor defaultTextColor();
 

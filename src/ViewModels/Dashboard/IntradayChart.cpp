@@ -86,14 +86,15 @@ QList<QPointF> normalizedPoints(const QList<double> &values, const QList<double>
     const double hi = *high;
     const double mid = (hi + lo) / 2;
     const double span = std::max({hi - lo, std::fabs(mid) * minimumRelativeSpan, 1e-7});
-    const double usable = std::max(1.0, size.height() - 2 * verticalInset);
+    const double usable = std::max(1.0, size.height() - 2 * plotInset);
+    const double across = std::max(1.0, size.width() - plotInset);
     const bool placed = xPositions.size() == n;
     QList<QPointF> points;
     points.reserve(n);
     for (qsizetype i = 0; i < n; ++i) {
         const double fraction = placed ? xPositions[i] : double(i) / double(n - 1);
         const double r = std::clamp((values[i] - mid) / span + 0.5, 0.0, 1.0);
-        points.append({fraction * size.width(), verticalInset + usable - r * usable});
+        points.append({fraction * across, plotInset + usable - r * usable});
     }
     return points;
 }

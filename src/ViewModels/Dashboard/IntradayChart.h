@@ -24,12 +24,16 @@ class PetStore;
 namespace IntradayChart {
 
 inline constexpr double minimumRelativeSpan = 0.002;
-inline constexpr double verticalInset = 3;
 inline constexpr double panelCornerRadius = 9;
 inline constexpr double bandCornerRadius = 4;
 inline constexpr double lineWidth = 2;
 inline constexpr double dotDiameter = 7;
 inline constexpr double hoverDotDiameter = 8;
+// Room above the day's high, below its low and right of the latest value for
+// the widest mark drawn on a point (the hover dot with its ring, which the
+// last-value dot and the line's half width fit within), so a line that ends
+// at the high or the low, and its end dot, are not cut by the chart's edge.
+inline constexpr double plotInset = hoverDotDiameter / 2 + lineWidth / 2;
 inline constexpr double readoutHeight = 22;
 inline constexpr double readoutPadding = 8;
 inline constexpr double readoutSpacing = 6;
@@ -76,7 +80,8 @@ QString emptyStateText(const Input &input);
 // The window label, else "first–last" of the times when both are set and differ.
 std::optional<QString> timeRangeLabel(const Input &input);
 
-// One point per value (origin top left, y down); empty below two values.
+// One point per value (origin top left, y down), inside the plot's inset at
+// the top, the bottom and the right; empty below two values.
 QList<QPointF> normalizedPoints(const QList<double> &values, const QList<double> &xPositions, QSizeF size);
 // The point nearest the pointer's x (the lower index on a tie).
 std::optional<qsizetype> hoveredIndex(const QList<QPointF> &points, std::optional<QPointF> pointer);

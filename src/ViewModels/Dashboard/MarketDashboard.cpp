@@ -14,17 +14,47 @@ using Palette::white;
 
 namespace MarketDashboard {
 
-Widths widths(double offered, qsizetype indexCount)
+Widths widths(double offered)
 {
     Widths out;
     out.nameWidth = std::max(150.0, std::min(200.0, 0.17 * offered));
     out.chartWidth = std::max(260.0, std::min(360.0, 0.3 * offered));
     out.contentWidth = PositionRow::contentWidth(PositionRow::full(out.nameWidth, out.chartWidth));
     out.tableWidth = std::max(offered, out.contentWidth);
-    const double n = double(indexCount);
-    const double cards = n * MarketIndexCard::width + std::max(0.0, n - 1) * indexCardSpacing + 2 * indexStripPadding;
-    out.indexStripWidth = std::max(offered, cards);
     return out;
+}
+
+PositionRow::Band tableBand(double offered)
+{
+    const Widths w = widths(offered);
+    return PositionRow::tableBand(w.tableWidth, w.contentWidth);
+}
+
+QList<PositionRow::Band> indexCardPlaces(qsizetype count, const PositionRow::Band &table)
+{
+    QList<PositionRow::Band> out;
+    if (count <= 0)
+        return out;
+    const double n = double(count);
+    const double width = std::max(MarketIndexCard::width, (table.width - (n - 1) * indexCardSpacing) / n);
+    const bool fits = width * n + (n - 1) * indexCardSpacing <= table.width + 1e-9;
+    for (qsizetype i = 0; i < count; ++i) {
+        const double left = table.left + double(i) * (width + indexCardSpacing);
+        PositionRow::Band card;
+        card.left = int(std::round(left));
+        // The last of cards that fit ends exactly on the table's right edge.
+        const int right = fits && i == count - 1 ? table.right() : int(std::round(left + width));
+        card.width = right - card.left;
+        out.append(card);
+    }
+    return out;
+}
+
+int indexStripWidth(const QList<PositionRow::Band> &cards, const PositionRow::Band &table, double offered)
+{
+    const int shown = int(std::ceil(offered));
+    // Cards that run past the table end with the margin the table has on its right.
+    return cards.isEmpty() ? shown : std::max(shown, cards.last().right() + std::max(0, shown - table.right()));
 }
 
 QList<MarketIndexSnapshot> placeholderIndices()

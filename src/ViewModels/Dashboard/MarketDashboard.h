@@ -28,7 +28,6 @@ inline constexpr double refreshButtonSide = 30;
 inline constexpr double indexStripHeight = 92;
 inline constexpr double indexStripSpaceBelow = 14;
 inline constexpr double indexCardSpacing = 10;
-inline constexpr double indexStripPadding = 20;
 inline constexpr double headerHeight = 36;
 inline constexpr double emptyStateMinimumHeight = 240;
 
@@ -39,10 +38,20 @@ struct Widths {
     double contentWidth = 0;
     // At least the offered width; wider content scrolls sideways.
     double tableWidth = 0;
-    double indexStripWidth = 0;
 };
 // nameWidth = 0.17 w within 150…200, chartWidth = 0.3 w within 260…360.
-Widths widths(double offered, qsizetype indexCount);
+Widths widths(double offered);
+
+// The table's edges in the offered width: the header band, the row
+// dividers and the index cards all start and end there.
+PositionRow::Band tableBand(double offered);
+// The index cards keep to the table's edges: spread over its band, each at
+// least a card's own 150 wide; more than fit stay 150 and run on past the
+// right edge (the strip scrolls). Each card's left edge and width.
+QList<PositionRow::Band> indexCardPlaces(qsizetype count, const PositionRow::Band &table);
+// The strip's scrolling width: the offered width, or, when the cards run
+// past the table, as far as the last card and the table's right margin.
+int indexStripWidth(const QList<PositionRow::Band> &cards, const PositionRow::Band &table, double offered);
 
 // The five cards shown while the store has no index quotes: fixed levels, no change.
 QList<MarketIndexSnapshot> placeholderIndices();

@@ -6,11 +6,12 @@
 #include <QColor>
 #include <QString>
 
-// One market index as a small fixed-width card of the market tab: its name,
-// its level and its change, the card tinted by the direction of the change
-// in percent (the point change never decides the colour).
+// One market index as a small card of the market tab: its name, its level
+// and its change, the card tinted by the direction of the change in percent
+// (the point change never decides the colour).
 namespace MarketIndexCard {
 
+// The least width; the strip spreads the cards over the table's width.
 inline constexpr double width = 150;
 inline constexpr double padding = 12;
 inline constexpr double spacing = 5;

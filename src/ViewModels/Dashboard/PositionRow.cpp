@@ -5,6 +5,7 @@
 #include "Market/MarketSessionResolver.h"
 #include "Store/PetStore.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -74,6 +75,15 @@ std::array<double, columnCount> columnLefts(const Metrics &metrics)
         x += columnWidth(metrics, Column(i)) + metrics.columnSpacing;
     }
     return out;
+}
+
+Band tableBand(double outerWidth, double contentWidth)
+{
+    Band band;
+    band.width = int(std::ceil(contentWidth));
+    const int outer = int(std::ceil(std::max(outerWidth, double(band.width))));
+    band.left = int(std::round((outer - band.width) / 2.0));
+    return band;
 }
 
 ButtonMetrics buttonMetrics(bool compact)

@@ -63,6 +63,18 @@ double contentWidth(const Metrics &metrics);
 // Each column's left edge within the row.
 std::array<double, columnCount> columnLefts(const Metrics &metrics);
 
+// Where a table of this content width sits, centred in an outer width, in
+// whole pixels: its left edge and its width (the content's, rounded up). Its
+// header band, its rows and their dividers keep to these two edges.
+struct Band {
+    int left = 0;
+    int width = 0;
+
+    int right() const { return left + width; }
+    bool operator==(const Band &other) const = default;
+};
+Band tableBand(double outerWidth, double contentWidth);
+
 // The edit and price-alert buttons: square plates, regular or compact.
 struct ButtonMetrics {
     double side;

@@ -14,29 +14,56 @@ namespace TradeRecordTable {
 
 QList<Column> columns()
 {
+    // The least widths hold the longest usual text: a date, a price with four
+    // decimals, an amount such as "+12.35K CNY", six characters of a reason a line.
     return {
-        {u"日期"_s, 110},     {u"类型"_s, 70},      {u"种类"_s, 70},     {u"名称 / 代码"_s, 180},
-        {u"入场理由"_s, 100}, {u"出场理由"_s, 100}, {u"买入价"_s, 82},   {u"卖出价"_s, 82},
-        {u"数量"_s, 76},      {u"参考盈亏"_s, 112}, {u"备注"_s, 0},      {u"操作"_s, 64, true},
+        {u"日期"_s, 110, false, 76},    {u"类型"_s, 70, false, 36},     {u"种类"_s, 70, false, 36},
+        {u"名称 / 代码"_s, 180, false, 120}, {u"入场理由"_s, 100, false, 72}, {u"出场理由"_s, 100, false, 72},
+        {u"买入价"_s, 82, false, 66},   {u"卖出价"_s, 82, false, 66},   {u"数量"_s, 76, false, 56},
+        {u"参考盈亏"_s, 112, false, 90}, {u"备注"_s, 0},                 {u"操作"_s, 64, true},
     };
+}
+
+QList<int> giveWayOrder()
+{
+    return {1, 2, 8, 6, 7, 9, 0, 4, 5, 3};
 }
 
 QList<std::pair<double, double>> columnSpans(double rowWidth)
 {
-    const QList<Column> all = columns();
+    QList<Column> all = columns();
+    const double gapCount = double(all.size() - 1);
     double fixed = 0;
     for (const Column &column : all)
         fixed += column.width;
-    const double gaps = double(all.size() - 1) * columnSpacing;
-    const double note = std::max(0.0, rowWidth - 2 * horizontalPadding - gaps - fixed);
+    double spacing = columnSpacing;
+    double shortBy = std::max(0.0, 2 * horizontalPadding + gapCount * spacing + fixed + minimumNoteWidth - rowWidth);
+    for (int index : giveWayOrder()) {
+        Column &column = all[index];
+        const double gives = std::min(shortBy, column.width - column.leastWidth);
+        column.width -= gives;
+        fixed -= gives;
+        shortBy -= gives;
+    }
+    spacing -= std::min(shortBy / gapCount, columnSpacing - leastColumnSpacing);
+    const double note = std::max(minimumNoteWidth, rowWidth - 2 * horizontalPadding - gapCount * spacing - fixed);
     QList<std::pair<double, double>> out;
     double x = horizontalPadding;
     for (const Column &column : all) {
         const double width = column.width > 0 ? column.width : note;
         out.append({x, width});
-        x += width + columnSpacing;
+        x += width + spacing;
     }
     return out;
+}
+
+double leastTableWidth()
+{
+    const QList<Column> all = columns();
+    double width = 2 * horizontalPadding + minimumNoteWidth + double(all.size() - 1) * leastColumnSpacing;
+    for (const Column &column : all)
+        width += column.leastWidth;
+    return width;
 }
 
 QString tradeRecordDate(const QDateTime &date)
@@ -66,12 +93,12 @@ QString tradeReasonText(const std::optional<QStringList> &reasons)
                 kept.append(trimmed);
         }
     }
-    return kept.isEmpty() ? u"-"_s : kept.join(u"、"_s);
+    return kept.isEmpty() ? MarketFormatting::missing.toString() : kept.join(u"、"_s);
 }
 
 QColor tradeReasonColor(const std::optional<QStringList> &reasons)
 {
-    return white(tradeReasonText(reasons) == u"-"_s ? 0.28 : 0.64);
+    return white(tradeReasonText(reasons) == MarketFormatting::missing ? 0.28 : 0.64);
 }
 
 QString optionalPrice(std::optional<double> value)
@@ -130,7 +157,7 @@ Row row(const TradeRecord &record, const MarketColorPalette &palette)
     r.sellPrice = {optionalPrice(sell), plain};
     r.quantity = {quantity(record.quantity), plain};
     r.profit = {optionalProfit(profit, record.symbol), profitColor(profit, palette)};
-    r.note = record.note.isEmpty() ? Cell{u"-"_s, white(0.28)} : Cell{record.note, white(0.64)};
+    r.note = record.note.isEmpty() ? Cell{MarketFormatting::missing.toString(), white(0.28)} : Cell{record.note, white(0.64)};
 
     const QList<Column> titles = columns();
     const QString nameAndCode = r.symbol.isEmpty() ? r.name : r.name + u' ' + r.symbol;

@@ -32,13 +32,28 @@ struct Column {
     // 0: takes all the width the others leave.
     double width = 0;
     bool centred = false;
+    // The narrowest it gets when the window is narrower than the whole table.
+    double leastWidth = width;
 };
 // 日期, 类型, 种类, 名称 / 代码, 入场理由, 出场理由, 买入价, 卖出价, 数量, 参考盈亏, 备注, 操作.
 QList<Column> columns();
 inline constexpr int noteColumn = 10;
 inline constexpr int actionColumn = 11;
-// Each column's left edge and width in a row of that width (the note column takes what is left).
+// The note column never gets narrower than this.
+inline constexpr double minimumNoteWidth = 80;
+// The gaps give way last, down to this.
+inline constexpr double leastColumnSpacing = 8;
+// Each column's left edge and width in a row of that width. The note takes
+// what the others leave; when that is less than its minimum, the other
+// columns give way first, each down to its least width, in the order of
+// giveWayOrder(), and then the gaps.
 QList<std::pair<double, double>> columnSpans(double rowWidth);
+// The columns that narrow, in the order they do: those with the most room
+// to spare in their text first, the name last.
+QList<int> giveWayOrder();
+// With every column and gap at its narrowest and the note at its minimum:
+// a narrower window scrolls the table sideways.
+double leastTableWidth();
 
 // "yyyy-MM-dd" in the local time zone; "--" for a date that is not valid.
 QString tradeRecordDate(const QDateTime &date);
@@ -46,9 +61,9 @@ QString tradeRecordDate(const QDateTime &date);
 TradeRecordCategory tradeCategory(const TradeRecord &record);
 // tradeActionGreen for spot, the standard orange for futures.
 QColor tradeCategoryColor(TradeRecordCategory category);
-// The trimmed non-empty entries joined with "、"; "-" when none remain.
+// The trimmed non-empty entries joined with "、"; "--" when none remain.
 QString tradeReasonText(const std::optional<QStringList> &reasons);
-// White at 0.28 for "-", else at 0.64.
+// White at 0.28 for "--", else at 0.64.
 QColor tradeReasonColor(const std::optional<QStringList> &reasons);
 // "--" without a value, else the price cut to four decimals.
 QString optionalPrice(std::optional<double> value);

@@ -20,7 +20,8 @@ AdjustedHolding adjustedHolding(const Inputs &inputs)
     const AdjustedHolding asTyped{inputs.quantity, inputs.cost};
     const std::optional<double> q = NumberInput::number(inputs.tradeQuantity);
     const std::optional<double> p = NumberInput::number(inputs.tradePrice);
-    if (!q || !p)
+    // A sell keeps the remaining units' cost, so it needs no price; a buy does.
+    if (!q || (!p && inputs.kind == HoldingAdjustmentKind::add))
         return asTyped;
     // A stored figure that is not above zero reads as no figure, as its field shows it.
     const double held = inputs.quantity && *inputs.quantity > 0 ? *inputs.quantity : 0;

@@ -40,7 +40,8 @@ struct Inputs {
     std::optional<double> quantity;
     std::optional<double> cost;
     HoldingAdjustmentKind kind = HoldingAdjustmentKind::add;
-    // The trade as typed; it applies only when both give a number above zero.
+    // The trade as typed; it applies when its quantity gives a number above
+    // zero and, for a buy, its price does too.
     QString tradeQuantity;
     QString tradePrice;
 };

@@ -51,9 +51,18 @@ QString removalQuestion(qsizetype count)
     return u"删除 "_s + QString::number(count) + u" 条持仓？"_s;
 }
 
-QString removalMessage(const QStringList &names)
+QString removalMessage(const QStringList &names, bool example)
 {
-    return u"截图里没有「"_s + names.join(u"、"_s) + u"」：更新后它们连同数量、成本和价格提醒一并删除，无法从应用内恢复。"_s;
+    const QString goes = u"连同数量、成本和价格提醒一并删除，无法从应用内恢复。"_s;
+    if (example)
+        return u"将用虚构示例替换「"_s + names.join(u"、"_s) + u"」：它们"_s + goes;
+    return u"截图里没有「"_s + names.join(u"、"_s) + u"」：更新后它们"_s + goes;
+}
+
+QString sharedCodesNote(const QList<Position> &rows)
+{
+    const QList<ScreenshotImport::SharedCode> shared = ScreenshotImport::sharedUSCodes(rows);
+    return shared.isEmpty() ? QString() : ScreenshotImport::sharedCodesMessage(shared);
 }
 
 NumberFieldRule valueRule()

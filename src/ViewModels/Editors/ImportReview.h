@@ -30,9 +30,14 @@ QString applyTitle(bool isResolvingImportedSymbols, bool isWaitingForNames);
 // (ScreenshotImport::missingFromRows; missingHoldingsNote says which).
 QStringList missingHoldingNames(const QList<Position> &rows, const QList<Position> &positions);
 // The question asked before such an apply, and what it says goes:
-// "删除 2 条持仓？", "截图里没有「甲、乙」：更新后它们连同数量、成本和价格提醒一并删除，…".
+// "删除 2 条持仓？", "截图里没有「甲、乙」：更新后它们连同数量、成本和价格提醒一并删除，…";
+// for the made-up example, "将用虚构示例替换「甲、乙」：…".
 QString removalQuestion(qsizetype count);
-QString removalMessage(const QStringList &names);
+QString removalMessage(const QStringList &names, bool example = false);
+
+// The rows that share a US code, by name and code; apply stays off while
+// there are any. Empty while none.
+QString sharedCodesNote(const QList<Position> &rows);
 
 // The cards' number fields: the market value as read (up to three decimals,
 // zero or more) and the day change (any sign, up to three decimals).

@@ -32,19 +32,18 @@ namespace NumberInput {
 
 namespace {
 
-// The text as the number reader takes it: ASCII forms, commas out, trimmed,
-// and in a percent field one trailing "%" dropped.
+// The text as the number reader takes it: ASCII forms, trimmed, in a
+// percent field one trailing "%" dropped, and thousands separators out. A
+// comma that groups nothing stays, so the text is no number.
 QString plainText(QStringView text, const NumberRange &range)
 {
-    QString plain = Numbers::asciiNumberText(text);
-    plain.remove(u',');
-    plain = plain.trimmed();
+    QString plain = Numbers::asciiNumberText(text).trimmed();
     if (range.allowsPercentSign && plain.endsWith(u'%')) {
         const QString number = plain.chopped(1).trimmed();
         if (!number.isEmpty())
-            return number;
+            plain = number;
     }
-    return plain;
+    return Numbers::withoutGrouping(plain).value_or(plain);
 }
 
 // Large bounds as a reader says them: 1亿, 1万亿, 10万亿.

@@ -38,15 +38,16 @@ QString inputText(std::optional<double> value);
 // "0.00004". A field opened with it and left alone gives the stored number.
 QString exactText(std::optional<double> value);
 
-// The number a typed text gives: commas removed, trimmed, finite and above zero.
+// The number a typed text gives: trimmed, thousands separators out, finite and above zero.
 std::optional<double> number(QStringView text);
 
 // Why a typed text holds no number a field of that range may keep: "不是数字"
 // for what is no number at all, "数字超出范围" for a number written correctly
 // that is not finite or beyond any sane size ("1e999"), "不能为负数" for a
 // negative one where none is allowed, "不能大于 …" / "不能小于 …" outside the
-// range. None for a blank text or one that gives a number in range (commas,
-// full-width forms and surrounding white space aside; zero is allowed).
+// range. None for a blank text or one that gives a number in range (commas
+// that group thousands, full-width forms and surrounding white space aside;
+// zero is allowed); a misplaced comma ("1,99.5") is no number.
 std::optional<QString> refusal(QStringView text, const NumberRange &range = {});
 
 // The number a typed text gives in a field of that range, zero included; none

@@ -164,13 +164,21 @@ std::optional<QString> PositionHoldingEditorModel::refusal(QString HoldingEditor
         return std::nullopt;
     if (std::optional<QString> refused = NumberInput::refusal(texts.*text, rangeOf(text)))
         return refused;
-    // A sell of more than is held would clear the holding as if all of it were sold.
-    if (text == &HoldingEditorTexts::adjustmentQuantity && texts.adjustmentKind == HoldingAdjustmentKind::reduce) {
-        const std::optional<double> sold = NumberInput::number(texts.adjustmentQuantity);
+    const std::optional<double> tradeQuantity = NumberInput::number(texts.adjustmentQuantity);
+    const std::optional<double> tradePrice = NumberInput::number(texts.adjustmentPrice);
+    if (text == &HoldingEditorTexts::adjustmentQuantity) {
+        // A price alone is a trade half typed: saving would drop it unsaid.
+        if (!tradeQuantity && tradePrice)
+            return u"请填写本次数量"_s;
+        // A sell of more than is held would clear the holding as if all of it were sold.
         const double held = typedQuantity().value_or(0);
-        if (sold && *sold > held)
+        if (texts.adjustmentKind == HoldingAdjustmentKind::reduce && tradeQuantity && *tradeQuantity > held)
             return u"超过持有数量 "_s + Numbers::decimal(held, 4);
     }
+    // A buy's price makes the new average cost; without it the buy cannot apply.
+    if (text == &HoldingEditorTexts::adjustmentPrice && texts.adjustmentKind == HoldingAdjustmentKind::add
+        && tradeQuantity && !tradePrice)
+        return u"加仓需填写成交价"_s;
     return std::nullopt;
 }
 

@@ -89,8 +89,9 @@ public:
     // backup value, the trade's quantity and price).
     static bool isNumberText(QString HoldingEditorTexts::*text);
     // Why a number field's text is refused (NumberInput::refusal in the
-    // field's range, or a sell of more than is held); none for a text it
-    // takes, or one that is no number field's.
+    // field's range, a sell of more than is held, a buy without its price or
+    // a trade price without its quantity); none for a text it takes, or one
+    // that is no number field's.
     std::optional<QString> refusal(QString HoldingEditorTexts::*text) const;
 
     // A name that is more than white space, and no number field refused: a

@@ -59,6 +59,10 @@ struct YearInput {
     bool operator==(const YearInput &other) const = default;
 };
 YearInput readYearInput(const QString &text);
+// Why a typed text applies no year, said under the input ("年份需在 1900–2100
+// 之间", after "最多四位，" when digits past the fourth were dropped); none
+// when it applies one or nothing was typed.
+std::optional<QString> yearInputRefusal(const QString &typed);
 
 // One slot of the month grid.
 struct CalendarDayCell {

@@ -314,6 +314,7 @@ int TradeRecordEditorModel::currentDateMonth() const
 void TradeRecordEditorModel::updateDateYearInput(const QString &text)
 {
     dateYearText = text;
+    dateYearRefusal = TradeDate::yearInputRefusal(text);
     TradeDate::YearInput input = TradeDate::readYearInput(text);
     if (input.replacement) {
         // The cleaned text is itself a change of the input, and is read again.
@@ -348,6 +349,7 @@ void TradeRecordEditorModel::selectCalendarDate(const QDate &day)
 void TradeRecordEditorModel::refreshDateYearText()
 {
     dateYearText = TradeDate::yearText(date, m_zone);
+    dateYearRefusal.reset();
 }
 
 void TradeRecordEditorModel::setDate(const QDateTime &value)

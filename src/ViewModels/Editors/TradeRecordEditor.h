@@ -46,6 +46,9 @@ public:
     QString quantity;
     QString note;
     QString dateYearText;
+    // Why the year input's text applied nothing; none once a year applies
+    // or the input shows the selected date's year again.
+    std::optional<QString> dateYearRefusal;
     QStringList selectedEntryReasons;
     QStringList selectedExitReasons;
     QString customEntryReason;
@@ -56,7 +59,7 @@ public:
     // or below. A field left as opened therefore saves the stored number.
     static QString inputText(std::optional<double> value);
     // A typed number: read by the editors' one rule (full-width forms
-    // understood, commas dropped, trimmed, locale-free); only a finite value
+    // understood, thousands separators dropped, trimmed, locale-free); only a finite value
     // above zero and within the sane range counts.
     static std::optional<double> number(QStringView text);
     // Why the text of a number field (buyPrice, sellPrice, quantity) is

@@ -4,6 +4,7 @@
 #include "Foundation/Paths.h"
 #include "Foundation/SafeFile.h"
 #include "ViewModels/Shell/MainViewModel.h"
+#include "ViewModels/Shared/Palette.h"
 #include "ViewModels/Shared/ViewSettings.h"
 #include "Store/PetStore.h"
 
@@ -90,6 +91,22 @@ QColor ShareCardPageModel::moodColor() const
     return PriceColors::color(PriceColors::saved(m_view.viewSettings().settings()), shareMood());
 }
 
+QColor ShareCardPageModel::feedbackColor() const
+{
+    return m_feedbackWorked ? successColor() : failureColor();
+}
+
+QColor ShareCardPageModel::successColor()
+{
+    // The platform's standard green.
+    return QColor::fromRgbF(0.19f, 0.82f, 0.35f);
+}
+
+QColor ShareCardPageModel::failureColor()
+{
+    return Palette::systemOrange();
+}
+
 ShareCard ShareCardPageModel::shareCardContent() const
 {
     const PetStore &store = m_view.store();
@@ -138,11 +155,11 @@ void ShareCardPageModel::copyShareCard()
 {
     const QImage image = renderShareImage();
     if (image.isNull()) {
-        setFeedback(renderFailedFeedback());
+        setFeedback(renderFailedFeedback(), false);
         return;
     }
     const bool copied = m_services && m_services->copyImage(image);
-    setFeedback(copied ? copiedFeedback() : copyFailedFeedback());
+    setFeedback(copied ? copiedFeedback() : copyFailedFeedback(), copied);
 }
 
 void ShareCardPageModel::saveShareCard()
@@ -152,7 +169,7 @@ void ShareCardPageModel::saveShareCard()
     QByteArray png;
     QBuffer buffer(&png);
     if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG") || png.isEmpty()) {
-        setFeedback(renderFailedFeedback());
+        setFeedback(renderFailedFeedback(), false);
         return;
     }
 
@@ -169,18 +186,18 @@ void ShareCardPageModel::saveShareCard()
         case SafeFile::NewFileResult::exists:
             break;
         case SafeFile::NewFileResult::failed:
-            setFeedback(saveFailedFeedback(error));
+            setFeedback(saveFailedFeedback(error), false);
             return;
         }
     }
     if (path.isEmpty()) {
-        setFeedback(saveFailedFeedback(u"同名文件太多"_s));
+        setFeedback(saveFailedFeedback(u"同名文件太多"_s), false);
         return;
     }
     setLastSavedFile(path);
     if (m_services)
         m_services->showInFolder(path);
-    setFeedback(downloads ? savedFeedback() : savedElsewhereFeedback(QDir::toNativeSeparators(folder)));
+    setFeedback(downloads ? savedFeedback() : savedElsewhereFeedback(QDir::toNativeSeparators(folder)), true);
 }
 
 void ShareCardPageModel::showSavedFileInFolder()
@@ -189,8 +206,9 @@ void ShareCardPageModel::showSavedFileInFolder()
         m_services->showInFolder(m_lastSavedFile);
 }
 
-void ShareCardPageModel::setFeedback(const QString &text)
+void ShareCardPageModel::setFeedback(const QString &text, bool worked)
 {
+    m_feedbackWorked = worked;
     m_view.sheets().setShareFeedback(text);
 }
 

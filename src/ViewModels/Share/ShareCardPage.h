@@ -60,6 +60,11 @@ public:
     // page's tint); its colour under the saved colour style.
     PetMood shareMood() const;
     QColor moodColor() const;
+    // The feedback line's colour: green for what worked, orange for what did
+    // not; never the mood's colour, which may be the red of a gain.
+    QColor feedbackColor() const;
+    static QColor successColor();
+    static QColor failureColor();
 
     // Today's poster from the store as it is now.
     ShareCard shareCardContent() const;
@@ -117,11 +122,12 @@ signals:
     void contentChanged();
 
 private:
-    void setFeedback(const QString &text);
+    void setFeedback(const QString &text, bool worked);
     void setLastSavedFile(const QString &path);
 
     MainViewModel &m_view;
     SharePosterServices *m_services;
     Renderer m_renderer;
     QString m_lastSavedFile;
+    bool m_feedbackWorked = true;
 };

@@ -187,4 +187,40 @@ QRect popoverFrame(const QRect &anchor, QSize size, const QRect &area, int gap)
     return keptOnScreen({QPoint(x, pixels(y)), size}, area);
 }
 
+QRect helpTipFrame(const QRect &tip, const QRect &window, const QList<QRect> &cards, const QRect &area, int gap)
+{
+    const auto clear = [&](const QRect &place) {
+        return std::none_of(cards.cbegin(), cards.cend(), [&](const QRect &card) { return card.intersects(place); });
+    };
+    if (cards.isEmpty() || clear(tip))
+        return tip;
+    QRect all = window;
+    int nearestLeft = area.x() + area.width();
+    int nearestRight = area.x();
+    for (const QRect &card : cards) {
+        all |= card;
+        if (card.center().x() >= window.center().x())
+            nearestLeft = std::min(nearestLeft, card.x());
+        else
+            nearestRight = std::max(nearestRight, card.x() + card.width());
+    }
+    QList<QRect> places;
+    // Beside: clear of the cards on the right and of those on the left.
+    QRect beside = tip;
+    if (beside.x() + beside.width() > nearestLeft - gap)
+        beside.moveLeft(nearestLeft - gap - beside.width());
+    if (beside.x() < nearestRight + gap)
+        beside.moveLeft(nearestRight + gap);
+    places << beside;
+    places << QRect(QPoint(tip.x(), all.y() + all.height() + gap), tip.size());
+    places << QRect(QPoint(tip.x(), all.y() - gap - tip.height()), tip.size());
+    for (QRect place : places) {
+        // Along the edge it lies on, inside the area.
+        place.moveLeft(std::clamp(place.x(), area.x(), std::max(area.x(), area.x() + area.width() - place.width())));
+        if (area.contains(place) && clear(place))
+            return place;
+    }
+    return tip;
+}
+
 } // namespace MainWindowGeometry

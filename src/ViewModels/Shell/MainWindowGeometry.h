@@ -95,4 +95,10 @@ int areaIndexForFrame(const QRect &frame, const QList<QRect> &areas);
 // enough; vertically centred on the anchor; kept inside `area`.
 QRect popoverFrame(const QRect &anchor, QSize size, const QRect &area, int gap);
 
+// A tooltip of the compact window, first placed at `tip`, moved off the open
+// `cards` beside the window: to the window's side away from them at the same
+// height, else below or above them all, whichever fits `area`; kept where it
+// was when it covers no card or no place fits.
+QRect helpTipFrame(const QRect &tip, const QRect &window, const QList<QRect> &cards, const QRect &area, int gap);
+
 } // namespace MainWindowGeometry

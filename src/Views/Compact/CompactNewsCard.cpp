@@ -9,12 +9,13 @@
 #include "Views/Kit/KitPainting.h"
 #include "Views/Compact/NewsCardParts.h"
 #include "Views/Kit/BusySpinner.h"
+#include "Platform/UrlOpener.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -50,7 +51,7 @@ protected:
 CompactNewsCard::CompactNewsCard(MainViewModel &model, QWidget *owner, LinkOpener openLink)
     : PopoverCard(NewsCard::kTitle.toString(), NewsCard::cardWidth, kPadding, 8, 0.16, 0.55, owner)
     , m_model(model)
-    , m_openLink(openLink ? std::move(openLink) : LinkOpener([](const QUrl &url) { QDesktopServices::openUrl(url); }))
+    , m_openLink(openLink ? std::move(openLink) : LinkOpener([](const QUrl &url) { UrlOpener::open(url); }))
 {
     setObjectName(u"compactNewsCard"_s);
     auto *header = new QHBoxLayout;
@@ -114,6 +115,8 @@ QList<NewsRowView *> CompactNewsCard::rowViews() const
 void CompactNewsCard::prepareToShow()
 {
     refresh();
+    // Every showing starts at the newest item, its top line whole.
+    m_list->verticalScrollBar()->setValue(0);
 }
 
 void CompactNewsCard::refresh()

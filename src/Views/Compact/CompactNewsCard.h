@@ -25,7 +25,7 @@ class CompactNewsCard final : public PopoverCard {
 public:
     using LinkOpener = std::function<void(const QUrl &url)>;
 
-    // `openLink` opens an article; by default the desktop's browser.
+    // `openLink` opens an article; by default the browser, as every web address the program opens.
     CompactNewsCard(MainViewModel &model, QWidget *owner, LinkOpener openLink = {});
 
     QList<NewsRowView *> rowViews() const;

@@ -49,8 +49,9 @@ void CompactPetInteractionLayer::mouseMoveEvent(QMouseEvent *event)
 {
     if (!event->buttons().testFlag(Qt::LeftButton))
         return;
-    if (const auto origin = m_gesture.moveTo(event->globalPosition().toPoint()))
-        m_session->follow(*origin);
+    const QPoint pointer = event->globalPosition().toPoint();
+    if (const auto origin = m_gesture.moveTo(pointer))
+        m_session->follow(*origin, m_gesture.drag().pressedAt().value_or(pointer));
 }
 
 void CompactPetInteractionLayer::mouseReleaseEvent(QMouseEvent *event)

@@ -13,10 +13,13 @@
 #include "Views/Compact/HoverReporter.h"
 #include "Views/Pet/AnimatedTallypupView.h"
 #include "Views/Pet/MainViewPet.h"
+#include "Views/Shell/MainPetWindow.h"
 #include "Views/Shell/WindowDragSession.h"
+#include "Platform/EscapeKey.h"
 #include "Platform/PointerPresses.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QToolTip>
 
@@ -139,10 +142,9 @@ void CompactPetView::applyHover()
     m_toolbar->setPresent(hover.showsCompactToolbar(), !settingChanged);
     if (m_guide || hover.showsInteractionGuide())
         guide()->setPresent(hover.showsInteractionGuide(), true);
-    // The pet's help would cover the open card's rows.
-    if (hover.showsCard() && QToolTip::isVisible() && QToolTip::text() == toolTip())
-        QToolTip::hideText();
     applyCards();
+    // Help already up steps off a card that has just opened.
+    placeHelpClearOfCards();
 }
 
 InteractionGuide *CompactPetView::guide()
@@ -183,12 +185,14 @@ void CompactPetView::watchOutsidePresses(bool watching)
         qApp->installEventFilter(this);
         m_displayPresses = new PointerPresses(this);
         connect(m_displayPresses, &PointerPresses::pressed, this, &CompactPetView::closeNewsOnPressAt);
-        // The card's window takes no keyboard; the pet's does, for Escape.
-        if (!window()->isActiveWindow())
-            window()->activateWindow();
+        // Neither the card nor the pet takes the keyboard from the window the
+        // user types in; Escape reaches the card all the same.
+        m_escape = new EscapeKey(this);
+        connect(m_escape, &EscapeKey::pressed, this, [this] { m_model.hover().setShowingNews(false); });
     } else {
         qApp->removeEventFilter(this);
         delete m_displayPresses;
+        delete m_escape;
     }
 }
 
@@ -226,12 +230,43 @@ void CompactPetView::closeNewsOnOutsidePress(QObject *target)
 
 bool CompactPetView::event(QEvent *event)
 {
-    // No help over an open card.
-    if (event->type() == QEvent::ToolTip && m_model.hover().showsCard()) {
-        event->accept();
+    // Hovering opens the positions card at once, so the help shows beside an
+    // open card as a rule: where it covers none.
+    if (event->type() == QEvent::ToolTip) {
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), toolTip(), this);
+        placeHelpClearOfCards();
         return true;
     }
     return QWidget::event(event);
+}
+
+QWidget *CompactPetView::shownHelp() const
+{
+    if (!QToolTip::isVisible() || QToolTip::text() != toolTip())
+        return nullptr;
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->objectName() == u"qtooltip_label"_s && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+void CompactPetView::placeHelpClearOfCards()
+{
+    QWidget *help = shownHelp();
+    if (!help)
+        return;
+    QList<QRect> cards;
+    for (const PopoverCard *card : {static_cast<PopoverCard *>(m_positionsCard), static_cast<PopoverCard *>(m_newsCard)}) {
+        if (card->isVisible())
+            cards.append(card->geometry());
+    }
+    const QRect view(mapToGlobal(QPoint(0, 0)), size());
+    const QRect placed = MainWindowGeometry::helpTipFrame(help->geometry(), view, cards, usableAreaForFrame(view, view),
+                                                          PopoverCard::anchorGap);
+    if (placed != help->geometry())
+        help->move(placed.topLeft());
 }
 
 void CompactPetView::followWindow()

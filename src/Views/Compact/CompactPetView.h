@@ -11,6 +11,7 @@ class CompactNewsCard;
 class CompactPetInteractionLayer;
 class CompactPositionsCard;
 class CompactToolbar;
+class EscapeKey;
 class InteractionGuide;
 class PointerPresses;
 class MainViewModel;
@@ -61,9 +62,12 @@ private:
     void applyHover();
     void applyCards();
     void layoutLayers();
+    // The pet's help tooltip while it shows, else none.
+    QWidget *shownHelp() const;
+    void placeHelpClearOfCards();
     // A press anywhere but on the news card or its button closes the card,
-    // on another program's window too, as do Escape and the program losing
-    // the desktop's focus to another one.
+    // on another program's window too, as do Escape, wherever the keyboard
+    // is, and the program losing the desktop's focus to another one.
     void watchOutsidePresses(bool watching);
     void closeNewsOnOutsidePress(QObject *target);
     void closeNewsOnPressAt(QPoint globalPosition);
@@ -81,4 +85,5 @@ private:
     std::optional<bool> m_toolbarAlwaysVisible;
     bool m_watchingPresses = false;
     QPointer<PointerPresses> m_displayPresses;
+    QPointer<EscapeKey> m_escape;
 };

@@ -116,4 +116,5 @@ void CompactPositionsCard::refresh()
     const bool scrolls = PositionsCard::showsScrollHint(rows.size());
     m_hint->setVisible(scrolls);
     m_list->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    m_rowsLayout->setContentsMargins(0, 0, scrolls ? PositionsCard::scrollBarGap : 0, 0);
 }

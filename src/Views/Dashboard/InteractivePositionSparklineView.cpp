@@ -4,8 +4,8 @@
 #include "News/WebLinks.h"
 #include "Views/Dashboard/DashboardAccessibility.h"
 #include "Views/Kit/KitPainting.h"
+#include "Platform/UrlOpener.h"
 
-#include <QDesktopServices>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -36,7 +36,7 @@ void openLink(const QUrl &url)
     if (linkOpener())
         linkOpener()(*link);
     else
-        QDesktopServices::openUrl(*link);
+        UrlOpener::open(*link);
 }
 
 void dashedLine(QPainter &painter, QPointF from, QPointF to, const QColor &colour, double dash)

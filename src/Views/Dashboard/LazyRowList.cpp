@@ -28,11 +28,10 @@ protected:
         const qsizetype first = std::max<qsizetype>(0, qsizetype(std::floor(area.top() / pitch)));
         const qsizetype last = std::min<qsizetype>(m_list.m_keys.size() - 1, qsizetype(std::floor(area.bottom() / pitch)));
         QPainter painter(this);
-        for (qsizetype i = first; i <= last; ++i) {
-            const QRectF divider(style.dividerInset, double(i) * pitch + style.rowHeight,
-                                 width() - 2 * style.dividerInset, 1);
-            painter.fillRect(divider, style.divider);
-        }
+        const double left = style.band ? style.band->first : style.dividerInset;
+        const double span = style.band ? style.band->second : width() - 2 * style.dividerInset;
+        for (qsizetype i = first; i <= last; ++i)
+            painter.fillRect(QRectF(left, double(i) * pitch + style.rowHeight, span, 1), style.divider);
     }
 
 private:
@@ -63,6 +62,8 @@ void LazyRowList::setRowStyle(const Style &style)
         return;
     m_style = style;
     resizeContent();
+    // Rows move with the band.
+    build();
     m_content->update();
 }
 
@@ -143,7 +144,9 @@ void LazyRowList::build()
             m_fill(row, key);
             m_rows.insert(key, row);
         }
-        const QPoint place(int(std::round((m_content->width() - row->width()) / 2.0)), int(std::round(double(i) * pitch())));
+        const int x = m_style.band ? int(std::round(m_style.band->first))
+                                   : int(std::round((m_content->width() - row->width()) / 2.0));
+        const QPoint place(x, int(std::round(double(i) * pitch())));
         if (row->pos() != place)
             row->move(place);
         if (row->isHidden())

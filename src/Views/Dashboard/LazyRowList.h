@@ -7,6 +7,8 @@
 #include <QUuid>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 // A vertically scrolling list of rows of one fixed height, one per key,
 // each followed by a thin divider. Only the rows in view (and one beyond
@@ -14,6 +16,8 @@
 // row keeps its widget, and so its animations, for as long as its key stays
 // in the list, wherever the key moves. Rows keep their own width and sit
 // centred; the dividers run the list's width less an inset on each side.
+// Given a band, rows start at its left edge and the dividers span it, so
+// they line up with what lies above the list (a table's header).
 class LazyRowList final : public QScrollArea {
     Q_OBJECT
 public:
@@ -21,6 +25,8 @@ public:
         double rowHeight = 82;
         QColor divider = QColor::fromRgbF(1, 1, 1, 0.06f);
         double dividerInset = 16;
+        // Left edge and width.
+        std::optional<std::pair<double, double>> band;
 
         bool operator==(const Style &other) const = default;
     };

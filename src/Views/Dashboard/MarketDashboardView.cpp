@@ -130,7 +130,7 @@ void MarketDashboardView::apply(int parts)
     }
     if (parts & rowsPart) {
         m_empty->setGainColor(palette.gain);
-        const PositionRow::Metrics metrics = Market::rowMetrics(Market::widths(width(), 0));
+        const PositionRow::Metrics metrics = Market::rowMetrics(Market::widths(width()));
         m_table->setRows(PositionRow::rows(store, palette, metrics, now));
     }
 }
@@ -142,10 +142,12 @@ void MarketDashboardView::relayout()
     m_summary->setGeometry(0, 0, w, summaryHeight);
     const int stripTop = summaryHeight;
     m_indices->setGeometry(0, stripTop, w, int(Market::indexStripHeight));
+    // The cards keep to the table's edges below them.
+    m_indices->setTableBand(Market::tableBand(w));
     const int tableTop = stripTop + int(Market::indexStripHeight + Market::indexStripSpaceBelow);
-    const Market::Widths widths = Market::widths(w, 0);
+    const Market::Widths widths = Market::widths(w);
     const PositionRow::Metrics metrics = Market::rowMetrics(widths);
-    m_table->setTableLayout(metrics, widths.tableWidth, metrics.horizontalPadding);
+    m_table->setTableLayout(metrics, widths.tableWidth);
     m_table->setGeometry(0, tableTop, w, std::max(0, height() - tableTop));
     // The rows are built for the new width.
     mark(rowsPart);

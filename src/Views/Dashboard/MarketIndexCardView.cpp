@@ -6,7 +6,10 @@
 #include "Views/Kit/BackdropPatch.h"
 #include "Views/Kit/KitPainting.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QHash>
+#include <QRawFont>
 #include <QPainter>
 
 #include <cmath>
@@ -17,9 +20,22 @@ namespace {
 
 constexpr int nameFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
-double innerWidth()
+double innerWidth(double cardWidth)
 {
-    return Card::width - 2 * Card::padding;
+    return std::max(Card::width, cardWidth) - 2 * Card::padding;
+}
+
+// The face the system draws Han characters with for this font: a fallback of
+// the Latin face, which may offer weights the fallback does not.
+QString hanFamily(const QFont &font)
+{
+    static QHash<QString, QString> known;
+    const QString key = font.key();
+    if (const auto found = known.constFind(key); found != known.cend())
+        return *found;
+    const QString family = QRawFont::fromFont(font, QFontDatabase::SimplifiedChinese).familyName();
+    known.insert(key, family);
+    return family;
 }
 
 } // namespace
@@ -39,7 +55,13 @@ MarketIndexCardView::MarketIndexCardView(QWidget *parent)
 
 QFont MarketIndexCardView::nameFont() const
 {
-    return KitPainting::pixelFont(font(), 10, QFont::DemiBold);
+    QFont name = KitPainting::pixelFont(font(), 10, QFont::DemiBold);
+    // Names such as 沪深300 would take their digits from the Latin face (in
+    // its bold) and their Han characters from the fallback (in its regular):
+    // the whole name comes from the Han face.
+    if (const QString han = hanFamily(name); !han.isEmpty() && han != name.family())
+        name.setFamilies({han, name.family()});
+    return name;
 }
 
 QFont MarketIndexCardView::levelFont() const
@@ -52,10 +74,11 @@ QFont MarketIndexCardView::changeFont() const
     return KitPainting::pixelFont(font(), 10, QFont::Medium);
 }
 
-QRectF MarketIndexCardView::nameBox() const
+QRectF MarketIndexCardView::nameBox(double cardWidth) const
 {
-    const QRectF bound = QFontMetricsF(nameFont()).boundingRect(QRectF(0, 0, innerWidth(), 10000), nameFlags, m_look.name);
-    return {Card::padding, Card::padding, innerWidth(), std::max(bound.height(), QFontMetricsF(nameFont()).height())};
+    const double inner = innerWidth(cardWidth);
+    const QRectF bound = QFontMetricsF(nameFont()).boundingRect(QRectF(0, 0, inner, 10000), nameFlags, m_look.name);
+    return {Card::padding, Card::padding, inner, std::max(bound.height(), QFontMetricsF(nameFont()).height())};
 }
 
 void MarketIndexCardView::setLook(const Card::Look &look)
@@ -75,9 +98,14 @@ void MarketIndexCardView::setLook(const Card::Look &look)
 
 QSize MarketIndexCardView::sizeHint() const
 {
-    const double height = Card::padding + nameBox().height() + Card::spacing + QFontMetricsF(levelFont()).height() +
+    return {int(Card::width), heightForWidth(int(Card::width))};
+}
+
+int MarketIndexCardView::heightForWidth(int width) const
+{
+    const double height = Card::padding + nameBox(width).height() + Card::spacing + QFontMetricsF(levelFont()).height() +
                           Card::spacing + QFontMetricsF(changeFont()).height() + Card::padding;
-    return {int(Card::width), int(std::ceil(height))};
+    return int(std::ceil(height));
 }
 
 void MarketIndexCardView::paintEvent(QPaintEvent *)
@@ -86,18 +114,18 @@ void MarketIndexCardView::paintEvent(QPaintEvent *)
     m_backdrop->paint(painter);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    const QRectF name = nameBox();
+    const QRectF name = nameBox(width());
     painter.setFont(nameFont());
     painter.setPen(KitPainting::white(0.62));
     painter.drawText(name, nameFlags, m_look.name);
 
     const double levelHeight = QFontMetricsF(levelFont()).height();
-    const QRectF level(Card::padding, name.bottom() + Card::spacing, innerWidth(), levelHeight);
+    const QRectF level(Card::padding, name.bottom() + Card::spacing, innerWidth(width()), levelHeight);
     painter.setFont(levelFont());
     painter.setPen(DashboardFrame::defaultTextColor());
     painter.drawText(level, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_look.level);
 
-    const QRectF change(Card::padding, level.bottom() + Card::spacing, innerWidth(), QFontMetricsF(changeFont()).height());
+    const QRectF change(Card::padding, level.bottom() + Card::spacing, innerWidth(width()), QFontMetricsF(changeFont()).height());
     painter.setFont(changeFont());
     painter.setPen(m_look.color);
     painter.drawText(change, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_look.change);
@@ -130,9 +158,9 @@ void MarketIndexStrip::setCards(const QList<std::pair<QString, Card::Look>> &car
             card = new MarketIndexCardView(m_row);
             card->show();
         }
-        const QSize before = card->sizeHint();
+        const int before = card->heightForWidth(card->width());
         card->setLook(look);
-        resized |= card->sizeHint() != before;
+        resized |= card->heightForWidth(card->width()) != before;
         order.append(id);
         kept.insert(id, card);
     }
@@ -152,6 +180,14 @@ QList<MarketIndexCardView *> MarketIndexStrip::cards() const
     return out;
 }
 
+void MarketIndexStrip::setTableBand(const PositionRow::Band &band)
+{
+    if (band == m_table)
+        return;
+    m_table = band;
+    relayout();
+}
+
 void MarketIndexStrip::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
@@ -160,16 +196,12 @@ void MarketIndexStrip::resizeEvent(QResizeEvent *event)
 
 void MarketIndexStrip::relayout()
 {
-    const double offered = viewport()->width();
-    const double stripWidth = MarketDashboard::widths(offered, m_order.size()).indexStripWidth;
-    m_row->resize(int(std::ceil(stripWidth)), viewport()->height());
-    const double n = double(m_order.size());
-    const double cardsWidth = n * Card::width + std::max(0.0, n - 1) * MarketDashboard::indexCardSpacing;
-    double x = std::round((stripWidth - cardsWidth) / 2);
-    for (const QString &id : m_order) {
-        MarketIndexCardView *card = m_cards.value(id);
-        const QSize size = card->sizeHint();
-        card->setGeometry(int(x), (m_row->height() - size.height()) / 2, size.width(), size.height());
-        x += Card::width + MarketDashboard::indexCardSpacing;
+    const QList<PositionRow::Band> places = MarketDashboard::indexCardPlaces(m_order.size(), m_table);
+    m_row->resize(MarketDashboard::indexStripWidth(places, m_table, viewport()->width()), viewport()->height());
+    for (qsizetype i = 0; i < m_order.size(); ++i) {
+        MarketIndexCardView *card = m_cards.value(m_order[i]);
+        const PositionRow::Band place = places[i];
+        const int height = card->heightForWidth(place.width);
+        card->setGeometry(place.left, (m_row->height() - height) / 2, place.width, height);
     }
 }

@@ -101,7 +101,7 @@ void PeekMarketDashboardView::relayout()
     m_summary->setGeometry(0, 0, w, int(Peek::summaryHeight));
     const Peek::Layout layout = Peek::layout(w);
     const PositionRow::Metrics metrics = Peek::rowMetrics(layout);
-    m_table->setTableLayout(metrics, layout.tableWidth, layout.horizontalPadding);
+    m_table->setTableLayout(metrics, layout.tableWidth);
     const int top = int(Peek::summaryHeight);
     m_table->setGeometry(0, top, w, std::max(0, height() - top));
     mark(rowsPart);

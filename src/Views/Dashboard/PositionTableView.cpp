@@ -101,16 +101,11 @@ PositionTableView::PositionTableView(const Style &style, QWidget *emptyState, QW
     m_empty->hide();
 }
 
-void PositionTableView::setTableLayout(const Row::Metrics &metrics, double tableWidth, double dividerInset)
+void PositionTableView::setTableLayout(const Row::Metrics &metrics, double tableWidth)
 {
     const bool changed = metrics != m_metrics || tableWidth != m_tableWidth;
     m_metrics = metrics;
     m_tableWidth = tableWidth;
-    LazyRowList::Style rows;
-    rows.rowHeight = metrics.height;
-    rows.divider = m_style.divider;
-    rows.dividerInset = dividerInset;
-    m_list->setRowStyle(rows);
     if (!changed)
         return;
     m_header->setMetrics(metrics);
@@ -170,7 +165,15 @@ void PositionTableView::relayout()
     const int height = m_sheet->height();
     const int width = m_sheet->width();
     const int headerHeight = m_header->height();
-    m_header->move(int(std::round((width - m_header->width()) / 2.0)), 0);
+    const Row::Band band = Row::tableBand(width, Row::contentWidth(m_metrics));
+    m_header->move(band.left, 0);
+    // The rows and their dividers keep to the header's edges, whatever the
+    // list's own scroll bar takes from its width.
+    LazyRowList::Style rows;
+    rows.rowHeight = m_metrics.height;
+    rows.divider = m_style.divider;
+    rows.band = std::pair{double(band.left), double(band.width)};
+    m_list->setRowStyle(rows);
     const QRect below(0, headerHeight, width, std::max(0, height - headerHeight));
     if (m_list->geometry() != below)
         m_list->setGeometry(below);

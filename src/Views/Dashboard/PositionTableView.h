@@ -59,8 +59,10 @@ public:
     PositionTableView(const Style &style, QWidget *emptyState, QWidget *parent = nullptr);
 
     PositionTableHeader *header() const { return m_header; }
-    // The table's width (at least its place's), its rows' metrics, the dividers' inset.
-    void setTableLayout(const PositionRow::Metrics &metrics, double tableWidth, double dividerInset);
+    // The table's width (at least its place's) and its rows' metrics. The
+    // header's band, the rows and their dividers share one left and one
+    // right edge, the rows' own, centred in the table's width.
+    void setTableLayout(const PositionRow::Metrics &metrics, double tableWidth);
     // The rows in display order.
     void setRows(const QList<PositionRow::Row> &rows);
     // The row buttons open the holding editor and the price-alert editor of these sheets.

@@ -27,9 +27,6 @@ using KitPainting::white;
 
 namespace {
 
-// The note column never shrinks below this; narrower windows scroll sideways.
-constexpr double minimumNoteWidth = 80;
-
 // Up to `maxLines` wrapped lines in the box, the last one cut with an ellipsis
 // when more would follow; vertically centred. 0 lines: as many as fit.
 void paintWrapped(QPainter &painter, const QRectF &box, const QString &text, const QFont &font, int maxLines)
@@ -222,11 +219,7 @@ TradeRecordsDashboardView::TradeRecordsDashboardView(MainViewModel &view, QWidge
 
 double TradeRecordsDashboardView::minimumTableWidth()
 {
-    double width = 2 * Table::horizontalPadding + minimumNoteWidth;
-    const QList<Table::Column> columns = Table::columns();
-    for (const Table::Column &column : columns)
-        width += column.width + Table::columnSpacing;
-    return width - Table::columnSpacing;
+    return Table::leastTableWidth();
 }
 
 TradeRecordRowView *TradeRecordsDashboardView::rowView(const QUuid &id) const

@@ -152,9 +152,13 @@ ImportedPositionsPreview::ImportedPositionsPreview(PetStore &store, QWidget *par
     header->addWidget(m_count);
     m_message = SheetKit::label(QString(), 8, QFont::Normal, white(0.34));
     m_message->setTextFormat(Qt::PlainText);
+    // A message naming many rows wraps rather than being cut off.
+    m_message->setWordWrap(true);
     m_message->setMinimumWidth(0);
     m_message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     header->addWidget(m_message, 1);
+    // Keeps the count beside the title while no message shows.
+    header->addStretch(0);
     m_discard = new SheetButton(QString(), {{18, 18}, 9, std::nullopt, white(0.28), SheetKit::font(9), std::nullopt,
                                             u"xmark.circle.fill"_s, 14, 1.0});
     m_discard->setToolTip(u"取消本次导入"_s);
@@ -189,6 +193,11 @@ ImportedPositionsPreview::ImportedPositionsPreview(PetStore &store, QWidget *par
     m_unreadRows->setTextFormat(Qt::PlainText);
     m_unreadRows->setWordWrap(true);
     column->addWidget(m_unreadRows);
+
+    m_sharedCodes = SheetKit::label(QString(), 9, QFont::Medium, kOrange);
+    m_sharedCodes->setTextFormat(Qt::PlainText);
+    m_sharedCodes->setWordWrap(true);
+    column->addWidget(m_sharedCodes);
 
     auto *footer = new QHBoxLayout;
     footer->setSpacing(8);
@@ -261,6 +270,11 @@ QString ImportedPositionsPreview::unreadRowsText() const
     return m_unreadRows->isHidden() ? QString() : m_unreadRows->text();
 }
 
+QString ImportedPositionsPreview::sharedCodesText() const
+{
+    return m_sharedCodes->isHidden() ? QString() : m_sharedCodes->text();
+}
+
 void ImportedPositionsPreview::refresh()
 {
     const Holdings &holdings = m_store.holdings();
@@ -287,6 +301,11 @@ void ImportedPositionsPreview::refresh()
     m_unreadRows->setAccessibleName(m_unreadRows->text());
     m_unreadRows->setVisible(!unread.isEmpty());
 
+    const QString shared = ImportReview::sharedCodesNote(rows);
+    m_sharedCodes->setText(shared);
+    m_sharedCodes->setAccessibleName(shared);
+    m_sharedCodes->setVisible(!shared.isEmpty());
+
     const int missingCodes = ImportReview::missingCodeCount(rows);
     m_missingCodes->setVisible(missingCodes > 0);
     m_missingCodes->findChild<QLabel *>(u"text"_s)->setText(ImportReview::missingCodesText(missingCodes));
@@ -312,7 +331,8 @@ void ImportedPositionsPreview::refreshApply()
     m_apply->setLook({{SheetKit::buttonWidth(applyFont, m_apply->text(), 4), 22}, 6, std::nullopt, m_accent,
                       applyFont});
     PetField::showRefusals(m_apply, m_refusal, refusalText());
-    if (resolving || waiting)
+    // Rows sharing a US code would be written as one: the note above says which.
+    if (resolving || waiting || !ImportReview::sharedCodesNote(holdings.importedPositions()).isEmpty())
         m_apply->setEnabled(false);
 }
 
@@ -383,7 +403,8 @@ void ImportedPositionsPreview::confirmAndApply()
     while (sheet->parentWidget() && !qobject_cast<EditorSheet *>(sheet))
         sheet = sheet->parentWidget();
     auto *question = new SheetConfirmation(ImportReview::removalQuestion(removed.size()),
-                                           ImportReview::removalMessage(removed), u"删除"_s, sheet);
+                                           ImportReview::removalMessage(removed, holdings.importIsExample()),
+                                           u"删除"_s, sheet);
     m_confirmation = question;
     connect(question, &SheetConfirmation::confirmed, this, [this] {
         m_confirmation = nullptr;

@@ -80,6 +80,8 @@ public:
     QString missingHoldingsText() const;
     // The rows the screenshot shows that recognition could not read whole; empty while none.
     QString unreadRowsText() const;
+    // The rows that share a US code; apply stays off while there are any. Empty while none.
+    QString sharedCodesText() const;
     SheetButton *applyButton() const { return m_apply; }
     SheetButton *discardButton() const { return m_discard; }
     // The question asked before an apply that removes held holdings; null
@@ -116,5 +118,6 @@ private:
     QWidget *m_missingCodes = nullptr;
     QLabel *m_refusal = nullptr;
     QLabel *m_unreadRows = nullptr;
+    QLabel *m_sharedCodes = nullptr;
     SheetButton *m_apply = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "Views/Editors/PetField.h"
 
+#include "Views/Kit/KitFields.h"
+
 #include <QBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -32,6 +34,7 @@ void apply(QLineEdit *field)
     field->setPalette(palette);
     field->setFixedHeight(height);
     field->setFrame(false);
+    KitFields::showStartWhenLeft(field);
 }
 
 QLineEdit *make(const QString &placeholder, QWidget *parent, const QString &accessibleName)

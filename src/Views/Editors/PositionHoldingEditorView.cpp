@@ -2,6 +2,7 @@
 
 #include "Views/Editors/PetField.h"
 #include "Views/Editors/SheetKit.h"
+#include "Views/Kit/KitFields.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -146,6 +147,7 @@ QWidget *PositionHoldingEditorView::labeledField(const QString &title, const QSt
     column->addWidget(edit);
     if (PositionHoldingEditorModel::isNumberText(text)) {
         QLabel *reason = PetField::makeReason(box);
+        KitFields::keepRoomForReason(reason);
         column->addWidget(reason);
         m_numberFields.append({edit, reason, text});
     }

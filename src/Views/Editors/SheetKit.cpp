@@ -1,5 +1,6 @@
 #include "Views/Editors/SheetKit.h"
 
+#include "Views/Kit/KitFields.h"
 #include "Views/Kit/KitScrollArea.h"
 
 #include <QApplication>
@@ -91,6 +92,7 @@ QLineEdit *plainField(const QString &placeholder, int pixels, QFont::Weight weig
     palette.setColor(QPalette::Text, colour);
     palette.setColor(QPalette::PlaceholderText, white(0.3));
     field->setPalette(palette);
+    KitFields::showStartWhenLeft(field);
     return field;
 }
 

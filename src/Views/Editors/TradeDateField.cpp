@@ -1,7 +1,9 @@
 #include "Views/Editors/TradeDateField.h"
 
 #include "Foundation/Clock.h"
+#include "Views/Editors/PetField.h"
 #include "Views/Editors/SheetKit.h"
+#include "Views/Kit/KitFields.h"
 #include "Views/Kit/KitMenus.h"
 
 #include <QBoxLayout>
@@ -276,7 +278,14 @@ TradeDatePopover::TradeDatePopover(TradeRecordEditorModel &model, QWidget *paren
             [this] { m_monthMenu->popup(m_monthButton->mapToGlobal(QPoint(0, m_monthButton->height() + 2))); });
     quick->addWidget(m_monthButton);
     quick->addStretch();
-    column->addLayout(quick);
+    // The reason sits close under the box it is about, in room of its own.
+    auto *yearInput = new QVBoxLayout;
+    yearInput->setSpacing(4);
+    yearInput->addLayout(quick);
+    m_yearReason = PetField::makeReason(this);
+    KitFields::keepRoomForReason(m_yearReason);
+    yearInput->addWidget(m_yearReason);
+    column->addLayout(yearInput);
 
     m_calendar = new MonthCalendarView(model);
     connect(m_calendar, &MonthCalendarView::dateChanged, this, &TradeDatePopover::dateDidChange);
@@ -307,6 +316,18 @@ void TradeDatePopover::yearEdited(const QString &text)
     }
     if (m_model.date != before)
         dateDidChange();
+    else
+        showYearRefusal();
+}
+
+void TradeDatePopover::showYearRefusal()
+{
+    // The box keeps its own look; the reason under it and its description say why.
+    const QString text = m_model.dateYearRefusal.value_or(QString());
+    m_yearReason->setText(text);
+    m_yearReason->setAccessibleName(text);
+    m_yearReason->setVisible(!text.isEmpty());
+    m_year->setAccessibleDescription(text);
 }
 
 void TradeDatePopover::dateDidChange()
@@ -319,6 +340,7 @@ void TradeDatePopover::refresh()
 {
     if (m_year->text() != m_model.dateYearText)
         m_year->setText(m_model.dateYearText);
+    showYearRefusal();
     m_monthButton->setText(QString::number(m_model.currentDateMonth()) + u"月"_s);
     m_monthButton->setAccessibleName(u"月份 "_s + m_monthButton->text());
     m_monthButton->update();

@@ -95,6 +95,7 @@ public:
     void showUnder(QWidget *anchor);
     void refresh();
     QLineEdit *yearField() const { return m_year; }
+    QLabel *yearReason() const { return m_yearReason; }
     ChevronButton *monthButton() const { return m_monthButton; }
     QMenu *monthMenu() const { return m_monthMenu; }
     MonthCalendarView *calendar() const { return m_calendar; }
@@ -107,12 +108,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void showYearRefusal();
     void yearEdited(const QString &text);
     void dateDidChange();
 
     TradeRecordEditorModel &m_model;
     int m_arrowX = 0;
     QLineEdit *m_year = nullptr;
+    QLabel *m_yearReason = nullptr;
     ChevronButton *m_monthButton = nullptr;
     QMenu *m_monthMenu = nullptr;
     MonthCalendarView *m_calendar = nullptr;

@@ -6,6 +6,7 @@
 #include "Views/Editors/SheetKit.h"
 #include "Views/Editors/TradeDateField.h"
 #include "Views/Editors/TradeNoteAndReasonsViews.h"
+#include "Views/Kit/KitFields.h"
 #include "Views/Kit/KitMenus.h"
 
 #include <QBoxLayout>
@@ -92,7 +93,19 @@ QWidget *TradeRecordEditorView::textField(const QString &title, QString TradeRec
                                           const QString &placeholder, QLineEdit **field)
 {
     auto *box = new QWidget;
-    QVBoxLayout *column = SheetKit::titledColumn(box, title);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    // Why a number typed here is refused, at the end of the field's title
+    // line: the sheet is as tall as its form, and a reason moves nothing.
+    auto *titleLine = new QHBoxLayout;
+    titleLine->setSpacing(6);
+    titleLine->addWidget(SheetKit::fieldLabel(title), 1);
+    QLabel *reason = PetField::makeReason(box);
+    reason->setWordWrap(false);
+    KitFields::keepRoomForReason(reason);
+    titleLine->addWidget(reason);
+    column->addLayout(titleLine);
     QLineEdit *edit = PetField::make(placeholder, box, title);
     edit->setText(m_model.*text);
     // Typed as it is: no filter, and Return does nothing.
@@ -101,11 +114,6 @@ QWidget *TradeRecordEditorView::textField(const QString &title, QString TradeRec
         refresh();
     });
     column->addWidget(edit);
-    // Why a number typed here is refused, under the field.
-    QLabel *reason = PetField::makeReason(box);
-    column->addWidget(reason);
-    // A reason under one field of a pair leaves the other at the top.
-    column->addStretch(1);
     m_reasons.append({edit, reason, text});
     *field = edit;
     return box;

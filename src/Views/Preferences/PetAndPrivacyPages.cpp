@@ -3,8 +3,8 @@
 #include "Views/Preferences/PreferenceControls.h"
 #include "Views/Preferences/PreferencePages.h"
 #include "Views/Preferences/PreferenceStyle.h"
+#include "Platform/UrlOpener.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -22,7 +22,7 @@ FlatButton *makeLink(const QString &text, const QUrl &address, const QColor &col
     link->setAccessibleName(text);
     link->setAccessibleDescription(address.toString());
     link->setToolTip(address.toString());
-    QObject::connect(link, &QAbstractButton::clicked, link, [address] { QDesktopServices::openUrl(address); });
+    QObject::connect(link, &QAbstractButton::clicked, link, [address] { UrlOpener::open(address); });
     return link;
 }
 

@@ -1,5 +1,7 @@
 #include "Views/Preferences/PreferenceStyle.h"
 
+#include "Views/Kit/KitFields.h"
+
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QLabel>
@@ -104,6 +106,7 @@ void styleLineEdit(QLineEdit *edit, const QColor &fill, const QColor &outline, d
     edit->setStyleSheet(u"QLineEdit { background: %1; border: 1px solid %2; border-radius: %3px; padding: 0 %4px;"
                         u" color: %5; selection-background-color: rgba(90, 140, 255, 0.6); }"_s.arg(
                             css(fill), css(outline)).arg(radius).arg(paddingX).arg(css(text)));
+    KitFields::showStartWhenLeft(edit);
 }
 
 void styleComboBox(QComboBox *combo)

@@ -1,6 +1,7 @@
 #include "Views/Preferences/PriceAlertEditor.h"
 
 #include "ViewModels/Shared/Palette.h"
+#include "Views/Kit/KitFields.h"
 #include "Views/Kit/KitIcons.h"
 #include "Views/Preferences/PreferenceControls.h"
 #include "Views/Preferences/PreferenceStyle.h"
@@ -81,6 +82,8 @@ public:
         input->addWidget(PreferenceStyle::symbol(u"pencil.line"_s, 11, withOpacity(colour, 0.7)));
         column->addLayout(input);
         m_reason->hide();
+        // Room kept for the reason: showing one moves neither box nor the buttons below.
+        KitFields::keepRoomForReason(m_reason);
         column->addWidget(m_reason);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
         // A refused text stays as typed, with its reason under it.
@@ -213,7 +216,14 @@ PriceAlertEditor::PriceAlertEditor(const Position &position, double currentPrice
     warning->setSpacing(4);
     warning->addWidget(PreferenceStyle::symbol(u"exclamationmark.triangle.fill"_s, 11, orange));
     warning->addWidget(PreferenceStyle::label(u"提醒价格必须大于 0，且跌到价格必须低于涨到价格"_s, 9, QFont::Medium, orange, true), 1);
-    middle->addWidget(m_warning);
+    // Its room is kept: a band passing through an invalid one while a price
+    // is typed ("1" on the way to "12") must not push the buttons about.
+    QSizePolicy warningPolicy = m_warning->sizePolicy();
+    warningPolicy.setRetainSizeWhenHidden(true);
+    m_warning->setSizePolicy(warningPolicy);
+    auto *underBoxes = new QVBoxLayout;
+    underBoxes->setSpacing(8);
+    underBoxes->addWidget(m_warning);
 
     FlatButton::Look resetLook;
     resetLook.font = PreferenceStyle::font(9, QFont::DemiBold);
@@ -222,7 +232,8 @@ PriceAlertEditor::PriceAlertEditor(const Position &position, double currentPrice
     resetLook.glyphSide = 10;
     auto *reset = new FlatButton(u"以当前价重设 ±3% 区间"_s, resetLook);
     reset->setAccessibleName(u"以当前价重设 ±3% 区间"_s);
-    middle->addWidget(reset, 0, Qt::AlignHCenter);
+    underBoxes->addWidget(reset, 0, Qt::AlignHCenter);
+    middle->addLayout(underBoxes);
     root->addLayout(middle);
     root->addWidget(new Divider(0.08));
     root->addWidget(makeFooter());

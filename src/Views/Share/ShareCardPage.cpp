@@ -144,7 +144,7 @@ void ShareCardPage::refreshState()
     const QString feedback = m_model.shareFeedback();
     m_feedback->setText(feedback.isEmpty() ? u" "_s : feedback);
     m_feedback->setAccessibleDescription(feedback);
-    setLabelColour(m_feedback, tint);
+    setLabelColour(m_feedback, m_model.feedbackColor());
 }
 
 void ShareCardPage::refreshPreview()

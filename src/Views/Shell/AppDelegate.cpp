@@ -6,9 +6,9 @@
 #include "Store/Services/LifecycleEvents.h"
 #include "News/WebLinks.h"
 #include "Views/Shell/MainPetWindow.h"
+#include "Platform/UrlOpener.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QIcon>
 #include <QPixmap>
 #include <QWidget>
@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 AppDelegate::AppDelegate(Settings &settings, UrlOpener openUrl, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
-    , m_openUrl(openUrl ? std::move(openUrl) : [](const QUrl &url) { QDesktopServices::openUrl(url); })
+    , m_openUrl(openUrl ? std::move(openUrl) : [](const QUrl &url) { ::UrlOpener::open(url); })
 {
 }
 

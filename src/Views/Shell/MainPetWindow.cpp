@@ -54,8 +54,12 @@ QWidget *findMainPetWindow()
 void configureMainPetWindowPresentation(QWidget *window, bool isExpanded, bool expandedStaysOnTop)
 {
     const bool floating = !isExpanded || expandedStaysOnTop;
-    const Qt::WindowFlags flags = floating ? Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                                           : Qt::Window | Qt::FramelessWindowHint;
+    Qt::WindowFlags flags = floating ? Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                                     : Qt::Window | Qt::FramelessWindowHint;
+    // The compact pet never takes the keyboard, not even when clicked: the
+    // window the user types in keeps it (its cards close on Escape all the same).
+    if (!isExpanded)
+        flags |= Qt::WindowDoesNotAcceptFocus;
     if (window->windowFlags() != flags) {
         if (QWindow *handle = window->windowHandle(); handle && window->testAttribute(Qt::WA_WState_Created)) {
             // Told to the window system in place: QWidget::setWindowFlags
@@ -68,8 +72,10 @@ void configureMainPetWindowPresentation(QWidget *window, bool isExpanded, bool e
         // Utility windows do not end the program by default; this one does.
         window->setAttribute(Qt::WA_QuitOnClose, true);
     }
-    // It appears without taking the keyboard from the window the user types in.
+    // It appears without taking the keyboard from the window the user types in,
+    // and, never active, shows its help all the same.
     window->setAttribute(Qt::WA_ShowWithoutActivating, !isExpanded);
+    window->setAttribute(Qt::WA_AlwaysShowToolTips, !isExpanded);
     reapplyWorkspaceHints(window);
 }
 

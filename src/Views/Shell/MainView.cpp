@@ -1,5 +1,6 @@
 #include "Views/Shell/MainView.h"
 
+#include "ViewModels/Dashboard/DashboardFrame.h"
 #include "ViewModels/Shell/DragWalk.h"
 #include "ViewModels/Shell/MainWindowGeometry.h"
 #include "ViewModels/Shared/ViewSettings.h"
@@ -22,6 +23,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 namespace Geometry = MainWindowGeometry;
@@ -133,6 +136,15 @@ void MainView::updateContent()
     m_resizeOverlay->setVisible(expanded);
     m_resizeOverlay->raise();
     layoutContent();
+    applyResizeFill();
+}
+
+void MainView::applyResizeFill()
+{
+    // Growing, the dashboard shows its panel's dark where it is not painted
+    // yet; the pet stays see-through around it.
+    if (QWindow *handle = windowHandle(); handle && testAttribute(Qt::WA_WState_Created))
+        X11Desktop::setResizeFill(handle, m_model.isExpanded() ? DashboardFrame::panelMiddle() : QColor(Qt::transparent));
 }
 
 void MainView::layoutContent()
@@ -153,9 +165,13 @@ void MainView::toggleExpanded(bool expand)
         return;
     }
     if (expand) {
+        if (const auto active = X11Desktop::activeWindow(); active && *active != quint32(window->winId()))
+            m_activeBeforeExpansion = active;
         window->show();
         window->raise();
-        window->activateWindow();
+        // The compact window takes no keyboard: it is activated once it is the dashboard, below.
+        if (!window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+            window->activateWindow();
     }
     const QRect frame = window->geometry();
     QRect target;
@@ -179,6 +195,10 @@ void MainView::toggleExpanded(bool expand)
     if (expand) {
         window->raise();
         window->activateWindow();
+    } else if (const auto active = std::exchange(m_activeBeforeExpansion, std::nullopt)) {
+        // The pet takes no keyboard: the window the user typed in before gets it back.
+        if (X11Desktop::activeWindow() == quint32(window->winId()))
+            X11Desktop::activate(*active);
     }
     WindowFrameAnimation::animate(window, target, Geometry::modeSwitchDuration, limits);
 }
@@ -305,8 +325,7 @@ void MainView::showEvent(QShowEvent *event)
         return;
     // The window manager forgets the workspace hints whenever the window is hidden.
     reapplyWorkspaceHints(this);
-    if (QWindow *handle = windowHandle())
-        X11Desktop::setTransparentBackground(handle);
+    applyResizeFill();
     watchScreen();
     if (!m_appeared) {
         m_appeared = true;

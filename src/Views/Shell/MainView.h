@@ -75,6 +75,8 @@ protected:
 private:
     void updateContent();
     void layoutContent();
+    // What the X server shows where the window grows before it is painted.
+    void applyResizeFill();
     void updateAccessibleText();
     void watchScreen();
     void keepOnScreenSoon();
@@ -88,6 +90,8 @@ private:
     bool m_watchingMoves = false;
     bool m_appeared = false;
     std::optional<QRect> m_compactWindowFrameBeforeExpansion;
+    // The window that had the keyboard before the dashboard took it; it gets it back when the pet returns.
+    std::optional<quint32> m_activeBeforeExpansion;
     TokenGuardedDelay m_keepOnScreen;
     QMetaObject::Connection m_screenConnection;
     QPointer<QWindow> m_watchedHandle;

@@ -12,18 +12,25 @@ WindowDragSession::WindowDragSession(QWidget *host)
 {
 }
 
-void WindowDragSession::follow(QPoint windowOrigin)
+void WindowDragSession::follow(QPoint windowOrigin, QPoint pointerAtPress)
 {
     if (!m_host)
         return;
     QWidget *window = m_host->window();
     if (!m_dragging) {
         m_dragging = true;
-        // Catch up with the pointer first: the window manager moves the
-        // window from where it is when it takes over.
-        window->move(windowOrigin);
         QWindow *handle = window->windowHandle();
-        m_systemMove = handle && handle->startSystemMove();
+        // On X11 the window manager's move is anchored at the press, from the
+        // window's place then, which is where it still is.
+        if (const auto started = X11Desktop::startSystemMove(handle, pointerAtPress)) {
+            m_systemMove = *started;
+            if (!m_systemMove)
+                window->move(windowOrigin);
+        } else {
+            // Elsewhere the move starts from the pointer's latest place: catch up first.
+            window->move(windowOrigin);
+            m_systemMove = handle && handle->startSystemMove();
+        }
         emit started();
         if (m_systemMove)
             pollRelease();
@@ -85,7 +92,7 @@ bool WindowDragArea::eventFilter(QObject *watched, QEvent *event)
         m_tracker.press(pointer, area->window()->pos());
     } else if (type == QEvent::MouseMove && mouse->buttons().testFlag(Qt::LeftButton)) {
         if (const auto origin = m_tracker.moveTo(pointer))
-            m_session->follow(*origin);
+            m_session->follow(*origin, m_tracker.pressedAt().value_or(pointer));
     } else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
         m_session->release();
         m_tracker.reset();

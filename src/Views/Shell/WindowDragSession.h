@@ -25,7 +25,9 @@ public:
     explicit WindowDragSession(QWidget *host);
 
     // Starts the drag unless it runs; the window then follows the pointer.
-    void follow(QPoint windowOrigin);
+    // windowOrigin: where the window belongs now; pointerAtPress: where the
+    // drag's press was, on the screen.
+    void follow(QPoint windowOrigin, QPoint pointerAtPress);
     // The host saw the button go up.
     void release();
 

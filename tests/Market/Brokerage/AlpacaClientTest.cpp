@@ -45,8 +45,11 @@ void checkSnapshotAnswers(const QString &folder)
             continue;
         }
         ASSERT_TRUE(decoded.has_value());
-        const QuoteMap quotes =
-            AlpacaClient::overnightQuotes(symbols, *decoded, quotesFrom(golden.expected.value("fallbackQuotes"_L1).toObject()));
+        // The moment the answer was captured; answers without a daily bar do not depend on it.
+        const QDateTime at = QDateTime::fromString(golden.expected.value("at"_L1).toString(u"2026-03-10T02:00:00Z"_s), Qt::ISODate);
+        ASSERT_TRUE(at.isValid());
+        const QuoteMap quotes = AlpacaClient::overnightQuotes(
+            symbols, *decoded, quotesFrom(golden.expected.value("fallbackQuotes"_L1).toObject()), at);
         EXPECT_EQ(Quotes::encode(quotes), golden.expected.value("quotes"_L1).toObject())
             << QuoteTest::text(Quotes::encode(quotes));
     }
@@ -78,6 +81,49 @@ TEST(AlpacaSnapshots, goldenAnswers)
 TEST(AlpacaSnapshots, realAnswers)
 {
     checkSnapshotAnswers(u"brokerage/real/snapshots"_s);
+}
+
+// A real snapshot's bars are days; which one is the previous close depends on
+// when the quote is taken: the daily bar once its session has closed (also in
+// the regular session's first minute, before the service rolls the bar
+// over), the bar before it while the daily bar's session still runs.
+TEST(AlpacaSnapshots, previousCloseIsTheLastSessionClosedBeforeTheQuote)
+{
+    const auto snapshot = [](const QString &file, const QString &ticker) {
+        const auto decoded = AlpacaRecords::decodeSnapshots(TestEnvironment::dataFile(u"brokerage/real/snapshots/"_s + file));
+        return decoded.value(ticker);
+    };
+    // Daily bar 09-21 (0.7948), the bar before it 09-18 (0.365).
+    const AlpacaSnapshot stale = snapshot(u"bttc-2026-09-22-pre-market.json"_s, u"BTTC"_s);
+    // Daily bar 09-22 (1.15), the bar before it 09-21 (0.718).
+    const AlpacaSnapshot current = snapshot(u"tops-zeo-2026-09-22-regular.json"_s, u"TOPS"_s);
+    // A day that closes at 13:00 (the day after Thanksgiving, standard time).
+    const AlpacaSnapshot shortDay = AlpacaRecords::decodeSnapshots(
+        R"({"X":{"dailyBar":{"c":20,"t":"2026-11-27T05:00:00Z"},"prevDailyBar":{"c":10,"t":"2026-11-25T05:00:00Z"}}})")
+                                        .value(u"X"_s);
+    // Without its time a daily bar cannot show its session is over.
+    const AlpacaSnapshot untimed =
+        AlpacaRecords::decodeSnapshots(R"({"X":{"dailyBar":{"c":20},"prevDailyBar":{"c":10}}})").value(u"X"_s);
+    const struct {
+        const char *what;
+        const AlpacaSnapshot &snapshot;
+        QDateTime at;
+        std::optional<double> close;
+    } cases[] = {
+        {"overnight after midnight", stale, newYork("2026-09-22 01:30"), 0.7948},
+        {"pre-market", stale, newYork("2026-09-22 06:54:41"), 0.7948},
+        {"first regular minute, bar not rolled over", stale, newYork("2026-09-22 09:30:45"), 0.7948},
+        {"regular session", current, newYork("2026-09-22 09:31:01"), 0.718},
+        {"last regular minute", current, newYork("2026-09-22 15:59:59"), 0.718},
+        {"at the close", current, newYork("2026-09-22 16:00"), 1.15},
+        {"after hours", current, newYork("2026-09-22 17:00"), 1.15},
+        {"overnight in the evening", current, newYork("2026-09-22 21:30"), 1.15},
+        {"early close, still open", shortDay, newYork("2026-11-27 12:59"), 10},
+        {"early close, after it", shortDay, newYork("2026-11-27 13:30"), 20},
+        {"daily bar without a time", untimed, newYork("2026-09-22 06:54"), 10},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AlpacaClient::previousClose(c.snapshot, c.at), c.close) << c.what;
 }
 
 TEST(AlpacaBars, goldenAnswers)
@@ -176,6 +222,18 @@ TEST_F(AlpacaClientServiceTest, snapshotsAskOnceForAllTickersWithTheKeyHeaders)
     ASSERT_EQ(service.count(kSnapshots), 1);
     EXPECT_TRUE(Wire::sent(service, service.requests(kSnapshots).first(),
                            "GET /v2/stocks/snapshots?symbols=AAPL,BRK.B,MSFT&feed=overnight HTTP/1.1", kKeyHeaders));
+}
+
+TEST_F(AlpacaClientServiceTest, theChangeIsMeasuredWhenTheAnswerArrives)
+{
+    service.on(kSnapshots, Reply::json(TestEnvironment::dataFile(u"brokerage/real/snapshots/bttc-2026-09-22-pre-market.json"_s)));
+    clock.setNow(newYork("2026-09-22 06:54:41"));
+    const auto result = QCoro::waitFor(client.fetchOvernightQuotes({u"usBTTC"_s}, {}, kKeys));
+    ASSERT_TRUE(result.ok());
+    const QuoteValue quote = result.value->value(u"usBTTC"_s);
+    EXPECT_EQ(quote.price, 0.595);
+    ASSERT_TRUE(quote.percent.has_value());
+    EXPECT_NEAR(*quote.percent, -25.14, 0.01) << "against 09-21's close, not 09-18's (+63 %)";
 }
 
 TEST_F(AlpacaClientServiceTest, failuresCarryTheirKind)

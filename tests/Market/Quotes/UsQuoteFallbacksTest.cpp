@@ -101,6 +101,7 @@ TEST(UsQuoteParsers, marketNumbers)
     } cases[] = {
         {u" -3.10 "_s, -3.1},
         {u"$1,034.50"_s, 1034.5},
+        {u"$1,03.45"_s, std::nullopt},
         {u"+0.43%"_s, 0.43},
         {u"\n$190.5\t"_s, 190.5},
         {std::nullopt, std::nullopt},
@@ -156,8 +157,8 @@ protected:
 TEST_F(UsQuoteFallbacksTest, requestsOfTheThreeSources)
 {
     Endpoints::setOverrides({{u"*"_s, service.baseUrl()}, {u"usQuoteFeedSite"_s, QUrl(u"https://finance.example.com:8443/us/"_s)}});
-    // A dotted ticker typed in lower case: the feed wants it lower-cased, the others upper-cased.
-    for (const QString &path : {u"/list=gb_brk.b"_s, u"/v8/finance/chart/BRK.B"_s, u"/api/quote/BRK.B/info"_s})
+    // A class share typed in lower case: the feed wants it lower-cased with "$", the others upper-cased.
+    for (const QString &path : {u"/list=gb_brk$b"_s, u"/v8/finance/chart/BRK.B"_s, u"/api/quote/BRK.B/info"_s})
         service.on(path, Reply::text("", 404));
     const auto result = QCoro::waitFor(fallbacks.fetchUSPrePostQuote(u"usbrk.b"_s, Phase::regular));
     ASSERT_TRUE(result.ok());
@@ -168,11 +169,30 @@ TEST_F(UsQuoteFallbacksTest, requestsOfTheThreeSources)
          "Mozilla/5.0 (Macintosh; Intel Mac OS X 15_0) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/18.0 Safari/605.1.15"},
         {"Accept", "application/json,text/plain,*/*"}};
     ASSERT_EQ(service.requests().size(), 3);
-    EXPECT_TRUE(Wire::sent(service, service.requests()[0], "GET /list=gb_brk.b HTTP/1.1",
+    EXPECT_TRUE(Wire::sent(service, service.requests()[0], "GET /list=gb_brk$b HTTP/1.1",
                            {{"Referer", "https://finance.example.com:8443"}, {"User-Agent", "Mozilla/5.0"}}));
     EXPECT_TRUE(Wire::sent(service, service.requests()[1],
                            "GET /v8/finance/chart/BRK.B?range=1d&interval=1m&includePrePost=true HTTP/1.1", browser));
     EXPECT_TRUE(Wire::sent(service, service.requests()[2], "GET /api/quote/BRK.B/info?assetclass=stocks HTTP/1.1", browser));
+}
+
+// The feed files Berkshire class B under brk$b (and answers brk.b with
+// nothing); the answer goes back under the code the user holds.
+TEST_F(UsQuoteFallbacksTest, classSharesAreAskedWithADollarAndFiledUnderTheHeldCode)
+{
+    service.on(u"/list=gb_brk$b"_s, data(u"usQuoteFeed/real/brk-b-2026-09-28-regular.txt"_s));
+    const auto regular = [](const QString &) { return Phase::regular; };
+    for (const QString &held : {u"usBRK.B"_s, u"usBRK-B"_s, u"usbrk.b"_s}) {
+        SCOPED_TRACE(held.toStdString());
+        service.clearRequests();
+        QuoteMap quotes{{held, {500, 1, 0.2}}};
+        const auto report = QCoro::waitFor(fallbacks.repriceQuotes({held}, {}, regular, &quotes));
+        EXPECT_EQ(report.repriced, QStringList{held});
+        EXPECT_EQ(quotes.keys(), QStringList{held});
+        EXPECT_EQ(quotes.value(held), (QuoteValue{504.595, -0.885, -0.18}));
+        ASSERT_EQ(service.requests().size(), 1);
+        EXPECT_EQ(service.requests().first().requestLine, "GET /list=gb_brk$b HTTP/1.1");
+    }
 }
 
 TEST_F(UsQuoteFallbacksTest, firstSourceWithAQuoteWins)

@@ -499,6 +499,9 @@ TEST(PositionScreenshotOCR, marketNumbersAreWholeSaneNumbers)
 {
     const QList<std::pair<QString, std::optional<double>>> cases{
         {u"12,345.60"_s, 12345.6},
+        {u"−1,234,567.8"_s, -1234567.8},
+        {u"1,99.5"_s, std::nullopt},
+        {u"12,34"_s, std::nullopt},
         {u"+1.23"_s, 1.23},
         {u"−0.85"_s, -0.85},
         {u"—1.5"_s, -1.5},

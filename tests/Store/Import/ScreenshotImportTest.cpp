@@ -150,6 +150,7 @@ TEST(ScreenshotImport, rowsComeFirstThenTheUSHoldingsNoRowNames)
         QList<Position> held;
         QStringList expected;
         qsizetype keptUS;
+        bool applies = true; // false: two rows share a US code, and applying is refused
     } cases[] = {
         {"the rows, then the US holdings",
          {rowX, rowY},
@@ -167,7 +168,8 @@ TEST(ScreenshotImport, rowsComeFirstThenTheUSHoldingsNoRowNames)
          {rowApple, rowApple2},
          {aapl},
          {u"苹果公司 usAAPL 2100 0.5 5 150 @aapl"_s},
-         0},
+         0,
+         false},
         {"a new US row stands among the rows",
          {rowNvda},
          {aapl, gone},
@@ -184,7 +186,10 @@ TEST(ScreenshotImport, rowsComeFirstThenTheUSHoldingsNoRowNames)
         EXPECT_EQ(applied.keptUSCount, c.keptUS);
         const auto outcome = Import::applyOutcome(c.rows, c.held);
         ASSERT_TRUE(outcome);
-        EXPECT_EQ(outcome->message, Import::appliedMessage(c.keptUS));
+        EXPECT_EQ(outcome->applied, c.applies);
+        if (c.applies) {
+            EXPECT_EQ(outcome->message, Import::appliedMessage(c.keptUS));
+        }
         QStringList removed;
         for (const Position &position : Import::missingFromRows(c.rows, c.held))
             removed.append(who.value(position.id));
@@ -292,4 +297,92 @@ TEST(ScreenshotImport, exampleAndTexts)
     EXPECT_EQ(Import::recognizedMessage(3), u"已识别 3 条仓位，请核对后更新；原有美股会保留"_s);
     EXPECT_EQ(Import::appliedMessage(0), u"已清空旧仓位并写入截图仓位"_s);
     EXPECT_EQ(Import::appliedMessage(2), u"已写入截图仓位，并保留 2 条美股仓位"_s);
+}
+
+TEST(ScreenshotImport, rowsSharingAUSCodeAreNamedAndNothingIsApplied)
+{
+    const QList<Position> rows{row(u"苹果公司"_s, u"aapl"_s, 2100),   row(u"特斯拉"_s, u"usTSLA"_s),
+                               row(u"苹果"_s, u"USAAPL"_s, 900),     row(u"伯克希尔"_s, u"brk.b"_s),
+                               row(u"贵州茅台"_s, u"sh600519"_s),    row(u"茅台"_s, u"600519"_s),
+                               row(u"伯克希尔B"_s, u"usBRK.B"_s),    row(u"苹果2"_s, u" usaapl "_s)};
+    using Shared = Import::SharedCode;
+    EXPECT_EQ(Import::sharedUSCodes(rows),
+              (QList<Shared>{{u"usAAPL"_s, {u"苹果公司"_s, u"苹果"_s, u"苹果2"_s}},
+                             {u"usBRK.B"_s, {u"伯克希尔"_s, u"伯克希尔B"_s}}}))
+        << "rows of other markets are never dropped, so never named";
+    EXPECT_TRUE(Import::sharedUSCodes({rows[0], rows[1], rows[4], rows[5]}).isEmpty());
+
+    const Position held = row(u"旧仓"_s, u"sh600000"_s);
+    const auto outcome = Import::applyOutcome({rows[0], rows[1], rows[2]}, {held});
+    ASSERT_TRUE(outcome);
+    EXPECT_FALSE(outcome->applied);
+    EXPECT_EQ(outcome->message, u"「苹果公司、苹果」的代码都是 usAAPL，请改正后再更新"_s);
+    EXPECT_EQ(outcome->positions, QList<Position>{held});
+    EXPECT_EQ(outcome->rows.size(), 3) << "the second row and its value stay under review";
+    EXPECT_EQ(Import::sharedCodesMessage(Import::sharedUSCodes(rows)),
+              u"「苹果公司、苹果、苹果2」的代码都是 usAAPL；「伯克希尔、伯克希尔B」的代码都是 usBRK.B，请改正后再更新"_s);
+}
+
+TEST(ScreenshotImport, theExampleAppliedSaysItWasMadeUp)
+{
+    const Position aapl = row(u"苹果"_s, u"usAAPL"_s);
+    const struct {
+        QList<Position> held;
+        const char *message;
+    } cases[] = {
+        {{row(u"旧仓"_s, u"sh600000"_s)}, "已用虚构示例替换旧仓位"},
+        {{aapl, row(u"旧仓"_s, u"sh600000"_s)}, "已用虚构示例替换旧仓位，并保留 1 条美股仓位"},
+    };
+    for (const auto &c : cases) {
+        const auto outcome = Import::applyOutcome(Import::exampleRows(), c.held, {}, true);
+        ASSERT_TRUE(outcome && outcome->applied);
+        EXPECT_EQ(outcome->message, QString::fromUtf8(c.message));
+    }
+}
+
+TEST(ScreenshotImport, aLongListOfNamesEndsWithTheirCount)
+{
+    const std::pair<QStringList, const char *> cases[] = {
+        {{u"甲"_s}, "甲"},
+        {{u"甲"_s, u"乙"_s, u"丙"_s}, "甲、乙、丙"},
+        {{u"甲"_s, u"乙"_s, u"丙"_s, u"丁"_s}, "甲、乙、丙等 4 条"},
+        {{u"纳指科技ETF景顺"_s, u"乙"_s, u"丙"_s, u"丁"_s, u"戊"_s}, "纳指科技ETF景顺、乙、丙等 5 条"},
+    };
+    for (const auto &[names, text] : cases)
+        EXPECT_EQ(Import::namesText(names), QString::fromUtf8(text));
+    const QStringList five{u"甲"_s, u"乙"_s, u"丙"_s, u"丁"_s, u"戊"_s};
+    EXPECT_EQ(Import::missingCodesMessage(five), u"请先为「甲、乙、丙等 5 条」手动输入证券代码"_s);
+}
+
+TEST(ScreenshotImport, aStatusNamingRowsFollowsTheirEdits)
+{
+    const Position a = row(u"甲"_s, std::nullopt);
+    const Position b = row(u"乙"_s, u" "_s);
+    const Position c = row(u"丙"_s, std::nullopt);
+    const QList<QUuid> named{a.id, b.id};
+    const auto withCode = [](Position p, const QString &code) { p.symbol = code; return p; };
+    const auto renamed = [](Position p, const QString &name) { p.name = name; return p; };
+    using Kind = Import::RowsMessage;
+    const struct {
+        const char *what;
+        Kind kind;
+        QList<Position> rows;
+        std::optional<QString> expected;
+    } cases[] = {
+        {"as named", Kind::missingCodes, {a, b, c}, u"请先为「甲、乙」手动输入证券代码"_s},
+        {"a row given a code leaves it", Kind::missingCodes, {withCode(a, u"sh600519"_s), b, c},
+         u"请先为「乙」手动输入证券代码"_s},
+        {"a corrected name shows corrected", Kind::unresolvedCodes, {a, renamed(b, u"乙醇"_s), c},
+         u"未能确认「甲、乙醇」的证券代码，请手动输入后再更新"_s},
+        {"every row given a code: no status", Kind::unresolvedCodes,
+         {withCode(a, u"sh600519"_s), withCode(b, u"sz000858"_s), c}, std::nullopt},
+        {"rows that share a code still", Kind::sharedCodes, {withCode(a, u"aapl"_s), withCode(b, u"usAAPL"_s)},
+         u"「甲、乙」的代码都是 usAAPL，请改正后再更新"_s},
+        {"a shared code corrected", Kind::sharedCodes, {withCode(a, u"aapl"_s), withCode(b, u"usTSLA"_s)},
+         std::nullopt},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.what);
+        EXPECT_EQ(Import::rowsMessage(t.kind, named, t.rows), t.expected);
+    }
 }

@@ -48,20 +48,21 @@ QStringList times(const std::optional<QString> &symbol, bool overnight, int coun
 
 TEST(IntradayChart, pointsSpanTheMiddleWithAFloorOnTheVerticalRange)
 {
+    // 5 of room above the high, below the low and right of the last value: the hover dot with its ring fits.
     const auto points = Chart::normalizedPoints({10, 11, 12}, {}, {100, 40});
-    EXPECT_EQ(points, (QList<QPointF>{{0, 37}, {50, 20}, {100, 3}}));
+    EXPECT_EQ(points, (QList<QPointF>{{0, 35}, {47.5, 20}, {95, 5}}));
 
     // A tiny move keeps to the middle quarter: the span is 0.2 % of the price.
     const auto narrow = Chart::normalizedPoints({100.00, 100.05}, {}, {200, 40});
-    EXPECT_NEAR(narrow[0].y(), 24.25, 0.01);
-    EXPECT_NEAR(narrow[1].y(), 15.75, 0.01);
+    EXPECT_NEAR(narrow[0].y(), 23.75, 0.01);
+    EXPECT_NEAR(narrow[1].y(), 16.25, 0.01);
 
     const auto flat = Chart::normalizedPoints({5, 5}, {}, {60, 40});
-    EXPECT_EQ(flat, (QList<QPointF>{{0, 20}, {60, 20}}));
+    EXPECT_EQ(flat, (QList<QPointF>{{0, 20}, {55, 20}}));
     EXPECT_TRUE(Chart::normalizedPoints({5}, {}, {60, 40}).isEmpty());
 
     // Places are used only when there is one per value.
-    EXPECT_EQ(Chart::normalizedPoints({1, 2, 3}, {0.5, 0.75, 1}, {200, 40})[0].x(), 100);
+    EXPECT_EQ(Chart::normalizedPoints({1, 2, 3}, {0.5, 0.75, 1}, {200, 40})[0].x(), 97.5);
     EXPECT_EQ(Chart::normalizedPoints({1, 2, 3}, {0.5, 1}, {200, 40})[0].x(), 0);
 }
 

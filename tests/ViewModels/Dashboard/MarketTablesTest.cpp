@@ -91,16 +91,47 @@ TEST(MarketDashboard, widthsFollowTheOfferedWidth)
         {700, 150, 260, 802, 802},
     };
     for (const Case &c : cases) {
-        const MarketDashboard::Widths w = MarketDashboard::widths(c.offered, 5);
+        const MarketDashboard::Widths w = MarketDashboard::widths(c.offered);
         EXPECT_DOUBLE_EQ(w.nameWidth, c.name) << c.offered;
         EXPECT_DOUBLE_EQ(w.chartWidth, c.chart) << c.offered;
         EXPECT_DOUBLE_EQ(w.contentWidth, c.content) << c.offered;
         EXPECT_DOUBLE_EQ(w.tableWidth, c.table) << c.offered;
     }
-    // Five cards: 5 × 150 + 4 × 10 + 2 × 20.
-    EXPECT_DOUBLE_EQ(MarketDashboard::widths(700, 5).indexStripWidth, 830);
-    EXPECT_DOUBLE_EQ(MarketDashboard::widths(1000, 5).indexStripWidth, 1000);
-    EXPECT_DOUBLE_EQ(MarketDashboard::widths(100, 0).indexStripWidth, 100);
+}
+
+TEST(MarketDashboard, theIndexCardsKeepToTheTablesEdges)
+{
+    using Band = PositionRow::Band;
+    // 980: a table of 852.6 rounds up to 853 and sits from 64 (63.5 rounded) to 917.
+    const Band table = MarketDashboard::tableBand(980);
+    EXPECT_EQ(table, (Band{64, 853}));
+    EXPECT_EQ(MarketDashboard::tableBand(700), (Band{0, 802}));
+
+    struct Case {
+        qsizetype count;
+        int firstWidth;
+        int lastRight;
+        int stripWidth;
+    };
+    const Case cases[] = {
+        // Spread over the table: (853 − 4 × 10) / 5 = 162.6 each, the last ending on its edge.
+        {5, 163, 917, 980},
+        {2, 422, 917, 980},
+        // Eight do not fit at 150: they keep 150 and run on, the strip scrolling to the same margin.
+        {8, 150, 64 + 7 * 160 + 150, 64 + 7 * 160 + 150 + (980 - 917)},
+    };
+    for (const Case &c : cases) {
+        const QList<Band> cards = MarketDashboard::indexCardPlaces(c.count, table);
+        ASSERT_EQ(cards.size(), c.count);
+        EXPECT_EQ(cards.first().left, 64) << c.count;
+        EXPECT_EQ(cards.first().width, c.firstWidth) << c.count;
+        EXPECT_EQ(cards.last().right(), c.lastRight) << c.count;
+        for (qsizetype i = 1; i < cards.size(); ++i)
+            EXPECT_NEAR(cards[i].left - cards[i - 1].right(), 10, 1) << c.count << " cards, gap " << i;
+        EXPECT_EQ(MarketDashboard::indexStripWidth(cards, table, 980), c.stripWidth) << c.count;
+    }
+    EXPECT_TRUE(MarketDashboard::indexCardPlaces(0, table).isEmpty());
+    EXPECT_EQ(MarketDashboard::indexStripWidth({}, table, 980), 980);
 }
 
 TEST(MarketDashboard, placeholdersStandInOnlyWhileNoIndexIsQuoted)

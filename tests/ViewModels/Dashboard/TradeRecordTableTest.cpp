@@ -29,9 +29,10 @@ TradeRecord record(TradeRecordType type, double price, double quantity)
 
 TEST(TradeRecordTable, cellFormatters)
 {
-    EXPECT_EQ(Table::tradeReasonText(std::nullopt), u"-"_s);
-    EXPECT_EQ(Table::tradeReasonText(QStringList{}), u"-"_s);
-    EXPECT_EQ(Table::tradeReasonText(QStringList{u"   "_s, u"\n"_s}), u"-"_s);
+    // One mark for nothing, as every other cell: "--".
+    EXPECT_EQ(Table::tradeReasonText(std::nullopt), u"--"_s);
+    EXPECT_EQ(Table::tradeReasonText(QStringList{}), u"--"_s);
+    EXPECT_EQ(Table::tradeReasonText(QStringList{u"   "_s, u"\n"_s}), u"--"_s);
     EXPECT_EQ(Table::tradeReasonText(QStringList{u" 突破 "_s, u""_s, u"回踩"_s}), u"突破、回踩"_s);
     EXPECT_EQ(Table::tradeReasonColor(QStringList{u" "_s}), Palette::white(0.28));
     EXPECT_EQ(Table::tradeReasonColor(QStringList{u"突破"_s}), Palette::white(0.64));
@@ -81,7 +82,7 @@ TEST(TradeRecordTable, aRowWorksOutItsPricesAndProfitOnce)
     EXPECT_EQ(r.sellPrice.text, u"1700"_s);
     EXPECT_EQ(r.profit.text, u"--"_s);
     EXPECT_EQ(r.profit.color, Palette::white(0.32));
-    EXPECT_EQ(r.note.text, u"-"_s);
+    EXPECT_EQ(r.note.text, u"--"_s);
     EXPECT_EQ(r.note.color, Palette::white(0.28));
 
     sell.buyPrice = 1650;
@@ -93,20 +94,50 @@ TEST(TradeRecordTable, aRowWorksOutItsPricesAndProfitOnce)
     EXPECT_EQ(r.profit.text, u"+5K CNY"_s);
     EXPECT_EQ(r.profit.color, palette.gain);
     EXPECT_TRUE(r.symbol.isEmpty());
-    EXPECT_EQ(r.accessibleName, u"日期 2026-03-10，类型 卖出，种类 现货，名称 / 代码 贵州茅台，入场理由 突破、回踩，出场理由 -，"
+    EXPECT_EQ(r.accessibleName, u"日期 2026-03-10，类型 卖出，种类 现货，名称 / 代码 贵州茅台，入场理由 突破、回踩，出场理由 --，"
                                 u"买入价 1650，卖出价 1700，数量 100，参考盈亏 +5K CNY，备注 分批止盈"_s);
 }
 
-TEST(TradeRecordTable, theNoteTakesWhatTheFixedColumnsLeave)
+TEST(TradeRecordTable, theNoteTakesWhatTheFixedColumnsLeaveAndANarrowRowNarrowsTheColumnsBeforeItScrolls)
 {
     const QList<Table::Column> columns = Table::columns();
     ASSERT_EQ(columns.size(), 12);
     EXPECT_EQ(columns[Table::noteColumn].title, u"备注"_s);
     EXPECT_TRUE(columns[Table::actionColumn].centred);
-    // 28 + 1046 fixed + 11 gaps of 12 + 28 = 1234 without the note.
-    const auto spans = Table::columnSpans(1434);
-    EXPECT_DOUBLE_EQ(spans[0].first, 28);
-    EXPECT_DOUBLE_EQ(spans[Table::noteColumn].second, 200);
-    EXPECT_DOUBLE_EQ(spans[Table::actionColumn].first + spans[Table::actionColumn].second, 1434 - 28);
-    EXPECT_DOUBLE_EQ(Table::columnSpans(900)[Table::noteColumn].second, 0);
+    // 28 + 1046 fixed + 11 gaps of 12 + 28 = 1234 without the note, whose least is 80.
+    struct Case {
+        double rowWidth;
+        double type;
+        double category;
+        double name;
+        double note;
+        double gap;
+    };
+    const Case cases[] = {
+        {1434, 70, 70, 180, 200, 12},
+        {1314, 70, 70, 180, 80, 12},
+        // 60 short: the type gives its 34, then the category 26.
+        {1254, 36, 44, 180, 80, 12},
+        // The default window: every column at its least, the gaps a little over 8.
+        {980, 36, 36, 120, 80, 8 + 2.0 / 11},
+        {Table::leastTableWidth(), 36, 36, 120, 80, 8},
+    };
+    for (const Case &c : cases) {
+        const auto spans = Table::columnSpans(c.rowWidth);
+        EXPECT_DOUBLE_EQ(spans[0].first, 28) << c.rowWidth;
+        EXPECT_DOUBLE_EQ(spans[1].second, c.type) << c.rowWidth;
+        EXPECT_DOUBLE_EQ(spans[2].second, c.category) << c.rowWidth;
+        EXPECT_DOUBLE_EQ(spans[3].second, c.name) << c.rowWidth;
+        EXPECT_DOUBLE_EQ(spans[Table::noteColumn].second, c.note) << c.rowWidth;
+        EXPECT_NEAR(spans[2].first - (spans[1].first + spans[1].second), c.gap, 1e-9) << c.rowWidth;
+        // The last column ends at the right padding: nothing lies beyond the row.
+        EXPECT_NEAR(spans[Table::actionColumn].first + spans[Table::actionColumn].second, c.rowWidth - 28, 1e-9)
+            << c.rowWidth;
+    }
+    EXPECT_LE(Table::leastTableWidth(), 980);
+    // Narrower still: the columns stay at their least and the row is wider than asked (it scrolls).
+    const auto narrow = Table::columnSpans(900);
+    EXPECT_DOUBLE_EQ(narrow[Table::noteColumn].second, 80);
+    EXPECT_NEAR(narrow[Table::actionColumn].first + narrow[Table::actionColumn].second,
+                Table::leastTableWidth() - 28, 1e-9);
 }

@@ -54,7 +54,11 @@ TEST(HoldingAdjustment, buysAverageTheCostAndSellsKeepOrClearIt)
         {"300", "8", Kind::reduce, "500", "9", {none, none}},
         {"", "8", Kind::reduce, "100", "9", {none, none}},
         {"300", "8", Kind::add, "100", "", {300.0, 8.0}},
-        {"300", "8", Kind::reduce, "100", "", {300.0, 8.0}},
+        // A sell keeps the remaining units' cost: its price does not matter.
+        {"300", "8", Kind::reduce, "100", "", {200.0, 8.0}},
+        {"2000", "", Kind::reduce, "500", "", {1500.0, none}},
+        {"300", "8", Kind::reduce, "300", "", {none, none}},
+        {"300", "8", Kind::reduce, "100", "0", {200.0, 8.0}},
         {"300", "8", Kind::add, "", "9", {300.0, 8.0}},
         {"300", "8", Kind::reduce, "", "9", {300.0, 8.0}},
         {"abc", "8", Kind::add, "100", "10", {100.0, 10.0}},

@@ -68,6 +68,13 @@ TEST(NumberInput, aTextThatGivesNoNumberInRangeSaysWhy)
         {"2e15", anyPositive, "数字超出范围"},
         {"-1e999", signedRange, "数字超出范围"},
         {"-5", anyPositive, "不能为负数"},
+        // A comma that groups no thousands is no number, whatever is left once it goes.
+        {"1,99.5", anyPositive, "不是数字"},
+        {"１，９９．５", anyPositive, "不是数字"},
+        {"12,3456", anyPositive, "不是数字"},
+        {"1,000.5", anyPositive, ""},
+        {"-1,99.5%", NumberRange::changePercent(), "不是数字"},
+        {"-1,234.5%", NumberRange::changePercent(), ""},
     };
     for (const auto &c : cases) {
         const std::optional<QString> refusal = NumberInput::refusal(QString::fromUtf8(c.text), c.range);

@@ -239,3 +239,47 @@ TEST(PositionHoldingEditorModel, aSellOfMoreThanIsHeldIsRefusedNotAClearedHoldin
     EXPECT_TRUE(model.canSave());
     EXPECT_EQ(model.savedPosition().quantity, 100);
 }
+
+TEST(PositionHoldingEditorModel, aSellNeedsNoPriceButABuyDoesAndEachHalfIsAskedFor)
+{
+    using Kind = HoldingAdjustmentKind;
+    const std::optional<double> none;
+    const struct {
+        const char *name;
+        Kind kind;
+        const char *quantity;
+        const char *price;
+        const char *quantityReason; // empty: taken
+        const char *priceReason;
+        std::optional<double> savedQuantity; // when it can be saved
+        std::optional<double> savedCost;
+    } cases[] = {
+        {"a sell without a price", Kind::reduce, "500", "", "", "", 1500.0, 8.0},
+        {"a sell with a price", Kind::reduce, "500", "9", "", "", 1500.0, 8.0},
+        {"a sell of all without a price", Kind::reduce, "2,000", "", "", "", none, none},
+        {"a buy without a price", Kind::add, "500", "", "", "加仓需填写成交价", none, none},
+        {"a buy at a price of zero", Kind::add, "500", "0", "", "加仓需填写成交价", none, none},
+        {"a buy with a price", Kind::add, "500", "13", "", "", 2500.0, 9.0},
+        {"a price without a quantity", Kind::add, "", "13", "请填写本次数量", "", none, none},
+        {"a sell price without a quantity", Kind::reduce, "0", "13", "请填写本次数量", "", none, none},
+        {"a price that is no number keeps its own reason", Kind::add, "500", "abc", "", "不是数字", none, none},
+        {"no trade", Kind::add, "", "", "", "", 2000.0, 8.0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PositionHoldingEditorModel model(stock(0, 2000, 8), usd());
+        model.texts.adjustmentKind = c.kind;
+        model.texts.adjustmentQuantity = QString::fromUtf8(c.quantity);
+        model.texts.adjustmentPrice = QString::fromUtf8(c.price);
+        EXPECT_EQ(model.refusal(&HoldingEditorTexts::adjustmentQuantity).value_or(QString()),
+                  QString::fromUtf8(c.quantityReason));
+        EXPECT_EQ(model.refusal(&HoldingEditorTexts::adjustmentPrice).value_or(QString()),
+                  QString::fromUtf8(c.priceReason));
+        const bool takes = *c.quantityReason == '\0' && *c.priceReason == '\0';
+        EXPECT_EQ(model.canSave(), takes) << "a trade is never dropped unsaid";
+        if (takes) {
+            EXPECT_EQ(model.savedPosition().quantity, c.savedQuantity);
+            EXPECT_EQ(model.savedPosition().costPrice, c.savedCost);
+        }
+    }
+}

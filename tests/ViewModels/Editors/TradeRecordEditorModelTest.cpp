@@ -125,9 +125,10 @@ TEST(TradeRecordEditorModel, anOlderEntryWithReasonsButNoCategoryOpensAsFutures)
 TEST(TradeRecordEditorModel, typedNumbersAreReadByOneLocaleFreeRuleThatRefusesTheUnstorable)
 {
     const std::pair<QString, std::optional<double>> cases[] = {
-        {u" 105.45 "_s, 105.45}, {u"1,2,3"_s, 123.0}, {u"1,5"_s, 15.0}, {u"1e3"_s, 1000.0},
+        {u" 105.45 "_s, 105.45}, {u"1,2,3"_s, std::nullopt}, {u"1,5"_s, std::nullopt}, {u"1,234.5"_s, 1234.5},
+        {u"1e3"_s, 1000.0},
         {u"-3"_s, std::nullopt}, {u"0"_s, std::nullopt}, {u""_s, std::nullopt}, {u"12abc"_s, std::nullopt},
-        {u"1 234"_s, std::nullopt}, {u"１２"_s, 12.0}, {u"1，5"_s, 15.0},
+        {u"1 234"_s, std::nullopt}, {u"１２"_s, 12.0}, {u"1，500"_s, 1500.0},
         {u"inf"_s, std::nullopt}, {u"Infinity"_s, std::nullopt}, {u"nan"_s, std::nullopt},
         {u"1e400"_s, std::nullopt}, {u"0x10"_s, std::nullopt}, {u"1e16"_s, std::nullopt},
     };

@@ -198,6 +198,7 @@ TEST_F(ShareCardPageModelTest, aFailedWriteSaysWhyAndRevealsNothing)
     page.saveShareCard();
     EXPECT_TRUE(page.shareFeedback().startsWith(u"保存失败："_s)) << page.shareFeedback().toStdString();
     EXPECT_GT(page.shareFeedback().size(), 5);
+    EXPECT_EQ(page.feedbackColor(), ShareCardPageModel::failureColor());
     EXPECT_TRUE(services.shown.isEmpty());
     EXPECT_EQ(page.lastSavedFile(), QString());
 }

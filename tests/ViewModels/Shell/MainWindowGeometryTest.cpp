@@ -200,6 +200,38 @@ TEST(MainWindowGeometry, aPopoverGoesRightWhenThereIsRoomElseLeftAndStaysOnScree
         EXPECT_EQ(popoverFrame(anchor, card, area, 8), expected) << anchor.x();
 }
 
+TEST(MainWindowGeometry, thePetsHelpTipMovesOffTheOpenCards)
+{
+    const QSize tip(260, 22);
+    const QRect middle(600, 300, 208, 220);
+    const QRect rightCard(816, 350, 168, 120);
+    const QRect leftCard(424, 350, 168, 120);
+    struct Case {
+        QRect window;
+        QList<QRect> cards;
+        QPoint placedAt;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        // No card, or one the tip leaves alone: where Qt put it.
+        {middle, {}, {706, 360}, {706, 360}},
+        {middle, {rightCard}, {706, 490}, {706, 490}},
+        // Over the card on the right: drawn back to the window's side at the same height.
+        {middle, {rightCard}, {706, 360}, {548, 360}},
+        // Over the card on the left: pushed right of it.
+        {middle, {leftCard}, {500, 360}, {600, 360}},
+        // Cards on both sides: below them all.
+        {middle, {leftCard, rightCard}, {706, 360}, {706, 528}},
+        // At the start place no room beside the window is clear of the card on its left: below.
+        {{1198, 556, 208, 220}, {{1022, 606, 168, 120}}, {1180, 682}, {1180, 784}},
+        // No room below either: above.
+        {{600, 580, 208, 220}, {{424, 630, 168, 120}, {816, 630, 168, 120}}, {706, 640}, {706, 550}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(helpTipFrame({c.placedAt, tip}, c.window, c.cards, laptop, 8).topLeft(), c.expected)
+            << c.placedAt.x() << ',' << c.placedAt.y();
+}
+
 TEST(WindowResize, handlesFollowTheEdgesButLeaveTheTopOfTheSidesToTheDashboard)
 {
     const QSize window(980, 700);

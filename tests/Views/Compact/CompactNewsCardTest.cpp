@@ -5,9 +5,11 @@
 #include "Views/Kit/BusySpinner.h"
 
 #include "ViewModels/MainViewTestSupport.h"
+#include "support/RecordingUrlOpener.h"
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -165,6 +167,35 @@ TEST_F(CompactNewsCardTest, aTitleOpensItsArticleOnlyWhenItHasAWebLink)
     for (NewsRowView *row : card.rowViews())
         row->titleButton()->click();
     EXPECT_EQ(opened, QList<QUrl>{QUrl(u"https://m.cls.cn/1"_s)});
+}
+
+TEST_F(CompactNewsCardTest, aTitleOpensThroughTheProgramsOneWayOfOpeningAddresses)
+{
+    RecordingUrlOpener opener;
+    CompactNewsCard standard(model, &owner);
+    store.news().setNewsItems({item(u"cls-1"_s, u"有链接"_s, {}, QUrl(u"https://m.cls.cn/detail/1?from=tallypup"_s))});
+    standard.showBeside(QRect(800, 400, 25, 25));
+    ASSERT_EQ(standard.rowViews().size(), 1);
+    standard.rowViews().first()->titleButton()->click();
+    EXPECT_EQ(opener.opened(), "https://m.cls.cn/detail/1?from=tallypup\n");
+}
+
+TEST_F(CompactNewsCardTest, everyShowingStartsAtTheNewestItem)
+{
+    QList<StockNews> nine;
+    for (int i = 0; i < 9; ++i)
+        nine.append(item(u"cls-%1"_s.arg(i), QString(u"第%1条很长的标题"_s.arg(i)).repeated(6), u"财联社"_s));
+    store.news().setNewsItems(nine);
+    QScrollBar *bar = card.list()->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->maximum() > 0; }, 2000));
+    bar->setValue(bar->maximum() / 2 + 5);
+
+    card.hide();
+    card.showBeside(QRect(800, 400, 25, 25));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0);
+    const QPoint top = card.rowViews().first()->mapTo(card.list()->viewport(), QPoint(0, 0));
+    EXPECT_EQ(top.y(), 0) << "the newest item's top line is whole";
 }
 
 TEST_F(CompactNewsCardTest, refreshShowsTheSpinnerAndATotalFailureShowsTheError)

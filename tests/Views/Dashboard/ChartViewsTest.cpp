@@ -1,3 +1,5 @@
+#include "ViewModels/Dashboard/MarketDashboard.h"
+#include "ViewModels/Dashboard/PeekDashboard.h"
 #include "ViewModels/Shell/MainViewModel.h"
 #include "Views/Dashboard/AnimatedMarketValueView.h"
 #include "Views/Dashboard/InteractivePositionSparklineView.h"
@@ -80,15 +82,15 @@ TEST_F(ChartViewsTest, theLineRunsThroughItsPointsWithTheDotOnTheLast)
     InteractivePositionSparklineView chart;
     chart.resize(100, 40);
     chart.setInput(input({10, 11, 12}));
-    EXPECT_EQ(chart.points(), (QList<QPointF>{{0, 37}, {50, 20}, {100, 3}}));
+    EXPECT_EQ(chart.points(), (QList<QPointF>{{0, 35}, {47.5, 20}, {95, 5}}));
     const QImage image = rendered(chart);
-    // The line crosses the middle column at y = 20, in its colour.
+    // The line crosses the middle point's column at y = 20, in its colour.
     int strongest = 0;
     for (int y = 1; y < 40; ++y)
-        strongest = qAlpha(image.pixel(50, y)) > qAlpha(image.pixel(50, strongest)) ? y : strongest;
+        strongest = qAlpha(image.pixel(47, y)) > qAlpha(image.pixel(47, strongest)) ? y : strongest;
     EXPECT_NEAR(strongest, 20, 1);
-    EXPECT_TRUE(near(QColor::fromRgba(image.pixel(50, strongest)), QColor(255, 71, 77), 8));
-    EXPECT_TRUE(near(QColor::fromRgba(image.pixel(98, 4)), QColor(255, 71, 77), 40));
+    EXPECT_TRUE(near(QColor::fromRgba(image.pixel(47, strongest)), QColor(255, 71, 77), 8));
+    EXPECT_TRUE(near(QColor::fromRgba(image.pixel(96, 4)), QColor(255, 71, 77), 40));
     // Far from the line: only the faint dashed centre line or nothing.
     EXPECT_LT(qAlpha(image.pixel(80, 36)), 10);
     EXPECT_GT(count(image, QColor(255, 255, 255, 31), 6), 20);
@@ -97,6 +99,56 @@ TEST_F(ChartViewsTest, theLineRunsThroughItsPointsWithTheDotOnTheLast)
     EXPECT_EQ(accessible->role(), QAccessible::Chart);
     EXPECT_EQ(accessible->text(QAccessible::Name), u"贵州茅台 分时，最新 --，今日 --"_s);
     EXPECT_EQ(accessible->text(QAccessible::Description), u"暂无可打开的股票代码"_s);
+}
+
+TEST_F(ChartViewsTest, aLineEndingAtTheDaysHighOrLowKeepsItsDotWholeInEveryLayoutAndAtBothScales)
+{
+    // The market table's chart at 980 and the small window's, each at 1x and 2x, a line rising to its
+    // high and one falling to its low: nothing of the line or its end dot touches the top, the bottom or
+    // the right edge.
+    const PositionRow::Metrics full = MarketDashboard::rowMetrics(MarketDashboard::widths(980));
+    const PositionRow::Metrics peek = PeekDashboard::rowMetrics(PeekDashboard::layout(600));
+    const QSize sizes[] = {QSize(int(full.chartWidth), int(full.chartHeight)),
+                           QSize(int(peek.chartWidth), int(peek.chartHeight))};
+    const QList<double> trends[] = {{10, 10.4, 10.2, 11, 11.6, 12}, {12, 11.5, 11.8, 11, 10.3, 10}};
+    QImage sheet(QSize(300 + 600, 4 * 140), QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(QColor(20, 22, 29));
+    QPainter sheetPainter(&sheet);
+    int place = 0;
+    for (const QSize size : sizes) {
+        for (const QList<double> &values : trends) {
+            InteractivePositionSparklineView chart;
+            chart.resize(size);
+            chart.setInput(input(values));
+            for (int scale : {1, 2}) {
+                QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(scale);
+                image.fill(Qt::transparent);
+                chart.render(&image, {}, {}, QWidget::DrawChildren);
+                QImage plain = image.convertToFormat(QImage::Format_ARGB32);
+                // Kept in device pixels.
+                plain.setDevicePixelRatio(1);
+                int touching = 0;
+                int inked = 0;
+                for (int x = 0; x < plain.width(); ++x) {
+                    for (int y : {0, plain.height() - 1})
+                        touching += qAlpha(plain.pixel(x, y)) > 60;
+                    for (int y = 0; y < plain.height(); ++y)
+                        inked += near(at(plain, x, y), QColor(255, 71, 77), 60);
+                }
+                // Nor its right edge, where the end dot sits.
+                for (int y = 0; y < plain.height(); ++y)
+                    touching += near(at(plain, plain.width() - 1, y), QColor(255, 71, 77), 80);
+                EXPECT_EQ(touching, 0) << size.width() << "x" << size.height() << " at " << scale << "x, "
+                                       << (values.first() < values.last() ? "rising" : "falling");
+                EXPECT_GT(inked, 20 * scale) << "the line is drawn";
+                sheetPainter.drawImage(QPoint((scale - 1) * 300, place * 140), plain);
+            }
+            ++place;
+        }
+    }
+    sheetPainter.end();
+    sheet.save(QCoreApplication::applicationDirPath() + u"/intraday-chart-margins-offscreen.png"_s);
 }
 
 TEST_F(ChartViewsTest, theTimeWindowLabelSitsInTheCornerWithTheLinePassingUnderIt)

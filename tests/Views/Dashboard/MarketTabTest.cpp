@@ -9,6 +9,7 @@
 #include "Views/Dashboard/PositionTableView.h"
 #include "Views/Dashboard/SessionTagView.h"
 #include "Views/Dashboard/IntradaySessionPickerView.h"
+#include "Views/Dashboard/LazyRowList.h"
 #include "Views/Kit/FittedLabel.h"
 #include "Views/Kit/IconButton.h"
 #include "Views/Kit/PillButton.h"
@@ -19,7 +20,10 @@
 #include <QAccessible>
 #include "Views/Dashboard/SidewaysScroller.h"
 
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QScreen>
+#include <QTextLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -66,9 +70,10 @@ TEST_F(MarketTabTest, summaryCardsAndRowsShowTheStoresQuotes)
     EXPECT_EQ(accessibleName(cards[0]), u"上证指数，3365.98，+12.34  +0.37%"_s);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(cards[0])->role(), QAccessible::ListItem);
     EXPECT_EQ(cards[1]->look().color, view.lossColor());
-    EXPECT_EQ(cards[0]->width(), 150);
-    // Two cards sit in the middle of a 980-point strip.
-    EXPECT_EQ(cards[0]->geometry().left(), (980 - 310) / 2);
+    // Two cards share the table's width, 853 from x = 64, with 10 between them.
+    EXPECT_EQ(cards[0]->geometry().left(), 64);
+    EXPECT_EQ(cards[1]->geometry().right() + 1, 64 + 853);
+    EXPECT_EQ(cards[1]->geometry().left() - cards[0]->geometry().right() - 1, 10);
 
     PositionRowView *moutai = tab.table()->rowView(held(0).id);
     ASSERT_NE(moutai, nullptr);
@@ -92,6 +97,86 @@ TEST_F(MarketTabTest, summaryCardsAndRowsShowTheStoresQuotes)
     EXPECT_EQ(moutai->chart()->geometry(), QRect(191, 9, 294, 64));
     EXPECT_EQ(moutai->width(), tab.table()->header()->width());
     render(u"market"_s);
+}
+
+TEST_F(MarketTabTest, theHeaderBandTheRowDividersAndTheIndexCardsShareOneLeftAndOneRightEdge)
+{
+    // Five holdings: more rows than the table shows, so the list's scroll bar takes its room.
+    QList<Position> five = store.holdings().positions();
+    five.append(holding(u"招商银行"_s, 35200, u"sh600036"_s));
+    five.append(holding(u"比亚迪"_s, 21500, u"sz002594"_s));
+    store.holdings().setPositions(five);
+    publishQuotes();
+    store.market().setMarketIndices({{u"sh000001"_s, u"上证指数"_s, 3365.98, 12.34, 0.37},
+                                     {u"sz399001"_s, u"深证成指"_s, 10876.5, -20.1, -0.18},
+                                     {u"sz399006"_s, u"创业板指"_s, 2210.3, 5.6, 0.25},
+                                     {u"sh000688"_s, u"科创50"_s, 1012.45, -3.21, -0.32},
+                                     {u"sh000300"_s, u"沪深300"_s, 3921.07, 8.8, 0.22}});
+    MarketDashboardView &tab = market();
+    QCoreApplication::processEvents();
+    const QImage image = render(u"market-edges"_s);
+    image.save(QCoreApplication::applicationDirPath() + u"/market-table-edges-offscreen.png"_s);
+    const QPoint origin = tab.mapTo(&dashboard, QPoint());
+    ASSERT_TRUE(tab.table()->list()->verticalScrollBar()->isVisible());
+
+    // The painted extent along one line of pixels: where it differs from the line `away` pixels off.
+    const auto extent = [&image](int y, int away) {
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            const int here = qGray(image.pixel(x, y));
+            const int beside = qGray(image.pixel(x, y + away));
+            if (std::abs(here - beside) >= 3) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        }
+        return std::pair{first, last};
+    };
+    PositionTableHeader *header = tab.table()->header();
+    const QRect band(header->mapTo(&dashboard, QPoint()), header->size());
+    // The band is darker than the panel above it, in the gap below the cards.
+    const auto [bandLeft, bandRight] = extent(band.top() + 2, -6);
+    const int dividerY = tab.table()->list()->mapTo(&dashboard, QPoint()).y() + int(tab.table()->list()->rowStyle().rowHeight);
+    const auto [dividerLeft, dividerRight] = extent(dividerY, -2);
+    const QList<MarketIndexCardView *> cards = tab.indexStrip()->cards();
+    ASSERT_EQ(cards.size(), 5);
+    const int cardsLeft = cards.first()->mapTo(&dashboard, QPoint()).x();
+    const int cardsRight = cards.last()->mapTo(&dashboard, QPoint(cards.last()->width() - 1, 0)).x();
+
+    EXPECT_EQ(bandLeft, band.left());
+    EXPECT_EQ(bandRight, band.right());
+    EXPECT_EQ(dividerLeft, bandLeft) << "dividers from " << dividerLeft << " to " << dividerRight;
+    EXPECT_EQ(dividerRight, bandRight);
+    EXPECT_EQ(cardsLeft, bandLeft) << "cards from " << cardsLeft << " to " << cardsRight;
+    EXPECT_EQ(cardsRight, bandRight);
+    // The rows keep to the band too, their columns under their titles.
+    for (PositionRowView *row : tab.table()->rowViews())
+        EXPECT_EQ(row->mapTo(&dashboard, QPoint()).x(), band.left());
+    EXPECT_EQ(origin.x() + 64, band.left());
+    EXPECT_EQ(band.width(), 853);
+}
+
+TEST_F(MarketTabTest, anIndexNameIsDrawnInOneFaceAndOneWeight)
+{
+    MarketDashboardView &tab = market();
+    const QList<MarketIndexCardView *> cards = tab.indexStrip()->cards();
+    ASSERT_EQ(cards.size(), 5);
+    for (MarketIndexCardView *card : cards) {
+        QTextLayout layout(card->look().name, card->nameFont());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        QSet<QString> faces;
+        for (const QGlyphRun &run : layout.glyphRuns()) {
+            const QRawFont font = run.rawFont();
+            faces.insert(font.familyName() + u'/' + font.styleName() + u'/' + QString::number(font.weight()));
+        }
+        EXPECT_EQ(faces.size(), 1) << card->look().name.toStdString() << ": " << faces.values().join(u", "_s).toStdString();
+    }
+    const QImage image = render(u"index-cards"_s);
+    const QRect strip(tab.indexStrip()->mapTo(&dashboard, QPoint()), tab.indexStrip()->size());
+    image.copy(strip).save(QCoreApplication::applicationDirPath() + u"/index-cards-offscreen.png"_s);
 }
 
 TEST_F(MarketTabTest, aRefreshRepaintsOnlyWhatItChanged)

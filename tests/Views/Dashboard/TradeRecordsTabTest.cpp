@@ -4,6 +4,7 @@
 #include "Views/Dashboard/LazyRowList.h"
 #include "Views/Dashboard/TradeRecordsDashboardView.h"
 #include "Views/Kit/FittedLabel.h"
+#include "Views/Kit/KitPainting.h"
 #include "Views/Kit/PillButton.h"
 
 #include "DashboardTestSupport.h"
@@ -63,7 +64,7 @@ TEST_F(TradeRecordsTabTest, theJournalNewestFirstWithEveryTextNamedForScreenRead
     EXPECT_LT(rows[0]->y(), rows[1]->y());
     QAccessibleInterface *row = QAccessible::queryAccessibleInterface(rows[1]);
     EXPECT_EQ(row->role(), QAccessible::Row);
-    EXPECT_EQ(row->text(QAccessible::Name), u"日期 2026-03-09，类型 卖出，种类 现货，名称 / 代码 贵州茅台 SH600519，入场理由 -，"
+    EXPECT_EQ(row->text(QAccessible::Name), u"日期 2026-03-09，类型 卖出，种类 现货，名称 / 代码 贵州茅台 SH600519，入场理由 --，"
                                              u"出场理由 止盈，买入价 1650，卖出价 1700，数量 100，参考盈亏 +5K CNY，"
                                              u"备注 分批卖出，留三成底仓"_s);
     EXPECT_EQ(rows[0]->row().category.color, Palette::systemOrange());
@@ -75,13 +76,51 @@ TEST_F(TradeRecordsTabTest, theJournalNewestFirstWithEveryTextNamedForScreenRead
     EXPECT_EQ(titles.first(), u"日期"_s);
     EXPECT_EQ(titles.last(), u"操作"_s);
 
-    // Narrower than its columns, the table scrolls sideways.
-    EXPECT_EQ(rows[0]->width(), int(TradeRecordsDashboardView::minimumTableWidth()));
-    EXPECT_GT(tab.scroller()->horizontalScrollBar()->maximum(), 0);
     render(u"trades"_s);
     dashboard.resize(1500, 700);
     EXPECT_EQ(tab.scroller()->horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(rows[0]->width(), 1500);
+}
+
+TEST_F(TradeRecordsTabTest, atTheDefaultSizeEveryColumnFitsWithoutScrollingSideways)
+{
+    TradeRecord sell = trade(9, TradeRecordType::sell, u"纳指科技ETF景顺"_s, u"sz159509"_s);
+    sell.price = 1.6885;
+    sell.buyPrice = 1.2345;
+    sell.quantity = 28800;
+    sell.entryReasons = QStringList{u"突破前高"_s, u"缩量企稳"_s};
+    sell.exitReasons = QStringList{u"均线破位"_s};
+    sell.note = u"分两笔止盈，留三成底仓"_s;
+    TradeRecord buy = trade(10, TradeRecordType::buy, u"腾讯控股"_s, u"hk00700"_s);
+    buy.price = 388.2;
+    buy.quantity = 12.5;
+    store.holdings().setTradeRecords({buy, sell});
+    TradeRecordsDashboardView &tab = trades();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(tab.width(), 980);
+    const QImage image = render(u"trades-default-size"_s);
+    image.save(QCoreApplication::applicationDirPath() + u"/trade-records-980-offscreen.png"_s);
+
+    EXPECT_EQ(tab.scroller()->horizontalScrollBar()->maximum(), 0);
+    const QList<TradeRecordRowView *> rows = tab.rowViews();
+    ASSERT_EQ(rows.size(), 2);
+    const QRect shown = tab.rect();
+    // Every title whole, inside the window: 参考盈亏, 备注 and 操作 included.
+    for (FittedLabel *title : tab.headerTitles()) {
+        const QRect place(title->mapTo(&tab, QPoint()), title->size());
+        EXPECT_TRUE(shown.contains(place)) << title->text().toStdString();
+        EXPECT_EQ(title->fitted().text, title->text()) << "cut: " << title->text().toStdString();
+    }
+    // The edit button whole, and the cells after 数量 hold their texts uncut.
+    PillButton *edit = rows[1]->editButton();
+    EXPECT_TRUE(shown.contains(QRect(edit->mapTo(&tab, QPoint()), edit->size())));
+    const auto spans = TradeRecordTable::columnSpans(rows[1]->width());
+    const QFontMetricsF cell(KitPainting::pixelFont(rows[1]->font(), 11, QFont::Medium));
+    for (const auto &[column, text] : {std::pair{6, rows[1]->row().buyPrice.text}, std::pair{7, rows[1]->row().sellPrice.text},
+                                       std::pair{8, rows[1]->row().quantity.text}, std::pair{9, rows[1]->row().profit.text}})
+        EXPECT_LE(cell.horizontalAdvance(text), spans[column].second) << text.toStdString();
+    EXPECT_EQ(rows[0]->row().entryReasons.text, u"--"_s);
+    EXPECT_EQ(rows[0]->row().note.text, u"--"_s);
 }
 
 TEST_F(TradeRecordsTabTest, theButtonsOpenTheEditorForANewOrTheRowsRecord)

@@ -2,6 +2,8 @@
 #include "Views/Editors/PositionHoldingEditorView.h"
 #include "Views/Editors/SheetKit.h"
 
+#include "support/WidgetPixels.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
@@ -9,7 +11,10 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -226,6 +231,26 @@ TEST_F(HoldingEditorViewTest, aRefusedNumberShowsWhyAtOnceAndCannotBeSaved)
     EXPECT_EQ(saved[0].costPrice, 160.0);
 }
 
+TEST_F(HoldingEditorViewTest, aReasonAppearingUnderAFieldMovesNoOtherFieldOrButton)
+{
+    open(apple());
+    const auto before = WidgetPixels::controlPlaces(editor.get());
+    for (QLineEdit *field : {editor->quantityField(), editor->costPriceField(), editor->backupValueField()}) {
+        SCOPED_TRACE(field->accessibleName().toStdString());
+        const QString kept = field->text();
+        retype(field, u"abc"_s);
+        ASSERT_EQ(field->accessibleDescription(), u"不是数字"_s);
+        const QList<QLabel *> labels = editor->findChildren<QLabel *>();
+        EXPECT_TRUE(std::any_of(labels.cbegin(), labels.cend(), [](const QLabel *label) {
+            return label->isVisible() && label->text() == u"不是数字"_s;
+        })) << "the reason shows";
+        if (field == editor->quantityField())
+            editor->grab().save(QCoreApplication::applicationDirPath() + u"/holding-editor-refusal-layout-offscreen.png"_s);
+        EXPECT_EQ(WidgetPixels::movedControls(before, WidgetPixels::controlPlaces(editor.get())), QString());
+        retype(field, kept);
+    }
+}
+
 TEST_F(HoldingEditorViewTest, aSellOfMoreThanIsHeldIsRefusedVisibly)
 {
     Position held = apple();
@@ -246,6 +271,39 @@ TEST_F(HoldingEditorViewTest, aSellOfMoreThanIsHeldIsRefusedVisibly)
     QTest::mouseClick(editor->adjustmentButton(HoldingAdjustmentKind::reduce), Qt::LeftButton);
     retype(editor->adjustmentQuantityField(), u"１５０"_s);
     EXPECT_TRUE(editor->saveButton()->isEnabled());
+}
+
+TEST_F(HoldingEditorViewTest, aSellWithoutAPriceIsSavedAndABuyWithoutOneIsRefusedUnderThePrice)
+{
+    Position held = apple();
+    held.quantity = 2000;
+    held.costPrice = 150;
+    open(held);
+    QTest::mouseClick(editor->adjustmentButton(HoldingAdjustmentKind::add), Qt::LeftButton);
+    retype(editor->adjustmentQuantityField(), u"500"_s);
+    EXPECT_EQ(editor->adjustmentPriceField()->accessibleDescription(), u"加仓需填写成交价"_s);
+    QLabel *reason = nullptr;
+    for (QLabel *label : editor->findChildren<QLabel *>()) {
+        if (label->isVisible() && label->text() == u"加仓需填写成交价"_s)
+            reason = label;
+    }
+    ASSERT_NE(reason, nullptr) << "said in words";
+    EXPECT_GT(reason->mapTo(editor.get(), QPoint()).y(),
+              editor->adjustmentPriceField()->mapTo(editor.get(), QPoint()).y())
+        << "under its field";
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    editor->grab().save(QCoreApplication::applicationDirPath() + u"/holding-editor-buy-without-price-offscreen.png"_s);
+    QTest::keyClick(editor->adjustmentQuantityField(), Qt::Key_Return);
+    EXPECT_TRUE(saved.isEmpty()) << "the buy is not dropped";
+
+    QTest::mouseClick(editor->adjustmentButton(HoldingAdjustmentKind::reduce), Qt::LeftButton);
+    EXPECT_EQ(editor->adjustmentPriceField()->accessibleDescription(), QString());
+    EXPECT_FALSE(reason->isVisible());
+    EXPECT_EQ(editor->previewLabel()->text(), u"保存后数量 1500.00，均价成本 150 USD"_s);
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].quantity, 1500.0);
+    EXPECT_EQ(saved[0].costPrice, 150.0) << "the remaining units keep their cost";
 }
 
 // A quote written shorter, then longer, must not leave the figure shrunk.
@@ -341,6 +399,45 @@ TEST_F(HoldingEditorViewTest, screenReadersHearEveryFieldButtonAndFigure)
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text(QAccessible::Name), u"折算人民币"_s);
     EXPECT_EQ(box->text(QAccessible::Description), u"¥14.40万"_s);
+}
+
+// "1,500.123456789" left in a narrow field must not read "0.123456789".
+TEST_F(HoldingEditorViewTest, aFieldTheFocusLeftShowsItsTextFromTheStart)
+{
+    QWidget window;
+    // The editors' dark sheet, so the picture kept shows the white text.
+    window.setAutoFillBackground(true);
+    QPalette dark = window.palette();
+    dark.setColor(QPalette::Window, QColor(28, 29, 34));
+    window.setPalette(dark);
+    auto *column = new QVBoxLayout(&window);
+    QLineEdit *plain = PetField::make(u"备用市值"_s);
+    auto *optional = new OptionalNumberField(u"数量"_s, std::nullopt);
+    auto *number = new NumberField(u"收益%"_s, NumberFieldRule{}, 0);
+    QLineEdit *elsewhere = PetField::make(u"名称"_s);
+    for (QLineEdit *field : {plain, static_cast<QLineEdit *>(optional), static_cast<QLineEdit *>(number), elsewhere}) {
+        field->setFixedWidth(44);
+        column->addWidget(field);
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const std::pair<QLineEdit *, QString> typed[] = {
+        {plain, u"1,500.123456789"_s}, {optional, u"1,500.123456789"_s}, {number, u"1500.123456789"_s}};
+    for (const auto &[field, text] : typed) {
+        SCOPED_TRACE(field->accessibleName().toStdString());
+        retype(field, text);
+        ASSERT_EQ(field->cursorPosition(), text.size());
+        elsewhere->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(field->cursorPosition(), 0) << "its text shows from the start once left";
+        if (field == plain)
+            window.grab().save(QCoreApplication::applicationDirPath() + u"/pet-field-left-offscreen.png"_s);
+        field->setText(text + u"9"_s);
+        EXPECT_EQ(field->cursorPosition(), 0) << "and so does a text set while it is not focused";
+        // Focused by the program again, typing goes on at the end.
+        field->setFocus();
+        EXPECT_EQ(field->cursorPosition(), field->text().size());
+    }
 }
 
 TEST(OptionalNumberField, typingSetsTheValueAndOutsideValuesReplaceTheText)

@@ -870,6 +870,85 @@ TEST_F(PositionsEditorViewTest, anApplyThatRemovesNothingAsksNothing)
     EXPECT_EQ(positions()[3], apple);
 }
 
+TEST_F(PositionsEditorViewTest, theExampleIsSaidToBeMadeUpBeforeAndAfterItReplacesTheHoldings)
+{
+    const Position citic = holding(u"中信证券"_s, u"sh600030"_s, 3000, 1);
+    open({citic});
+    QTest::mouseClick(editor->positionScreenshotInput()->exampleButton(), Qt::LeftButton);
+    ImportedPositionsPreview *review = editor->importedPositionsPreview();
+    QTest::mouseClick(review->applyButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return review->removalConfirmation(); }, 5000));
+    SheetConfirmation *question = review->removalConfirmation();
+    EXPECT_EQ(question->messageLabel()->text(),
+              u"将用虚构示例替换「中信证券」：它们连同数量、成本和价格提醒一并删除，无法从应用内恢复。"_s);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    editor->grab().save(QCoreApplication::applicationDirPath() + u"/positions-editor-example-confirmation-offscreen.png"_s);
+    QTest::mouseClick(question->confirmButton(), Qt::LeftButton);
+    EXPECT_EQ(positions().size(), 3);
+    EXPECT_EQ(editor->positionScreenshotInput()->statusText(), u"已用虚构示例替换旧仓位"_s);
+}
+
+TEST_F(PositionsEditorViewTest, rowsSharingAUSCodeAreNamedAndKeepTheApplyOffUntilCorrected)
+{
+    open({});
+    import().setImportedPositions({holding(u"苹果公司"_s, u"usAAPL"_s, 2100, 0.5), holding(u"苹果"_s, u"aapl"_s, 900, 0.5),
+                                   holding(u"贵州茅台"_s, u"sh600519"_s, 9000, 1)});
+    ImportedPositionsPreview *review = editor->importedPositionsPreview();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QString note = u"「苹果公司、苹果」的代码都是 usAAPL，请改正后再更新"_s;
+    EXPECT_EQ(review->sharedCodesText(), note);
+    const auto labels = review->findChildren<QLabel *>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel *label) {
+        return label->isVisible() && label->accessibleName() == note;
+    })) << "shown, and named for assistive technology";
+    EXPECT_FALSE(review->applyButton()->isEnabled());
+    editor->grab().save(QCoreApplication::applicationDirPath() + u"/positions-editor-review-shared-code-offscreen.png"_s);
+    QTest::mouseClick(review->applyButton(), Qt::LeftButton);
+    EXPECT_TRUE(positions().isEmpty()) << "the second row and its value are not dropped";
+
+    ASSERT_EQ(review->cards().size(), 3);
+    retype(review->cards()[1]->symbolField(), u"usAPLE"_s);
+    EXPECT_TRUE(review->sharedCodesText().isEmpty());
+    EXPECT_TRUE(review->applyButton()->isEnabled());
+}
+
+TEST_F(PositionsEditorViewTest, theHeaderMessageFollowsTheRowsAndIsShownWhole)
+{
+    open({});
+    // Names as some brokers print them in full.
+    import().setImportedPositions({holding(u"景顺长城纳斯达克科技市值加权交易型开放式指数证券投资基金"_s, std::nullopt, 1, 1),
+                                   holding(u"中概互联网ETF易方达"_s, std::nullopt, 1, 1),
+                                   holding(u"标普500ETF博时"_s, std::nullopt, 1, 1),
+                                   holding(u"恒生科技指数ETF"_s, std::nullopt, 1, 1),
+                                   holding(u"日经225ETF"_s, std::nullopt, 1, 1)});
+    ImportedPositionsPreview *review = editor->importedPositionsPreview();
+    QTest::mouseClick(review->applyButton(), Qt::LeftButton);
+    const QString message = u"请先为「景顺长城纳斯达克科技市值加权交易型开放式指数证券投资基金、中概互联网ETF易方达、"
+                            u"标普500ETF博时等 5 条」手动输入证券代码"_s;
+    EXPECT_EQ(review->messageText(), message);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QLabel *shown = nullptr;
+    for (QLabel *label : review->findChildren<QLabel *>()) {
+        if (label->isVisible() && label->text() == message)
+            shown = label;
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_GE(shown->height(), 2 * shown->fontMetrics().height()) << "too long for one line: it wraps";
+    EXPECT_GE(shown->height(), shown->heightForWidth(shown->width())) << "every line of it in view";
+    EXPECT_LE(shown->mapTo(review, QPoint(shown->width(), 0)).x(), review->discardButton()->mapTo(review, QPoint()).x())
+        << "clear of the discard button";
+    editor->grab().save(QCoreApplication::applicationDirPath() + u"/positions-editor-review-long-message-offscreen.png"_s);
+
+    QList<ImportedPositionCard *> cards = review->cards();
+    retype(cards[0]->symbolField(), u"sz159509"_s);
+    retype(cards[2]->nameField(), u"标普500ETF"_s);
+    EXPECT_EQ(review->messageText(), u"请先为「中概互联网ETF易方达、标普500ETF、恒生科技指数ETF等 4 条」手动输入证券代码"_s);
+    for (ImportedPositionCard *card : cards.mid(1))
+        retype(card->symbolField(), u"sh513050"_s);
+    EXPECT_FALSE(import().screenshotImportMessage()) << "every row it named has a code";
+    EXPECT_FALSE(shown->isVisible());
+}
+
 TEST_F(PositionsEditorViewTest, theReviewNamesTheRowsTheScreenshotShowsButCouldNotBeReadUntilDiscarded)
 {
     open({});

@@ -8,6 +8,8 @@
 
 #include "Views/Editors/EditorTestSupport.h"
 
+#include "support/WidgetPixels.h"
+
 #include "fakes/FakeClock.h"
 
 #include <QApplication>
@@ -179,6 +181,65 @@ TEST_F(TradeRecordEditorViewTest, aRefusedPriceSaysWhichFieldAndKeepsTheSaveOff)
     EXPECT_EQ(saved[0].sellPrice, 400);
 }
 
+TEST_F(TradeRecordEditorViewTest, aReasonAppearingUnderAFieldMovesNoOtherFieldOrButton)
+{
+    open();
+    retype(editor->nameField(), u"腾讯控股"_s);
+    const auto before = WidgetPixels::controlPlaces(editor.get());
+    for (QLineEdit *field : {editor->buyPriceField(), editor->sellPriceField(), editor->quantityField()}) {
+        SCOPED_TRACE(field->accessibleName().toStdString());
+        retype(field, u"abc"_s);
+        ASSERT_EQ(field->accessibleDescription(), u"不是数字"_s);
+        if (field == editor->buyPriceField())
+            editor->grab().save(QCoreApplication::applicationDirPath() + u"/trade-editor-refusal-layout-offscreen.png"_s);
+        EXPECT_EQ(WidgetPixels::movedControls(before, WidgetPixels::controlPlaces(editor.get())), QString());
+        retype(field, QString());
+    }
+}
+
+TEST_F(TradeRecordEditorViewTest, aYearBoxThatAppliesNothingSaysWhyUnderItWithoutMovingTheCalendar)
+{
+    open();
+    TradeDateField *field = editor->dateField();
+    click(field->button());
+    TradeDatePopover *popover = field->popover();
+    ASSERT_TRUE(popover->isVisible());
+    ASSERT_EQ(field->button()->text(), u"2025-03-07"_s);
+    const auto before = WidgetPixels::controlPlaces(popover);
+    // What shows under the year box, if anything.
+    const auto reasonShown = [popover] {
+        const int boxBottom = popover->yearField()->mapTo(popover, QPoint(0, popover->yearField()->height())).y();
+        for (const QLabel *label : popover->findChildren<QLabel *>()) {
+            if (label->isVisible() && !label->text().isEmpty() && label->mapTo(popover, QPoint()).y() >= boxBottom
+                && label->mapTo(popover, QPoint()).y() < popover->calendar()->mapTo(popover, QPoint()).y())
+                return label->text();
+        }
+        return QString();
+    };
+    EXPECT_EQ(reasonShown(), QString());
+    const struct {
+        QString typed, shown, reason, day;
+    } cases[] = {
+        {u"99999"_s, u"9999"_s, u"最多四位，年份需在 1900–2100 之间"_s, u"2025-03-07"_s},
+        {u"1"_s, u"1"_s, u"年份需四位数字"_s, u"2025-03-07"_s},
+        {u"1899"_s, u"1899"_s, u"年份需在 1900–2100 之间"_s, u"2025-03-07"_s},
+        {u"abc"_s, QString(), u"年份需四位数字"_s, u"2025-03-07"_s},
+        {u"2024"_s, u"2024"_s, QString(), u"2024-03-07"_s},
+        {u"20233"_s, u"2023"_s, QString(), u"2023-03-07"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        retype(popover->yearField(), c.typed);
+        EXPECT_EQ(popover->yearField()->text(), c.shown);
+        EXPECT_EQ(field->button()->text(), c.day);
+        EXPECT_EQ(reasonShown(), c.reason);
+        EXPECT_EQ(popover->yearField()->accessibleDescription(), c.reason);
+        if (c.typed == u"99999")
+            popover->grab().save(QCoreApplication::applicationDirPath() + u"/trade-date-year-refused-offscreen.png"_s);
+        EXPECT_EQ(WidgetPixels::movedControls(before, WidgetPixels::controlPlaces(popover)), QString());
+    }
+}
+
 TEST_F(TradeRecordEditorViewTest, theFillMenuIsDarkWithLightText)
 {
     Position intel;
@@ -330,7 +391,8 @@ TEST_F(TradeRecordEditorViewTest, theFocusedFieldWearsTheFocusRing)
     editor->symbolField()->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(editor->symbolField()->hasFocus());
     EXPECT_GT(edge(editor->symbolField()), unfocused + 40);
-    EXPECT_EQ(edge(editor->nameField()), unfocused);
+    // Another field over a slightly different patch of the sheet's gradient.
+    EXPECT_NEAR(edge(editor->nameField()), unfocused, 2);
 }
 
 TEST_F(TradeRecordEditorViewTest, deletingAsksFirstAndClosingCallsNothing)

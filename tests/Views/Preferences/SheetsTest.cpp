@@ -8,6 +8,7 @@
 
 #include "ViewModels/MainViewTestSupport.h"
 #include "PreferencesTestSupport.h"
+#include "support/WidgetPixels.h"
 
 #include <QApplication>
 #include <QDir>
@@ -286,6 +287,23 @@ TEST_F(PriceAlertEditorTest, aPriceThatIsNoPriceCannotBeSavedAndSaysWhy)
     EXPECT_FALSE(save->isEnabled());
     QTest::mouseClick(save, Qt::LeftButton);
     EXPECT_TRUE(saved.isEmpty());
+}
+
+TEST_F(PriceAlertEditorTest, aReasonAppearingUnderABoxMovesNoOtherBoxOrButton)
+{
+    auto editor = open(12.34);
+    const auto before = WidgetPixels::controlPlaces(editor.get());
+    for (const QString &title : {u"跌到提醒"_s, u"涨到提醒"_s}) {
+        SCOPED_TRACE(title.toStdString());
+        QLineEdit *field = box(editor.get(), title);
+        const QString kept = field->text();
+        type(field, u"12x5"_s);
+        ASSERT_EQ(field->accessibleDescription(), u"不是数字"_s);
+        if (title == u"涨到提醒")
+            PreferencesTest::render(editor.get(), u"price-alert-refusal-layout"_s);
+        EXPECT_EQ(WidgetPixels::movedControls(before, WidgetPixels::controlPlaces(editor.get())), QString());
+        type(field, kept);
+    }
 }
 
 // The slider spans 9.872 to 14.808 here; a price beyond it is still a price.

@@ -92,6 +92,21 @@ TEST_F(ShareCardPageTest, saveWritesThePngAndThenOffersToShowItAgain)
 {
     page.saveButton()->click();
     EXPECT_EQ(page.feedbackLabel()->text(), u"已保存到「下载」文件夹"_s);
+    // Success reads green, whatever the mood's colour (here the red of a gain).
+    ASSERT_EQ(model.moodColor().red(), 255);
+    const QImage line = page.feedbackLabel()->grab().toImage();
+    line.save(QCoreApplication::applicationDirPath() + u"/share-page-saved-offscreen.png"_s);
+    int green = 0;
+    int red = 0;
+    for (int y = 0; y < line.height(); ++y) {
+        for (int x = 0; x < line.width(); ++x) {
+            const QColor c = line.pixelColor(x, y);
+            green += c.green() > c.red() + 60;
+            red += c.red() > c.green() + 60;
+        }
+    }
+    EXPECT_GT(green, 40);
+    EXPECT_EQ(red, 0);
     const QStringList files = QDir(downloads).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(files.first().startsWith(u"豆丁伙伴-晒收益-"_s));

@@ -72,9 +72,12 @@ TEST_F(MainViewTest, thePetWindowStartsCompactFloatingAndSeeThrough)
     EXPECT_EQ(main->windowTitle(), u"豆丁伙伴"_s);
     EXPECT_EQ(findMainPetWindow(), main.get());
     EXPECT_EQ(main->size(), QSize(208, 220));
-    EXPECT_EQ(main->windowFlags(), Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(main->windowFlags(),
+              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     EXPECT_TRUE(main->testAttribute(Qt::WA_TranslucentBackground));
     EXPECT_TRUE(main->testAttribute(Qt::WA_QuitOnClose));
+    // Never active, it shows its help all the same.
+    EXPECT_TRUE(main->testAttribute(Qt::WA_AlwaysShowToolTips));
     EXPECT_TRUE(compact().isVisible());
     EXPECT_FALSE(main->expandedView()->isVisible());
     EXPECT_FALSE(main->resizeOverlay()->isVisible());
@@ -434,30 +437,50 @@ TEST_F(MainViewTest, escapeClosesTheNewsCard)
     EXPECT_FALSE(compact().newsCard()->isVisible());
 }
 
-TEST_F(MainViewTest, thePetsHelpDoesNotShowOverAnOpenCard)
+TEST_F(MainViewTest, thePetsHelpShowsBesideAnOpenCardWithoutCoveringIt)
 {
-    const QPoint inside(20, 20);
+    store.news().setNewsItems({StockNews{u"cls-1"_s, u"快讯"_s, u"标题"_s, QString(), std::nullopt, QDateTime(), false}});
+    // Away from the screen's edges: the cards open on the right, where the help would go.
+    main->move(area().center() - QPoint(main->width() / 2, main->height() / 2));
+    const QPoint inside(compact().width() / 2, compact().height() / 2);
+    const auto shownHelp = []() -> QWidget * {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->objectName() == u"qtooltip_label"_s && window->isVisible())
+                return window;
+        return nullptr;
+    };
     const auto askForHelp = [&] {
         QToolTip::hideText();
         // The tip fades out on a timer of its own.
         EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
         QHelpEvent help(QEvent::ToolTip, inside, compact().mapToGlobal(inside));
         QApplication::sendEvent(&compact(), &help);
-        return QToolTip::isVisible() && QToolTip::text() == compact().toolTip();
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), u"单击查看持仓详情，双击关闭宠物，按住拖动"_s);
+        return shownHelp();
     };
-    EXPECT_TRUE(askForHelp());
-
     main->model().hover().updateCompactPopoverHostHover(true);
     ASSERT_TRUE(compact().positionsCard()->isVisible());
-    EXPECT_FALSE(askForHelp());
+    QWidget *help = askForHelp();
+    ASSERT_NE(help, nullptr);
+    EXPECT_FALSE(help->geometry().intersects(compact().positionsCard()->cardGeometry()));
+    EXPECT_TRUE(help->geometry().intersects(main->geometry())) << "the help stays by the pet";
+
     main->model().hover().setHoveringCompact(false);
     main->model().hover().setShowingNews(true);
-    EXPECT_FALSE(askForHelp());
+    ASSERT_TRUE(compact().newsCard()->isVisible());
+    help = askForHelp();
+    ASSERT_NE(help, nullptr);
+    EXPECT_FALSE(help->geometry().intersects(compact().newsCard()->cardGeometry()));
+
+    // Help up before a card opens steps off it.
     main->model().hover().setShowingNews(false);
-    EXPECT_TRUE(askForHelp());
-    // Help already up goes when a card opens.
+    help = askForHelp();
+    ASSERT_NE(help, nullptr);
     main->model().hover().updateCompactPetHover(true);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    ASSERT_TRUE(compact().positionsCard()->isVisible());
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_FALSE(help->geometry().intersects(compact().positionsCard()->cardGeometry()));
 }
 
 TEST_F(MainViewTest, draggingThereAndBackTurnsThePetAndThePositionsCardStepsAsideMeanwhile)

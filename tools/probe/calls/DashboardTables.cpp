@@ -71,13 +71,25 @@ const Registrar registrar{{
                             {u"color"_s, colour(look.color)},
                             {u"accessibleName"_s, look.accessibleName}};
      }},
-    {u"MarketDashboard.widths"_s, u"The market tab's name and chart columns, table and index-strip widths at a width"_s,
+    {u"MarketDashboard.widths"_s,
+     u"The market tab's name and chart columns and table width at a width; the table's edges and the index cards' places"_s,
      uR"({"width":1000,"indices":5})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
-         const auto w = MarketDashboard::widths(number(arguments, "width"_L1), qsizetype(integer(arguments, "indices"_L1)));
-         return QJsonObject{{u"nameWidth"_s, w.nameWidth},       {u"chartWidth"_s, w.chartWidth},
-                            {u"contentWidth"_s, w.contentWidth}, {u"tableWidth"_s, w.tableWidth},
-                            {u"indexStripWidth"_s, w.indexStripWidth}};
+         const double offered = number(arguments, "width"_L1);
+         const auto w = MarketDashboard::widths(offered);
+         const PositionRow::Band table = MarketDashboard::tableBand(offered);
+         const auto cards = MarketDashboard::indexCardPlaces(qsizetype(integer(arguments, "indices"_L1)), table);
+         QJsonArray places;
+         for (const PositionRow::Band &card : cards)
+             places.append(QJsonArray{card.left, card.width});
+         return QJsonObject{{u"nameWidth"_s, w.nameWidth},
+                            {u"chartWidth"_s, w.chartWidth},
+                            {u"contentWidth"_s, w.contentWidth},
+                            {u"tableWidth"_s, w.tableWidth},
+                            {u"tableLeft"_s, table.left},
+                            {u"tableRight"_s, table.right()},
+                            {u"indexCards"_s, places},
+                            {u"indexStripWidth"_s, MarketDashboard::indexStripWidth(cards, table, offered)}};
      }},
     {u"MarketDashboard.marketUpdateText"_s,
      u"The status line's second line: the last update in local time, or what happens before the first"_s,

@@ -84,7 +84,7 @@ NumberRange numberRange(const QJsonObject &arguments)
 
 const Registrar registrar{{
     {u"NumberInput.number"_s,
-     u"A typed number: ASCII commas removed, trimmed, read locale-free; only a finite value above zero, else null"_s,
+     u"A typed number: trimmed, thousands separators taken out (a misplaced comma as in \"1,99.5\" is no number), read locale-free; only a finite value above zero, else null"_s,
      uR"({"text":" 1,234.5 "})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          return optional(NumberInput::number(string(arguments, "text"_L1)));
@@ -126,7 +126,7 @@ const Registrar registrar{{
          return out;
      }},
     {u"HoldingAdjustment.adjustedHolding"_s,
-     u"Quantity and average cost after one buy (\"add\") or sell (\"reduce\") typed as texts; the holding as typed when the trade is incomplete or its result could not be stored"_s,
+     u"Quantity and average cost after one buy (\"add\") or sell (\"reduce\") typed as texts; a sell needs no price; the holding as typed without a quantity, for a buy without a price, or when the result could not be stored"_s,
      uR"({"quantity":"300","costPrice":"8","kind":"add","adjustmentQuantity":"100","adjustmentPrice":"10"})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          return holdingJson(HoldingAdjustment::adjustedHolding(

@@ -160,6 +160,19 @@ const Registrar registrar{{
          return json(Geometry::popoverFrame(rect(arguments, "anchor"_L1), size(arguments, "size"_L1),
                                             rect(arguments, "area"_L1), whole(arguments, "gap"_L1)));
      }},
+    {u"MainWindow.helpTipFrame"_s,
+     u"Where the pet's help tooltip goes, first placed at tip, so that it covers none of the open cards"_s,
+     uR"({"tip":{"x":706,"y":360,"width":260,"height":22},"window":{"x":600,"y":300,"width":208,"height":220},"cards":[{"x":816,"y":350,"width":168,"height":120}],"area":{"x":0,"y":25,"width":1440,"height":795},"gap":8})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         QList<QRect> cards;
+         for (const QJsonValue &card : array(arguments, "cards"_L1)) {
+             if (!card.isObject())
+                 throw Error(u"every entry of \"cards\" must be a rectangle"_s);
+             cards.append(rectFrom(card.toObject()));
+         }
+         return json(Geometry::helpTipFrame(rect(arguments, "tip"_L1), rect(arguments, "window"_L1), cards,
+                                            rect(arguments, "area"_L1), whole(arguments, "gap"_L1)));
+     }},
     {u"WindowResize.regionAt"_s, u"The resize handle under a point of the expanded window, and its rectangle"_s,
      uR"({"point":{"x":3,"y":3},"size":{"width":980,"height":700}})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {

@@ -263,15 +263,16 @@ const Registrar registrar{{
               outcome.positionMarkets ? QJsonValue(marketsJson(*outcome.positionMarkets, held)) : QJsonValue()}};
      }},
     {u"AlpacaClient.overnightQuotes"_s,
-     u"Quotes from an overnight snapshot answer: midpoint, else minute close, else last trade (first above 0); change against the batch quote, else the previous close above 0"_s,
-     uR"({"symbols":["usaapl","usMSFT"],"answer":{"AAPL":{"latestQuote":{"ap":101.5,"bp":100.5}},"MSFT":{"latestTrade":{"p":400},"prevDailyBar":{"c":390}}},"fallbackQuotes":{"usaapl":{"price":100,"change":1,"percent":1}}})"_s,
+     u"Quotes from an overnight snapshot answer at an instant: midpoint, else minute close, else last trade (first above 0); change against the batch quote, else the close of the last regular session over by then (the daily bar once its session has ended, else the bar before it), above 0"_s,
+     uR"({"symbols":["usaapl","usMSFT"],"answer":{"AAPL":{"latestQuote":{"ap":101.5,"bp":100.5}},"MSFT":{"latestTrade":{"p":400},"dailyBar":{"t":"2026-03-09T04:00:00Z","c":395},"prevDailyBar":{"c":390}}},"fallbackQuotes":{"usaapl":{"price":100,"change":1,"percent":1}},"now":"2026-03-10T06:00:00Z"})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          const QByteArray answer = Json::compact(object(arguments, "answer"_L1));
          const auto snapshots = Json::attempt([&] { return AlpacaRecords::decodeSnapshots(answer); });
          if (!snapshots)
              return errorOr({AlpacaMarketError::Kind::undecodable, 0});
          return Quotes::encode(AlpacaClient::overnightQuotes(Json::toStringList(array(arguments, "symbols"_L1), u"symbols"),
-                                                             *snapshots, quotesArgument(arguments, "fallbackQuotes"_L1)));
+                                                             *snapshots, quotesArgument(arguments, "fallbackQuotes"_L1),
+                                                             instant(arguments, "now"_L1)));
      }},
     {u"AlpacaClient.trend"_s,
      u"The trend in a bars answer for one ticker (exact key): closes above 0 with New York HH:mm labels"_s,

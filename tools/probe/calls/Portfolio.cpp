@@ -287,7 +287,7 @@ Probe::Registrar registrar{
      uR"({"text":"１２，０００．５"})"_s,
      [](const QJsonObject &a) { return QJsonValue(Numbers::asciiNumberText(string(a, "text"_L1))); }},
     {u"Numbers.parseTyped"_s,
-     u"A typed number, the one rule of every editor field: in ASCII (full-width forms understood), commas removed, trimmed, read locale-free (\"-0\" is 0); null when refused"_s,
+     u"A typed number, the one rule of every editor field: in ASCII (full-width forms understood), trimmed, thousands separators taken out (a misplaced comma as in \"1,99.5\" is refused), read locale-free (\"-0\" is 0); null when refused"_s,
      uR"({"text":" -1,234.5 "})"_s, [](const QJsonObject &a) { return optional(Numbers::parseTyped(string(a, "text"_L1))); }},
 
     // Records.

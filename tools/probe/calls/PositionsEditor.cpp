@@ -77,7 +77,7 @@ const Registrar registrar{{
      }},
     {u"NumberField.steps"_s,
      u"A number field that is never empty (\"field\": positionValue, positionChange, importedValue or importedChange) created with \"value\", then each step typing ({\"type\"}), setting the value from outside ({\"set\"}) or ending the edit ({\"finish\":true}): the text shown and the value held after each"_s,
-     uR"({"field":"positionChange","value":1.23456,"steps":[{"type":"-1,5"},{"type":"abc"},{"finish":true},{"set":2}]})"_s,
+     uR"({"field":"positionChange","value":1.23456,"steps":[{"type":"-1.5"},{"type":"abc"},{"finish":true},{"set":2}]})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          NumberFieldState field(fieldRule(string(arguments, "field"_L1)), number(arguments, "value"_L1));
          QJsonArray out{QJsonObject{{u"text"_s, field.text()}, {u"value"_s, field.value()}}};

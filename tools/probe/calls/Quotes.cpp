@@ -158,6 +158,9 @@ Registrar registrar{
      [](const QJsonObject &a) {
          return QJsonValue(UsQuoteFallbacks::shouldFetchUSPrePostQuote(string(a, "symbol"_L1), phaseArgument(a)));
      }},
+    {u"UsQuoteFallbacks.feedCode"_s, u"The code the comma-separated US feed is asked for (after \"gb_\"): lower case, a class share's \".\" or \"-\" as \"$\"; empty for a malformed symbol."_s,
+     uR"({"symbol":"usBRK-B"})"_s,
+     [](const QJsonObject &a) { return QJsonValue(UsQuoteFallbacks::feedCode(string(a, "symbol"_L1))); }},
 };
 
 } // namespace

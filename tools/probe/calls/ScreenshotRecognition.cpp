@@ -103,7 +103,7 @@ const Registrar registrar{{
          return PositionScreenshotOCR::isSecurityName(string(arguments, "name"_L1));
      }},
     {u"PositionScreenshotOCR.marketNumber"_s,
-     u"A printed number (grouping commas, minus and dash variants, a sign) as a number, or null"_s,
+     u"A printed number (commas grouping thousands, minus and dash variants, a sign) as a number, or null (also for a misplaced comma)"_s,
      uR"({"text":"−12,345.60"})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          return optional(PositionScreenshotOCR::marketNumber(string(arguments, "text"_L1)));

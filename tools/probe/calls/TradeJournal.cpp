@@ -122,8 +122,8 @@ const Registrar registrar{{
          return TradeRecordEditorModel::inputText(optionalNumber(arguments, "value"_L1));
      }},
     {u"TradeRecordEditor.number"_s,
-     u"A typed number: ASCII commas removed, trimmed, read locale-free; null unless finite, above zero and sane (\"inf\", \"1e400\" and hex are null)"_s,
-     uR"({"text":"1,2,3"})"_s,
+     u"A typed number: trimmed, thousands separators taken out, read locale-free; null unless finite, above zero and sane (\"inf\", \"1e400\", hex and a misplaced comma as in \"1,99.5\" are null)"_s,
+     uR"({"text":"1,234.5"})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          return optional(TradeRecordEditorModel::number(string(arguments, "text"_L1)));
      }},
