@@ -60,8 +60,9 @@ QList<VisualLine> makeLines(QList<Fragment> fragments);
 // The holdings named in the lines, top to bottom, one per distinct name.
 QList<Position> parsePositions(const QList<VisualLine> &lines);
 
-// The holdings, and the rows of the table that could not be read whole: by
-// name, or as "涨跌幅 +0.44% 的一行" when the name could not be read.
+// The holdings, and the rows of the table that could not be read whole or
+// for certain (a change whose sign the text leaves open, a bare count for a
+// value): by name, or as "涨跌幅 +0.44% 的一行" when the name cannot be trusted.
 struct Table {
     QList<Position> positions;
     QStringList unreadRows;
