@@ -1120,8 +1120,9 @@ def open_dashboard(a11y, attempts=2):
     is still busy starting is tried again); the showing panel 持仓看板, or None."""
     frame = ((SCREEN[0] - EXPANDED[0]) // 2, (SCREEN[1] - EXPANDED[1]) // 2, *EXPANDED)
     for _ in range(attempts):
-        # Never a second click into a dashboard that opened slowly.
-        if pet_window() is None or a11y.one_showing("panel", "持仓看板") is not None:
+        # Never a second click into a dashboard that opened slowly. A pet window
+        # being mapped again just after the start is waited for, not given up on.
+        if a11y.one_showing("panel", "持仓看板") is not None or wait_for(pet_window, 5) is None:
             break
         run("xdotool", "mousemove", *map(str, pet_centre()), "click", "1")
         if frame_is(frame, 5):
