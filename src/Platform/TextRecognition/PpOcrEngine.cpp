@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -215,7 +216,7 @@ struct PpOcrEngine::Models {
         std::atomic<size_t> next{0};
         std::atomic_bool stopped{false};
         std::mutex failing;
-        std::optional<cv::Exception> failure;
+        std::exception_ptr failure;
         const auto work = [&](cv::dnn::Net &recogniser) {
             try {
                 if (recogniser.empty())
@@ -227,9 +228,10 @@ struct PpOcrEngine::Models {
                     }
                     lines[order[k]] = read(recogniser, images[order[k]]);
                 }
-            } catch (const cv::Exception &e) {
+            } catch (...) {
+                // Caught on every thread: an escape from a reader thread would end the program.
                 const std::lock_guard lock(failing);
-                failure = e;
+                failure = std::current_exception();
                 stopped = true;
             }
         };
@@ -241,7 +243,7 @@ struct PpOcrEngine::Models {
         for (std::thread &helper : helpers)
             helper.join();
         if (failure)
-            throw *failure;
+            std::rethrow_exception(failure);
         if (stopped)
             return {};
         return lines;
