@@ -306,8 +306,8 @@ PlacedText placed(const VisualLine &line)
 {
     PlacedText placed;
     for (const Fragment &fragment : sortedLeftToRight(line.fragments)) {
-        if (!placed.text.isEmpty())
-            placed.text += u' '; // from the previous fragment's end to this one's start
+        if (!placed.x.isEmpty())
+            placed.text += u' '; // from the previous fragment's end to this one's start, as joined() does
         placed.x.append(fragment.box.left());
         double total = 0;
         for (const QChar c : fragment.text)
@@ -536,8 +536,8 @@ Table readTable(const QList<VisualLine> &visualLines)
         // its own line, or under a name in Han whose figures stand beside the
         // code. Codes that are the names of a page's rows each carry figures.
         if (!names.isEmpty() && names.last().index == i - 1 && patterns().ticker.match(name->name).hasMatch()) {
-            const bool here = quoteIn(lines.at(i).text(), name->nameEnd).has_value();
-            const bool above = quoteIn(lines.at(i - 1).text(), names.last().nameEnd).has_value();
+            const bool here = quoteIn(placedLines.at(i).text, name->nameEnd).has_value();
+            const bool above = quoteIn(placedLines.at(i - 1).text, names.last().nameEnd).has_value();
             if ((above && !here) || (!above && names.last().name.contains(patterns().han)))
                 continue;
         }
