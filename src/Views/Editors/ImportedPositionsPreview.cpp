@@ -1,6 +1,7 @@
 #include "Views/Editors/ImportedPositionsPreview.h"
 
 #include "ViewModels/Editors/ImportReview.h"
+#include "Store/Import/ScreenshotImport.h"
 #include "Store/PetStore.h"
 #include "Views/Editors/PetField.h"
 #include "Views/Editors/SheetConfirmation.h"
@@ -332,7 +333,7 @@ void ImportedPositionsPreview::refreshApply()
                       applyFont});
     PetField::showRefusals(m_apply, m_refusal, refusalText());
     // Rows sharing a US code would be written as one: the note above says which.
-    if (resolving || waiting || !ImportReview::sharedCodesNote(holdings.importedPositions()).isEmpty())
+    if (resolving || waiting || !ScreenshotImport::sharedUSCodes(holdings.importedPositions()).isEmpty())
         m_apply->setEnabled(false);
 }
 
