@@ -199,7 +199,7 @@ PAGES = [
     Page("ab", "dark", (430, 932), 3, MINUS, False, SANS, {"cut": True}),
     Page("abmv", "light", (375, 812), 3, EN_DASH, False, SANS, {}),
     Page("abmv", "dim", (390, 844), 3, "-", True, WQY, {"cut": True}),
-    Page("crop", "light", (390, 560), 3, MINUS, False, SANS, {}),
+    Page("crop", "light", (390, 560), 3, MINUS, False, SANS, {"cut": True}),
     Page("android", "light", (416, 920), 2.625, "-", False, SANS, {"cut": True}),
     Page("androidmv", "dark", (416, 920), 2.625, MINUS, True, SANS, {}),
     Page("hk", "light", (390, 844), 3, "-", True, SANS_TC, {}),
@@ -641,7 +641,9 @@ def draw_table_phone(look, page, half, rng):
         room = height - top - bottom
         count = room // ROW
         if bare:
-            height = count * ROW
+            # Cropped to the list: a cut row ends at the picture's edge.
+            height = count * ROW + (round(ROW * 0.55) if cut else 0)
+            count += 1 if cut else 0
         elif cut:
             # Room for the last row's upper line and not its lower one.
             extra = room - count * ROW - round(ROW * 0.55)
