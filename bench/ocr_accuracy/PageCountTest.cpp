@@ -54,8 +54,8 @@ TEST(PageCount, CountsEachReadingOnce)
     const QList<Case> cases{
         {"read as printed, case and dashes aside", {kMaotai, {u"小米集团-W"_s, 5000, 1}},
          {imported(u"贵州茅台"_s, 176100, -1.25), imported(u"小米集团w"_s, 5000, 1)}, {}, {.exact = 2}},
-        {"13.14万 read as 13.14 × 10000", {{u"华安证券"_s, 131400, 0.3}},
-         {imported(u"华安证券"_s, 13.14 * 10000, 0.3)}, {}, {.exact = 1}},
+        {"13.14万 read as 13.14 × 10000", {{u"中信证券"_s, 131400, 0.3}},
+         {imported(u"中信证券"_s, 13.14 * 10000, 0.3)}, {}, {.exact = 1}},
         {"the cost taken for the value", {kMaotai}, {imported(u"贵州茅台"_s, 1761, -1.25)}, {}, {.wrongValue = 1}},
         {"another percentage taken for the change", {kMaotai}, {imported(u"贵州茅台"_s, 176100, -8.12)}, {},
          {.wrongValue = 1}},
