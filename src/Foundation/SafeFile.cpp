@@ -41,6 +41,13 @@ bool replaceable(const QString &path)
 
 } // namespace
 
+bool regularOrAbsent(const QString &path)
+{
+    // A link that leads nowhere counts as nothing.
+    const auto info = statOf(path);
+    return !info || S_ISREG(info->st_mode);
+}
+
 bool makePrivateDirectory(const QString &path)
 {
     QString current = QDir::cleanPath(QFileInfo(path).absoluteFilePath());

@@ -36,6 +36,10 @@ bool makePrivateDirectory(const QString &path);
 // when it is owner-only afterwards (or does not exist).
 bool narrowToOwner(const QString &path);
 
+// Whether what stands at path, through a link, is a regular file or nothing
+// at all. Looks without opening, so a FIFO there is never waited on.
+bool regularOrAbsent(const QString &path);
+
 // Reads a whole regular file without ever blocking: a FIFO, a device or a
 // folder in its place is refused before anything is read from it.
 struct ReadResult {

@@ -91,6 +91,14 @@ private:
     void restoreHoldings();
     void restoreTradeRecords();
     void restorePriceAlerts();
+    // Missing, unreadable or partly unreadable rules from the last good copy,
+    // where it holds them whole; what is stored otherwise.
+    std::optional<PriceAlertRules::Readable>
+    restorePriceAlertsFromLastGood(bool missing, std::optional<PriceAlertRules::Readable> stored);
+    // "「<name>」的价格提醒（<band>）…找不到对应的持仓…" for rules whose holding is not held.
+    QString orphanedAlertsProblem(const PriceAlerts &orphaned) const;
+    // How many rules of the stored array `rules` would no longer hold.
+    qsizetype storedRulesLeaving(const PriceAlerts &rules) const;
     void positionsDidChange();
 
     StoreStorage &m_storage;
