@@ -142,7 +142,9 @@ void PetStore::applyImportedPositionsPreservingUS()
     const QList<Position> rows = m_holdings->importedPositions();
     const auto outcome = Import::applyOutcome(
         rows, m_holdings->positions(),
-        {m_holdings->importedRowNames(), m_holdings->unreadScreenshotRows(), m_untrustedImportNames,
+        {m_holdings->importedRowNames(),
+         {m_holdings->unreadScreenshotRows(), m_holdings->screenshotIsIncomplete()},
+         m_untrustedImportNames,
          m_holdings->importIsExample()});
     if (!outcome)
         return;

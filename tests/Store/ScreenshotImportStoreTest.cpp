@@ -208,13 +208,23 @@ TEST_F(ScreenshotImportTest, aFileThatGivesNoPictureSaysWhyAndLeavesTheReviewUnd
 
 TEST_F(ScreenshotImportTest, aPictureWhoseFileEndedEarlySaysSoWithItsRowsOrInTheirPlace)
 {
-    startImporting();
+    const Position held = holding(u"中信证券"_s, u"sh600030"_s, 3000, 1);
+    startImporting({held});
     recognizer->readsIncomplete = true;
-    recognizer->answers.push_back({{{recognised(u"纳指ETF"_s, 14013.2, 1.34)}, std::nullopt}});
+    Position row = recognised(u"纳指ETF"_s, 14013.2, 1.34);
+    row.symbol = u"sz159941"_s;
+    recognizer->answers.push_back({{{row}, std::nullopt}});
+    recognizer->answers.push_back({{{row}, std::nullopt}});
     recognizer->answers.push_back({{{}, std::nullopt}});
     QCoro::waitFor(m_store->importPositionScreenshot(screenshotFile()));
     EXPECT_TRUE(import().screenshotIsIncomplete());
     EXPECT_EQ(import().importedPositions().size(), 1);
+    // The part of the picture that was lost may have shown it.
+    m_store->applyImportedPositionsPreservingUS();
+    EXPECT_EQ(namesOf(import().positions()), (QStringList{u"纳指ETF/sz159941"_s, u"中信证券/sh600030"_s}));
+    EXPECT_FALSE(import().screenshotIsIncomplete()) << "the import moved on";
+
+    QCoro::waitFor(m_store->importPositionScreenshot(screenshotFile()));
 
     QCoro::waitFor(m_store->importPositionScreenshot(screenshotFile()));
     EXPECT_EQ(import().screenshotImportMessage(), u"图片不完整（文件没有传完），请换一张完整的原图"_s);

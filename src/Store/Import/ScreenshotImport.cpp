@@ -117,17 +117,18 @@ QList<SharedCode> sharedCodes(const QList<Position> &rows, const RowNames &names
     return out;
 }
 
-bool isAmongUnreadRows(const Position &holding, const QStringList &unreadRows)
+bool mayShow(const Unread &unread, const Position &holding)
 {
-    return std::any_of(unreadRows.cbegin(), unreadRows.cend(), [&](const QString &unread) {
-        return SecurityCodeResolution::matchScore(holding.name, unread) > SecurityCodeResolution::kAcceptanceAbove;
+    // A file cut short may have held any of them: none is taken for dropped.
+    return unread.fileCutShort || std::any_of(unread.rows.cbegin(), unread.rows.cend(), [&](const QString &row) {
+        return SecurityCodeResolution::matchScore(holding.name, row) > SecurityCodeResolution::kAcceptanceAbove;
     });
 }
 
 namespace {
 
-// The held holdings applying the rows leaves out, by whether the page shows them among its unread rows.
-QList<Position> leftOut(const QList<Position> &rows, const QList<Position> &positions, const QStringList &unreadRows,
+// The held holdings applying the rows leaves out, by whether the screenshot may show them where it was not read.
+QList<Position> leftOut(const QList<Position> &rows, const QList<Position> &positions, const Unread &unread,
                         bool shown)
 {
     QSet<QUuid> kept;
@@ -135,7 +136,7 @@ QList<Position> leftOut(const QList<Position> &rows, const QList<Position> &posi
         kept.insert(position.id);
     QList<Position> out;
     for (const Position &position : positions) {
-        if (!kept.contains(position.id) && isAmongUnreadRows(position, unreadRows) == shown)
+        if (!kept.contains(position.id) && mayShow(unread, position) == shown)
             out.append(position);
     }
     return out;
@@ -143,19 +144,18 @@ QList<Position> leftOut(const QList<Position> &rows, const QList<Position> &posi
 
 } // namespace
 
-QList<Position> missingFromRows(const QList<Position> &rows, const QList<Position> &positions,
-                                const QStringList &unreadRows)
+QList<Position> missingFromRows(const QList<Position> &rows, const QList<Position> &positions, const Unread &unread)
 {
-    return leftOut(rows, positions, unreadRows, false);
+    return leftOut(rows, positions, unread, false);
 }
 
 QList<Position> keptForUnreadRows(const QList<Position> &rows, const QList<Position> &positions,
-                                  const QStringList &unreadRows)
+                                  const Unread &unread)
 {
-    return leftOut(rows, positions, unreadRows, true);
+    return leftOut(rows, positions, unread, true);
 }
 
-Applied applyPreservingUS(const QList<Position> &rows, const QList<Position> &positions, const QStringList &unreadRows)
+Applied applyPreservingUS(const QList<Position> &rows, const QList<Position> &positions, const Unread &unread)
 {
     Applied out;
     QSet<QUuid> usedIDs;
@@ -187,8 +187,8 @@ Applied applyPreservingUS(const QList<Position> &rows, const QList<Position> &po
             if (usSymbols.contains(symbolKey(position.symbol)))
                 continue;
             ++out.keptUSCount;
-        } else if (isAmongUnreadRows(position, unreadRows)) {
-            // The page shows it, only not whole: it is no holding the user dropped.
+        } else if (mayShow(unread, position)) {
+            // The page may show it, only not readably: it is no holding the user dropped.
             ++out.keptUnreadCount;
         } else {
             continue;
@@ -227,7 +227,7 @@ std::optional<ApplyOutcome> applyOutcome(const QList<Position> &rows, const QLis
                 SecurityCodeResolution::nameForTypedCode(row.symbol.value_or(QString()), {}, positions))
             row.name = *held;
     }
-    const Applied applied = applyPreservingUS(named, positions, review.unreadRows);
+    const Applied applied = applyPreservingUS(named, positions, review.unread);
     return ApplyOutcome{true, applied.positions, {},
                         review.example ? exampleAppliedMessage(applied.keptUSCount)
                                        : appliedMessage(applied.keptUSCount, applied.keptUnreadCount)};
@@ -379,7 +379,7 @@ QString missingHoldingsNote(const QStringList &names, bool example)
 
 QString incompleteNote()
 {
-    return u"图片不完整（文件没有传完），只读到了上面一部分：缺的行没有列入，请核对"_s;
+    return u"图片不完整（文件没有传完），只读到了上面一部分：缺的行没有列入，其余已持有的仓位更新时原样保留"_s;
 }
 
 } // namespace ScreenshotImport

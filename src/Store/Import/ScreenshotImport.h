@@ -60,20 +60,34 @@ struct SharedCode {
 };
 QList<SharedCode> sharedCodes(const QList<Position> &rows, const RowNames &names = {});
 
-// Whether a holding is one of the rows the screenshot shows but recognition
-// could not read whole (PositionScreenshotOCR::Table::unreadRows, named as
-// the page shows them): its name matches one as the code search's names do.
-bool isAmongUnreadRows(const Position &holding, const QStringList &unreadRows);
+// What the screenshot may show that recognition could not read: its rows
+// that could not be read whole (PositionScreenshotOCR::Table::unreadRows,
+// named as the page shows them), and, when its file ended before its picture
+// did, whatever the lost part held.
+struct Unread {
+    Unread(QStringList rows = {}, bool fileCutShort = false)
+        : rows(std::move(rows))
+        , fileCutShort(fileCutShort)
+    {
+    }
+
+    QStringList rows;
+    bool fileCutShort = false;
+};
+
+// Whether the screenshot may show a holding there: an unread row's name
+// matches its name as the code search's names do, or the file was cut short.
+bool mayShow(const Unread &unread, const Position &holding);
 
 // The held holdings that applying the rows removes (applyPreservingUS), in
 // their order: those no row stands for, other than US ones and those the
-// page shows among its unread rows.
+// screenshot may show where it could not be read.
 QList<Position> missingFromRows(const QList<Position> &rows, const QList<Position> &positions,
-                                const QStringList &unreadRows = {});
-// The held holdings no row stands for that the page shows among its unread
-// rows (other than US ones): applying keeps them as they are.
+                                const Unread &unread = {});
+// The held holdings no row stands for that the screenshot may show where it
+// could not be read (other than US ones): applying keeps them as they are.
 QList<Position> keptForUnreadRows(const QList<Position> &rows, const QList<Position> &positions,
-                                  const QStringList &unreadRows);
+                                  const Unread &unread);
 
 struct Applied {
     QList<Position> positions;
@@ -83,14 +97,15 @@ struct Applied {
 
 // The portfolio after applying reviewed rows: the rows with normalised codes,
 // then, in their order, the held US holdings that no row names and the held
-// holdings the page shows among its unread rows; every other holding goes.
+// holdings the screenshot may show where it could not be read; every other
+// holding goes.
 // A row takes the quantity and cost of the holding it matches, and its id too
 // (so its price alert and market data stay), unless an earlier row has that
 // id: a row naming a held US code thus takes that holding's place with the
 // screenshot's value and change. Of two rows with one US code the first wins.
 // keptUSCount and keptUnreadCount count the held holdings appended after the rows.
 Applied applyPreservingUS(const QList<Position> &rows, const QList<Position> &positions,
-                          const QStringList &unreadRows = {});
+                          const Unread &unread = {});
 
 // A status that names rows, kept with the ids of the rows it names so it
 // can follow the review's edits.
@@ -100,8 +115,8 @@ enum class RowsMessage { missingCodes, unresolvedCodes, sharedCodes };
 struct ReviewContext {
     // What notes call the rows (shownName).
     RowNames names;
-    // The rows the screenshot shows that recognition could not read whole.
-    QStringList unreadRows;
+    // What the screenshot may show that recognition could not read.
+    Unread unread;
     // The rows (by id) whose code the user typed and whose name is still the
     // one read then, possibly misread; each takes the name of the held
     // holding of its code, if one is held, so a misread name never renames it.
@@ -174,7 +189,7 @@ QString unreadRowsNote(const QStringList &rows, const QStringList &kept = {});
 // The review's note on missingFromRows(), by name, before anything is
 // applied; for the made-up example, worded for it.
 QString missingHoldingsNote(const QStringList &names, bool example = false);
-// The review's note while the picture's data ended early.
+// The review's note while the picture's file ended early.
 QString incompleteNote();
 
 } // namespace ScreenshotImport

@@ -51,15 +51,15 @@ QStringList namesOf(const QList<Position> &positions)
 } // namespace
 
 QStringList missingHoldingNames(const QList<Position> &rows, const QList<Position> &positions,
-                                const QStringList &unreadRows)
+                                const ScreenshotImport::Unread &unread)
 {
-    return namesOf(ScreenshotImport::missingFromRows(rows, positions, unreadRows));
+    return namesOf(ScreenshotImport::missingFromRows(rows, positions, unread));
 }
 
 QStringList keptHoldingNames(const QList<Position> &rows, const QList<Position> &positions,
-                             const QStringList &unreadRows)
+                             const ScreenshotImport::Unread &unread)
 {
-    return namesOf(ScreenshotImport::keptForUnreadRows(rows, positions, unreadRows));
+    return namesOf(ScreenshotImport::keptForUnreadRows(rows, positions, unread));
 }
 
 QString removalQuestion(qsizetype count)

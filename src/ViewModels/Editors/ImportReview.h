@@ -28,13 +28,13 @@ QString applyTitle(bool isResolvingImportedSymbols, bool isWaitingForNames);
 
 // The held holdings that applying the rows removes, by name
 // (ScreenshotImport::missingFromRows; missingHoldingsNote says which): never
-// one the screenshot shows among the rows it could not read whole.
+// one the screenshot may show where it could not be read.
 QStringList missingHoldingNames(const QList<Position> &rows, const QList<Position> &positions,
-                                const QStringList &unreadRows = {});
-// The held holdings among those unread rows, by name: applying keeps them
+                                const ScreenshotImport::Unread &unread = {});
+// The held holdings it may show there, by name: applying keeps them
 // (ScreenshotImport::keptForUnreadRows).
 QStringList keptHoldingNames(const QList<Position> &rows, const QList<Position> &positions,
-                             const QStringList &unreadRows);
+                             const ScreenshotImport::Unread &unread);
 // The question asked before such an apply, and what it says goes:
 // "删除 2 条持仓？", "截图里没有「甲、乙」：更新后它们连同数量、成本和价格提醒一并删除，…";
 // for the made-up example, "将用虚构示例替换「甲、乙」：…".

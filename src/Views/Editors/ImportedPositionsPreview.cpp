@@ -309,13 +309,15 @@ void ImportedPositionsPreview::refresh()
     setTextColour(m_message, QPalette::WindowText, m_messageIsWarning ? kOrange : white(0.34));
 
     const QStringList unread = holdings.unreadScreenshotRows();
-    const QStringList missingNames = ImportReview::missingHoldingNames(rows, holdings.positions(), unread);
+    const ScreenshotImport::Unread notRead{unread, holdings.screenshotIsIncomplete()};
+    const QStringList missingNames = ImportReview::missingHoldingNames(rows, holdings.positions(), notRead);
     m_missingHoldings->setVisible(!missingNames.isEmpty());
     m_missingHoldingsNote->setText(missingNames.isEmpty()
                                        ? QString()
                                        : ScreenshotImport::missingHoldingsNote(missingNames, holdings.importIsExample()));
     m_missingHoldingsNote->setAccessibleName(m_missingHoldingsNote->text());
 
+    // Named beside the unread rows only where one of them shows it.
     const QStringList kept = ImportReview::keptHoldingNames(rows, holdings.positions(), unread);
     m_unreadRows->setText(unread.isEmpty() ? QString() : ScreenshotImport::unreadRowsNote(unread, kept));
     m_unreadRows->setAccessibleName(m_unreadRows->text());
@@ -414,8 +416,9 @@ void ImportedPositionsPreview::confirmAndApply()
     if (m_confirmation || !refusalText().isEmpty())
         return;
     const Holdings &holdings = m_store.holdings();
-    const QStringList removed = ImportReview::missingHoldingNames(holdings.importedPositions(), holdings.positions(),
-                                                                  holdings.unreadScreenshotRows());
+    const QStringList removed = ImportReview::missingHoldingNames(
+        holdings.importedPositions(), holdings.positions(),
+        {holdings.unreadScreenshotRows(), holdings.screenshotIsIncomplete()});
     // Nothing to lose, or a code still missing (the store refuses and says which): no question.
     if (removed.isEmpty() || ImportReview::missingCodeCount(holdings.importedPositions()) > 0) {
         m_store.applyImportedPositionsPreservingUS();

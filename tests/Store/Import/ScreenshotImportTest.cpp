@@ -372,12 +372,18 @@ TEST(ScreenshotImport, aHeldStockThePageShowsOnlyAmongItsUnreadRowsIsNeverRemove
     EXPECT_EQ(symbolsOf(Import::missingFromRows(rows, held)), (QStringList{u"sh600036"_s, u"sh515030"_s, u"sh600030"_s}))
         << "without unread rows they would go";
 
-    const auto outcome = Import::applyOutcome(rows, held, {.unreadRows = unread});
+    const auto outcome = Import::applyOutcome(rows, held, {.unread = unread});
     ASSERT_TRUE(outcome && outcome->applied);
     EXPECT_EQ(symbolsOf(outcome->positions), (QStringList{u"sh600519"_s, u"sh600036"_s, u"sh515030"_s, u"usAAPL"_s}));
     EXPECT_EQ(outcome->positions[1], bank) << "kept as it was";
     EXPECT_EQ(outcome->message, u"已写入截图仓位，并保留 1 条美股仓位和 2 条截图里没能读全的仓位"_s);
     EXPECT_EQ(Import::appliedMessage(0, 1), u"已写入截图仓位，并保留 1 条截图里没能读全的仓位"_s);
+
+    // A file cut short may have held any of them.
+    const Import::Unread cut{{}, true};
+    EXPECT_TRUE(Import::missingFromRows(rows, held, cut).isEmpty());
+    EXPECT_EQ(symbolsOf(Import::applyPreservingUS(rows, held, cut).positions),
+              (QStringList{u"sh600519"_s, u"sh600036"_s, u"sh515030"_s, u"sh600030"_s, u"usAAPL"_s}));
     EXPECT_EQ(Import::unreadRowsNote({u"招商银行"_s, u"涨跌幅 +0.44% 的一行"_s}, {u"招商银行"_s}),
               u"截图里还有 2 行没能读全，没有列入：招商银行、涨跌幅 +0.44% 的一行。已持有的「招商银行」更新时原样保留。"
               u"可换一张更清晰的截图，或更新后手动添加"_s);

@@ -771,7 +771,7 @@ TEST_F(PositionsEditorViewTest, aFifoDroppedAsAPictureIsRefusedWithoutWaitingOnI
 
 TEST_F(PositionsEditorViewTest, aPictureWhoseFileWasCutShortIsSaidWithItsRowsOrInTheirPlace)
 {
-    open({});
+    open({holding(u"中信证券"_s, u"sh600030"_s, 3000, 1)});
     QImage page(600, 1200, QImage::Format_RGB32);
     page.fill(Qt::white);
     {
@@ -795,7 +795,9 @@ TEST_F(PositionsEditorViewTest, aPictureWhoseFileWasCutShortIsSaidWithItsRowsOrI
     ASSERT_TRUE(QTest::qWaitFor([&] { return import().importedPositions().size() == 1; }, 5000));
     ImportedPositionsPreview *review = editor->importedPositionsPreview();
     QCoreApplication::processEvents();
-    EXPECT_EQ(review->incompleteText(), u"图片不完整（文件没有传完），只读到了上面一部分：缺的行没有列入，请核对"_s);
+    EXPECT_EQ(review->incompleteText(),
+              u"图片不完整（文件没有传完），只读到了上面一部分：缺的行没有列入，其余已持有的仓位更新时原样保留"_s);
+    EXPECT_TRUE(review->missingHoldingsText().isEmpty()) << "the part lost may have shown 中信证券";
     EXPECT_FALSE(import().screenshot().isNull());
     editor->grab().save(QCoreApplication::applicationDirPath() + u"/positions-editor-review-incomplete-offscreen.png"_s);
 
@@ -810,6 +812,7 @@ TEST_F(PositionsEditorViewTest, aPictureWhoseFileWasCutShortIsSaidWithItsRowsOrI
     ASSERT_TRUE(drop({QUrl::fromLocalFile(screenshotFile(u"whole.png"_s))}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return recognizer->images.size() == 2 && !import().isRecognizingScreenshot(); }, 5000));
     EXPECT_TRUE(review->incompleteText().isEmpty());
+    EXPECT_EQ(review->missingHoldingsText(), u"截图里没有「中信证券」，更新时将删除"_s);
 }
 
 // ---- The review ----
