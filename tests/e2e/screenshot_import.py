@@ -95,6 +95,12 @@ def drop(a11y, drag_tool, path):
     return drag_file(drag_tool, path, (x + w // 2, y + h // 2)) == "copied"
 
 
+def card_busy(a11y):
+    """Whether the card shows its spinner and "正在识别"; None while the card does not answer."""
+    card = a11y.button(r"(上传|已载入)持仓截图")
+    return None if card is None else card.description == "正在识别"
+
+
 def card_area(a11y):
     card = a11y.button(r"(上传|已载入)持仓截图")
     return a11y.extents(card) if card is not None else None
@@ -179,12 +185,12 @@ def main():
 
         # ---- A slow picture: the window paints on, and SIGTERM ends the program ----
         check(drop(a11y, drag_tool, large), "the card takes the 8000 × 8000 picture")
-        busy = wait_for(lambda: a11y.button(r"(上传|已载入)持仓截图").description == "正在识别" or None, 5)
+        busy = wait_for(lambda: card_busy(a11y) or None, 5)
         if check(busy is not None and area is not None, "the card shows it is busy reading"):
             x, y, w, h = area
             check(frames_differ(session, (x + w - 90, y, 90, 78)),
                   "the window keeps painting while the picture is read (the spinner turns)")
-            reading = a11y.button(r"(上传|已载入)持仓截图").description == "正在识别"
+            reading = card_busy(a11y)
             started = time.monotonic()
             session.app.send_signal(signal.SIGTERM)
             code = session.wait_for_exit(10)
