@@ -108,7 +108,8 @@ QCoro::Task<bool> PetStore::importPositionScreenshot(QString path)
         const qsizetype found = recognition.positions.size();
         Import::ReviewRows review = Import::reviewRows(std::move(recognition.positions), recognition.unreadRows);
         if (review.rows.size() < found)
-            qCDebug(lcStore) << "dropped" << found - review.rows.size() << "recognised rows without a name or with unusable figures";
+            qCDebug(lcStore) << "dropped" << found - review.rows.size()
+                             << "recognised rows without a name or with unusable figures";
         const qsizetype count = review.rows.size();
         Import::RowNames names;
         for (const Position &row : std::as_const(review.rows))

@@ -312,9 +312,9 @@ void ImportedPositionsPreview::refresh()
     const ScreenshotImport::Unread notRead{unread, holdings.screenshotIsIncomplete()};
     const QStringList missingNames = ImportReview::missingHoldingNames(rows, holdings.positions(), notRead);
     m_missingHoldings->setVisible(!missingNames.isEmpty());
-    m_missingHoldingsNote->setText(missingNames.isEmpty()
-                                       ? QString()
-                                       : ScreenshotImport::missingHoldingsNote(missingNames, holdings.importIsExample()));
+    m_missingHoldingsNote->setText(
+        missingNames.isEmpty() ? QString()
+                               : ScreenshotImport::missingHoldingsNote(missingNames, holdings.importIsExample()));
     m_missingHoldingsNote->setAccessibleName(m_missingHoldingsNote->text());
 
     // Named beside the unread rows only where one of them shows it.

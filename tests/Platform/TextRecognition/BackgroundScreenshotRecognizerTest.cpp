@@ -159,7 +159,8 @@ TEST_F(BackgroundScreenshotRecognizerTest, aFileIsReadOffTheGuiThreadNeverBehind
     log.holding = true;
     QCoro::Task<ScreenshotRecognition> recognising = recognizer->recognizePositions(screenshot(), {});
     ASSERT_TRUE(QTest::qWaitFor([&] { return log.calls == 1; }, 5000));
-    const QString path = QDir(QDir::tempPath()).filePath(u"tallypup-read-%1.png"_s.arg(QCoreApplication::applicationPid()));
+    const QString path =
+        QDir(QDir::tempPath()).filePath(u"tallypup-read-%1.png"_s.arg(QCoreApplication::applicationPid()));
     ASSERT_TRUE(screenshot().save(path));
     const auto removed = qScopeGuard([&] { QFile::remove(path); });
 

@@ -207,7 +207,8 @@ TEST(ScreenshotImport, eachHoldingsIdentityIsTakenOnce)
     EXPECT_EQ(symbolsOf(applied.positions), (QStringList{u"sh600519"_s, u"sh600519"_s}));
     EXPECT_EQ(applied.positions[0].id, moutai.id);
     EXPECT_EQ(applied.positions[1].id, rows[1].id) << "the second row keeps its own id";
-    EXPECT_EQ(applied.positions[1].quantity, 10.0) << "but takes the quantity all the same (applyOutcome refuses such rows)";
+    EXPECT_EQ(applied.positions[1].quantity, 10.0)
+        << "but takes the quantity all the same (applyOutcome refuses such rows)";
 }
 
 TEST(ScreenshotImport, aTypedCodeNamesItsRowAfterTheHeldHoldingNeverTheMisreadName)
@@ -369,7 +370,8 @@ TEST(ScreenshotImport, aHeldStockThePageShowsOnlyAmongItsUnreadRowsIsNeverRemove
 
     EXPECT_EQ(symbolsOf(Import::missingFromRows(rows, held, unread)), QStringList{u"sh600030"_s});
     EXPECT_EQ(symbolsOf(Import::keptForUnreadRows(rows, held, unread)), (QStringList{u"sh600036"_s, u"sh515030"_s}));
-    EXPECT_EQ(symbolsOf(Import::missingFromRows(rows, held)), (QStringList{u"sh600036"_s, u"sh515030"_s, u"sh600030"_s}))
+    EXPECT_EQ(symbolsOf(Import::missingFromRows(rows, held)),
+              (QStringList{u"sh600036"_s, u"sh515030"_s, u"sh600030"_s}))
         << "without unread rows they would go";
 
     const auto outcome = Import::applyOutcome(rows, held, {.unread = unread});

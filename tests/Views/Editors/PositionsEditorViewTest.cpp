@@ -526,7 +526,8 @@ TEST_F(PositionsEditorViewTest, onlyLocalFilesAreTakenAndAFileWithoutAPictureSay
 
     recognizer->answers.push_back({{rows({{u"贵州茅台"_s, 9000}}), std::nullopt}});
     ASSERT_TRUE(drop({QUrl::fromLocalFile(screenshotFile(u"a.png"_s))}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recognizer->images.size() == 1 && !import().isResolvingImportedSymbols(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return recognizer->images.size() == 1 && !import().isResolvingImportedSymbols(); }, 5000));
     const QImage shown = import().screenshot();
     ASSERT_EQ(import().importedPositions().size(), 1);
 
@@ -740,7 +741,8 @@ TEST_F(PositionsEditorViewTest, closingTheSheetWhileAPictureIsRecognisedStopsItA
     QTest::mouseClick(editor->closeButton(), Qt::LeftButton);
     EXPECT_FALSE(import().isRecognizingScreenshot());
     // The test's clock stands still: only a stop ends the recognition.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return recognizer->cancelledRecognitions == 1; }, 2000)) << "stopped, not left to run";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recognizer->cancelledRecognitions == 1; }, 2000))
+        << "stopped, not left to run";
     QCoro::waitFor(std::move(running));
     clock.advance(5s);
     EXPECT_TRUE(import().importedPositions().isEmpty());
@@ -799,7 +801,8 @@ TEST_F(PositionsEditorViewTest, aPictureWhoseFileWasCutShortIsSaidWithItsRowsOrI
               u"图片不完整（文件没有传完），只读到了上面一部分：缺的行没有列入，其余已持有的仓位更新时原样保留"_s);
     EXPECT_TRUE(review->missingHoldingsText().isEmpty()) << "the part lost may have shown 中信证券";
     EXPECT_FALSE(import().screenshot().isNull());
-    editor->grab().save(QCoreApplication::applicationDirPath() + u"/positions-editor-review-incomplete-offscreen.png"_s);
+    editor->grab().save(QCoreApplication::applicationDirPath()
+                        + u"/positions-editor-review-incomplete-offscreen.png"_s);
 
     // A PNG cut in half gives no picture: said instead of "not a picture".
     ASSERT_TRUE(drop({QUrl::fromLocalFile(cutInHalf("PNG", u"cut.png"_s))}));
@@ -810,7 +813,8 @@ TEST_F(PositionsEditorViewTest, aPictureWhoseFileWasCutShortIsSaidWithItsRowsOrI
     // Whole files say nothing of the kind.
     recognizer->answers.push_back({{rows({{u"五粮液"_s, 800}}), std::nullopt}});
     ASSERT_TRUE(drop({QUrl::fromLocalFile(screenshotFile(u"whole.png"_s))}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recognizer->images.size() == 2 && !import().isRecognizingScreenshot(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return recognizer->images.size() == 2 && !import().isRecognizingScreenshot(); }, 5000));
     EXPECT_TRUE(review->incompleteText().isEmpty());
     EXPECT_EQ(review->missingHoldingsText(), u"截图里没有「中信证券」，更新时将删除"_s);
 }

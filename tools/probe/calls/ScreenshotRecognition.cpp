@@ -105,7 +105,8 @@ QJsonValue recognizedFile(const QJsonObject &arguments)
     const ScreenshotRecognition recognition = QCoro::waitFor(recognizer().recognizePositions(picture.image, {}));
     if (recognition.error)
         throw Error(u"recognition failed: "_s + *recognition.error);
-    const ScreenshotImport::ReviewRows review = ScreenshotImport::reviewRows(recognition.positions, recognition.unreadRows);
+    const ScreenshotImport::ReviewRows review =
+        ScreenshotImport::reviewRows(recognition.positions, recognition.unreadRows);
     return QJsonObject{{u"positions"_s, rows(review.rows)},
                        {u"unreadRows"_s, QJsonArray::fromStringList(review.unreadRows)},
                        {u"incomplete"_s, picture.incomplete}};
