@@ -85,8 +85,9 @@ QCoro::Task<bool> PetStore::importPositionScreenshot(QImage image)
     if (recognition.error) {
         qCDebug(lcStore) << "screenshot recognition failed:" << *recognition.error;
         AnonymousUsageAnalytics::report(EventName::ocrImportFailed, {}, std::nullopt, settings);
-        m_holdings->setScreenshotImportMessage(recognition.recognizerMissing ? Import::recognizerMissingMessage()
-                                                                             : Import::recognitionFailedMessage());
+        m_holdings->setScreenshotImportMessage(recognition.recognizerMissing   ? Import::recognizerMissingMessage()
+                                               : recognition.recognizerDamaged ? Import::recognizerDamagedMessage()
+                                                                               : Import::recognitionFailedMessage());
     } else {
         QStringList unread = recognition.unreadRows;
         const QList<Position> rows = usableRows(std::move(recognition.positions), unread);

@@ -223,6 +223,11 @@ QString recognizerMissingMessage()
     return u"文字识别组件未安装，无法识别截图"_s;
 }
 
+QString recognizerDamagedMessage()
+{
+    return u"文字识别组件已损坏，请重新安装"_s;
+}
+
 QString nothingRecognizedMessage()
 {
     return u"没有识别到完整仓位，请换一张同时包含名称、市值和涨跌幅的截图"_s;

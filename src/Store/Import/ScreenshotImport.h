@@ -101,6 +101,7 @@ QList<Position> exampleRows();
 QString recognizingMessage();
 QString recognitionFailedMessage();
 QString recognizerMissingMessage();
+QString recognizerDamagedMessage();
 QString nothingRecognizedMessage();
 QString recognizedMessage(qsizetype rows);
 QString exampleMessage();
