@@ -15,9 +15,9 @@ import shutil
 import subprocess
 import sys
 
-from positions_editor import FIXTURE, close_editor, open_editor
+from positions_editor import FIXTURE, close_editor, editor_window, open_editor
 from tallypup_e2e import (SKIP, FakeServices, Session, accessibility_or_skip, arguments, check, drag_file, finish,
-                          tool, wait_for)
+                          screenshot, tool, wait_for)
 
 DAMAGED = "文字识别组件已损坏，请重新安装"
 MODELS = ("text-detection.onnx", "text-recognition.onnx", "ppocr_keys_v1.txt")
@@ -64,6 +64,9 @@ def main():
         check(drag_file(drag_tool, picture, (x + w // 2, y + h // 2)) == "copied", "the card takes the dropped file")
         said = wait_for(lambda: a11y.named(re.escape(DAMAGED)) or None, 30)
         check(said is not None, f"the editor says the recogniser is damaged: {DAMAGED}")
+        window = editor_window()
+        if window:
+            screenshot(window, os.path.join(options.artifacts, "e2e-damaged-recogniser.png"))
         check(session.app.poll() is None, "the program is still running after loading the damaged model was refused")
         check(a11y.one("dialog", "编辑持仓") is not None, "the editor is still open")
         check(close_editor(session, a11y), "the editor closes and the program ends as asked")

@@ -14,15 +14,19 @@
 #include <opencv2/dnn.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <list>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
 #include <thread>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -43,13 +47,13 @@ constexpr double kTallPage = 3;
 constexpr double kBandWidths = 2;
 constexpr int kBandOverlapDivisor = 4;
 constexpr int kCutMarginDivisor = 4;
-// A detector is kept set up for each of this many input sizes: setting one up
-// for a new size costs several times its run (a page's first look and its
-// second at small text, the bands of a long page, the next page of a size).
+// A detector is kept set up for each of this many input sizes (a page's first
+// look and its second at small text, the bands of a long page, the next page
+// of a size).
 constexpr size_t kDetectorSizes = 3;
 // Lines are read by up to this many threads at once, each with its net
-// (about 27 MB): a line is too small a task for OpenCV to share out well
-// itself, so its own threads are kept to one while lines are read.
+// (about 27 MB): OpenCV's own threads hardly speed up reading one line, so
+// they are kept to one while lines are read.
 constexpr unsigned kMostReaders = 8;
 // A net set up for one input width takes a third longer to read one of
 // another: lines are padded to a multiple of this and read in order of width.
@@ -88,12 +92,75 @@ private:
 
 std::shared_lock<std::shared_mutex> sharedOpenCv()
 {
+    return std::shared_lock(openCvThreads());
+}
+
+// OpenCV's own allocator, but with buffers of several megabytes on huge pages
+// where the kernel gives them on request: a net's first run at a size is
+// mostly the page faults of its fresh buffers, hundreds of megabytes for a
+// desktop page, and a huge page takes one fault for 512.
+class LargeBufferAllocator final : public cv::MatAllocator {
+public:
+    static constexpr size_t kLarge = size_t(4) << 20;
+    static constexpr size_t kHugePage = size_t(2) << 20;
+
+    cv::UMatData *allocate(int dims, const int *sizes, int type, void *data0, size_t *step, cv::AccessFlag,
+                           cv::UMatUsageFlags) const override
+    {
+        size_t total = CV_ELEM_SIZE(type);
+        for (int i = dims - 1; i >= 0; --i) {
+            if (step) {
+                if (data0 && step[i] != cv::Mat::AUTO_STEP)
+                    total = step[i];
+                else
+                    step[i] = total;
+            }
+            total *= size_t(sizes[i]);
+        }
+        auto *data = static_cast<uchar *>(data0);
+        if (!data && total >= kLarge) {
+            void *pages = nullptr;
+            if (posix_memalign(&pages, kHugePage, total) != 0)
+                throw std::bad_alloc();
+            madvise(pages, total, MADV_HUGEPAGE);
+            data = static_cast<uchar *>(pages);
+        } else if (!data) {
+            data = static_cast<uchar *>(cv::fastMalloc(total));
+        }
+        auto *u = new cv::UMatData(this);
+        u->data = u->origdata = data;
+        u->size = total;
+        if (data0)
+            u->flags |= cv::UMatData::USER_ALLOCATED;
+        return u;
+    }
+
+    bool allocate(cv::UMatData *u, cv::AccessFlag, cv::UMatUsageFlags) const override { return u != nullptr; }
+
+    void deallocate(cv::UMatData *u) const override
+    {
+        if (!u)
+            return;
+        if (!(u->flags & cv::UMatData::USER_ALLOCATED)) {
+            if (u->size >= kLarge)
+                std::free(u->origdata);
+            else
+                cv::fastFree(u->origdata);
+        }
+        delete u;
+    }
+};
+
+// Once, before anything else of OpenCV runs: one thread outside detection,
+// and the allocator above (never freed: Mats may outlive any owner).
+void prepareOpenCv()
+{
     static std::once_flag once;
     std::call_once(once, [] {
         const std::unique_lock lock(openCvThreads());
         cv::setNumThreads(1);
+        cv::Mat::setDefaultAllocator(new LargeBufferAllocator);
     });
-    return std::shared_lock(openCvThreads());
 }
 
 struct Blob {
@@ -263,7 +330,7 @@ FileCheck checkedFile(const QString &path, const QByteArray &digest, QByteArray 
         why = u"text recognition model unreadable: "_s + path + u": "_s + file.errorString();
         return FileCheck::missing;
     }
-    bytes = file.read(kLargestModelFile + 1);
+    bytes = file.read(info.size() + 1);
     const QByteArray actual = QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256).toHex();
     if (actual != digest) {
         why = u"text recognition model damaged: "_s + path + u" has BLAKE2b-256 "_s + QString::fromLatin1(actual)
@@ -276,26 +343,119 @@ FileCheck checkedFile(const QString &path, const QByteArray &digest, QByteArray 
 } // namespace
 
 struct PpOcrEngine::Models {
-    std::vector<uchar> detectionModel; // the file, for a detector per input size
-    std::list<std::pair<cv::Size, cv::dnn::Net>> detectors; // the one used last first
-    std::vector<uchar> recognitionModel; // the file, for each reader's own copy of the net
-    // One recogniser per reading thread (a net serves one thread at a time),
-    // the first loaded with the models, the others with the first page.
+    QByteArray detectionModel; // the file, for a detector per input size
+    // A detector set up for each input size seen last, the latest first.
+    std::list<std::pair<cv::Size, cv::dnn::Net>> detectors;
+    QByteArray recognitionModel; // the file, for each reader's own copy of the net
+    // One recogniser per reading thread: a net serves one thread at a time.
     std::vector<cv::dnn::Net> recognisers;
     QStringList dictionary;
+    QString dictionaryPath;
+    std::optional<QString> unfit; // why the dictionary does not fit the model, once known
 
-    // A net given inputs of one size only: OpenCV 4.6's fused detector keeps
-    // something of the first input's size, so a page of another size came
-    // out blank from a net shared between sizes.
+    // Nets are parsed on threads of their own while the engine goes on (the
+    // first page's detection, the first reader's reading): parsing a model
+    // runs none of OpenCV's parallel loops, so it may overlap them.
+    // readerLoaders[r] sets up recognisers[r]; detectorLoader the detector the
+    // next new input size takes.
+    std::vector<std::thread> readerLoaders;
+    std::thread detectorLoader;
+    cv::dnn::Net spareDetector;
+    std::mutex failing;
+    std::exception_ptr loadFailure;
+
+    Models() = default;
+    Models(const Models &) = delete;
+    Models &operator=(const Models &) = delete;
+    ~Models()
+    {
+        for (std::thread &loader : readerLoaders) {
+            if (loader.joinable())
+                loader.join();
+        }
+        if (detectorLoader.joinable())
+            detectorLoader.join();
+    }
+
+    static cv::dnn::Net parsed(const QByteArray &model)
+    {
+        cv::dnn::Net net = cv::dnn::readNetFromONNX(model.constData(), size_t(model.size()));
+        // OpenCV 4.6's fused detector keeps something of the first input's
+        // size, so a page of another size came out blank; fusion also makes
+        // a net's first run (its set-up) slower than it saves.
+        net.enableFusion(false);
+        return net;
+    }
+
+    std::thread loader(cv::dnn::Net &net, const QByteArray &model)
+    {
+        return std::thread([this, &net, &model] {
+            try {
+                net = parsed(model);
+            } catch (...) {
+                const std::lock_guard lock(failing);
+                loadFailure = std::current_exception();
+            }
+        });
+    }
+
+    // The first detector at once, the readers' nets beside the first detection.
+    void startLoading()
+    {
+        spareDetector = parsed(detectionModel);
+        recognisers.resize(size_t(readerCount()));
+        for (cv::dnn::Net &net : recognisers)
+            readerLoaders.push_back(loader(net, recognitionModel));
+    }
+
+    void rethrowLoadFailure()
+    {
+        const std::lock_guard lock(failing);
+        if (loadFailure)
+            std::rethrow_exception(std::exchange(loadFailure, nullptr));
+    }
+
+    void waitForReader(size_t reader)
+    {
+        if (reader < readerLoaders.size() && readerLoaders[reader].joinable())
+            readerLoaders[reader].join();
+        rethrowLoadFailure();
+    }
+
+    // Why the dictionary does not fit the recogniser, if it does not: it
+    // would read other characters than the model means, without a word.
+    std::optional<QString> dictionaryMisfit()
+    {
+        if (!unfit) {
+            waitForReader(0);
+            const int classes = classCount(recognisers.front());
+            unfit = classes == dictionary.size() + 2
+                ? QString()
+                : u"text recognition dictionary "_s + dictionaryPath + u" has "_s + QString::number(dictionary.size())
+                    + u" characters for a model of "_s + QString::number(classes) + u" classes"_s;
+        }
+        return unfit->isEmpty() ? std::nullopt : unfit;
+    }
+
+    // A detector kept set up for an input size: setting one up for a new size
+    // costs several times its run. New sizes take a net parsed ahead while
+    // there is room for one, then the one used longest ago.
     cv::dnn::Net &detectorFor(const cv::Size &size)
     {
         const auto kept = std::find_if(detectors.begin(), detectors.end(), [&](const auto &d) { return d.first == size; });
         if (kept != detectors.end()) {
             detectors.splice(detectors.begin(), detectors, kept);
+        } else if (detectors.size() < kDetectorSizes) {
+            if (detectorLoader.joinable())
+                detectorLoader.join();
+            rethrowLoadFailure();
+            detectors.emplace_front(size, spareDetector.empty() ? parsed(detectionModel) : spareDetector);
+            spareDetector = cv::dnn::Net();
+            if (detectors.size() < kDetectorSizes)
+                detectorLoader = loader(spareDetector, detectionModel);
         } else {
-            detectors.emplace_front(size, cv::dnn::readNetFromONNX(detectionModel));
-            while (detectors.size() > kDetectorSizes)
-                detectors.pop_back();
+            detectors.splice(detectors.begin(), detectors, std::prev(detectors.end()));
+            detectors.front().first = size;
         }
         return detectors.front().second;
     }
@@ -391,31 +551,25 @@ struct PpOcrEngine::Models {
             order[i] = i;
         }
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return widths[a] < widths[b]; });
-        const size_t readers = std::min(boxes.size(), size_t(readerCount()));
-        if (recognisers.size() < readers)
-            recognisers.resize(readers);
-        // Each reader takes a run of lines of one width at a time, so its net
-        // keeps its set-up from line to line; runs shrink as the lines run out.
-        std::mutex claiming;
-        size_t next = 0;
-        const auto claim = [&]() -> std::pair<size_t, size_t> {
-            const std::lock_guard lock(claiming);
-            const size_t begin = next, most = std::max<size_t>(1, (boxes.size() - begin) / (2 * readers));
-            size_t end = std::min(begin + 1, boxes.size());
-            while (end < boxes.size() && end - begin < most && widths[order[end]] == widths[order[begin]])
-                ++end;
-            next = end;
-            return {begin, end};
-        };
+        const size_t readers = std::min(boxes.size(), recognisers.size());
+        // Readers take runs of lines next in width, so each net is set up for
+        // few widths (a new width costs about as much as a line); two runs a
+        // reader leave room to share out the end.
+        QList<int> costs;
+        for (const size_t line : order)
+            costs.append(widths[line]);
+        const QList<LineReading::Span> runs = LineReading::shares(costs, int(2 * readers));
+        std::atomic<qsizetype> next{0};
         std::atomic_bool stopped{false};
-        std::mutex failing;
+        std::mutex failingReader;
         std::exception_ptr failure;
-        const auto work = [&](cv::dnn::Net &recogniser) {
+        const auto work = [&](size_t reader) {
             try {
-                if (recogniser.empty())
-                    recogniser = cv::dnn::readNetFromONNX(recognitionModel);
-                for (auto [begin, end] = claim(); begin < end && !stopped; std::tie(begin, end) = claim()) {
-                    for (size_t k = begin; k < end; ++k) {
+                // A reader starts once its net is parsed; those ready first take more runs.
+                waitForReader(reader);
+                cv::dnn::Net &recogniser = recognisers[reader];
+                for (qsizetype run = next++; run < runs.size() && !stopped; run = next++) {
+                    for (int k = runs[run].begin; k < runs[run].end; ++k) {
                         if (stopped || stop()) {
                             stopped = true;
                             return;
@@ -425,16 +579,16 @@ struct PpOcrEngine::Models {
                 }
             } catch (...) {
                 // Caught on every thread: an escape from a reader thread would end the program.
-                const std::lock_guard lock(failing);
+                const std::lock_guard lock(failingReader);
                 failure = std::current_exception();
                 stopped = true;
             }
         };
         std::vector<std::thread> helpers;
         for (size_t r = 1; r < readers; ++r)
-            helpers.emplace_back(work, std::ref(recognisers[r]));
+            helpers.emplace_back(work, r);
         if (readers > 0)
-            work(recognisers[0]);
+            work(0);
         for (std::thread &helper : helpers)
             helper.join();
         if (failure)
@@ -468,6 +622,7 @@ bool PpOcrEngine::ensureLoaded(RecognizedText &failure)
 {
     if (m_models)
         return true;
+    prepareOpenCv();
     const QDir folder(m_directory);
     const std::pair<const char *, const QByteArray *> files[] = {
         {detectionModel, &m_digests.detection},
@@ -487,29 +642,19 @@ bool PpOcrEngine::ensureLoaded(RecognizedText &failure)
         }
     }
     auto models = std::make_unique<Models>();
-    models->detectionModel.assign(bytes[0].begin(), bytes[0].end());
-    models->recognitionModel.assign(bytes[1].begin(), bytes[1].end());
+    models->detectionModel = std::move(bytes[0]);
+    models->recognitionModel = std::move(bytes[1]);
     models->dictionary = QString::fromUtf8(bytes[2]).split(u'\n');
     while (!models->dictionary.isEmpty() && models->dictionary.last().isEmpty())
         models->dictionary.removeLast();
-    const QString dictionaryPath = folder.filePath(QString::fromLatin1(dictionary));
+    models->dictionaryPath = folder.filePath(QString::fromLatin1(dictionary));
     if (models->dictionary.isEmpty()) {
-        failure.error = u"text recognition dictionary empty: "_s + dictionaryPath;
+        failure.error = u"text recognition dictionary empty: "_s + models->dictionaryPath;
         failure.engineDamaged = true;
         return false;
     }
     try {
-        const auto openCv = sharedOpenCv();
-        models->recognisers.push_back(cv::dnn::readNetFromONNX(models->recognitionModel));
-        // A dictionary of other characters than the model's reads wrong names without a word.
-        const int classes = Models::classCount(models->recognisers.front());
-        if (classes != models->dictionary.size() + 2) {
-            failure.error = u"text recognition dictionary "_s + dictionaryPath + u" has "_s
-                + QString::number(models->dictionary.size()) + u" characters for a model of "_s
-                + QString::number(classes) + u" classes"_s;
-            failure.engineDamaged = true;
-            return false;
-        }
+        models->startLoading();
     } catch (const cv::Exception &e) {
         // The files are the ones built for, so it is this OpenCV that cannot read them.
         failure.error = u"text recognition models unreadable in "_s + m_directory + u": "_s + QString::fromStdString(e.msg);
@@ -518,6 +663,16 @@ bool PpOcrEngine::ensureLoaded(RecognizedText &failure)
     }
     m_models = std::move(models);
     return true;
+}
+
+bool PpOcrEngine::fitsDictionary(RecognizedText &failure)
+{
+    const std::optional<QString> misfit = m_models->dictionaryMisfit();
+    if (misfit) {
+        failure.error = misfit;
+        failure.engineDamaged = true;
+    }
+    return !misfit;
 }
 
 namespace {
@@ -542,6 +697,8 @@ RecognizedText PpOcrEngine::readLine(const QImage &line)
     const QImage image = greyImage(line);
     try {
         const auto openCv = sharedOpenCv();
+        if (!fitsDictionary(result))
+            return result;
         const QString text =
             LineReading::text(m_models->read(m_models->recognisers.front(), withMargin(greyMat(image)))).trimmed();
         if (!text.isEmpty())
@@ -578,6 +735,8 @@ RecognizedText PpOcrEngine::recognize(const QImage &prepared, const std::functio
         qCDebug(lcPlatform) << "recognising" << image.size() << "in" << boxes.size() << "text boxes found in"
                             << clock.restart() << "ms";
         const auto openCv = sharedOpenCv();
+        if (!boxes.empty() && !fitsDictionary(result))
+            return result;
         const std::vector<QList<LineReading::Character>> lines = m_models->readAll(grey, boxes, stop);
         if (lines.size() != boxes.size()) {
             result.stopped = true;

@@ -47,6 +47,8 @@ public:
 private:
     struct Models;
     bool ensureLoaded(RecognizedText &failure);
+    // Whether the dictionary fits the recogniser (once it is set up); failure says why not.
+    bool fitsDictionary(RecognizedText &failure);
 
     QString m_directory;
     Digests m_digests;

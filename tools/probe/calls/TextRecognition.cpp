@@ -1,17 +1,22 @@
-// Probe calls for the text detector's handling of long pages: how a page is
-// cut into bands, and how the boxes of its bands become the page's.
+// Probe calls for the text recogniser's own arithmetic: how a long page is cut
+// into bands and how the boxes of its bands become the page's, and how lines
+// are shared out among the readers.
 #include "ProbeRegistry.h"
 
 #include "Foundation/Numbers.h"
+#include "Platform/TextRecognition/LineReading.h"
 #include "Platform/TextRecognition/TextDetection.h"
+
+#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace Probe;
 
 namespace {
 
-// Calls that would list more bands than this are refused.
+// Calls that would list more bands, lines or runs than this are refused.
 constexpr int kMostBands = 10000;
+constexpr int kMostLines = 100000;
 
 QJsonArray bandList(const std::vector<TextDetection::Band> &bands)
 {
@@ -79,7 +84,31 @@ QJsonValue joinBands(const QJsonObject &arguments)
     return joined;
 }
 
+QJsonValue shares(const QJsonObject &arguments)
+{
+    QList<int> costs;
+    const QJsonArray list = array(arguments, "costs"_L1);
+    if (list.size() > kMostLines)
+        throw Error(u"more than 100000 costs"_s);
+    for (const QJsonValue &value : list) {
+        const double cost = finite(value, u"\"costs\""_s);
+        if (cost < 0 || cost > 1e6 || cost != std::floor(cost))
+            throw Error(u"\"costs\" must be whole numbers from 0 to 1000000"_s);
+        costs.append(int(cost));
+    }
+    const int count = integer(arguments, "count"_L1);
+    if (count < 1 || count > kMostBands)
+        throw Error(u"\"count\" must be from 1 to 10000"_s);
+    QJsonArray runs;
+    for (const LineReading::Span &run : LineReading::shares(costs, count))
+        runs.append(QJsonArray{run.begin, run.end});
+    return runs;
+}
+
 const Registrar registrar{{
+    {u"LineReading.shares"_s,
+     u"Lines in order of width, by their \"costs\", cut into at most \"count\" runs [begin, end) of consecutive lines of about an equal share of the total cost each, none empty: the runs the readers take"_s,
+     uR"({"costs":[1,1,1,1,2,2,4,4],"count":4})"_s, shares},
     {u"TextDetection.bands"_s,
      u"The bands [top, bottom) a page \"height\" rows tall is detected in: whole when it is at most \"bandHeight\", else in bands that tall overlapping by \"overlap\" or more, the last one ending at the page's end"_s,
      uR"({"height":15282,"bandHeight":2340,"overlap":585})"_s, bands},
