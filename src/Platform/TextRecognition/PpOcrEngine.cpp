@@ -48,9 +48,9 @@ constexpr double kBandWidths = 2;
 constexpr int kBandOverlapDivisor = 4;
 constexpr int kCutMarginDivisor = 4;
 // A detector is kept set up for each of this many input sizes (a page's first
-// look and its second at small text, the bands of a long page, the next page
-// of a size).
-constexpr size_t kDetectorSizes = 3;
+// look and its second at small text, or a long page's first screen and its
+// bands), each with its buffers: a desktop page's are some 250 MB.
+constexpr size_t kDetectorSizes = 2;
 // Lines are read by up to this many threads at once, each with its net
 // (about 27 MB): OpenCV's own threads hardly speed up reading one line, so
 // they are kept to one while lines are read.
