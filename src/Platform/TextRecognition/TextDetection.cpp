@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace TextDetection {
 
@@ -164,11 +165,19 @@ std::vector<Box> joinBands(const std::vector<Band> &bands, const std::vector<std
         }
     }
     std::stable_sort(whole.begin(), whole.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    double tallest = 0;
+    for (const auto &[room, box] : whole)
+        tallest = std::max(tallest, box->bounds().height());
+    // Kept boxes by their top edge: only those starting within one box height above can share text with a box.
+    std::multimap<double, QRectF> kept;
     std::vector<Box> joined;
     for (const auto &[room, box] : whole) {
         const QRectF bounds = box->bounds();
-        if (std::none_of(joined.begin(), joined.end(), [&](const Box &kept) { return sameText(kept.bounds(), bounds); }))
+        const auto near = kept.lower_bound(bounds.top() - tallest), beyond = kept.upper_bound(bounds.bottom());
+        if (std::none_of(near, beyond, [&](const auto &other) { return sameText(other.second, bounds); })) {
+            kept.emplace(bounds.top(), bounds);
             joined.push_back(*box);
+        }
     }
     sortForReading(joined);
     return joined;

@@ -14,7 +14,7 @@ using namespace Probe;
 
 namespace {
 
-// Calls that would list more bands, lines or runs than this are refused.
+// Calls that would list more bands, boxes, lines or runs than this are refused.
 constexpr int kMostBands = 10000;
 constexpr int kMostLines = 100000;
 
@@ -66,10 +66,14 @@ QJsonValue joinBands(const QJsonObject &arguments)
         bands.push_back({rows.at(0).toInt(), rows.at(1).toInt()});
     }
     std::vector<std::vector<TextDetection::Box>> found;
+    qsizetype count = 0;
     for (const QJsonValue &value : array(arguments, "boxes"_L1)) {
         found.emplace_back();
-        for (const QJsonValue &entry : value.toArray())
+        for (const QJsonValue &entry : value.toArray()) {
+            if (++count > kMostBands)
+                throw Error(u"more than 10000 boxes"_s);
             found.back().push_back(box(entry));
+        }
     }
     if (found.size() != bands.size())
         throw Error(u"\"boxes\" must hold one list of boxes for each band"_s);
