@@ -102,8 +102,9 @@ QCoro::Task<bool> PetStore::importPositionScreenshot(QString path)
     if (recognition.error) {
         qCDebug(lcStore) << "screenshot recognition failed:" << *recognition.error;
         AnonymousUsageAnalytics::report(EventName::ocrImportFailed, {}, std::nullopt, settings);
-        m_holdings->setScreenshotImportMessage(recognition.recognizerMissing ? Import::recognizerMissingMessage()
-                                                                             : Import::recognitionFailedMessage());
+        m_holdings->setScreenshotImportMessage(recognition.recognizerMissing   ? Import::recognizerMissingMessage()
+                                               : recognition.recognizerDamaged ? Import::recognizerDamagedMessage()
+                                                                               : Import::recognitionFailedMessage());
     } else {
         const qsizetype found = recognition.positions.size();
         Import::ReviewRows review = Import::reviewRows(std::move(recognition.positions), recognition.unreadRows);

@@ -152,6 +152,17 @@ TEST_F(ScreenshotImportTest, aRecogniserThatIsNotInstalledIsNamedAsTheCause)
     EXPECT_FALSE(import().isRecognizingScreenshot());
 }
 
+TEST_F(ScreenshotImportTest, aDamagedRecogniserIsNamedAsTheCause)
+{
+    startImporting();
+    ScreenshotRecognition damaged = ScreenshotRecognition::failed(u"model damaged"_s);
+    damaged.recognizerDamaged = true;
+    recognizer->answers.push_back({damaged});
+    QCoro::waitFor(m_store->importPositionScreenshot(screenshotImage()));
+    EXPECT_EQ(import().screenshotImportMessage(), u"文字识别组件已损坏，请重新安装"_s);
+    EXPECT_FALSE(import().isRecognizingScreenshot());
+}
+
 TEST_F(ScreenshotImportTest, withoutARecogniserAnImportFails)
 {
     startHolding(m_clock.now(), {}, {});

@@ -195,6 +195,7 @@ QCoro::Task<ScreenshotRecognition> BackgroundScreenshotRecognizer::recognizePosi
     recognition.unreadRows = outcome.table.unreadRows;
     recognition.error = outcome.text.error;
     recognition.recognizerMissing = outcome.text.engineMissing;
+    recognition.recognizerDamaged = outcome.text.engineDamaged;
     recognition.cancelled = outcome.text.stopped;
     co_return recognition;
 }

@@ -270,6 +270,11 @@ QString recognizerMissingMessage()
     return u"文字识别组件未安装，无法识别截图"_s;
 }
 
+QString recognizerDamagedMessage()
+{
+    return u"文字识别组件已损坏，请重新安装"_s;
+}
+
 QString unreadableMessage()
 {
     return u"无法读取这张图片，请选择 PNG、JPG 或系统支持的图片格式"_s;

@@ -158,6 +158,7 @@ QList<Position> exampleRows();
 QString recognizingMessage();
 QString recognitionFailedMessage();
 QString recognizerMissingMessage();
+QString recognizerDamagedMessage();
 // A file that gave no picture, or none small enough to read.
 QString unreadableMessage();
 QString tooLargeMessage();

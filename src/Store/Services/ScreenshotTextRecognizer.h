@@ -36,6 +36,8 @@ struct ScreenshotRecognition {
     std::optional<QString> error;
     // The failure is that no recogniser is installed at all.
     bool recognizerMissing = false;
+    // The failure is that the recogniser's files are damaged.
+    bool recognizerDamaged = false;
     // Cancelled, or superseded by a newer call, before it finished.
     bool cancelled = false;
     // Rows of the table that could not be read whole, so are not among the
