@@ -158,7 +158,7 @@ TEST_F(ScreenshotImportTest, aDamagedRecogniserIsNamedAsTheCause)
     ScreenshotRecognition damaged = ScreenshotRecognition::failed(u"model damaged"_s);
     damaged.recognizerDamaged = true;
     recognizer->answers.push_back({damaged});
-    QCoro::waitFor(m_store->importPositionScreenshot(screenshotImage()));
+    QCoro::waitFor(m_store->importPositionScreenshot(screenshotFile()));
     EXPECT_EQ(import().screenshotImportMessage(), u"文字识别组件已损坏，请重新安装"_s);
     EXPECT_FALSE(import().isRecognizingScreenshot());
 }
