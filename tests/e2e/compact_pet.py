@@ -46,6 +46,42 @@ def help_window(card):
     return others[0] if len(others) == 1 else None
 
 
+def tooltip_at(a11y, text):
+    """Where the tooltip saying this shows, (x, y, width, height), or None (the controls bearing the same
+    name are buttons)."""
+    for node in a11y.named(re.escape(text), r"tool tip|label|window"):
+        if a11y.is_showing(node):
+            return a11y.extents(node)
+    return None
+
+
+def overlaps(a, b):
+    ax, ay, aw, ah = a
+    bx, by, bw, bh = b
+    return ax < bx + bw and bx < ax + aw and ay < by + bh and by < ay + ah
+
+
+def pet_square(place):
+    """The pet's 116 px square in the middle of its window: what takes its clicks, the face drawn there."""
+    x, y, w, h = place
+    return x + (w - 116) // 2, y + (h - 116) // 2, 116, 116
+
+
+def on_every_workspace(window):
+    return "4294967295" in window_property(window, "_NET_WM_DESKTOP")
+
+
+def drag_pet(points, rest=0.0, step_delay=0.03):
+    """Presses the pet at its centre, moves through the points, rests there and lets go."""
+    x, y = pet_centre()
+    run("xdotool", "mousemove", str(x), str(y), "mousedown", "1")
+    for px, py in points:
+        run("xdotool", "mousemove", str(px), str(py))
+        time.sleep(step_delay)
+    time.sleep(rest)
+    run("xdotool", "mouseup", "1")
+
+
 def first_refresh_pass(services):
     """The GET request lines of the first refresh pass, once its minute trends have all been asked
     (the news loop's requests, which run beside it, left out)."""
@@ -190,6 +226,7 @@ def main():
             shot = os.path.join(options.artifacts, "e2e-compact-pet-help.png")
             run("import", "-window", "root", "-crop", f"{right - left}x{bottom - top}+{left}+{top}", shot)
             check(os.path.exists(shot), f"screenshot saved to {shot}")
+
         run("xdotool", "mousemove", "10", "10")
         check(wait_for(lambda: window_titled("核心仓位") is None, 3) is not None, "leaving the pet closes the card")
 
@@ -288,6 +325,26 @@ def main():
         check(wait_for(lambda: pet_geometry()[0] == SCREEN[0] - COMPACT[0], 3) is not None,
               "a pet dragged past the edge is put back on the screen")
         check(wait_for(lambda: "pet_drag" in services.events, 3) is not None, "the drag was reported as pet_drag")
+
+        # ---- A drag that rests at the screen's edge: the window manager flips the workspace, the pet stays on all ----
+        x, y = pet_centre()
+        drag_pet([(x + (SCREEN[0] - 1 - x) * i // 10, y) for i in range(1, 11)], rest=1.0)
+        flipped = run("xdotool", "get_desktop").strip()
+        check(flipped not in ("", "0"), f"resting at the edge flipped the workspace (openbox's edge warp): {flipped}")
+        window = pet_window()
+        check(wait_for(lambda: on_every_workspace(window), 3) is not None,
+              f"after the flip the pet is on every workspace: {window_property(window, '_NET_WM_DESKTOP').strip()}")
+        run("xdotool", "set_desktop", "0")
+        check(wait_for(lambda: "IsViewable" in run("xwininfo", "-id", window), 3) is not None,
+              "the pet shows on the workspace it was dragged from")
+        run("openbox", "--restart")
+        time.sleep(1.5)
+        check(wait_for(lambda: on_every_workspace(window), 5) is not None,
+              "the window manager restarted, the pet stays on every workspace")
+        run("xdotool", "set_desktop", "2")
+        check(wait_for(lambda: "IsViewable" in run("xwininfo", "-id", window), 3) is not None,
+              "the pet shows on another workspace after the restart")
+        run("xdotool", "set_desktop", "0")
 
         # ---- Double click quits; the holdings were saved ----
         run("xdotool", "mousemove", *map(str, pet_centre()), "click", "--repeat", "2", "--delay", "120", "1")
