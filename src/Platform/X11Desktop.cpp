@@ -149,6 +149,21 @@ void activate(quint32 window)
     xcb_flush(c);
 }
 
+void focusUnmanaged(QWindow *window)
+{
+    if (!window)
+        return;
+    xcb_connection_t *c = connection();
+    if (!c || !window->handle()) {
+        window->requestActivate();
+        return;
+    }
+    // To nothing when it goes, not to whatever lies under the pointer: the
+    // window manager then hands the keyboard on.
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_NONE, xcb_window_t(window->winId()), XCB_CURRENT_TIME);
+    xcb_flush(c);
+}
+
 bool leftButtonPressed()
 {
     if (xcb_connection_t *c = connection()) {

@@ -38,6 +38,11 @@ std::optional<quint32> activeWindow();
 // own choice; nothing when it is gone.
 void activate(quint32 window);
 
+// Gives the keyboard to a window the window manager does not manage (a
+// popup card), which a request to the window manager would not reach. Off
+// X11, Qt's own activation.
+void focusUnmanaged(QWindow *window);
+
 // Shown on every workspace (sticky) or only on the current one. Works before
 // and after the window is mapped; the window must have a native handle. A
 // window meant for every workspace stays there: window managers take a window

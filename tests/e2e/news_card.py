@@ -15,8 +15,9 @@ import subprocess
 import sys
 import time
 
-from tallypup_e2e import (SCREEN, SKIP, FakeServices, Reply, Session, UrlCapture, accessibility_or_skip, arguments, check,
-                          finish, geometry, pet_centre, pet_window, run, scroll_wheel, wait_for, window_titled)
+from tallypup_e2e import (SCREEN, SKIP, FakeServices, Reply, Session, TypingWindow, UrlCapture, accessibility_or_skip,
+                          arguments, check, finish, geometry, keys, pet_centre, pet_window, read_png, run, scroll_wheel,
+                          wait_for, window_titled)
 
 CARD_TITLE = "持仓热门资讯"
 # The pet's square and how far its return badge reaches below it.
@@ -147,9 +148,19 @@ def first_row_whole(a11y):
     return items[0].name, ly <= y and y + h <= ly + lh
 
 
-def keyboard_with(window):
-    """Whether this window has the keyboard, as the X server and the window manager say."""
-    return run("xdotool", "getwindowfocus").strip() == window and run("xdotool", "getactivewindow").strip() == window
+def click_into_card():
+    """Clicks the open card where it has no control (its padding beside the title), as a user clicks into it."""
+    place = geometry(window_titled(CARD_TITLE))
+    if place is None:
+        return False
+    # Past the shadow's room (11 across, 9 down) and into the padding.
+    run("xdotool", "mousemove", str(place[0] + 16), str(place[1] + 24), "click", "1")
+    return True
+
+
+def card_has_keyboard():
+    card = window_titled(CARD_TITLE)
+    return card is not None and run("xdotool", "getwindowfocus").strip() == card
 
 
 def wait_for_rows(a11y, expected, timeout=15):
@@ -243,36 +254,56 @@ def main():
             check(wait_for(lambda: window_titled(CARD_TITLE) is None, 5) is not None,
                   "a press on a window that takes no focus closes the card")
             check(run("xdotool", "getactivewindow").strip() == active, "the clock took no focus")
-        # And on Escape.
+        # Clicked into, the card has the keyboard, and Escape closes it.
         check(open_card(a11y, click=True), "the card opens again")
-        run("xdotool", "key", "Escape")
-        check(wait_for(lambda: window_titled(CARD_TITLE) is None, 5) is not None, "Escape closes the card")
+        click_into_card()
+        check(wait_for(card_has_keyboard, 3) is not None, "a click into the card gives it the keyboard")
+        keys("Escape")
+        check(wait_for(lambda: window_titled(CARD_TITLE) is None, 5) is not None, "Escape closes the card that has the keyboard")
         check(wait_for(lambda: "cls-1650002" in stored_hidden(session), 5) is not None, "the hidden id is stored")
 
-        # ---- The keyboard stays with the window the user types in ----
-        typing = subprocess.Popen(["xlogo", "-xrm", "*input: true", "-geometry", "200x150+40+300"])
-        session.helpers.append(typing)
-        typed_in = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--class", "xlogo").split(), 10)
-        if check(typed_in is not None, "a window to type in shows"):
-            typed_in = typed_in[0]
-            run("xdotool", "windowactivate", "--sync", typed_in)
-            run("xdotool", "windowfocus", "--sync", typed_in)
-            check(keyboard_with(typed_in), "the window typed in has the keyboard")
+        # ---- The window the user types in keeps every key, Escape included, whatever the pet and its cards do ----
+        typing = TypingWindow()
+        session.helpers.append(typing.process)
+        if check(typing.window is not None, "a window to type in shows"):
+            typing.focus()
+            check(typing.has_keyboard(), "the window typed in has the keyboard")
+            check(typing.gets("a", "Escape"), f"beside the idle pet it gets every key: {typing.keys()}")
+            run("xdotool", "mousemove", *map(str, pet_centre()))
+            check(wait_for(lambda: window_titled("核心仓位"), 5) is not None, "pointing at the pet opens its positions card")
+            check(typing.gets("b", "Escape"), f"with the pet's toolbar and positions card up it gets every key: {typing.keys()}")
             check(open_card(a11y, click=True), "a click on the news button opens the card beside the window typed in")
             time.sleep(0.5)
-            check(keyboard_with(typed_in), f"the click leaves the keyboard where it was: {run('xdotool', 'getwindowfocus')}")
-            run("xdotool", "key", "Escape")
-            check(wait_for(lambda: window_titled(CARD_TITLE) is None, 5) is not None,
-                  "Escape closes the card while another window has the keyboard")
-            time.sleep(0.3)
-            check(keyboard_with(typed_in), "after Escape the window typed in still has the keyboard")
+            check(typing.has_keyboard(), f"the click leaves the keyboard where it was: {run('xdotool', 'getwindowfocus')}")
+            check(typing.gets("c", "Escape", "d"), f"with the news card open it gets every key: {typing.keys()}")
+            check(window_titled(CARD_TITLE) is not None, "Escape typed into another window leaves the card open")
+            # Clicked into, the card takes the keyboard; its Escape closes it and gives the keyboard back.
+            click_into_card()
+            check(wait_for(card_has_keyboard, 3) is not None, "a click into the card gives it the keyboard")
+            keys("Escape")
+            check(wait_for(lambda: window_titled(CARD_TITLE) is None, 5) is not None, "Escape into the card closes it")
+            check(wait_for(typing.has_keyboard, 3) is not None,
+                  f"the window typed in has the keyboard back: {run('xdotool', 'getwindowfocus')}")
+            check(typing.gets("e", "Escape"), f"and gets every key again: {typing.keys()}")
+            # A press on the pet closes the card and leaves the keyboard where it was.
             check(open_card(a11y, click=True), "the card opens once more")
             pet = geometry(pet_window())
             run("xdotool", "mousemove", str(pet[0] + 6), str(pet[1] + pet[3] - 6), "click", "1")
             check(wait_for(lambda: window_titled(CARD_TITLE) is None, 5) is not None, "a press on the pet closes the card")
             time.sleep(0.3)
-            check(keyboard_with(typed_in), "after the press the window typed in still has the keyboard, not the pet")
-            typing.terminate()
+            check(typing.has_keyboard(), "after the press the window typed in still has the keyboard, not the pet")
+            check(typing.gets("f", "Escape"), f"and gets every key: {typing.keys()}")
+            # Clicked into and then left for the window typed in: that window has the keyboard and every key.
+            check(open_card(a11y, click=True), "the card opens for a click into it")
+            click_into_card()
+            wait_for(card_has_keyboard, 3)
+            tx, ty, tw, th = geometry(typing.window)
+            run("xdotool", "mousemove", str(tx + tw // 2), str(ty + th // 2), "click", "1")
+            check(wait_for(lambda: window_titled(CARD_TITLE) is None, 5) is not None,
+                  "a click into the window typed in closes the card")
+            check(wait_for(typing.has_keyboard, 3) is not None, "the click gives that window the keyboard")
+            check(typing.gets("g", "Escape"), f"and it gets every key: {typing.keys()}")
+            typing.close()
 
         # ---- More news than the card shows at once: each opening starts at the newest ----
         fakes.more = True
@@ -289,7 +320,9 @@ def main():
             scroll_wheel((lx + lw // 2, ly + lh // 2), 3)
             check(wait_for(lambda: first_row_whole(a11y) == (newest, False), 5) is not None,
                   f"the wheel scrolls the list down: {first_row_whole(a11y)}")
-        run("xdotool", "key", "Escape")
+        click_into_card()
+        wait_for(card_has_keyboard, 3)
+        keys("Escape")
         check(wait_for(lambda: window_titled(CARD_TITLE) is None, 5) is not None, "Escape closes the scrolled card")
         check(open_card(a11y), "the card opens again")
         check(wait_for(lambda: first_row_whole(a11y) == (newest, True), 5) is not None,
@@ -309,7 +342,6 @@ def main():
         check(wait_for(lambda: article in browser.opened(), 5) is not None,
               f"the title's article went to TALLYPUP_URL_OPENER: {browser.opened()}")
         fakes.more = False
-        run("xdotool", "key", "Escape")
         check(session.quit() == 0, "the program ends cleanly")
 
         # ---- Second run: still hidden; then hide everything ----

@@ -15,7 +15,6 @@
 #include "Views/Pet/MainViewPet.h"
 #include "Views/Shell/MainPetWindow.h"
 #include "Views/Shell/WindowDragSession.h"
-#include "Platform/EscapeKey.h"
 #include "Platform/PointerPresses.h"
 
 #include <QApplication>
@@ -185,23 +184,20 @@ void CompactPetView::watchOutsidePresses(bool watching)
         qApp->installEventFilter(this);
         m_displayPresses = new PointerPresses(this);
         connect(m_displayPresses, &PointerPresses::pressed, this, &CompactPetView::closeNewsOnPressAt);
-        // Neither the card nor the pet takes the keyboard from the window the
-        // user types in; Escape reaches the card all the same.
-        m_escape = new EscapeKey(this);
-        connect(m_escape, &EscapeKey::pressed, this, [this] { m_model.hover().setShowingNews(false); });
     } else {
         qApp->removeEventFilter(this);
         delete m_displayPresses;
-        delete m_escape;
     }
 }
 
 bool CompactPetView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_watchingPresses && watched->isWidgetType()
-        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
+    if (!m_watchingPresses || !watched->isWidgetType())
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
         closeNewsOnOutsidePress(watched);
-    if (m_watchingPresses && event->type() == QEvent::KeyPress
+    // Only while the card has the keyboard: the user clicked into it.
+    if (event->type() == QEvent::KeyPress && static_cast<QWidget *>(watched)->window() == m_newsCard
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         m_model.hover().setShowingNews(false);
         return true;
@@ -211,10 +207,11 @@ bool CompactPetView::eventFilter(QObject *watched, QEvent *event)
 
 void CompactPetView::closeNewsOnPressAt(QPoint globalPosition)
 {
-    QWidget *button = m_toolbar->newsButton();
-    const QRect buttonArea(button->mapToGlobal(QPoint(0, 0)), button->size());
-    if (m_newsCard->geometry().contains(globalPosition) || (button->isVisible() && buttonArea.contains(globalPosition)))
+    // Presses on the pet's own windows come as Qt's events too (closeNewsOnOutsidePress).
+    if (m_newsCard->geometry().contains(globalPosition) || window()->geometry().contains(globalPosition))
         return;
+    // Another program's window: the press gives it the keyboard, or leaves it where it was.
+    m_newsCard->leaveKeyboard();
     m_model.hover().setShowingNews(false);
 }
 
@@ -222,8 +219,12 @@ void CompactPetView::closeNewsOnOutsidePress(QObject *target)
 {
     auto *widget = static_cast<QWidget *>(target);
     QWidget *button = m_toolbar->newsButton();
-    // The button toggles the card itself; presses inside the card are its own.
-    if (widget->window() == m_newsCard || widget == button || button->isAncestorOf(widget))
+    if (widget->window() == m_newsCard) {
+        m_newsCard->takeKeyboard();
+        return;
+    }
+    // The button toggles the card itself.
+    if (widget == button || button->isAncestorOf(widget))
         return;
     m_model.hover().setShowingNews(false);
 }

@@ -6,10 +6,14 @@
 #include "Views/Compact/HoverReporter.h"
 #include "Views/Shell/MainPetWindow.h"
 #include "Views/Kit/KitScrollArea.h"
+#include "Platform/X11Desktop.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -97,6 +101,32 @@ void PopoverCard::followContent()
                                                         size().shrunkBy(shadowRoom())},
                                                        area);
     setGeometry(card.marginsAdded(shadowRoom()));
+}
+
+void PopoverCard::takeKeyboard()
+{
+    if (hasKeyboard())
+        return;
+    m_keyboardFrom = X11Desktop::activeWindow();
+    // The card is no window the window manager manages: asking it would do nothing.
+    X11Desktop::focusUnmanaged(windowHandle());
+}
+
+bool PopoverCard::hasKeyboard() const
+{
+    return windowHandle() && QGuiApplication::focusWindow() == windowHandle();
+}
+
+void PopoverCard::leaveKeyboard()
+{
+    m_keyboardFrom.reset();
+}
+
+void PopoverCard::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (const auto from = std::exchange(m_keyboardFrom, std::nullopt); from && hasKeyboard())
+        X11Desktop::activate(*from);
 }
 
 void PopoverCard::paintEvent(QPaintEvent *)

@@ -427,14 +427,23 @@ TEST_F(MainViewTest, theNewsCardOpensBesideThePetAndKeepsItsTopAsItemsGo)
     EXPECT_EQ(card->cardGeometry().topLeft(), before.topLeft()) << "the next row's hide button stays under the pointer";
 }
 
-TEST_F(MainViewTest, escapeClosesTheNewsCard)
+TEST_F(MainViewTest, escapeClosesTheNewsCardOnlyOnceTheCardHasTheKeyboard)
 {
     main->model().hover().updateCompactPetHover(true);
     compact().toolbar()->newsButton()->click();
-    ASSERT_TRUE(compact().newsCard()->isVisible());
+    CompactNewsCard *card = compact().newsCard();
+    ASSERT_TRUE(card->isVisible());
+    EXPECT_FALSE(card->hasKeyboard()) << "opening the card takes no keyboard";
+    // Escape meant for another window, the pet's own included, is left to it.
     QTest::keyClick(main.get(), Qt::Key_Escape);
+    EXPECT_TRUE(card->isVisible());
+    // Clicked into where it has no control, the card takes the keyboard; its Escape closes it.
+    const QRect inside = card->cardGeometry().translated(-card->pos());
+    QTest::mouseClick(card, Qt::LeftButton, {}, inside.topLeft() + QPoint(5, 15));
+    ASSERT_TRUE(QTest::qWaitFor([card] { return card->hasKeyboard(); }, 2000));
+    QTest::keyClick(card, Qt::Key_Escape);
     EXPECT_FALSE(main->model().hover().showingNews());
-    EXPECT_FALSE(compact().newsCard()->isVisible());
+    EXPECT_FALSE(card->isVisible());
 }
 
 TEST_F(MainViewTest, thePetsHelpShowsBesideAnOpenCardWithoutCoveringIt)
