@@ -163,6 +163,35 @@ def card_has_keyboard():
     return card is not None and run("xdotool", "getwindowfocus").strip() == card
 
 
+def tooltip_shown(a11y, text):
+    """Whether a tooltip saying this shows (the controls bearing the same name are buttons)."""
+    return any(a11y.is_showing(node) for node in a11y.named(re.escape(text), r"tool tip|label|window"))
+
+
+def orange_pixels(path):
+    """How many pixels of a screenshot are the title's hover orange (#FFC066, anti-aliased over the dark card)."""
+    width, height, pixel = read_png(path)
+    count = 0
+    for y in range(height):
+        for x in range(width):
+            r, g, b = pixel(x, y)
+            count += r > 150 and 0.6 * r < g < 0.85 * r and b < 0.6 * r
+    return count
+
+
+def brightest(path):
+    """The brightest channel value of a screenshot: a glyph drawn more opaque under the pointer is brighter."""
+    width, height, pixel = read_png(path)
+    return max(max(pixel(x, y)) for y in range(height) for x in range(width))
+
+
+def title_shot(a11y, node, path):
+    x, y, w, h = a11y.extents(node)
+    # Plain 8-bit RGB, as read_png reads it.
+    run("import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", f"PNG24:{path}")
+    return path
+
+
 def wait_for_rows(a11y, expected, timeout=15):
     return wait_for(lambda: rows(a11y) == expected, timeout) is not None
 
@@ -333,6 +362,38 @@ def main():
             x, y, w, h = geometry(card)
             run("import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", shot)
             check(os.path.exists(shot), f"screenshot saved to {shot}")
+
+        # ---- The card's controls answer the pointer: a title lights up, each control's tooltip shows ----
+        card_node = news_card(a11y)
+        first = a11y.all("list item", root=card_node)[0] if card_node is not None else None
+        title = a11y.one("push button", re.escape(newest), root=first) if first is not None else None
+        if check(title is not None, "the newest title is there to point at"):
+            plain = orange_pixels(title_shot(a11y, title, os.path.join(options.artifacts, "e2e-news-title.png")))
+            run("xdotool", "mousemove", *map(str, a11y.centre_of(title)))
+            # At once, not at some later repaint.
+            time.sleep(0.3)
+            shot = os.path.join(options.artifacts, "e2e-news-title-hovered.png")
+            lit = orange_pixels(title_shot(a11y, title, shot))
+            check(plain < 20 and lit > 200, f"the title under the pointer turns orange: {plain} orange pixels before, {lit} after")
+            check(wait_for(lambda: tooltip_shown(a11y, "在浏览器中打开原文"), 2.5) is not None,
+                  "resting on a title shows 在浏览器中打开原文")
+            for name, root in (("刷新", card_node), ("隐藏此条", first)):
+                control = a11y.one("push button", name, root=root)
+                if check(control is not None, f"the card has its {name} button"):
+                    # Off every control, its tooltip gone, first.
+                    x, y, w, h = geometry(window_titled(CARD_TITLE))
+                    run("xdotool", "mousemove", str(x + 16), str(y + 24))
+                    wait_for(lambda: not any(tooltip_shown(a11y, text) for text in ("在浏览器中打开原文", "刷新")), 3)
+                    shot = os.path.join(options.artifacts, "e2e-news-glyph.png")
+                    plain = brightest(title_shot(a11y, control, shot))
+                    run("xdotool", "mousemove", *map(str, a11y.centre_of(control)))
+                    time.sleep(0.3)
+                    lit = brightest(title_shot(a11y, control, shot))
+                    check(lit >= plain + 25, f"{name} brightens under the pointer: {plain} before, {lit} after")
+                    check(wait_for(lambda: tooltip_shown(a11y, name), 2.5) is not None, f"resting on it shows {name}")
+            shot = os.path.join(options.artifacts, "e2e-news-card-tooltip.png")
+            x, y, w, h = geometry(window_titled(CARD_TITLE))
+            run("import", "-window", "root", "-crop", f"{w + 80}x{h + 40}+{x}+{y}", shot)
 
         # ---- A title opens its article through the program's one opener ----
         title = wait_for(lambda: a11y.one("push button", re.escape(newest), root=news_card(a11y)), 5)

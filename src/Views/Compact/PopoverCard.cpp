@@ -35,6 +35,8 @@ PopoverCard::PopoverCard(const QString &title, int width, int padding, int spaci
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // Qt shows tooltips only in the active window otherwise, and the card is rarely that.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setFocusPolicy(Qt::NoFocus);
     setWindowTitle(title);
     setAccessibleName(title);

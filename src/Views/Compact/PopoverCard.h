@@ -10,8 +10,8 @@ class QVBoxLayout;
 
 // A small dark card floating beside the compact pet, in a window of its own
 // that sits above the desktop and shows without taking the keyboard: rounded
-// corners (16 px), a thin white outline and a soft shadow below. It reports
-// the pointer entering and leaving it.
+// corners (16 px), a thin white outline and a soft shadow below. Its tooltips
+// show all the same. It reports the pointer entering and leaving it.
 class PopoverCard : public QWidget {
     Q_OBJECT
 public:
