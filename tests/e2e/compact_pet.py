@@ -226,7 +226,22 @@ def main():
             shot = os.path.join(options.artifacts, "e2e-compact-pet-help.png")
             run("import", "-window", "root", "-crop", f"{right - left}x{bottom - top}+{left}+{top}", shot)
             check(os.path.exists(shot), f"screenshot saved to {shot}")
+            check(not overlaps((tx, ty, tw, th), pet_square(geometry(window))),
+                  f"the help at {(tx, ty, tw, th)} leaves the pet's face at {pet_square(geometry(window))} uncovered")
 
+        # ---- The toolbar's tooltips: beside its column, none over another button, each showing in turn ----
+        buttons = {label: a11y.one_showing("push button", label) for label in ("热门资讯", "调试", "设置")}
+        if check(all(buttons.values()), "the toolbar shows its three buttons"):
+            places = {label: a11y.extents(node) for label, node in buttons.items()}
+            for label, tip_text in (("热门资讯", "热门资讯"), ("调试", "调试当前宠物素材"), ("设置", "设置")):
+                run("xdotool", "mousemove", *map(str, a11y.centre_of(buttons[label])))
+                tip = wait_for(lambda: tooltip_at(a11y, tip_text), 2.5)
+                if check(tip is not None, f"resting on {label} shows its tooltip {tip_text} within 2 s"):
+                    covered = [other for other, place in places.items() if overlaps(tip, place)]
+                    check(not covered, f"the tooltip {tip_text} at {tip} covers no button: {covered}")
+            shot = os.path.join(options.artifacts, "e2e-compact-toolbar-tooltip.png")
+            px, py, pw, ph = geometry(window)
+            run("import", "-window", "root", "-crop", f"{pw + 300}x{ph + 40}+{px - 300}+{py - 20}", shot)
         run("xdotool", "mousemove", "10", "10")
         check(wait_for(lambda: window_titled("核心仓位") is None, 3) is not None, "leaving the pet closes the card")
 
@@ -345,6 +360,30 @@ def main():
         check(wait_for(lambda: "IsViewable" in run("xwininfo", "-id", window), 3) is not None,
               "the pet shows on another workspace after the restart")
         run("xdotool", "set_desktop", "0")
+
+        # ---- At the bottom-left corner the help still leaves the pet's face and its card uncovered ----
+        x, y = pet_centre()
+        drag_pet([(x + (60 - x) * i // 20, y + (SCREEN[1] - 20 - y) * i // 20) for i in range(1, 21)])
+        corner = wait_for(lambda: (place := pet_geometry())[0] == 0 and place[1] + place[3] == SCREEN[1] and place, 3)
+        check(corner, f"the pet dragged into the bottom-left corner lies there: {pet_geometry()}")
+        run("xdotool", "mousemove", "640", "10")
+        time.sleep(0.6)
+        run("xdotool", "mousemove", *map(str, pet_centre()))
+        card = wait_for(lambda: window_titled("核心仓位"), 5)
+        tip = wait_for(lambda: help_window(card), 5) if card is not None else None
+        if check(tip is not None, "at the bottom-left corner resting on the pet shows its help"):
+            place = geometry(pet_window())
+            check(not overlaps(geometry(tip), pet_square(place)) and not overlaps(geometry(tip), geometry(card)),
+                  f"the help at {geometry(tip)} covers neither the pet's face at {pet_square(place)} "
+                  f"nor the card at {geometry(card)}")
+            tx, ty, tw, th = geometry(tip)
+            cx, cy, cw, ch = geometry(card)
+            left, top = 0, min(ty, cy, place[1]) - 10
+            right, bottom = max(tx + tw, cx + cw, place[0] + place[2]) + 10, SCREEN[1]
+            shot = os.path.join(options.artifacts, "e2e-compact-pet-help-bottom-left.png")
+            run("import", "-window", "root", "-crop", f"{right - left}x{bottom - top}+{left}+{top}", shot)
+        run("xdotool", "mousemove", "640", "10")
+        wait_for(lambda: window_titled("核心仓位") is None, 3)
 
         # ---- Double click quits; the holdings were saved ----
         run("xdotool", "mousemove", *map(str, pet_centre()), "click", "--repeat", "2", "--delay", "120", "1")

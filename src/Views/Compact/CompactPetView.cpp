@@ -11,6 +11,7 @@
 #include "Views/Compact/CompactPositionsCard.h"
 #include "Views/Compact/CompactToolbar.h"
 #include "Views/Compact/HoverReporter.h"
+#include "Views/Compact/ShownTooltip.h"
 #include "Views/Pet/AnimatedTallypupView.h"
 #include "Views/Pet/MainViewPet.h"
 #include "Views/Shell/MainPetWindow.h"
@@ -241,21 +242,9 @@ bool CompactPetView::event(QEvent *event)
     return QWidget::event(event);
 }
 
-QWidget *CompactPetView::shownHelp() const
-{
-    if (!QToolTip::isVisible() || QToolTip::text() != toolTip())
-        return nullptr;
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (window->objectName() == u"qtooltip_label"_s && window->isVisible())
-            return window;
-    }
-    return nullptr;
-}
-
 void CompactPetView::placeHelpClearOfCards()
 {
-    QWidget *help = shownHelp();
+    QWidget *help = shownTooltip(toolTip());
     if (!help)
         return;
     QList<QRect> cards;
@@ -264,8 +253,9 @@ void CompactPetView::placeHelpClearOfCards()
             cards.append(card->geometry());
     }
     const QRect view(mapToGlobal(QPoint(0, 0)), size());
-    const QRect placed = MainWindowGeometry::helpTipFrame(help->geometry(), view, cards, usableAreaForFrame(view, view),
-                                                          PopoverCard::anchorGap);
+    const QRect pet(mapToGlobal(petSquare().topLeft()), petSquare().size());
+    const QRect placed = MainWindowGeometry::helpTipFrame(help->geometry(), view, pet, cards,
+                                                          usableAreaForFrame(view, view), PopoverCard::anchorGap);
     if (placed != help->geometry())
         help->move(placed.topLeft());
 }

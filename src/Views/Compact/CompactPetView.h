@@ -61,8 +61,6 @@ private:
     void applyHover();
     void applyCards();
     void layoutLayers();
-    // The pet's help tooltip while it shows, else none.
-    QWidget *shownHelp() const;
     void placeHelpClearOfCards();
     // A press anywhere but on the news card or its button closes the card,
     // on another program's window too, as does the program losing the

@@ -26,6 +26,8 @@ public:
     QRect discRect() const;
 
 protected:
+    // Its tooltip beside the column, where it covers no other button.
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool hitButton(const QPoint &position) const override;
 

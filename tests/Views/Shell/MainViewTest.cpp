@@ -473,7 +473,9 @@ TEST_F(MainViewTest, thePetsHelpShowsBesideAnOpenCardWithoutCoveringIt)
     QWidget *help = askForHelp();
     ASSERT_NE(help, nullptr);
     EXPECT_FALSE(help->geometry().intersects(compact().positionsCard()->cardGeometry()));
-    EXPECT_TRUE(help->geometry().intersects(main->geometry())) << "the help stays by the pet";
+    const QRect pet(compact().mapToGlobal(compact().petSquare().topLeft()), compact().petSquare().size());
+    EXPECT_FALSE(help->geometry().intersects(pet)) << "the help leaves the pet in sight";
+    EXPECT_TRUE(help->geometry().intersects(main->geometry().adjusted(-20, -20, 20, 20))) << "the help stays by the pet";
 
     main->model().hover().setHoveringCompact(false);
     main->model().hover().setShowingNews(true);
