@@ -59,6 +59,13 @@ QMargins PopoverCard::shadowRoom() const
     return {shadowBlur / 2 + 2, shadowBlur / 2, shadowBlur / 2 + 2, shadowBlur / 2 + shadowDrop + 2};
 }
 
+QRect PopoverCard::placingArea(const QRect &anchor) const
+{
+    // The card keeps its shadow's room from every edge of the screen: the
+    // whole window stays on it.
+    return usableAreaForFrame(anchor, anchor).marginsRemoved(shadowRoom());
+}
+
 QRect PopoverCard::cardGeometry() const
 {
     return geometry().marginsRemoved(shadowRoom());
@@ -74,8 +81,7 @@ void PopoverCard::showBeside(const QRect &anchor)
     adjustSize();
     const QMargins room = shadowRoom();
     const QSize card = size().shrunkBy(room);
-    const QRect area = usableAreaForFrame(anchor, anchor);
-    const QRect placed = MainWindowGeometry::popoverFrame(anchor, card, area, anchorGap);
+    const QRect placed = MainWindowGeometry::popoverFrame(anchor, card, placingArea(anchor), anchorGap);
     setGeometry(placed.marginsAdded(room));
     show();
 }
@@ -98,10 +104,9 @@ void PopoverCard::followContent()
         return;
     const QPoint topLeft = geometry().topLeft();
     adjustSize();
-    const QRect area = usableAreaForFrame(m_anchor, m_anchor);
     const QRect card = MainWindowGeometry::keptOnScreen({topLeft + QPoint(shadowRoom().left(), shadowRoom().top()),
                                                         size().shrunkBy(shadowRoom())},
-                                                       area);
+                                                       placingArea(m_anchor));
     setGeometry(card.marginsAdded(shadowRoom()));
 }
 

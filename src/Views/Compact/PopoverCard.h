@@ -57,6 +57,8 @@ protected:
 
 private:
     QMargins shadowRoom() const;
+    // Where the card itself may lie beside this anchor.
+    QRect placingArea(const QRect &anchor) const;
 
     int m_width;
     QRect m_anchor;

@@ -404,14 +404,20 @@ TEST_F(MainViewTest, theNewsCardOpensBesideThePetAndKeepsItsTopAsItemsGo)
         items.append(StockNews{u"cls-%1"_s.arg(i), u"快讯"_s, u"第%1条"_s.arg(i), QString(), std::nullopt, QDateTime(), false});
     store.news().setNewsItems(items);
     CompactNewsCard *card = compact().newsCard();
-    // The default place, bottom right, and one in the screen's top-left corner.
-    for (const QPoint place : {Geometry::defaultCompactFrame(main->size(), area()).topLeft(), area().topLeft()}) {
+    // The default place, bottom right, and the screen's other corners: the
+    // card keeps its margin (its window with the shadow) on the screen.
+    const QRect screen = area();
+    const QSize pet = main->size();
+    const QPoint places[] = {Geometry::defaultCompactFrame(pet, screen).topLeft(), screen.topLeft(),
+                             QPoint(screen.right() + 1 - pet.width(), screen.top()),
+                             QPoint(screen.left(), screen.bottom() + 1 - pet.height())};
+    for (const QPoint place : places) {
         main->move(place);
         main->model().hover().updateCompactPetHover(true);
         compact().toolbar()->newsButton()->click();
         ASSERT_TRUE(card->isVisible());
         EXPECT_FALSE(card->cardGeometry().intersects(main->geometry()));
-        EXPECT_TRUE(area().contains(card->cardGeometry()));
+        EXPECT_TRUE(screen.contains(card->geometry())) << "pet at " << place.x() << ',' << place.y();
         main->model().hover().setShowingNews(false);
     }
 
