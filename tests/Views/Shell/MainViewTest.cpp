@@ -1,9 +1,11 @@
+#include "ViewModels/Dashboard/DashboardFrame.h"
 #include "ViewModels/Shell/DragWalk.h"
 #include "ViewModels/Shell/MainWindowGeometry.h"
 #include "ViewModels/Shared/MarketFormatting.h"
 #include "Views/Pet/AnimatedTallypupView.h"
 #include "Views/Pet/ReturnLockIndicator.h"
 #include "Views/Compact/CompactNewsCard.h"
+#include "Views/Dashboard/DashboardTabStrip.h"
 #include "Views/Dashboard/DashboardTopBar.h"
 #include "Views/Dashboard/DashboardView.h"
 #include "Views/Dashboard/MarketDashboardView.h"
@@ -450,6 +452,27 @@ TEST_F(MainViewTest, escapeClosesTheNewsCardOnlyOnceTheCardHasTheKeyboard)
     QTest::keyClick(card, Qt::Key_Escape);
     EXPECT_FALSE(main->model().hover().showingNews());
     EXPECT_FALSE(card->isVisible());
+}
+
+TEST_F(MainViewTest, theGrowingDashboardShowsItsPanelAloneUntilItHasItsSize)
+{
+    WindowFrameAnimation::setEnabled(true);
+    main->toggleExpanded(true);
+    DashboardView *dashboard = main->expandedView();
+    ASSERT_TRUE(dashboard->isVisible());
+    // On the way from the pet's size it passes the small window's: no layout shows before the final one.
+    EXPECT_TRUE(dashboard->isGrowing());
+    EXPECT_FALSE(dashboard->topBar()->isVisible());
+    EXPECT_FALSE(dashboard->tabStrip()->isVisible());
+    EXPECT_EQ(dashboard->content(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([dashboard] { return !dashboard->isGrowing(); }, 2000));
+    // Grown, the layout of the size it has.
+    EXPECT_EQ(main->geometry(), Geometry::expandedTargetFrame({980, 700}, area()));
+    EXPECT_EQ(dashboard->usesPeekLayout(), DashboardFrame::usesPeekLayout(QSizeF(dashboard->size())));
+    EXPECT_TRUE(dashboard->topBar()->isVisible());
+    EXPECT_EQ(dashboard->tabStrip()->isVisible(), !dashboard->usesPeekLayout());
+    ASSERT_NE(dashboard->content(), nullptr);
+    EXPECT_TRUE(dashboard->content()->isVisible());
 }
 
 TEST_F(MainViewTest, thePetsHelpShowsBesideAnOpenCardWithoutCoveringIt)
