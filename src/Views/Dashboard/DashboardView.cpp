@@ -12,6 +12,8 @@
 #include <QPaintEvent>
 #include <QPainterPath>
 
+#include <cstdlib>
+
 using namespace Qt::Literals::StringLiterals;
 namespace Frame = DashboardFrame;
 
@@ -148,7 +150,8 @@ void DashboardView::showEvent(QShowEvent *event)
 void DashboardView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (m_growingTo && size() == *m_growingTo)
+    // Within a pixel: a fractional scale rounds the window's size either way.
+    if (m_growingTo && std::abs(width() - m_growingTo->width()) <= 1 && std::abs(height() - m_growingTo->height()) <= 1)
         stopGrowing();
     else
         relayout();

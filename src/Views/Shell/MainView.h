@@ -32,8 +32,9 @@ public:
     // After a move the window is put back on its screen once this long has
     // passed with the button up (the window manager may still be moving it).
     static constexpr std::chrono::milliseconds keepOnScreenDelay{250};
-    // How long a grown dashboard waits for its final size after the animation.
-    static constexpr std::chrono::milliseconds growthSettleDelay{150};
+    // How long a grown dashboard waits for its final size after the animation
+    // (the window manager may be slow to apply it, or keep the window smaller).
+    static constexpr std::chrono::milliseconds growthSettleDelay{1000};
 
     MainView(PetStore &store, PetDebugState &debugState, ViewSettings &viewSettings, bool isDebugWindow,
              MainViewModel::WindowOpener openWindow = {}, QWidget *parent = nullptr);
