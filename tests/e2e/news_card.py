@@ -203,7 +203,7 @@ def stored_hidden(session):
 
 def main():
     options = arguments()
-    a11y = accessibility_or_skip()
+    a11y = accessibility_or_skip(("openbox", "xdotool", "xprop", "xwininfo", "import", "xev", "stdbuf"))
     if a11y is None:
         return SKIP
 
