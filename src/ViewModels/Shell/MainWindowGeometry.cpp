@@ -225,15 +225,23 @@ QRect helpTipFrame(const QRect &tip, const QRect &window, const QRect &pet, cons
     return tip;
 }
 
-QRect toolbarTipFrame(QSize tip, const QRect &button, const QRect &column, const QRect &area, int gap)
+QRect toolbarTipFrame(QSize tip, const QRect &button, const QRect &column, const QList<QRect> &cards,
+                      const QRect &area, int gap)
 {
-    const int right = column.x() + column.width() + gap;
-    const bool fitsRight = right + tip.width() <= area.x() + area.width();
-    const int x = fitsRight ? right : column.x() - gap - tip.width();
     const double y = button.y() + button.height() / 2.0 - tip.height() / 2.0;
     const int top = std::clamp(pixels(y), area.y(), std::max(area.y(), area.y() + area.height() - tip.height()));
-    const int left = std::clamp(x, area.x(), std::max(area.x(), area.x() + area.width() - tip.width()));
-    return {QPoint(left, top), tip};
+    const QRect right(QPoint(column.x() + column.width() + gap, top), tip);
+    const QRect left(QPoint(column.x() - gap - tip.width(), top), tip);
+    const auto clear = [&](const QRect &place) {
+        return std::none_of(cards.cbegin(), cards.cend(), [&](const QRect &card) { return card.intersects(place); });
+    };
+    QRect placed = right;
+    if (!area.contains(right) || !clear(right)) {
+        if (area.contains(left) && (clear(left) || !area.contains(right)))
+            placed = left;
+    }
+    placed.moveLeft(std::clamp(placed.x(), area.x(), std::max(area.x(), area.x() + area.width() - tip.width())));
+    return placed;
 }
 
 } // namespace MainWindowGeometry

@@ -104,8 +104,11 @@ QRect helpTipFrame(const QRect &tip, const QRect &window, const QRect &pet, cons
                    const QRect &area, int gap);
 
 // A toolbar button's tooltip of this size beside the `column` of buttons, at
-// the `button`'s height: right of the column when it fits `area`, else left
-// of it; inside the area, never over another button of the column.
-QRect toolbarTipFrame(QSize tip, const QRect &button, const QRect &column, const QRect &area, int gap);
+// the `button`'s height, never over another button of the column: right of
+// the column, else left of it, the first side that fits `area` and covers
+// none of the open `cards`; the first that fits when both cover one; inside
+// the area.
+QRect toolbarTipFrame(QSize tip, const QRect &button, const QRect &column, const QList<QRect> &cards,
+                      const QRect &area, int gap);
 
 } // namespace MainWindowGeometry

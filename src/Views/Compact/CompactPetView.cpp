@@ -57,6 +57,7 @@ CompactPetView::CompactPetView(MainViewModel &model, std::function<void()> onCli
             [this](bool hovering) { m_model.hover().updateCompactPositionsHover(hovering); });
     connect(m_newsCard, &PopoverCard::hoverChanged, this,
             [this](bool hovering) { m_model.hover().updateCompactNewsHover(hovering); });
+    m_toolbar->setOpenCards([this] { return openCards(); });
     connect(m_toolbar->newsButton(), &QAbstractButton::clicked, this, [this] { m_model.toggleNews(); });
     connect(m_toolbar->debugButton(), &QAbstractButton::clicked, this, [this] { m_model.openDebugPanel(); });
     connect(m_toolbar->settingsButton(), &QAbstractButton::clicked, this, [this] { m_model.openPreferences(); });
@@ -242,16 +243,22 @@ bool CompactPetView::event(QEvent *event)
     return QWidget::event(event);
 }
 
-void CompactPetView::placeHelpClearOfCards()
+QList<QRect> CompactPetView::openCards() const
 {
-    QWidget *help = shownTooltip(toolTip());
-    if (!help)
-        return;
     QList<QRect> cards;
     for (const PopoverCard *card : {static_cast<PopoverCard *>(m_positionsCard), static_cast<PopoverCard *>(m_newsCard)}) {
         if (card->isVisible())
             cards.append(card->geometry());
     }
+    return cards;
+}
+
+void CompactPetView::placeHelpClearOfCards()
+{
+    QWidget *help = shownTooltip(toolTip());
+    if (!help)
+        return;
+    const QList<QRect> cards = openCards();
     const QRect view(mapToGlobal(QPoint(0, 0)), size());
     const QRect pet(mapToGlobal(petSquare().topLeft()), petSquare().size());
     const QRect placed = MainWindowGeometry::helpTipFrame(help->geometry(), view, pet, cards,

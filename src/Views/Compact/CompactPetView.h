@@ -61,6 +61,8 @@ private:
     void applyHover();
     void applyCards();
     void layoutLayers();
+    // Where the open cards lie on the screen, their windows' shadows included.
+    QList<QRect> openCards() const;
     void placeHelpClearOfCards();
     // A press anywhere but on the news card or its button closes the card,
     // on another program's window too, as does the program losing the

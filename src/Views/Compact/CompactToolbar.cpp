@@ -66,12 +66,12 @@ bool CompactToolbarButton::event(QEvent *event)
         return QAbstractButton::event(event);
     // Qt puts it below the pointer, over the next button down.
     QWidget *tip = showTooltipLettingThePointerThrough(this, *static_cast<QHelpEvent *>(event));
-    const QWidget *column = parentWidget();
+    const auto *column = qobject_cast<const CompactToolbar *>(parentWidget());
     if (!tip || !column)
         return true;
     const QRect button(mapToGlobal(QPoint(0, 0)), size());
     const QRect buttons(column->mapToGlobal(QPoint(0, 0)), column->size());
-    const QRect placed = MainWindowGeometry::toolbarTipFrame(tip->size(), button, buttons,
+    const QRect placed = MainWindowGeometry::toolbarTipFrame(tip->size(), button, buttons, column->openCards(),
                                                              usableAreaForFrame(buttons, buttons), tipGap);
     tip->move(placed.topLeft());
     return true;

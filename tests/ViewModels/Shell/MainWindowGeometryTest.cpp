@@ -246,13 +246,19 @@ TEST(MainWindowGeometry, aToolbarTipLiesBesideTheColumnAtItsButtonsHeight)
     const QRect news(1212, 537, 29, 29);
     const QRect debug(1212, 574, 25, 25);
     // Right of the column when the screen has room, at the button's middle.
-    EXPECT_EQ(toolbarTipFrame(tip, news, column, laptop, 8), QRect(1254, 541, 120, 21));
-    EXPECT_EQ(toolbarTipFrame(tip, debug, column, laptop, 8), QRect(1254, 576, 120, 21));
+    EXPECT_EQ(toolbarTipFrame(tip, news, column, {}, laptop, 8), QRect(1254, 541, 120, 21));
+    EXPECT_EQ(toolbarTipFrame(tip, debug, column, {}, laptop, 8), QRect(1254, 576, 120, 21));
     // Otherwise left of it, over none of the other buttons.
     const QRect narrow(0, 0, 1300, 800);
-    EXPECT_EQ(toolbarTipFrame(tip, debug, column, narrow, 8), QRect(1079, 576, 120, 21));
+    EXPECT_EQ(toolbarTipFrame(tip, debug, column, {}, narrow, 8), QRect(1079, 576, 120, 21));
+    // Left of it too when a card opened on the right lies there; still right when the card is on both.
+    const QRect cardRight(1256, 560, 168, 120);
+    EXPECT_EQ(toolbarTipFrame(tip, debug, column, {cardRight}, laptop, 8), QRect(1079, 576, 120, 21));
+    const QRect wide(1000, 560, 500, 120);
+    EXPECT_EQ(toolbarTipFrame(tip, debug, column, {wide}, laptop, 8), QRect(1254, 576, 120, 21));
     // Kept inside the area at its top.
-    EXPECT_EQ(toolbarTipFrame(tip, QRect(1212, 0, 29, 29), QRect(1207, 0, 39, 101), laptop, 8).topLeft(), QPoint(1254, 25));
+    EXPECT_EQ(toolbarTipFrame(tip, QRect(1212, 0, 29, 29), QRect(1207, 0, 39, 101), {}, laptop, 8).topLeft(),
+              QPoint(1254, 25));
 }
 
 TEST(WindowResize, handlesFollowTheEdgesButLeaveTheTopOfTheSidesToTheDashboard)
