@@ -382,6 +382,16 @@ def main():
             right, bottom = max(tx + tw, cx + cw, place[0] + place[2]) + 10, SCREEN[1]
             shot = os.path.join(options.artifacts, "e2e-compact-pet-help-bottom-left.png")
             run("import", "-window", "root", "-crop", f"{right - left}x{bottom - top}+{left}+{top}", shot)
+        # After the drags (the window manager took their presses and releases), the toolbar still answers the pointer.
+        buttons = {label: a11y.one_showing("push button", label) for label in ("热门资讯", "调试", "设置")}
+        if check(all(buttons.values()) and card is not None, "the toolbar shows beside the card after the drags"):
+            places = [a11y.extents(node) for node in buttons.values()] + [geometry(card)]
+            for label, tip_text in (("热门资讯", "热门资讯"), ("调试", "调试当前宠物素材")):
+                run("xdotool", "mousemove", *map(str, a11y.centre_of(buttons[label])))
+                tip = wait_for(lambda: tooltip_at(a11y, tip_text), 2.5)
+                if check(tip is not None, f"after the drags resting on {label} shows {tip_text} within 2 s"):
+                    check(not any(overlaps(tip, place) for place in places),
+                          f"the tooltip {tip_text} at {tip} covers neither another button nor the card")
         run("xdotool", "mousemove", "640", "10")
         wait_for(lambda: window_titled("核心仓位") is None, 3)
 
