@@ -301,6 +301,12 @@ def main():
             run("xdotool", "mousemove", *map(str, pet_centre()))
             check(wait_for(lambda: window_titled("核心仓位"), 5) is not None, "pointing at the pet opens its positions card")
             check(typing.gets("b", "Escape"), f"with the pet's toolbar and positions card up it gets every key: {typing.keys()}")
+            positions = window_titled("核心仓位")
+            if positions is not None:
+                px, py, pw, ph = geometry(positions)
+                run("xdotool", "mousemove", str(px + pw // 2), str(py + ph // 2), "click", "1")
+                time.sleep(0.3)
+                check(typing.gets("h", "Escape"), f"a click on the positions card takes no key: {typing.keys()}")
             check(open_card(a11y, click=True), "a click on the news button opens the card beside the window typed in")
             time.sleep(0.5)
             check(typing.has_keyboard(), f"the click leaves the keyboard where it was: {run('xdotool', 'getwindowfocus')}")
