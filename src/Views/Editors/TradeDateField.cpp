@@ -34,10 +34,7 @@ const QString kWeekdayLabels[] = {u"日"_s, u"一"_s, u"二"_s, u"三"_s, u"四"
 
 QFont monospaced(int pixels, QFont::Weight weight)
 {
-    QFont font = SheetKit::font(pixels, weight);
-    font.setFamily(u"monospace"_s);
-    font.setStyleHint(QFont::Monospace);
-    return font;
+    return SheetKit::monospaced(SheetKit::font(pixels, weight));
 }
 
 } // namespace

@@ -917,14 +917,14 @@ TEST_F(PositionsEditorViewTest, theHeaderMessageFollowsTheRowsAndIsShownWhole)
     open({});
     // Names as some brokers print them in full.
     import().setImportedPositions({holding(u"景顺长城纳斯达克科技市值加权交易型开放式指数证券投资基金"_s, std::nullopt, 1, 1),
-                                   holding(u"中概互联网ETF易方达"_s, std::nullopt, 1, 1),
+                                   holding(u"易方达中证海外中国互联网50交易型开放式指数证券投资基金"_s, std::nullopt, 1, 1),
                                    holding(u"标普500ETF博时"_s, std::nullopt, 1, 1),
                                    holding(u"恒生科技指数ETF"_s, std::nullopt, 1, 1),
                                    holding(u"日经225ETF"_s, std::nullopt, 1, 1)});
     ImportedPositionsPreview *review = editor->importedPositionsPreview();
     QTest::mouseClick(review->applyButton(), Qt::LeftButton);
-    const QString message = u"请先为「景顺长城纳斯达克科技市值加权交易型开放式指数证券投资基金、中概互联网ETF易方达、"
-                            u"标普500ETF博时等 5 条」手动输入证券代码"_s;
+    const QString message = u"请先为「景顺长城纳斯达克科技市值加权交易型开放式指数证券投资基金、"
+                            u"易方达中证海外中国互联网50交易型开放式指数证券投资基金、标普500ETF博时等 5 条」手动输入证券代码"_s;
     EXPECT_EQ(review->messageText(), message);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QLabel *shown = nullptr;
@@ -942,7 +942,9 @@ TEST_F(PositionsEditorViewTest, theHeaderMessageFollowsTheRowsAndIsShownWhole)
     QList<ImportedPositionCard *> cards = review->cards();
     retype(cards[0]->symbolField(), u"sz159509"_s);
     retype(cards[2]->nameField(), u"标普500ETF"_s);
-    EXPECT_EQ(review->messageText(), u"请先为「中概互联网ETF易方达、标普500ETF、恒生科技指数ETF等 4 条」手动输入证券代码"_s);
+    EXPECT_EQ(review->messageText(),
+              u"请先为「易方达中证海外中国互联网50交易型开放式指数证券投资基金、标普500ETF、恒生科技指数ETF等 4 条」"
+              u"手动输入证券代码"_s);
     for (ImportedPositionCard *card : cards.mid(1))
         retype(card->symbolField(), u"sh513050"_s);
     EXPECT_FALSE(import().screenshotImportMessage()) << "every row it named has a code";
