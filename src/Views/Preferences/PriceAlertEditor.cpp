@@ -218,9 +218,7 @@ PriceAlertEditor::PriceAlertEditor(const Position &position, double currentPrice
     warning->addWidget(PreferenceStyle::label(u"提醒价格必须大于 0，且跌到价格必须低于涨到价格"_s, 9, QFont::Medium, orange, true), 1);
     // Its room is kept: a band passing through an invalid one while a price
     // is typed ("1" on the way to "12") must not push the buttons about.
-    QSizePolicy warningPolicy = m_warning->sizePolicy();
-    warningPolicy.setRetainSizeWhenHidden(true);
-    m_warning->setSizePolicy(warningPolicy);
+    KitFields::keepRoom(m_warning);
     auto *underBoxes = new QVBoxLayout;
     underBoxes->setSpacing(8);
     underBoxes->addWidget(m_warning);
