@@ -433,7 +433,7 @@ def main():
                                           ("晒收益", "收益海报", "share-poster", (356, None)),
                                           ("自定义指数栏", "自定义指数栏", "index-bar", (400, 580)),
                                           ("宠物商城", "宠物商城", "pet-shop", (440, 560)),
-                                          ("美股延长时段行情设置（夜盘/盘前/盘后）", "美股延长时段行情设置", "brokerage-keys", (460, 420))):
+                                          ("美股延长时段行情设置（夜盘/盘前/盘后）", "美股延长时段行情设置", "brokerage-keys", (460, None))):
             sheet(a11y.one("push button", re.escape(button)), title, name, size)
 
         row = a11y.one_showing("table row", r"贵州茅台 .*")
