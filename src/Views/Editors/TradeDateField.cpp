@@ -255,6 +255,10 @@ TradeDatePopover::TradeDatePopover(TradeRecordEditorModel &model, QWidget *paren
     m_year->setStyleSheet(u"QLineEdit { background: transparent; border: none; padding: 0px;"
                           " color: rgba(255, 255, 255, 224); selection-background-color: rgba(255, 255, 255, 60); }"_s);
     connect(m_year, &QLineEdit::textEdited, this, &TradeDatePopover::yearEdited);
+    connect(m_year, &QLineEdit::editingFinished, this, [this] {
+        m_model.finishDateYearInput();
+        showYearRefusal();
+    });
     yearRow->addWidget(m_year);
     yearRow->addWidget(SheetKit::label(u"年"_s, 9, QFont::DemiBold, white(0.42)));
     quick->addWidget(yearBox);
