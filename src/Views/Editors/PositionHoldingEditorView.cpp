@@ -226,9 +226,9 @@ QWidget *PositionHoldingEditorView::buildAdjustmentSection()
     }
     column->addWidget(track);
 
-    column->addLayout(sideBySide({labeledField(u"本次数量"_s, u"可留空"_s, &HoldingEditorTexts::adjustmentQuantity,
-                                               &m_adjustmentQuantity),
-                                  labeledField(m_model.tradePriceTitle(), u"可留空"_s,
+    column->addLayout(sideBySide({labeledField(u"本次数量"_s, PositionHoldingEditorModel::tradeQuantityPlaceholder(),
+                                               &HoldingEditorTexts::adjustmentQuantity, &m_adjustmentQuantity),
+                                  labeledField(m_model.tradePriceTitle(), m_model.tradePricePlaceholder(),
                                                &HoldingEditorTexts::adjustmentPrice, &m_adjustmentPrice,
                                                &m_adjustmentPriceTitle)}));
 
@@ -313,6 +313,7 @@ void PositionHoldingEditorView::refresh()
     m_backupValue->setAccessibleName(m_model.backupValueTitle());
     m_adjustmentPriceTitle->setText(m_model.tradePriceTitle());
     m_adjustmentPrice->setAccessibleName(m_model.tradePriceTitle());
+    m_adjustmentPrice->setPlaceholderText(m_model.tradePricePlaceholder());
     m_latestPrice->setFigure(m_model.latestPriceText(), code);
     m_nativeValue->setFigure(m_model.nativeValueText(), code);
     m_cnyValue->setFigure(m_model.cnyValueText(), QString());

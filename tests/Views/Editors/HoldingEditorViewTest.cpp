@@ -88,7 +88,9 @@ TEST_F(HoldingEditorViewTest, opensWithTheHoldingAndItsValueInBothCurrencies)
     EXPECT_EQ(editor->quantityField()->text(), u"100"_s);
     EXPECT_EQ(editor->costPriceField()->text(), u"150.1235"_s);
     EXPECT_EQ(editor->backupValueField()->text(), u"5000"_s);
-    EXPECT_EQ(editor->adjustmentQuantityField()->placeholderText(), u"可留空"_s);
+    // What the trade's fields ask for: a buy needs its price, a sell may leave it out.
+    EXPECT_EQ(editor->adjustmentQuantityField()->placeholderText(), u"不加减仓时留空"_s);
+    EXPECT_EQ(editor->adjustmentPriceField()->placeholderText(), u"加仓必填"_s);
     EXPECT_TRUE(editor->adjustmentButton(HoldingAdjustmentKind::add)->isChecked());
     EXPECT_EQ(editor->latestPriceBox()->valueText(), u"200"_s);
     EXPECT_EQ(editor->latestPriceBox()->suffixText(), u"USD"_s);
@@ -297,6 +299,7 @@ TEST_F(HoldingEditorViewTest, aSellWithoutAPriceIsSavedAndABuyWithoutOneIsRefuse
     EXPECT_TRUE(saved.isEmpty()) << "the buy is not dropped";
 
     QTest::mouseClick(editor->adjustmentButton(HoldingAdjustmentKind::reduce), Qt::LeftButton);
+    EXPECT_EQ(editor->adjustmentPriceField()->placeholderText(), u"减仓可留空"_s);
     EXPECT_EQ(editor->adjustmentPriceField()->accessibleDescription(), QString());
     EXPECT_FALSE(reason->isVisible());
     EXPECT_EQ(editor->previewLabel()->text(), u"保存后数量 1500.00，均价成本 150 USD"_s);
