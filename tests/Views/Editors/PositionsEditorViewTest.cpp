@@ -10,6 +10,7 @@
 #include "Views/Editors/PositionScreenshotInput.h"
 #include "Views/Editors/PositionsEditorView.h"
 #include "support/TestPositions.h"
+#include "support/WidgetPixels.h"
 #include "Views/Editors/SheetKit.h"
 #include "Views/Editors/StockSearchResultsPanel.h"
 
@@ -285,6 +286,30 @@ TEST_F(PositionsEditorViewTest, aRefusedNumberStaysInViewWithItsReasonAndTheStor
     retype(row->quantityField(), u"0"_s);
     EXPECT_FALSE(positions()[0].quantity) << "zero still clears it";
     EXPECT_FALSE(row->quantityField()->reasonLabel()->isVisible());
+}
+
+// A reason shows beside the code field, in the room the row keeps: no field of this row or the next moves.
+TEST_F(PositionsEditorViewTest, aReasonAppearingInARowMovesNoFieldOfAnyRow)
+{
+    open({holding(u"贵州茅台"_s, u"sh600519"_s, 52000, 1), holding(u"五粮液"_s, u"sz000858"_s, 8000, -1)});
+    PositionEditorRowView *row = editor->rows()[0];
+    const auto before = WidgetPixels::controlPlaces(editor.get());
+    // The longest reasons, each in its field's column.
+    typeOver(row->valueField(), u"1e15"_s);
+    typeOver(row->quantityField(), u"-1"_s);
+    typeOver(row->costPriceField(), u"1e999"_s);
+    typeOver(row->changeField(), u"-1e15"_s);
+    for (QLineEdit *field : {static_cast<QLineEdit *>(row->valueField()), static_cast<QLineEdit *>(row->quantityField()),
+                             static_cast<QLineEdit *>(row->costPriceField()), static_cast<QLineEdit *>(row->changeField())})
+        EXPECT_FALSE(field->accessibleDescription().isEmpty()) << field->accessibleName().toStdString();
+    EXPECT_EQ(WidgetPixels::movedControls(before, WidgetPixels::controlPlaces(editor.get())), QString());
+    for (QLabel *reason : {row->valueField()->reasonLabel(), row->quantityField()->reasonLabel(),
+                           row->costPriceField()->reasonLabel(), row->changeField()->reasonLabel()}) {
+        EXPECT_TRUE(reason->isVisible());
+        EXPECT_GE(reason->height(), reason->heightForWidth(reason->width())) << "shown whole: " << reason->text().toStdString();
+        EXPECT_LE(reason->mapTo(row, QPoint(0, reason->height())).y(), row->height()) << "inside its row";
+    }
+    editor->grab().save(QCoreApplication::applicationDirPath() + u"/positions-editor-row-reasons-offscreen.png"_s);
 }
 
 // Key by key over the selected figure, then Tab, as a user types.
