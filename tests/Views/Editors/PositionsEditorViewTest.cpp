@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -1016,6 +1017,73 @@ TEST_F(PositionsEditorViewTest, discardingEndsTheReviewAndClearsTheCard)
     EXPECT_FALSE(import().screenshotImportMessage());
     EXPECT_EQ(editor->positionScreenshotInput()->title(), u"上传持仓截图"_s);
     EXPECT_EQ(editor->positionsList()->height(), 166);
+}
+
+// Codes typed into the cards change what the review's notes say; what lies below a note never moves up under
+// the pointer while the review lasts.
+TEST_F(PositionsEditorViewTest, aNoteOfTheReviewGoingMovesNothingBelowIt)
+{
+    open({holding(u"中信证券"_s, u"sh600030"_s, 3000, 1)});
+    import().setImportedPositions({holding(u"苹果公司"_s, std::nullopt, 2100, 0.5), holding(u"苹果"_s, std::nullopt, 900, 0.5),
+                                   holding(u"贵州茅台"_s, u"sh600519"_s, 9000, 1)});
+    ImportedPositionsPreview *review = editor->importedPositionsPreview();
+    QTest::mouseClick(review->applyButton(), Qt::LeftButton);
+    ASSERT_EQ(review->messageText(), u"请先为「苹果公司、苹果」手动输入证券代码"_s);
+    const QList<ImportedPositionCard *> cards = review->cards();
+    retype(cards[0]->symbolField(), u"usAAPL"_s);
+    retype(cards[1]->symbolField(), u"usAAPL"_s);
+    ASSERT_FALSE(review->sharedCodesText().isEmpty());
+    const auto before = WidgetPixels::controlPlaces(editor.get());
+    const int heldHeight = review->height();
+
+    // The shared code corrected: that note and the header's go.
+    retype(cards[1]->symbolField(), u"usMSFT"_s);
+    EXPECT_TRUE(review->sharedCodesText().isEmpty());
+    EXPECT_TRUE(review->messageText().isEmpty());
+    EXPECT_EQ(WidgetPixels::movedControls(before, WidgetPixels::controlPlaces(editor.get())), QString());
+
+    // Another review starts without the room the last one kept.
+    QTest::mouseClick(review->discardButton(), Qt::LeftButton);
+    import().setImportedPositions({holding(u"贵州茅台"_s, u"sh600519"_s, 9000, 1)});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_LT(review->height(), heldHeight) << "the review is as high as what it shows";
+}
+
+// Reaching the last card scrolls the strip; the next review, after a discard or an apply, opens at its first card.
+TEST_F(PositionsEditorViewTest, everyNewReviewOpensAtItsFirstCard)
+{
+    open({});
+    ImportedPositionsPreview *review = editor->importedPositionsPreview();
+    const auto sixRows = [] {
+        QList<Position> out;
+        for (int i = 0; i < 6; ++i)
+            out.append(holding(u"持仓"_s + QString::number(i), u"sh60000"_s + QString::number(i), 1000 + i, 1));
+        return out;
+    };
+    const auto firstCardInView = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return review->cards().first()->mapTo(review->cardStrip()->viewport(), QPoint()).x() >= 0;
+    };
+    for (const bool applied : {false, true}) {
+        SCOPED_TRACE(applied ? "after an apply" : "after a discard");
+        import().setImportedPositions(sixRows());
+        ASSERT_TRUE(firstCardInView());
+        // Tab through the cards' fields to the last one, as a user reaches it.
+        review->cards().first()->nameField()->setFocus(Qt::TabFocusReason);
+        QLineEdit *last = review->cards().last()->symbolField();
+        for (int i = 0; i < 40 && !last->hasFocus(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(last->hasFocus());
+        ASSERT_FALSE(firstCardInView()) << "the strip scrolled to the last card";
+
+        QTest::mouseClick(applied ? review->applyButton() : review->discardButton(), Qt::LeftButton);
+        ASSERT_FALSE(review->isVisible());
+        import().setImportedPositions(sixRows());
+        EXPECT_TRUE(review->isVisible());
+        EXPECT_TRUE(firstCardInView());
+        EXPECT_EQ(review->cardStrip()->horizontalScrollBar()->value(), 0);
+        QTest::mouseClick(review->discardButton(), Qt::LeftButton);
+    }
 }
 
 TEST_F(PositionsEditorViewTest, theAccentFollowsTheColourConvention)
