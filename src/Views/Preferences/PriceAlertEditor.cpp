@@ -65,7 +65,8 @@ public:
         column->setSpacing(5);
         auto *top = new QHBoxLayout;
         top->setSpacing(6);
-        top->addWidget(PreferenceStyle::label(title, 9, QFont::Medium, white(0.5)));
+        // Light enough to read at 3 : 1 on the box's tint in the Han face's thin strokes.
+        top->addWidget(PreferenceStyle::label(title, 9, QFont::Medium, white(0.72)));
         top->addStretch();
         m_percent->setFont(PreferenceStyle::figureFont(9, QFont::Bold));
         m_percent->setAccessibleDescription(title + u" 距最新价"_s);
@@ -298,7 +299,7 @@ QWidget *PriceAlertEditor::makeFooter()
     }
     row->addStretch();
     FlatButton::Look cancelLook = plain;
-    cancelLook.text = white(0.52);
+    cancelLook.text = white(0.6);
     auto *cancel = new FlatButton(u"取消"_s, cancelLook);
     cancel->setAccessibleName(u"取消"_s);
     connect(cancel, &QAbstractButton::clicked, this, &SheetPage::dismiss);
