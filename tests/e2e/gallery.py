@@ -238,7 +238,9 @@ def shown_texts(a11y, root, area):
             role = node.getRoleName()
             extents = a11y.extents(node)
             visible = intersect(extents, clip) if extents[2] > 0 and extents[3] > 0 else None
-            if role in TEXT_ROLES and visible and state.contains(a11y.pyatspi.STATE_ENABLED):
+            # A row scrolled mostly out of view shows a sliver of its margin, not its print: not measured.
+            shown = visible and 2 * visible[3] >= extents[3]
+            if role in TEXT_ROLES and shown and state.contains(a11y.pyatspi.STATE_ENABLED):
                 text = (a11y.text_of(node) if role == "text" else node.name or "").strip()
                 if text:
                     found.append((text, role, visible, extents))
