@@ -6,6 +6,7 @@
 #include "Views/Editors/PetField.h"
 #include "Views/Editors/SheetConfirmation.h"
 #include "Views/Editors/SheetKit.h"
+#include "Views/Kit/KitFields.h"
 #include "Views/Kit/KitScrollArea.h"
 
 #include <QBoxLayout>
@@ -346,17 +347,14 @@ void ImportedPositionsPreview::holdNotesRoom(bool anotherReview)
 {
     for (QWidget *note : {static_cast<QWidget *>(m_message), m_missingHoldings, static_cast<QWidget *>(m_unreadRows),
                           static_cast<QWidget *>(m_sharedCodes)}) {
-        QSizePolicy policy = note->sizePolicy();
         if (anotherReview) {
             note->setMinimumHeight(0);
-            policy.setRetainSizeWhenHidden(false);
+            KitFields::keepRoom(note, false);
         } else if (note->isVisible()) {
             // As the last layout showed it, before its text changes now.
             note->setMinimumHeight(std::max(note->minimumHeight(), note->height()));
-            policy.setRetainSizeWhenHidden(true);
+            KitFields::keepRoom(note);
         }
-        if (policy != note->sizePolicy())
-            note->setSizePolicy(policy);
     }
 }
 

@@ -75,10 +75,12 @@ void showStartWhenLeft(QLineEdit *field)
     new StartWhenLeft(field);
 }
 
-void keepRoom(QWidget *widget)
+void keepRoom(QWidget *widget, bool kept)
 {
     QSizePolicy policy = widget->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
+    if (policy.retainSizeWhenHidden() == kept)
+        return;
+    policy.setRetainSizeWhenHidden(kept);
     widget->setSizePolicy(policy);
 }
 

@@ -14,8 +14,8 @@ namespace KitFields {
 void showStartWhenLeft(QLineEdit *field);
 
 // The widget keeps its room while it is hidden, so showing it (a warning
-// under a form) moves nothing around it.
-void keepRoom(QWidget *widget);
+// under a form) moves nothing around it; `kept` false gives the room up.
+void keepRoom(QWidget *widget, bool kept = true);
 
 // The reason line keeps its room, one line high, while it is hidden or
 // empty, so a reason appearing under a field moves nothing around it.
