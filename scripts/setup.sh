@@ -26,9 +26,10 @@ package=(file)
 # Testing: test frameworks, a private X server and sound server, accessibility
 # and window tools, image tools, a font the recognition fixtures are drawn with,
 # two common Chinese fonts the view tests and the gallery run with a second time
-# (the look must not change with them), a browser that draws a set of
-# fixtures from HTML (tools/ocr-browser), and the desktop-file and package
-# validators. (Python comes with the sets above: speech-dispatcher needs it.)
+# (the look must not change with them), a browser that draws sets of fixtures
+# from HTML (tools/ocr-browser, tools/ocr-broker), and the desktop-file and
+# package validators. (Python comes with the sets above: speech-dispatcher
+# needs it.)
 tests=(
   git libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei fonts-wqy-zenhei fonts-arphic-uming espeak-ng pulseaudio
