@@ -34,13 +34,14 @@ install(CODE [[
   endforeach()
 ]])
 # Read or loaded at run time, so the library scan cannot find them. The pet
-# needs the New York time zone for US sessions, a font with Chinese glyphs,
-# Qt's Chinese translations for its own dialogs and Qt's SVG image plugin for
-# the icons. Speech needs the Qt plugin, the dispatcher and its Mandarin
-# voice; WebP pet sheets and screenshots the image plugins; links a browser
-# opener. (Text recognition's models are in the package; the OpenCV libraries
-# its module links come from the library scan.)
-set(TALLYPUP_PACKAGE_DEPENDS tzdata fonts-noto-cjk qt6-translations-l10n libqt6svg6)
+# needs the New York time zone for US sessions, the fonts it names (Noto Sans
+# CJK for text, DejaVu for figures and symbols), Qt's Chinese translations for
+# its own dialogs and Qt's SVG image plugin for the icons. Speech needs the Qt
+# plugin, the dispatcher and its Mandarin voice; WebP pet sheets and
+# screenshots the image plugins; links a browser opener. (Text recognition's
+# models are in the package; the OpenCV libraries its module links come from
+# the library scan.)
+set(TALLYPUP_PACKAGE_DEPENDS tzdata fonts-noto-cjk fonts-dejavu-core qt6-translations-l10n libqt6svg6)
 set(TALLYPUP_PACKAGE_RECOMMENDS qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng
     qt6-image-formats-plugins xdg-utils)
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/TallypupShlibsInput.cmake CONTENT

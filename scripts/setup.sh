@@ -19,18 +19,20 @@ build=(
 run=(
   qt6-qpa-plugins qt6-image-formats-plugins qt6-translations-l10n qt6-speech-speechd-plugin
   speech-dispatcher speech-dispatcher-espeak-ng
-  tzdata fonts-noto-cjk dbus xdg-utils
+  tzdata fonts-noto-cjk fonts-dejavu-core dbus xdg-utils
 )
 # Making the Debian package (CPack reads ELF files with file(1)).
 package=(file)
 # Testing: test frameworks, a private X server and sound server, accessibility
 # and window tools, image tools, a font the recognition fixtures are drawn with,
-# a browser that draws sets of them from HTML (tools/ocr-browser, tools/ocr-broker), and the
-# desktop-file and package validators. (DejaVu and Python come with
-# the sets above: fontconfig and speech-dispatcher need them.)
+# two common Chinese fonts the view tests and the gallery run with a second time
+# (the look must not change with them), a browser that draws sets of fixtures
+# from HTML (tools/ocr-browser, tools/ocr-broker), and the desktop-file and
+# package validators. (Python comes with the sets above: speech-dispatcher
+# needs it.)
 tests=(
   git libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-wqy-microhei espeak-ng pulseaudio
+  fonts-wqy-microhei fonts-wqy-zenhei fonts-arphic-uming espeak-ng pulseaudio
   xvfb xauth xcompmgr openbox xdotool x11-utils x11-apps imagemagick chromium
   python3-pyatspi at-spi2-core faketime
   desktop-file-utils appstream lintian

@@ -17,6 +17,7 @@
 #include "Store/PetStore.h"
 #include "Views/Shell/AppDelegate.h"
 #include "Views/Shell/AppWindows.h"
+#include "Views/Kit/KitFonts.h"
 #include "Views/Kit/KitMenus.h"
 #include "Views/Kit/KitTranslations.h"
 
@@ -69,6 +70,8 @@ int main(int argc, char **argv)
     // follows each refresh, and refreshes can come farther apart than the pool's
     // 30 s expiry: keep those few threads rather than start new ones each time.
     QThreadPool::globalInstance()->setExpiryTimeout(-1);
+    // The same faces on every machine, whatever fonts it has besides ours.
+    KitFonts::install();
     // Qt's own dialogs and menus speak the interface's language and wear its dark look.
     if (!KitTranslations::install())
         qWarning("Qt's Chinese translations are missing (qt6-translations-l10n); Qt's own dialogs stay in English.");

@@ -238,7 +238,9 @@ def shown_texts(a11y, root, area):
             role = node.getRoleName()
             extents = a11y.extents(node)
             visible = intersect(extents, clip) if extents[2] > 0 and extents[3] > 0 else None
-            if role in TEXT_ROLES and visible and state.contains(a11y.pyatspi.STATE_ENABLED):
+            # A row scrolled mostly out of view shows a sliver of its margin, not its print: not measured.
+            shown = visible and 2 * visible[3] >= extents[3]
+            if role in TEXT_ROLES and shown and state.contains(a11y.pyatspi.STATE_ENABLED):
                 text = (a11y.text_of(node) if role == "text" else node.name or "").strip()
                 if text:
                     found.append((text, role, visible, extents))
@@ -433,7 +435,7 @@ def main():
                                           ("晒收益", "收益海报", "share-poster", (356, None)),
                                           ("自定义指数栏", "自定义指数栏", "index-bar", (400, 580)),
                                           ("宠物商城", "宠物商城", "pet-shop", (440, 560)),
-                                          ("美股延长时段行情设置（夜盘/盘前/盘后）", "美股延长时段行情设置", "brokerage-keys", (460, 420))):
+                                          ("美股延长时段行情设置（夜盘/盘前/盘后）", "美股延长时段行情设置", "brokerage-keys", (460, None))):
             sheet(a11y.one("push button", re.escape(button)), title, name, size)
 
         row = a11y.one_showing("table row", r"贵州茅台 .*")

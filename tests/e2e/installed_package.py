@@ -26,7 +26,7 @@ from tallypup_e2e import (SKIP, FakeServices, Session, check, finish, pet_window
 APP_ID = "app.tallypup.Tallypup"
 # Read at run time, so no library dependency shows them: what the pet needs to start is depended on; what
 # only text recognition, speech, image plugins and links use is recommended.
-RUNTIME_DEPENDS = ("tzdata", "fonts-noto-cjk", "qt6-translations-l10n")
+RUNTIME_DEPENDS = ("tzdata", "fonts-noto-cjk", "fonts-dejavu-core", "qt6-translations-l10n")
 RUNTIME_RECOMMENDS = ("qt6-speech-speechd-plugin", "speech-dispatcher", "speech-dispatcher-espeak-ng",
                       "qt6-image-formats-plugins", "xdg-utils")
 # The libraries only the modules link, loaded on first use.

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #ifdef TALLYPUP_TEST_WIDGETS
+#include "Views/Kit/KitFonts.h"
+
 #include <QApplication>
 using TestApplication = QApplication;
 #else
@@ -35,8 +37,15 @@ int main(int argc, char **argv)
     // environment; never let that need a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Only the project's own fonts, whatever else the machine has, unless the run names other ones.
+    if (qEnvironmentVariableIsEmpty("FONTCONFIG_FILE"))
+        qputenv("FONTCONFIG_FILE", TALLYPUP_TEST_FONTCONFIG);
     TestEnvironment::isolateUserFolders();
     TestApplication app(argc, argv);
+#ifdef TALLYPUP_TEST_WIDGETS
+    // The faces the program draws with.
+    KitFonts::install();
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new LocalEndpointsOnly);
     const int result = RUN_ALL_TESTS();

@@ -19,6 +19,7 @@
 #include "Views/Editors/PositionHoldingEditorView.h"
 #include "Views/Editors/PositionsEditorView.h"
 #include "Views/Editors/TradeRecordEditorView.h"
+#include "Views/Kit/KitFonts.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -83,6 +84,7 @@ int showPositionsEditor(QApplication &app)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    KitFonts::install();
     QCommandLineParser parser;
     parser.setApplicationDescription(
         u"Shows an editor sheet alone: the holding editor for one position, the trade journal editor, or the positions editor."_s);

@@ -4,6 +4,7 @@
 #include "Foundation/Numbers.h"
 #include "Pet/PetAppearance.h"
 #include "Pet/PetReturn.h"
+#include "Views/Kit/KitFonts.h"
 #include "Views/Pet/AnimatedTallypupView.h"
 
 #include <QApplication>
@@ -108,6 +109,7 @@ void schedule(QObject *context, double seconds, std::function<void()> work)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    KitFonts::install();
     app.setApplicationName(u"tallypup-petview"_s);
 
     QCommandLineParser parser;

@@ -14,6 +14,7 @@
 #include "Views/Stage/ControlPanelView.h"
 #include "Views/Stage/PetStageView.h"
 #include "Views/Share/ShareCardView.h"
+#include "Views/Kit/KitFonts.h"
 #include "Views/Sheets/SheetHost.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ using namespace Qt::Literals::StringLiterals;
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    KitFonts::install();
     QApplication::setApplicationName(u"tallypup-stageview"_s);
     QApplication::setApplicationDisplayName(u"豆丁伙伴"_s);
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -43,6 +44,32 @@ std::pair<QList<Window>, WallClock> marketDay(const std::optional<QString> &symb
     if (code.startsWith(u"hk"_s))
         return {{{570, 720}, {780, 960}}, shanghai};
     return {{{570, 690}, {780, 900}}, shanghai};
+}
+
+// The length of the segment a–b inside `box` (Liang–Barsky clipping).
+double lengthInside(QPointF a, QPointF b, const QRectF &box)
+{
+    const QPointF d = b - a;
+    double enter = 0;
+    double leave = 1;
+    const double p[] = {-d.x(), d.x(), -d.y(), d.y()};
+    const double q[] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(), box.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return 0;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            enter = std::max(enter, t);
+        else
+            leave = std::min(leave, t);
+    }
+    if (enter > leave)
+        return 0;
+    // A point (a zero-length segment) inside counts a little, so a lone point still blocks.
+    return std::max((leave - enter) * std::hypot(d.x(), d.y()), 1e-3);
 }
 
 QString fixed(double value, int digits)
@@ -97,6 +124,41 @@ QList<QPointF> normalizedPoints(const QList<double> &values, const QList<double>
         points.append({fraction * across, plotInset + usable - r * usable});
     }
     return points;
+}
+
+QRectF timeWindowPlace(const QList<QPointF> &points, QSizeF plate, QSizeF size)
+{
+    const double left = labelSideInset;
+    const double right = size.width() - labelSideInset - plate.width();
+    const double top = labelEndInset;
+    const double bottom = size.height() - labelEndInset - plate.height();
+    const QRectF corners[] = {{QPointF(right, top), plate},
+                              {QPointF(right, bottom), plate},
+                              {QPointF(left, top), plate},
+                              {QPointF(left, bottom), plate}};
+    if (points.isEmpty())
+        return corners[0];
+    const double nearLine = lineWidth / 2 + labelClearance;
+    const double nearDot = dotDiameter / 2 + labelClearance;
+    const QRectF *best = &corners[0];
+    double bestCrossed = std::numeric_limits<double>::infinity();
+    for (const QRectF &corner : corners) {
+        // A corner with the end dot beside it is never taken: the latest value stays in view.
+        const QRectF dotRoom = corner.adjusted(-nearDot, -nearDot, nearDot, nearDot);
+        if (dotRoom.contains(points.last()))
+            continue;
+        const QRectF lineRoom = corner.adjusted(-nearLine, -nearLine, nearLine, nearLine);
+        double crossed = points.size() == 1 ? lengthInside(points.first(), points.first(), lineRoom) : 0;
+        for (qsizetype i = 1; i < points.size(); ++i)
+            crossed += lengthInside(points[i - 1], points[i], lineRoom);
+        if (crossed == 0)
+            return corner;
+        if (crossed < bestCrossed) {
+            bestCrossed = crossed;
+            best = &corner;
+        }
+    }
+    return *best;
 }
 
 std::optional<qsizetype> hoveredIndex(const QList<QPointF> &points, std::optional<QPointF> pointer)

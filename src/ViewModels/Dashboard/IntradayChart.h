@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -39,6 +40,11 @@ inline constexpr double readoutPadding = 8;
 inline constexpr double readoutSpacing = 6;
 // The not-yet-recorded band shows its text only when wider than this.
 inline constexpr double bandTextMinimumWidth = 46;
+// The time-window label's distance from the chart's side and from its top or bottom.
+inline constexpr double labelSideInset = 6;
+inline constexpr double labelEndInset = 3;
+// The least room between the label's plate and the line (beyond its half width) or the end dot.
+inline constexpr double labelClearance = 2;
 
 // What a row hands its chart.
 struct Input {
@@ -83,6 +89,11 @@ std::optional<QString> timeRangeLabel(const Input &input);
 // One point per value (origin top left, y down), inside the plot's inset at
 // the top, the bottom and the right; empty below two values.
 QList<QPointF> normalizedPoints(const QList<double> &values, const QList<double> &xPositions, QSizeF size);
+// Where the time-window label's plate (of `plate` size) goes: the first of the
+// corners top right, bottom right, top left and bottom left whose plate keeps
+// clear of the line and its end dot; when none does, the one the line crosses
+// least. Without points, the top-right corner.
+QRectF timeWindowPlace(const QList<QPointF> &points, QSizeF plate, QSizeF size);
 // The point nearest the pointer's x (the lower index on a tie).
 std::optional<qsizetype> hoveredIndex(const QList<QPointF> &points, std::optional<QPointF> pointer);
 // The read-out sits at the bottom when the hovered point is in the upper half.

@@ -57,6 +57,16 @@ QString PositionHoldingEditorModel::tradePriceTitle() const
     return u"成交价 "_s + currencyCode();
 }
 
+QString PositionHoldingEditorModel::tradeQuantityPlaceholder()
+{
+    return u"不加减仓时留空"_s;
+}
+
+QString PositionHoldingEditorModel::tradePricePlaceholder() const
+{
+    return texts.adjustmentKind == HoldingAdjustmentKind::add ? u"加仓必填"_s : u"减仓可留空"_s;
+}
+
 std::optional<double> PositionHoldingEditorModel::typedQuantity() const
 {
     if (texts.quantity == m_seeded.quantity)

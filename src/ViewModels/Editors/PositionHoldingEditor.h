@@ -61,6 +61,10 @@ public:
     QString costPriceTitle() const;
     QString backupValueTitle() const;
     QString tradePriceTitle() const;
+    // What the trade's fields ask for while empty: the quantity only when there
+    // is a trade, the price for every buy (a sell may leave it out).
+    static QString tradeQuantityPlaceholder();
+    QString tradePricePlaceholder() const;
 
     // The figures the fields stand for. A numeric field whose text is still
     // what it was opened with stands for the stored number itself, so a save

@@ -152,16 +152,20 @@ YearInput readYearInput(const QString &text)
     return {std::nullopt, year};
 }
 
-std::optional<QString> yearInputRefusal(const QString &typed)
+std::optional<QString> yearInputRefusal(const QString &typed, bool editingFinished)
 {
     if (typed.isEmpty())
         return std::nullopt;
-    const QString cleaned = readYearInput(typed).replacement.value_or(typed);
+    const std::optional<QString> replacement = readYearInput(typed).replacement;
+    const QString cleaned = replacement.value_or(typed);
     if (readYearInput(cleaned).year)
         return std::nullopt;
     const QString ascii = Numbers::asciiNumberText(cleaned);
     const bool fourDigits =
         ascii.size() == 4 && std::all_of(ascii.begin(), ascii.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    // Fewer than four numerals, none dropped: a year still being typed.
+    if (UnicodeText::characters(cleaned).size() < 4 && !replacement && !editingFinished)
+        return std::nullopt;
     const QString why = fourDigits ? u"年份需在 1900–2100 之间"_s : u"年份需四位数字"_s;
     const QStringList characters = UnicodeText::characters(typed);
     const auto numbers = std::count_if(characters.cbegin(), characters.cend(),

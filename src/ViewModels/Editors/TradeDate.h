@@ -61,8 +61,10 @@ struct YearInput {
 YearInput readYearInput(const QString &text);
 // Why a typed text applies no year, said under the input ("年份需在 1900–2100
 // 之间", after "最多四位，" when digits past the fourth were dropped); none
-// when it applies one or nothing was typed.
-std::optional<QString> yearInputRefusal(const QString &typed);
+// when it applies one or nothing was typed. Fewer than four digits are a year
+// still being typed: "年份需四位数字" only once the editing has finished, or
+// at once when a character typed was dropped.
+std::optional<QString> yearInputRefusal(const QString &typed, bool editingFinished);
 
 // One slot of the month grid.
 struct CalendarDayCell {

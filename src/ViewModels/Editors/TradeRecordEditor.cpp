@@ -314,7 +314,7 @@ int TradeRecordEditorModel::currentDateMonth() const
 void TradeRecordEditorModel::updateDateYearInput(const QString &text)
 {
     dateYearText = text;
-    dateYearRefusal = TradeDate::yearInputRefusal(text);
+    dateYearRefusal = TradeDate::yearInputRefusal(text, false);
     TradeDate::YearInput input = TradeDate::readYearInput(text);
     if (input.replacement) {
         // The cleaned text is itself a change of the input, and is read again.
@@ -344,6 +344,13 @@ void TradeRecordEditorModel::selectCalendarDate(const QDate &day)
 {
     if (const auto chosen = TradeDate::onDay(date, day, m_zone))
         setDate(*chosen);
+}
+
+void TradeRecordEditorModel::finishDateYearInput()
+{
+    // A reason already shown stays as it is (it may name digits that were dropped).
+    if (!dateYearRefusal)
+        dateYearRefusal = TradeDate::yearInputRefusal(dateYearText, true);
 }
 
 void TradeRecordEditorModel::refreshDateYearText()

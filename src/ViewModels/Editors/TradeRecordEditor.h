@@ -119,6 +119,8 @@ public:
     int currentDateMonth() const;
     // The year input's text changed: clean it, or apply the year it gives.
     void updateDateYearInput(const QString &text);
+    // The year input's editing ended (Return, the focus left): a year left short says so.
+    void finishDateYearInput();
     // Another year and/or month; false (nothing changes) when it cannot be made.
     bool updateDate(std::optional<int> year, std::optional<int> month);
     void shiftDateMonth(int months);

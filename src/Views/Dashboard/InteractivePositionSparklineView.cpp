@@ -6,7 +6,6 @@
 #include "Views/Kit/KitPainting.h"
 #include "Platform/UrlOpener.h"
 
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
@@ -50,47 +49,37 @@ void dashedLine(QPainter &painter, QPointF from, QPointF to, const QColor &colou
 
 } // namespace
 
-// The trend's time window in the chart's top-right corner, on a plate of the
-// panel's own dark, so the line passes under it, never through it. A label
-// of its own, so screen readers read it; the pointer goes through to the chart.
+// The trend's time window, on a plate of the panel's own dark, in a corner
+// the line keeps clear of. The chart paints it under its line, so it never
+// hides the line or its end dot; the label itself only tells screen readers
+// what is written there, and where. The pointer goes through to the chart.
 class ChartTimeWindowLabel final : public QLabel {
 public:
     explicit ChartTimeWindowLabel(QWidget *parent)
         : QLabel(parent)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        mono.setPixelSize(7);
-        mono.setWeight(QFont::Medium);
-        setFont(mono);
+        setFont(KitPainting::monospacedPixelFont(7, QFont::Medium));
         hide();
     }
 
-    // Shows `label` with its text's top-right corner at (right, top) of the parent.
-    void place(const std::optional<QString> &label, int right, int top)
+    QSize plateSize(const QString &label) const
     {
-        if (label && *label != text())
-            setText(*label);
-        if (label) {
-            const QSize inside = QFontMetrics(font()).boundingRect(text()).size();
-            const QSize plate = inside + QSize(2 * padX, 2 * padY);
-            setGeometry(QRect(QPoint(right + padX - plate.width(), top - padY), plate));
-        }
-        setVisible(label.has_value());
+        return QFontMetrics(font()).boundingRect(label).size() + QSize(2 * padX, 2 * padY);
     }
 
-protected:
-    void paintEvent(QPaintEvent *) override
+    void paintPlate(QPainter &painter) const
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        KitPainting::paintRoundedBox(painter, QRectF(rect()), 3, QColor::fromRgbF(0.06f, 0.07f, 0.1f, 0.92f),
-                                     Qt::transparent);
+        const QRectF plate(geometry());
+        KitPainting::paintRoundedBox(painter, plate, 3, QColor::fromRgbF(0.06f, 0.07f, 0.1f, 0.92f), Qt::transparent);
         painter.setFont(font());
         // Small print: clearly lighter than the chart's other marks, readable at 4.5 : 1 and more.
         painter.setPen(white(0.62));
-        painter.drawText(QRectF(rect()).adjusted(padX, padY, -padX, -padY), Qt::AlignRight | Qt::AlignTop, text());
+        painter.drawText(plate.adjusted(padX, padY, -padX, -padY), Qt::AlignRight | Qt::AlignTop, text());
     }
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
 
 private:
     static constexpr int padX = 3;
@@ -159,8 +148,21 @@ std::optional<qsizetype> InteractivePositionSparklineView::hoveredIndex() const
 
 void InteractivePositionSparklineView::placeTimeWindow()
 {
-    const bool shown = !m_points.isEmpty() && !m_hover;
-    m_timeWindow->place(shown ? Chart::timeRangeLabel(m_input) : std::nullopt, width() - 6, 3);
+    const std::optional<QString> label =
+        !m_points.isEmpty() && !m_hover ? Chart::timeRangeLabel(m_input) : std::nullopt;
+    const QRect place =
+        label ? Chart::timeWindowPlace(m_points, m_timeWindow->plateSize(*label), size()).toRect() : QRect();
+    if (label.has_value() == !m_timeWindow->isHidden() && place == m_timeWindow->geometry()
+        && label.value_or(m_timeWindow->text()) == m_timeWindow->text())
+        return;
+    if (label) {
+        m_timeWindow->setText(*label);
+        m_timeWindow->setGeometry(place);
+    }
+    m_timeWindow->setVisible(label.has_value());
+    // The still layer carries it.
+    m_still = QPixmap();
+    update();
 }
 
 void InteractivePositionSparklineView::rebuildGeometry()
@@ -209,6 +211,8 @@ void InteractivePositionSparklineView::paintStill(QPainter &painter) const
             painter.drawText(QRectF(0, 0, firstX, h), Qt::AlignCenter, u"未采集"_s);
         }
     }
+    if (!m_timeWindow->isHidden())
+        m_timeWindow->paintPlate(painter);
     QPen line(m_input.color, Chart::lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(line);
     painter.setBrush(Qt::NoBrush);

@@ -6,10 +6,8 @@
 #include "Views/Kit/BackdropPatch.h"
 #include "Views/Kit/KitPainting.h"
 
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
-#include <QRawFont>
 #include <QPainter>
 
 #include <cmath>
@@ -23,19 +21,6 @@ constexpr int nameFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 double innerWidth(double cardWidth)
 {
     return std::max(Card::width, cardWidth) - 2 * Card::padding;
-}
-
-// The face the system draws Han characters with for this font: a fallback of
-// the Latin face, which may offer weights the fallback does not.
-QString hanFamily(const QFont &font)
-{
-    static QHash<QString, QString> known;
-    const QString key = font.key();
-    if (const auto found = known.constFind(key); found != known.cend())
-        return *found;
-    const QString family = QRawFont::fromFont(font, QFontDatabase::SimplifiedChinese).familyName();
-    known.insert(key, family);
-    return family;
 }
 
 } // namespace
@@ -55,13 +40,7 @@ MarketIndexCardView::MarketIndexCardView(QWidget *parent)
 
 QFont MarketIndexCardView::nameFont() const
 {
-    QFont name = KitPainting::pixelFont(font(), 10, QFont::DemiBold);
-    // Names such as 沪深300 would take their digits from the Latin face (in
-    // its bold) and their Han characters from the fallback (in its regular):
-    // the whole name comes from the Han face.
-    if (const QString han = hanFamily(name); !han.isEmpty() && han != name.family())
-        name.setFamilies({han, name.family()});
-    return name;
+    return KitPainting::pixelFont(font(), 10, QFont::DemiBold);
 }
 
 QFont MarketIndexCardView::levelFont() const

@@ -6,6 +6,7 @@
 #include "Views/Editors/PetField.h"
 #include "Views/Editors/SheetConfirmation.h"
 #include "Views/Editors/SheetKit.h"
+#include "Views/Kit/KitFields.h"
 #include "Views/Kit/KitScrollArea.h"
 
 #include <QBoxLayout>
@@ -13,7 +14,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -296,7 +299,7 @@ void ImportedPositionsPreview::refresh()
 {
     const Holdings &holdings = m_store.holdings();
     const QList<Position> &rows = holdings.importedPositions();
-    syncCards();
+    holdNotesRoom(syncCards());
 
     m_count->setText(ImportReview::rowCountText(rows.size()));
     setTextColour(m_count, QPalette::WindowText, m_accent);
@@ -359,9 +362,31 @@ void ImportedPositionsPreview::refreshApply()
         m_apply->setEnabled(false);
 }
 
-void ImportedPositionsPreview::syncCards()
+// While one review lasts its notes change as the user edits the cards (codes typed, names corrected):
+// each keeps the room it has taken, so the cards, the apply button and the holdings below never move up
+// under the pointer. Another review starts without it.
+void ImportedPositionsPreview::holdNotesRoom(bool anotherReview)
+{
+    for (QWidget *note : {static_cast<QWidget *>(m_message), m_missingHoldings, static_cast<QWidget *>(m_unreadRows),
+                          static_cast<QWidget *>(m_sharedCodes)}) {
+        if (anotherReview) {
+            note->setMinimumHeight(0);
+            KitFields::keepRoom(note, false);
+        } else if (note->isVisible()) {
+            // As the last layout showed it, before its text changes now.
+            note->setMinimumHeight(std::max(note->minimumHeight(), note->height()));
+            KitFields::keepRoom(note);
+        }
+    }
+}
+
+bool ImportedPositionsPreview::syncCards()
 {
     const QList<Position> &rows = m_store.holdings().importedPositions();
+    // A review of other rows (a new import, or none after an apply or a discard) starts at its first card,
+    // wherever the last one was scrolled to.
+    const bool anotherReview =
+        std::none_of(rows.cbegin(), rows.cend(), [this](const Position &row) { return m_cards.contains(row.id); });
     QHash<QUuid, ImportedPositionCard *> kept;
     for (const Position &row : rows) {
         ImportedPositionCard *card = m_cards.take(row.id);
@@ -387,6 +412,9 @@ void ImportedPositionsPreview::syncCards()
             m_cardRow->insertWidget(int(i), card);
         }
     }
+    if (anotherReview)
+        m_strip->horizontalScrollBar()->setValue(0);
+    return anotherReview;
 }
 
 QList<QUuid> ImportedPositionsPreview::rowIDs() const

@@ -86,6 +86,8 @@ public:
     QString sharedCodesText() const;
     SheetButton *applyButton() const { return m_apply; }
     SheetButton *discardButton() const { return m_discard; }
+    // The cards' row, which scrolls sideways.
+    QScrollArea *cardStrip() const { return m_strip; }
     // The question asked before an apply that removes held holdings; null
     // while none is asked.
     SheetConfirmation *removalConfirmation() const { return m_confirmation.data(); }
@@ -96,7 +98,9 @@ protected:
 private:
     void refresh();
     void refreshApply();
-    void syncCards();
+    // True when the rows are another review's (or none): the last one's cards are all gone.
+    bool syncCards();
+    void holdNotesRoom(bool anotherReview);
     QList<QUuid> rowIDs() const;
     void apply();
     // The apply itself, once every typed code's name is settled.

@@ -99,7 +99,7 @@ void showRefusals(QWidget *action, QLabel *line, const QString &refused)
     line->setVisible(!refused.isEmpty());
 }
 
-QWidget *withReason(QLineEdit *field, QLabel *reason)
+QWidget *withReason(QLineEdit *field, QLabel *reason, int height)
 {
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
@@ -107,8 +107,11 @@ QWidget *withReason(QLineEdit *field, QLabel *reason)
     column->setSpacing(2);
     column->addWidget(field);
     column->addWidget(reason);
+    column->addStretch();
+    box->setFixedHeight(height);
     if (field->minimumWidth() == field->maximumWidth())
         box->setFixedWidth(field->maximumWidth());
+    reason->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     reason->setVisible(!reason->text().isEmpty());
     return box;
 }

@@ -33,8 +33,11 @@ QLabel *makeReason(QWidget *parent = nullptr);
 // colour, the reason under it and as the field's description for screen
 // readers; none puts the field back as it was.
 void showRefusal(QLineEdit *field, QLabel *reason, const std::optional<QString> &refusal);
-// The field over its reason line, for a layout that sets them side by side.
-QWidget *withReason(QLineEdit *field, QLabel *reason);
+// The field over its reason line, for a layout that sets them side by side:
+// a box `height` high, the field at its top and the reason in the room
+// below, so a reason appearing moves nothing, neither the field nor what is
+// beside or below the box.
+QWidget *withReason(QLineEdit *field, QLabel *reason, int height);
 
 // What keeps a sheet's action off while fields are refused, one line per
 // refused field: "备用市值 不是数字".

@@ -30,19 +30,21 @@ PositionEditorRowView::PositionEditorRowView(PetStore &store, const Position &po
     m_symbol->setText(position.symbol.value_or(QString()));
     names->addWidget(m_symbol);
     row->addLayout(names, 1);
+    // Each figure's reason shows beside the code field, in the room its column keeps.
+    const int figureHeight = 2 * PetField::height + names->spacing();
 
     m_value = new NumberField(u"备用市值"_s, PositionsEditor::valueRule(), position.value);
     m_value->setFixedWidth(valueWidth);
-    row->addWidget(PetField::withReason(m_value, m_value->reasonLabel()));
+    row->addWidget(PetField::withReason(m_value, m_value->reasonLabel(), figureHeight));
     m_quantity = new OptionalNumberField(u"数量"_s, position.quantity, NumberRange::quantity());
     m_quantity->setFixedWidth(quantityWidth);
-    row->addWidget(PetField::withReason(m_quantity, m_quantity->reasonLabel()));
+    row->addWidget(PetField::withReason(m_quantity, m_quantity->reasonLabel(), figureHeight));
     m_costPrice = new OptionalNumberField(u"成本价"_s, position.costPrice, NumberRange::price());
     m_costPrice->setFixedWidth(costWidth);
-    row->addWidget(PetField::withReason(m_costPrice, m_costPrice->reasonLabel()));
+    row->addWidget(PetField::withReason(m_costPrice, m_costPrice->reasonLabel(), figureHeight));
     m_change = new NumberField(u"收益%"_s, PositionsEditor::changeRule(), position.change);
     m_change->setFixedWidth(changeWidth);
-    row->addWidget(PetField::withReason(m_change, m_change->reasonLabel()));
+    row->addWidget(PetField::withReason(m_change, m_change->reasonLabel(), figureHeight));
     m_delete = new SheetButton(QString(), {{deleteWidth, 28}, 7, white(0.04), white(0.36), SheetKit::font(10),
                                            std::nullopt, u"trash"_s, 11, 1.0});
     m_delete->setToolTip(u"删除持仓"_s);

@@ -140,15 +140,22 @@ QWidget *PositionHoldingEditorView::labeledField(const QString &title, const QSt
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(5);
+    // Why a number typed here is refused, at the end of the field's title line,
+    // as in the trade editor: the trade's fields stay in view on a sheet of
+    // 610, and a reason moves nothing.
+    auto *titleLine = new QHBoxLayout;
+    titleLine->setSpacing(6);
     QLabel *label = SheetKit::label(title, 9, QFont::Medium, white(0.36));
-    column->addWidget(label);
+    titleLine->addWidget(label, 1);
+    column->addLayout(titleLine);
     QLineEdit *edit = PetField::make(placeholder, box, title);
     edit->setText(m_model.texts.*text);
     column->addWidget(edit);
     if (PositionHoldingEditorModel::isNumberText(text)) {
         QLabel *reason = PetField::makeReason(box);
+        reason->setWordWrap(false);
         KitFields::keepRoomForReason(reason);
-        column->addWidget(reason);
+        titleLine->addWidget(reason);
         m_numberFields.append({edit, reason, text});
     }
     connect(edit, &QLineEdit::textEdited, this, [this, text](const QString &typed) {
@@ -226,9 +233,9 @@ QWidget *PositionHoldingEditorView::buildAdjustmentSection()
     }
     column->addWidget(track);
 
-    column->addLayout(sideBySide({labeledField(u"本次数量"_s, u"可留空"_s, &HoldingEditorTexts::adjustmentQuantity,
-                                               &m_adjustmentQuantity),
-                                  labeledField(m_model.tradePriceTitle(), u"可留空"_s,
+    column->addLayout(sideBySide({labeledField(u"本次数量"_s, PositionHoldingEditorModel::tradeQuantityPlaceholder(),
+                                               &HoldingEditorTexts::adjustmentQuantity, &m_adjustmentQuantity),
+                                  labeledField(m_model.tradePriceTitle(), m_model.tradePricePlaceholder(),
                                                &HoldingEditorTexts::adjustmentPrice, &m_adjustmentPrice,
                                                &m_adjustmentPriceTitle)}));
 
@@ -313,6 +320,7 @@ void PositionHoldingEditorView::refresh()
     m_backupValue->setAccessibleName(m_model.backupValueTitle());
     m_adjustmentPriceTitle->setText(m_model.tradePriceTitle());
     m_adjustmentPrice->setAccessibleName(m_model.tradePriceTitle());
+    m_adjustmentPrice->setPlaceholderText(m_model.tradePricePlaceholder());
     m_latestPrice->setFigure(m_model.latestPriceText(), code);
     m_nativeValue->setFigure(m_model.nativeValueText(), code);
     m_cnyValue->setFigure(m_model.cnyValueText(), QString());

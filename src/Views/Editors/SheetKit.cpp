@@ -1,6 +1,7 @@
 #include "Views/Editors/SheetKit.h"
 
 #include "Views/Kit/KitFields.h"
+#include "Views/Kit/KitFonts.h"
 #include "Views/Kit/KitScrollArea.h"
 
 #include <QApplication>
@@ -33,9 +34,7 @@ QColor standardRed(double opacity)
 
 QFont monospaced(QFont font)
 {
-    font.setStyleHint(QFont::Monospace);
-    font.setFamilies({u"DejaVu Sans Mono"_s, u"monospace"_s});
-    return font;
+    return KitFonts::monospaced(std::move(font));
 }
 
 QLabel *label(const QString &text, int pixels, QFont::Weight weight, const QColor &colour, QWidget *parent)

@@ -34,10 +34,7 @@ const QString kWeekdayLabels[] = {u"日"_s, u"一"_s, u"二"_s, u"三"_s, u"四"
 
 QFont monospaced(int pixels, QFont::Weight weight)
 {
-    QFont font = SheetKit::font(pixels, weight);
-    font.setFamily(u"monospace"_s);
-    font.setStyleHint(QFont::Monospace);
-    return font;
+    return SheetKit::monospaced(SheetKit::font(pixels, weight));
 }
 
 } // namespace
@@ -258,6 +255,10 @@ TradeDatePopover::TradeDatePopover(TradeRecordEditorModel &model, QWidget *paren
     m_year->setStyleSheet(u"QLineEdit { background: transparent; border: none; padding: 0px;"
                           " color: rgba(255, 255, 255, 224); selection-background-color: rgba(255, 255, 255, 60); }"_s);
     connect(m_year, &QLineEdit::textEdited, this, &TradeDatePopover::yearEdited);
+    connect(m_year, &QLineEdit::editingFinished, this, [this] {
+        m_model.finishDateYearInput();
+        showYearRefusal();
+    });
     yearRow->addWidget(m_year);
     yearRow->addWidget(SheetKit::label(u"年"_s, 9, QFont::DemiBold, white(0.42)));
     quick->addWidget(yearBox);

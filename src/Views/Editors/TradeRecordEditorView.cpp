@@ -150,7 +150,9 @@ QWidget *TradeRecordEditorView::buildForm()
     auto *form = new QWidget;
     auto *column = new QVBoxLayout(form);
     column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(13);
+    // 10 rather than 13: at the Han face's line height a spot trade's sheet still fits a 1280 × 800 screen,
+    // its buttons in view.
+    column->setSpacing(10);
 
     m_dateField = new TradeDateField(m_model);
     connect(m_dateField, &TradeDateField::opening, this, [this] { m_note->editor()->clearFocus(); });

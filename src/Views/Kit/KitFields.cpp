@@ -75,14 +75,22 @@ void showStartWhenLeft(QLineEdit *field)
     new StartWhenLeft(field);
 }
 
+void keepRoom(QWidget *widget, bool kept)
+{
+    QSizePolicy policy = widget->sizePolicy();
+    if (policy.retainSizeWhenHidden() == kept)
+        return;
+    policy.setRetainSizeWhenHidden(kept);
+    widget->setSizePolicy(policy);
+}
+
 void keepRoomForReason(QLabel *reason)
 {
-    QSizePolicy policy = reason->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    reason->setSizePolicy(policy);
-    // As high as the label itself makes one line of its font.
+    keepRoom(reason);
+    // As high as the label itself makes one line of its font, with a Han
+    // character in it: a face that draws those may stand taller than one for figures.
     const QString text = reason->text();
-    reason->setText(QStringLiteral("0"));
+    reason->setText(QStringLiteral("0年"));
     reason->setMinimumHeight(reason->sizeHint().height());
     reason->setText(text);
 }

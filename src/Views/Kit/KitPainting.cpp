@@ -1,7 +1,8 @@
 #include "Views/Kit/KitPainting.h"
 
+#include "Views/Kit/KitFonts.h"
+
 #include <QApplication>
-#include <QFontDatabase>
 #include <QPainter>
 
 #include <algorithm>
@@ -23,9 +24,7 @@ QFont pixelFont(int pixels, QFont::Weight weight)
 
 QFont monospacedPixelFont(int pixels, QFont::Weight weight)
 {
-    QFont font = pixelFont(QFontDatabase::systemFont(QFontDatabase::FixedFont), pixels, weight);
-    font.setStyleHint(QFont::Monospace);
-    return font;
+    return KitFonts::monospaced(pixelFont(pixels, weight));
 }
 
 void paintSoftShadow(QPainter &painter, const QRectF &shape, double radius, int blur, QPointF offset, double opacity)

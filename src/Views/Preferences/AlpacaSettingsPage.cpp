@@ -3,6 +3,7 @@
 #include "ViewModels/Preferences/AlpacaSettingsSheet.h"
 #include "Models/CredentialStore.h"
 #include "Store/PetStore.h"
+#include "Views/Kit/KitFields.h"
 #include "Views/Preferences/PreferenceControls.h"
 #include "Views/Preferences/PreferencePages.h"
 #include "Views/Preferences/PreferenceStyle.h"
@@ -45,7 +46,8 @@ AlpacaSettingsPage::AlpacaSettingsPage(PetStore &store, QWidget *parent)
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(20, 20, 20, 20);
-    body->setSpacing(13);
+    // 10 rather than 13: the Han face's lines are tall, and the sheet stays near its 420.
+    body->setSpacing(10);
     body->addWidget(PreferenceStyle::label(AlpacaSettingsSheet::note(TallypupCredentialStore::filePath()), 10,
                                            QFont::Normal, white(0.5), true));
     m_key = makeKeyField(u"APCA-API-KEY-ID"_s, u"API KEY"_s);
@@ -57,11 +59,17 @@ AlpacaSettingsPage::AlpacaSettingsPage(PetStore &store, QWidget *parent)
         block->addWidget(field);
         body->addLayout(block);
     }
+    // The status and, under it, the hint that typed keys are not saved yet, whose room is kept: it comes
+    // and goes with typing and moves nothing.
+    auto *state = new QVBoxLayout;
+    state->setSpacing(3);
     m_status = PreferenceStyle::label(QString(), 9, QFont::Medium, Qt::white, true);
     m_status->setAccessibleDescription(u"Alpaca 状态"_s);
-    body->addWidget(m_status);
+    state->addWidget(m_status);
     m_unsaved = PreferenceStyle::label(AlpacaSettingsSheet::unsavedKeysHint(), 9, QFont::Normal, white(0.45), true);
-    body->addWidget(m_unsaved);
+    KitFields::keepRoom(m_unsaved);
+    state->addWidget(m_unsaved);
+    body->addLayout(state);
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(10);
@@ -93,8 +101,7 @@ AlpacaSettingsPage::AlpacaSettingsPage(PetStore &store, QWidget *parent)
     body->addStretch();
     root->addLayout(body, 1);
 
-    // At least 460 × 420, taller when the wrapped note needs it.
-    setMinimumHeight(std::max(420, heightForWidth(460)));
+    fitHeight();
     resize(460, minimumHeight());
 
     MarketFeed &market = store.market();
@@ -133,6 +140,13 @@ void AlpacaSettingsPage::refresh()
     PreferenceStyle::setTextColour(m_status, AlpacaSettingsSheet::statusColor(market.alpacaStatus()));
     m_unsaved->setVisible(
         AlpacaSettingsSheet::hasUnsavedKeys(market.alpacaAPIKey(), market.alpacaAPISecret(), market.alpacaKeysInUse()));
+    fitHeight();
+}
+
+void AlpacaSettingsPage::fitHeight()
+{
+    // At least 460 × 420, taller when the wrapped note or a long status needs it: nothing is cut.
+    setMinimumHeight(std::max(420, heightForWidth(460)));
 }
 
 void AlpacaSettingsPage::showEvent(QShowEvent *event)

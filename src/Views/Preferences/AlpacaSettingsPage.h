@@ -27,6 +27,7 @@ protected:
 private:
     QLineEdit *makeKeyField(const QString &placeholder, const QString &caption);
     void refresh();
+    void fitHeight();
 
     PetStore &m_store;
     QLineEdit *m_key;

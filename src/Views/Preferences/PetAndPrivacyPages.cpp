@@ -62,7 +62,7 @@ PetSettingsPage::PetSettingsPage(PreferencesModel &model, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     auto *caption = new QHBoxLayout;
-    caption->addWidget(PreferenceStyle::label(u"气泡跟随市场"_s, 10, QFont::DemiBold, white(0.5)));
+    caption->addWidget(PreferenceStyle::label(u"气泡跟随市场"_s, 10, QFont::DemiBold, white(0.6)));
     caption->addStretch();
     m_bubbleStatus = PreferenceStyle::label(QString(), 9, QFont::Medium, white(0.38));
     m_bubbleStatus->setAccessibleDescription(u"所选市场状态"_s);

@@ -1,9 +1,10 @@
 #include "Views/Preferences/PreferenceStyle.h"
 
 #include "Views/Kit/KitFields.h"
+#include "Views/Kit/KitFonts.h"
 
+#include <QApplication>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -39,7 +40,7 @@ void paintSheetBackground(QPainter &painter, const QRect &rect)
 
 QFont font(int pixels, QFont::Weight weight)
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QFont font = QApplication::font();
     font.setPixelSize(pixels);
     font.setWeight(weight);
     return font;
@@ -47,7 +48,7 @@ QFont font(int pixels, QFont::Weight weight)
 
 QFont figureFont(int pixels, QFont::Weight weight)
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font = KitFonts::monospaced(QApplication::font());
     font.setPixelSize(pixels);
     font.setWeight(weight);
     return font;

@@ -65,7 +65,8 @@ public:
         column->setSpacing(5);
         auto *top = new QHBoxLayout;
         top->setSpacing(6);
-        top->addWidget(PreferenceStyle::label(title, 9, QFont::Medium, white(0.5)));
+        // Light enough to read at 3 : 1 on the box's tint in the Han face's thin strokes.
+        top->addWidget(PreferenceStyle::label(title, 9, QFont::Medium, white(0.72)));
         top->addStretch();
         m_percent->setFont(PreferenceStyle::figureFont(9, QFont::Bold));
         m_percent->setAccessibleDescription(title + u" 距最新价"_s);
@@ -218,9 +219,7 @@ PriceAlertEditor::PriceAlertEditor(const Position &position, double currentPrice
     warning->addWidget(PreferenceStyle::label(u"提醒价格必须大于 0，且跌到价格必须低于涨到价格"_s, 9, QFont::Medium, orange, true), 1);
     // Its room is kept: a band passing through an invalid one while a price
     // is typed ("1" on the way to "12") must not push the buttons about.
-    QSizePolicy warningPolicy = m_warning->sizePolicy();
-    warningPolicy.setRetainSizeWhenHidden(true);
-    m_warning->setSizePolicy(warningPolicy);
+    KitFields::keepRoom(m_warning);
     auto *underBoxes = new QVBoxLayout;
     underBoxes->setSpacing(8);
     underBoxes->addWidget(m_warning);
@@ -300,7 +299,7 @@ QWidget *PriceAlertEditor::makeFooter()
     }
     row->addStretch();
     FlatButton::Look cancelLook = plain;
-    cancelLook.text = white(0.52);
+    cancelLook.text = white(0.6);
     auto *cancel = new FlatButton(u"取消"_s, cancelLook);
     cancel->setAccessibleName(u"取消"_s);
     connect(cancel, &QAbstractButton::clicked, this, &SheetPage::dismiss);

@@ -161,6 +161,41 @@ TEST(IntradayChart, theTimeWindowLabelAndTheNotices)
     EXPECT_EQ(Chart::emptyStateText(input), u"延长时段分时累积中…"_s);
 }
 
+// The label goes to the first corner clear of the line and its end dot: top right, bottom right, top left,
+// bottom left; where the line passes every corner, the one it crosses least, never the end dot's.
+TEST(IntradayChart, theTimeWindowLabelTakesACornerTheLineKeepsClearOf)
+{
+    const QSizeF frame(220, 64);
+    const QSizeF plate(52, 10);
+    const QRectF topRight(220 - 6 - 52, 3, 52, 10);
+    const QRectF bottomRight(220 - 6 - 52, 64 - 3 - 10, 52, 10);
+    const QRectF topLeft(6, 3, 52, 10);
+    const QRectF bottomLeft(6, 64 - 3 - 10, 52, 10);
+    const struct {
+        const char *what;
+        QList<double> values;
+        QRectF place;
+    } cases[] = {
+        {"flat", {10, 10, 10}, topRight},
+        {"falling", {12, 11.5, 11, 10.5, 10}, topRight},
+        {"rising to its end", {10, 10.5, 11, 11.5, 12}, bottomRight},
+        {"low all day, then up to the high at the end", {10, 10, 10, 10, 12}, topLeft},
+        {"down from the high, then up to it at the end", {12, 11, 11, 10, 12}, bottomLeft},
+        // Every corner crossed: of those away from the end dot, the one crossed least.
+        {"up and down over the whole height", {12, 10, 12, 10, 12, 10, 12}, topLeft},
+    };
+    for (const auto &c : cases) {
+        const auto points = Chart::normalizedPoints(c.values, {}, frame);
+        const QRectF place = Chart::timeWindowPlace(points, plate, frame);
+        EXPECT_EQ(place, c.place) << c.what;
+        // Never over the end dot, with room to spare.
+        const double room = Chart::dotDiameter / 2 + Chart::labelClearance;
+        EXPECT_FALSE(place.adjusted(-room, -room, room, room).contains(points.last())) << c.what;
+    }
+    // Nothing drawn yet: the top-right corner.
+    EXPECT_EQ(Chart::timeWindowPlace({}, plate, frame), topRight);
+}
+
 TEST_F(MainViewFixture, aRowsChartCarriesTheSnapshotTheLinkAndWhatAScreenReaderSays)
 {
     Endpoints::setOverrides({{QString(Endpoints::Service::StockCommunity), QUrl(u"https://xueqiu.example"_s)}});

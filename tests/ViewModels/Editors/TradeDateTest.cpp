@@ -212,3 +212,27 @@ TEST(TradeDate, theYearInputKeepsItsNumbersAndAppliesFourDigitYearsInRange)
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(TradeDate::readYearInput(text), expected) << text.toStdString();
 }
+
+// The year box waits for a year being typed: fewer than four digits are said only once the editing has ended,
+// unless a character typed was dropped.
+TEST(TradeDate, aYearStillBeingTypedIsRefusedOnlyOnceTheEditingEnds)
+{
+    const struct {
+        QString typed;
+        std::optional<QString> typing, finished;
+    } cases[] = {
+        {u""_s, std::nullopt, std::nullopt},
+        {u"2"_s, std::nullopt, u"年份需四位数字"_s},
+        {u"202"_s, std::nullopt, u"年份需四位数字"_s},
+        {u"2025"_s, std::nullopt, std::nullopt},
+        {u"1899"_s, u"年份需在 1900–2100 之间"_s, u"年份需在 1900–2100 之间"_s},
+        {u"20a"_s, u"年份需四位数字"_s, u"年份需四位数字"_s},
+        {u"20255"_s, std::nullopt, std::nullopt},
+        {u"99999"_s, u"最多四位，年份需在 1900–2100 之间"_s, u"最多四位，年份需在 1900–2100 之间"_s},
+        {u"二〇二五"_s, u"年份需四位数字"_s, u"年份需四位数字"_s},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(TradeDate::yearInputRefusal(c.typed, false), c.typing) << c.typed.toStdString();
+        EXPECT_EQ(TradeDate::yearInputRefusal(c.typed, true), c.finished) << c.typed.toStdString();
+    }
+}

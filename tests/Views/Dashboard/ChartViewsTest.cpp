@@ -151,52 +151,113 @@ TEST_F(ChartViewsTest, aLineEndingAtTheDaysHighOrLowKeepsItsDotWholeInEveryLayou
     sheet.save(QCoreApplication::applicationDirPath() + u"/intraday-chart-margins-offscreen.png"_s);
 }
 
-TEST_F(ChartViewsTest, theTimeWindowLabelSitsInTheCornerWithTheLinePassingUnderIt)
+// The market table's chart at 980 and the small window's, a line rising to its end and one falling to it, at 1x
+// and 2x: every pixel of the line and of its end dot is drawn exactly as on the same chart without the label.
+TEST_F(ChartViewsTest, theTimeWindowLabelCoversNeitherTheLineNorItsEndDot)
 {
+    const PositionRow::Metrics full = MarketDashboard::rowMetrics(MarketDashboard::widths(980));
+    const PositionRow::Metrics peek = PeekDashboard::rowMetrics(PeekDashboard::layout(600));
+    const QSize sizes[] = {QSize(int(full.chartWidth), int(full.chartHeight)),
+                           QSize(int(peek.chartWidth), int(peek.chartHeight))};
+    // A climb over the day, and a fall, each with a small turn on the way.
+    const QList<double> trends[] = {{10, 10.3, 10.2, 10.8, 11.2, 11.1, 11.6, 12}, {12, 11.8, 11.9, 11.2, 10.9, 11, 10.4, 10}};
+    const QColor lineColour(255, 71, 77);
+    QImage sheet(QSize(300 + 600, 4 * 140), QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(QColor(20, 22, 29));
+    QPainter sheetPainter(&sheet);
+    int place = 0;
+    for (const QSize size : sizes) {
+        for (const QList<double> &values : trends) {
+            const char *shape = values.first() < values.last() ? "rising" : "falling";
+            InteractivePositionSparklineView plain;
+            plain.resize(size);
+            plain.setInput(input(values));
+            InteractivePositionSparklineView labelled;
+            labelled.resize(size);
+            Chart::Input in = input(values);
+            in.windowLabel = u"09:30–10:37"_s;
+            labelled.setInput(in);
+
+            const auto *label = labelled.findChild<QLabel *>();
+            ASSERT_TRUE(label && label->isVisibleTo(&labelled));
+            EXPECT_TRUE(QRect(QPoint(), size).contains(label->geometry())) << shape;
+            // Screen readers find it where it is drawn.
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(const_cast<QLabel *>(label));
+            EXPECT_EQ(accessible->role(), QAccessible::StaticText);
+            EXPECT_EQ(accessible->text(QAccessible::Name), u"09:30–10:37"_s);
+
+            for (int scale : {1, 2}) {
+                const auto draw = [&](QWidget &chart) {
+                    QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
+                    image.setDevicePixelRatio(scale);
+                    image.fill(Qt::transparent);
+                    chart.render(&image, {}, {}, QWidget::DrawChildren);
+                    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+                    out.setDevicePixelRatio(1);
+                    return out;
+                };
+                const QImage without = draw(plain);
+                const QImage with = draw(labelled);
+                int line = 0;
+                int changed = 0;
+                for (int y = 0; y < without.height(); ++y) {
+                    for (int x = 0; x < without.width(); ++x) {
+                        if (!near(at(without, x, y), lineColour, 60))
+                            continue;
+                        ++line;
+                        changed += !near(at(with, x, y), at(without, x, y), 8);
+                    }
+                }
+                // The end dot, whole: its disc (short of its rim) in the line's colour.
+                const QPointF end = plain.points().last() * scale;
+                const double inside = (Chart::dotDiameter / 2 - 1) * scale;
+                int dot = 0;
+                int dotShown = 0;
+                for (int y = int(end.y() - inside); y <= int(end.y() + inside); ++y) {
+                    for (int x = int(end.x() - inside); x <= int(end.x() + inside); ++x) {
+                        if (std::hypot(x + 0.5 - end.x(), y + 0.5 - end.y()) > inside)
+                            continue;
+                        ++dot;
+                        dotShown += near(at(with, x, y), lineColour, 40);
+                    }
+                }
+                const std::string what = std::to_string(size.height()) + " high, " + shape + ", at "
+                                         + std::to_string(scale) + "x";
+                EXPECT_GT(line, 20 * scale) << what;
+                EXPECT_EQ(changed, 0) << what << ": pixels of the line or its dot the label changed";
+                EXPECT_EQ(dotShown, dot) << what << ": the end dot is whole";
+                // The label's print stands out from its plate.
+                const QRect plate(label->geometry().topLeft() * scale, label->geometry().size() * scale);
+                QImage onRow(with.size(), QImage::Format_RGB32);
+                onRow.fill(QColor::fromRgbF(0.07f, 0.08f, 0.10f));
+                QPainter(&onRow).drawImage(0, 0, with);
+                std::vector<double> lightness;
+                for (int y = plate.top(); y <= plate.bottom(); ++y)
+                    for (int x = plate.left(); x <= plate.right(); ++x)
+                        lightness.push_back(luminance(onRow.pixelColor(x, y)));
+                std::sort(lightness.begin(), lightness.end());
+                EXPECT_GE((lightness[lightness.size() - 2] + 0.05) / (lightness[lightness.size() / 2] + 0.05), 4.5)
+                    << what;
+                sheetPainter.drawImage(QPoint((scale - 1) * 300, place * 140), onRow);
+            }
+            ++place;
+        }
+    }
+    sheetPainter.end();
+    sheet.save(QCoreApplication::applicationDirPath() + u"/intraday-chart-time-window-offscreen.png"_s);
+
+    // The read-out takes the label's place while the pointer is over the chart.
     InteractivePositionSparklineView chart;
     chart.resize(300, 58);
-    // A steady climb: the line ends in the top-right corner, where the label is.
     Chart::Input in = input({10, 10.5, 11, 11.5, 12});
     in.windowLabel = u"09:30–14:10"_s;
     chart.setInput(in);
-    const QImage image = rendered(chart);
-    // The label's place: 6 from the right edge, 3 from the top, clear of the last-value dot.
-    const QRect label(300 - 6 - 40, 4, 36, 7);
-    int lineInLabel = 0;
-    int lineBeside = 0;
-    for (int y = label.top(); y <= label.bottom(); ++y) {
-        for (int x = label.left(); x <= label.right(); ++x)
-            lineInLabel += near(at(image, x, y), QColor(255, 71, 77), 60);
-    }
-    for (int y = 0; y < 58; ++y)
-        for (int x = 150; x < label.left() - 4; ++x)
-            lineBeside += near(at(image, x, y), QColor(255, 71, 77), 60);
-    EXPECT_GT(lineBeside, 50) << "the line climbs towards the corner";
-    EXPECT_EQ(lineInLabel, 0) << "the line runs through the label";
-
-    // Screen readers find the label where it is drawn, and its print stands out from its plate.
     const auto *shown = chart.findChild<QLabel *>();
     ASSERT_TRUE(shown && shown->isVisibleTo(&chart));
-    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(const_cast<QLabel *>(shown));
-    EXPECT_EQ(accessible->role(), QAccessible::StaticText);
-    EXPECT_EQ(accessible->text(QAccessible::Name), u"09:30–14:10"_s);
-    EXPECT_TRUE(shown->geometry().contains(label.center()));
-    QImage onRow(image.size(), QImage::Format_RGB32);
-    onRow.fill(QColor::fromRgbF(0.07f, 0.08f, 0.10f));
-    QPainter(&onRow).drawImage(0, 0, image);
-    std::vector<double> lightness;
-    for (int y = shown->y(); y <= shown->geometry().bottom(); ++y)
-        for (int x = shown->x(); x <= shown->geometry().right(); ++x)
-            lightness.push_back(luminance(onRow.pixelColor(x, y)));
-    std::sort(lightness.begin(), lightness.end());
-    const double plate = lightness[lightness.size() / 2];
-    const double print = lightness[lightness.size() - 2];
-    EXPECT_GE((print + 0.05) / (plate + 0.05), 4.5);
-
     QMouseEvent over(QEvent::MouseMove, QPointF(150, 30), chart.mapToGlobal(QPointF(150, 30)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&chart, &over);
-    EXPECT_FALSE(shown->isVisibleTo(&chart)) << "the read-out takes its place while the pointer is over the chart";
+    EXPECT_FALSE(shown->isVisibleTo(&chart));
 }
 
 TEST_F(ChartViewsTest, withoutALiveTrendTheNoticeShowsAndNoLine)

@@ -162,22 +162,35 @@ TEST_F(MarketTabTest, theSummaryTheIndexCardsTheHeaderBandAndTheRowDividersShare
     EXPECT_EQ(band.width(), tab.width() - 40);
 }
 
-TEST_F(MarketTabTest, anIndexNameIsDrawnInOneFaceAndOneWeight)
+// Names mix Latin letters, digits and Han characters (沪深300, 阿里巴巴-W): each is drawn in one face and one weight.
+TEST_F(MarketTabTest, aNameIsDrawnInOneFaceAndOneWeight)
 {
+    const auto faces = [](const QString &text, const QFont &font) {
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        QStringList found;
+        for (const QGlyphRun &run : layout.glyphRuns()) {
+            const QRawFont face = run.rawFont();
+            const QString name = face.familyName() + u'/' + face.styleName() + u'/' + QString::number(face.weight());
+            if (!found.contains(name))
+                found.append(name);
+        }
+        return found;
+    };
     MarketDashboardView &tab = market();
     const QList<MarketIndexCardView *> cards = tab.indexStrip()->cards();
     ASSERT_EQ(cards.size(), 5);
     for (MarketIndexCardView *card : cards) {
-        QTextLayout layout(card->look().name, card->nameFont());
-        layout.beginLayout();
-        layout.createLine();
-        layout.endLayout();
-        QSet<QString> faces;
-        for (const QGlyphRun &run : layout.glyphRuns()) {
-            const QRawFont font = run.rawFont();
-            faces.insert(font.familyName() + u'/' + font.styleName() + u'/' + QString::number(font.weight()));
-        }
-        EXPECT_EQ(faces.size(), 1) << card->look().name.toStdString() << ": " << faces.values().join(u", "_s).toStdString();
+        const QStringList used = faces(card->look().name, card->nameFont());
+        EXPECT_EQ(used.size(), 1) << card->look().name.toStdString() << ": " << used.join(u", "_s).toStdString();
+    }
+    ASSERT_FALSE(tab.table()->rowViews().isEmpty());
+    const QFont rowName = tab.table()->rowViews().first()->nameLabel()->font();
+    for (const QString &name : {u"阿里巴巴-W"_s, u"纳指科技ETF景顺"_s, u"小米集团-W"_s}) {
+        const QStringList used = faces(name, rowName);
+        EXPECT_EQ(used.size(), 1) << name.toStdString() << ": " << used.join(u", "_s).toStdString();
     }
     const QImage image = render(u"index-cards"_s);
     const QRect strip(tab.indexStrip()->mapTo(&dashboard, QPoint()), tab.indexStrip()->size());

@@ -88,7 +88,9 @@ TEST_F(HoldingEditorViewTest, opensWithTheHoldingAndItsValueInBothCurrencies)
     EXPECT_EQ(editor->quantityField()->text(), u"100"_s);
     EXPECT_EQ(editor->costPriceField()->text(), u"150.1235"_s);
     EXPECT_EQ(editor->backupValueField()->text(), u"5000"_s);
-    EXPECT_EQ(editor->adjustmentQuantityField()->placeholderText(), u"可留空"_s);
+    // What the trade's fields ask for: a buy needs its price, a sell may leave it out.
+    EXPECT_EQ(editor->adjustmentQuantityField()->placeholderText(), u"不加减仓时留空"_s);
+    EXPECT_EQ(editor->adjustmentPriceField()->placeholderText(), u"加仓必填"_s);
     EXPECT_TRUE(editor->adjustmentButton(HoldingAdjustmentKind::add)->isChecked());
     EXPECT_EQ(editor->latestPriceBox()->valueText(), u"200"_s);
     EXPECT_EQ(editor->latestPriceBox()->suffixText(), u"USD"_s);
@@ -98,6 +100,9 @@ TEST_F(HoldingEditorViewTest, opensWithTheHoldingAndItsValueInBothCurrencies)
     EXPECT_EQ(editor->rateUpdatedLabel()->text(), u"使用本地默认/缓存"_s);
     EXPECT_EQ(editor->previewLabel()->text(), u"保存后数量 100，均价成本 150.1235 USD"_s);
     EXPECT_TRUE(editor->nameField()->hasFocus());
+    // The trade's fields are in view as the sheet opens: a click reaches them without scrolling.
+    for (QLineEdit *field : {editor->adjustmentQuantityField(), editor->adjustmentPriceField()})
+        EXPECT_EQ(field->visibleRegion().boundingRect(), field->rect()) << field->accessibleName().toStdString();
 }
 
 TEST_F(HoldingEditorViewTest, aBuyTypedAndSavedStoresTheNewQuantityAndAverageCost)
@@ -212,8 +217,9 @@ TEST_F(HoldingEditorViewTest, aRefusedNumberShowsWhyAtOnceAndCannotBeSaved)
     ASSERT_NE(reason, nullptr);
     EXPECT_TRUE(reason->isVisible());
     EXPECT_EQ(reason->text(), u"不是数字"_s);
-    EXPECT_GT(reason->mapTo(editor.get(), QPoint()).y(), editor->quantityField()->mapTo(editor.get(), QPoint()).y())
-        << "under its field";
+    EXPECT_LT(reason->mapTo(editor.get(), QPoint(0, reason->height())).y(),
+              editor->quantityField()->mapTo(editor.get(), QPoint()).y())
+        << "on its field's title line";
     EXPECT_FALSE(editor->saveButton()->isEnabled());
     QTest::keyClick(editor->quantityField(), Qt::Key_Return);
     EXPECT_TRUE(saved.isEmpty()) << "the stored quantity is not replaced by nothing";
@@ -288,15 +294,16 @@ TEST_F(HoldingEditorViewTest, aSellWithoutAPriceIsSavedAndABuyWithoutOneIsRefuse
             reason = label;
     }
     ASSERT_NE(reason, nullptr) << "said in words";
-    EXPECT_GT(reason->mapTo(editor.get(), QPoint()).y(),
+    EXPECT_LT(reason->mapTo(editor.get(), QPoint(0, reason->height())).y(),
               editor->adjustmentPriceField()->mapTo(editor.get(), QPoint()).y())
-        << "under its field";
+        << "on its field's title line";
     EXPECT_FALSE(editor->saveButton()->isEnabled());
     editor->grab().save(QCoreApplication::applicationDirPath() + u"/holding-editor-buy-without-price-offscreen.png"_s);
     QTest::keyClick(editor->adjustmentQuantityField(), Qt::Key_Return);
     EXPECT_TRUE(saved.isEmpty()) << "the buy is not dropped";
 
     QTest::mouseClick(editor->adjustmentButton(HoldingAdjustmentKind::reduce), Qt::LeftButton);
+    EXPECT_EQ(editor->adjustmentPriceField()->placeholderText(), u"减仓可留空"_s);
     EXPECT_EQ(editor->adjustmentPriceField()->accessibleDescription(), QString());
     EXPECT_FALSE(reason->isVisible());
     EXPECT_EQ(editor->previewLabel()->text(), u"保存后数量 1500.00，均价成本 150 USD"_s);

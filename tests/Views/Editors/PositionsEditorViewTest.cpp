@@ -11,6 +11,7 @@
 #include "Views/Editors/PositionScreenshotInput.h"
 #include "Views/Editors/PositionsEditorView.h"
 #include "support/TestPositions.h"
+#include "support/WidgetPixels.h"
 #include "Views/Editors/SheetKit.h"
 #include "Views/Editors/StockSearchResultsPanel.h"
 
@@ -37,6 +38,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -298,6 +300,30 @@ TEST_F(PositionsEditorViewTest, aRefusedNumberStaysInViewWithItsReasonAndTheStor
     retype(row->quantityField(), u"0"_s);
     EXPECT_FALSE(positions()[0].quantity) << "zero still clears it";
     EXPECT_FALSE(row->quantityField()->reasonLabel()->isVisible());
+}
+
+// A reason shows beside the code field, in the room the row keeps: no field of this row or the next moves.
+TEST_F(PositionsEditorViewTest, aReasonAppearingInARowMovesNoFieldOfAnyRow)
+{
+    open({holding(u"贵州茅台"_s, u"sh600519"_s, 52000, 1), holding(u"五粮液"_s, u"sz000858"_s, 8000, -1)});
+    PositionEditorRowView *row = editor->rows()[0];
+    const auto before = WidgetPixels::controlPlaces(editor.get());
+    // The longest reasons, each in its field's column.
+    typeOver(row->valueField(), u"1e15"_s);
+    typeOver(row->quantityField(), u"-1"_s);
+    typeOver(row->costPriceField(), u"1e999"_s);
+    typeOver(row->changeField(), u"-1e15"_s);
+    for (QLineEdit *field : {static_cast<QLineEdit *>(row->valueField()), static_cast<QLineEdit *>(row->quantityField()),
+                             static_cast<QLineEdit *>(row->costPriceField()), static_cast<QLineEdit *>(row->changeField())})
+        EXPECT_FALSE(field->accessibleDescription().isEmpty()) << field->accessibleName().toStdString();
+    EXPECT_EQ(WidgetPixels::movedControls(before, WidgetPixels::controlPlaces(editor.get())), QString());
+    for (QLabel *reason : {row->valueField()->reasonLabel(), row->quantityField()->reasonLabel(),
+                           row->costPriceField()->reasonLabel(), row->changeField()->reasonLabel()}) {
+        EXPECT_TRUE(reason->isVisible());
+        EXPECT_GE(reason->height(), reason->heightForWidth(reason->width())) << "shown whole: " << reason->text().toStdString();
+        EXPECT_LE(reason->mapTo(row, QPoint(0, reason->height())).y(), row->height()) << "inside its row";
+    }
+    editor->grab().save(QCoreApplication::applicationDirPath() + u"/positions-editor-row-reasons-offscreen.png"_s);
 }
 
 // Key by key over the selected figure, then Tab, as a user types.
@@ -1031,14 +1057,14 @@ TEST_F(PositionsEditorViewTest, theHeaderMessageFollowsTheRowsAndIsShownWhole)
     open({});
     // Names as some brokers print them in full.
     import().setImportedPositions({holding(u"景顺长城纳斯达克科技市值加权交易型开放式指数证券投资基金"_s, std::nullopt, 1, 1),
-                                   holding(u"中概互联网ETF易方达"_s, std::nullopt, 1, 1),
+                                   holding(u"易方达中证海外中国互联网50交易型开放式指数证券投资基金"_s, std::nullopt, 1, 1),
                                    holding(u"标普500ETF博时"_s, std::nullopt, 1, 1),
                                    holding(u"恒生科技指数ETF"_s, std::nullopt, 1, 1),
                                    holding(u"日经225ETF"_s, std::nullopt, 1, 1)});
     ImportedPositionsPreview *review = editor->importedPositionsPreview();
     QTest::mouseClick(review->applyButton(), Qt::LeftButton);
-    const QString message = u"请先为「景顺长城纳斯达克科技市值加权交易型开放式指数证券投资基金、中概互联网ETF易方达、"
-                            u"标普500ETF博时等 5 条」手动输入证券代码"_s;
+    const QString message = u"请先为「景顺长城纳斯达克科技市值加权交易型开放式指数证券投资基金、"
+                            u"易方达中证海外中国互联网50交易型开放式指数证券投资基金、标普500ETF博时等 5 条」手动输入证券代码"_s;
     EXPECT_EQ(review->messageText(), message);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QLabel *shown = nullptr;
@@ -1056,7 +1082,9 @@ TEST_F(PositionsEditorViewTest, theHeaderMessageFollowsTheRowsAndIsShownWhole)
     QList<ImportedPositionCard *> cards = review->cards();
     retype(cards[0]->symbolField(), u"sz159509"_s);
     retype(cards[2]->nameField(), u"标普500ETF"_s);
-    EXPECT_EQ(review->messageText(), u"请先为「中概互联网ETF易方达、标普500ETF、恒生科技指数ETF等 4 条」手动输入证券代码"_s);
+    EXPECT_EQ(review->messageText(),
+              u"请先为「易方达中证海外中国互联网50交易型开放式指数证券投资基金、标普500ETF、恒生科技指数ETF等 4 条」"
+              u"手动输入证券代码"_s);
     for (ImportedPositionCard *card : cards.mid(1))
         retype(card->symbolField(), u"sh513050"_s);
     EXPECT_FALSE(import().screenshotImportMessage()) << "every row it named has a code";
@@ -1126,6 +1154,73 @@ TEST_F(PositionsEditorViewTest, discardingEndsTheReviewAndClearsTheCard)
     EXPECT_FALSE(import().screenshotImportMessage());
     EXPECT_EQ(editor->positionScreenshotInput()->title(), u"上传持仓截图"_s);
     EXPECT_EQ(editor->positionsList()->height(), 166);
+}
+
+// Codes typed into the cards change what the review's notes say; what lies below a note never moves up under
+// the pointer while the review lasts.
+TEST_F(PositionsEditorViewTest, aNoteOfTheReviewGoingMovesNothingBelowIt)
+{
+    open({holding(u"中信证券"_s, u"sh600030"_s, 3000, 1)});
+    import().setImportedPositions({holding(u"苹果公司"_s, std::nullopt, 2100, 0.5), holding(u"苹果"_s, std::nullopt, 900, 0.5),
+                                   holding(u"贵州茅台"_s, u"sh600519"_s, 9000, 1)});
+    ImportedPositionsPreview *review = editor->importedPositionsPreview();
+    QTest::mouseClick(review->applyButton(), Qt::LeftButton);
+    ASSERT_EQ(review->messageText(), u"请先为「苹果公司、苹果」手动输入证券代码"_s);
+    const QList<ImportedPositionCard *> cards = review->cards();
+    retype(cards[0]->symbolField(), u"usAAPL"_s);
+    retype(cards[1]->symbolField(), u"usAAPL"_s);
+    ASSERT_FALSE(review->sharedCodesText().isEmpty());
+    const auto before = WidgetPixels::controlPlaces(editor.get());
+    const int heldHeight = review->height();
+
+    // The shared code corrected: that note and the header's go.
+    retype(cards[1]->symbolField(), u"usMSFT"_s);
+    EXPECT_TRUE(review->sharedCodesText().isEmpty());
+    EXPECT_TRUE(review->messageText().isEmpty());
+    EXPECT_EQ(WidgetPixels::movedControls(before, WidgetPixels::controlPlaces(editor.get())), QString());
+
+    // Another review starts without the room the last one kept.
+    QTest::mouseClick(review->discardButton(), Qt::LeftButton);
+    import().setImportedPositions({holding(u"贵州茅台"_s, u"sh600519"_s, 9000, 1)});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_LT(review->height(), heldHeight) << "the review is as high as what it shows";
+}
+
+// Reaching the last card scrolls the strip; the next review, after a discard or an apply, opens at its first card.
+TEST_F(PositionsEditorViewTest, everyNewReviewOpensAtItsFirstCard)
+{
+    open({});
+    ImportedPositionsPreview *review = editor->importedPositionsPreview();
+    const auto sixRows = [] {
+        QList<Position> out;
+        for (int i = 0; i < 6; ++i)
+            out.append(holding(u"持仓"_s + QString::number(i), u"sh60000"_s + QString::number(i), 1000 + i, 1));
+        return out;
+    };
+    const auto firstCardInView = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return review->cards().first()->mapTo(review->cardStrip()->viewport(), QPoint()).x() >= 0;
+    };
+    for (const bool applied : {false, true}) {
+        SCOPED_TRACE(applied ? "after an apply" : "after a discard");
+        import().setImportedPositions(sixRows());
+        ASSERT_TRUE(firstCardInView());
+        // Tab through the cards' fields to the last one, as a user reaches it.
+        review->cards().first()->nameField()->setFocus(Qt::TabFocusReason);
+        QLineEdit *last = review->cards().last()->symbolField();
+        for (int i = 0; i < 40 && !last->hasFocus(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(last->hasFocus());
+        ASSERT_FALSE(firstCardInView()) << "the strip scrolled to the last card";
+
+        QTest::mouseClick(applied ? review->applyButton() : review->discardButton(), Qt::LeftButton);
+        ASSERT_FALSE(review->isVisible());
+        import().setImportedPositions(sixRows());
+        EXPECT_TRUE(review->isVisible());
+        EXPECT_TRUE(firstCardInView());
+        EXPECT_EQ(review->cardStrip()->horizontalScrollBar()->value(), 0);
+        QTest::mouseClick(review->discardButton(), Qt::LeftButton);
+    }
 }
 
 TEST_F(PositionsEditorViewTest, theAccentFollowsTheColourConvention)

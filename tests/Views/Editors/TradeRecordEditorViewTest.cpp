@@ -217,15 +217,20 @@ TEST_F(TradeRecordEditorViewTest, aYearBoxThatAppliesNothingSaysWhyUnderItWithou
         return QString();
     };
     EXPECT_EQ(reasonShown(), QString());
+    // The reason while typing, and once Return ends the editing.
     const struct {
-        QString typed, shown, reason, day;
+        QString typed, shown, reason, finishedReason, day;
     } cases[] = {
-        {u"99999"_s, u"9999"_s, u"最多四位，年份需在 1900–2100 之间"_s, u"2025-03-07"_s},
-        {u"1"_s, u"1"_s, u"年份需四位数字"_s, u"2025-03-07"_s},
-        {u"1899"_s, u"1899"_s, u"年份需在 1900–2100 之间"_s, u"2025-03-07"_s},
-        {u"abc"_s, QString(), u"年份需四位数字"_s, u"2025-03-07"_s},
-        {u"2024"_s, u"2024"_s, QString(), u"2024-03-07"_s},
-        {u"20233"_s, u"2023"_s, QString(), u"2023-03-07"_s},
+        {u"99999"_s, u"9999"_s, u"最多四位，年份需在 1900–2100 之间"_s, u"最多四位，年份需在 1900–2100 之间"_s,
+         u"2025-03-07"_s},
+        // Digits still being typed say nothing until the editing ends.
+        {u"1"_s, u"1"_s, QString(), u"年份需四位数字"_s, u"2025-03-07"_s},
+        {u"202"_s, u"202"_s, QString(), u"年份需四位数字"_s, u"2025-03-07"_s},
+        {u"1899"_s, u"1899"_s, u"年份需在 1900–2100 之间"_s, u"年份需在 1900–2100 之间"_s, u"2025-03-07"_s},
+        // What was typed and dropped is said at once.
+        {u"abc"_s, QString(), u"年份需四位数字"_s, u"年份需四位数字"_s, u"2025-03-07"_s},
+        {u"2024"_s, u"2024"_s, QString(), QString(), u"2024-03-07"_s},
+        {u"20233"_s, u"2023"_s, QString(), QString(), u"2023-03-07"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -234,6 +239,9 @@ TEST_F(TradeRecordEditorViewTest, aYearBoxThatAppliesNothingSaysWhyUnderItWithou
         EXPECT_EQ(field->button()->text(), c.day);
         EXPECT_EQ(reasonShown(), c.reason);
         EXPECT_EQ(popover->yearField()->accessibleDescription(), c.reason);
+        QTest::keyClick(popover->yearField(), Qt::Key_Return);
+        EXPECT_EQ(reasonShown(), c.finishedReason) << "once the editing ended";
+        EXPECT_EQ(popover->yearField()->accessibleDescription(), c.finishedReason);
         if (c.typed == u"99999")
             popover->grab().save(QCoreApplication::applicationDirPath() + u"/trade-date-year-refused-offscreen.png"_s);
         EXPECT_EQ(WidgetPixels::movedControls(before, WidgetPixels::controlPlaces(popover)), QString());

@@ -120,7 +120,7 @@ TEST_F(SheetHostTest, everySheetOpensAtItsOwnSize)
         QSize size;
     } cases[] = {
         {SheetKind::positionsEditor, {680, 620}}, {SheetKind::holdingEditor, {560, 610}},
-        {SheetKind::indexSettings, {400, 580}},   {SheetKind::alpacaSettings, {460, 420}},
+        {SheetKind::indexSettings, {400, 580}},   {SheetKind::alpacaSettings, {460, 0}},
         {SheetKind::petStore, {440, 560}},        {SheetKind::priceAlert, {500, 0}},
         {SheetKind::newTradeRecord, {460, 0}},    {SheetKind::editTradeRecord, {460, 0}},
         {SheetKind::shareCard, {356, 0}},

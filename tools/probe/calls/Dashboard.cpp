@@ -1,7 +1,8 @@
 // Probe calls for the dashboard: market figures and their colours, the
 // frame's layout and top bar, session tags and community links, the
 // extended-session picker, the pulsing figure's decision, the intraday chart
-// (points, read-out, time labels, what a screen reader hears) and the
+// (points, the window label's place, read-out, time labels, what a screen
+// reader hears) and the
 // sparkline and mini bars. Colours are #AARRGGBB; instants ISO-8601.
 #include "ProbeRegistry.h"
 
@@ -202,6 +203,16 @@ const Registrar registrar{{
          const QList<double> xPositions = arguments.contains("xPositions"_L1) ? numbers(arguments, "xPositions"_L1)
                                                                               : QList<double>{};
          return json(Chart::normalizedPoints(numbers(arguments, "values"_L1), xPositions, frame(arguments)));
+     }},
+    {u"IntradayChart.timeWindowPlace"_s,
+     u"Where the time-window label's plate goes in a frame: [x, y, width, height], in a corner clear of the line"_s,
+     uR"({"values":[10,10.5,11,11.5,12],"plateWidth":52,"plateHeight":10,"width":220,"height":64})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         const QSizeF size = frame(arguments);
+         const QList<QPointF> points = Chart::normalizedPoints(numbers(arguments, "values"_L1), {}, size);
+         const QRectF place = Chart::timeWindowPlace(
+             points, {number(arguments, "plateWidth"_L1), number(arguments, "plateHeight"_L1)}, size);
+         return QJsonArray{place.x(), place.y(), place.width(), place.height()};
      }},
     {u"IntradayChart.hoverSummary"_s, u"The hover read-out of one value: time, price, change, average, tint"_s,
      uR"({"values":[10.5,9.9,10.2],"index":1,"currentPrice":11,"dayChangePercent":10,"symbol":"sh600519","at":"2026-03-10T08:00:00Z"})"_s,

@@ -205,6 +205,13 @@ const Registrar registrar{{
          return QJsonObject{{u"replacement"_s, optional(input.replacement)},
                             {u"year"_s, input.year ? QJsonValue(*input.year) : QJsonValue(QJsonValue::Null)}};
      }},
+    {u"TradeDate.yearInputRefusal"_s,
+     u"Why a typed year input applies no year (none while fewer than four digits are still being typed)"_s,
+     uR"({"typed":"20","editingFinished":true})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         return optional(TradeDate::yearInputRefusal(string(arguments, "typed"_L1),
+                                                     boolean(arguments, "editingFinished"_L1)));
+     }},
     {u"TradeDate.calendarDayCells"_s,
      u"The month grid of the selected instant: 42 days from the Sunday on or before the first, each as its id with \"*\" for the selected day and \"~\" for days of other months"_s,
      uR"({"instant":"2025-11-20T02:00:00Z","timeZone":"Asia/Shanghai"})"_s,
