@@ -1,0 +1,434 @@
+#include "Store/Import/ScreenshotHoldings.h"
+
+#include "Store/Import/ScreenshotNames.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace PositionScreenshotOCR {
+
+namespace {
+
+// A figure of a row and what the page says it is.
+struct Cell {
+    Token token;
+    qsizetype place = 0;          // its line's place in the row, 0 for the upper line
+    Column meaning = Column::None; // from the header's column or a label before it
+    bool percentColumn = false;   // its column prints percentages without "%"
+    double scale = 1;             // its column's unit
+    bool account = false;         // beside a label no holding's column names ("总市值"): not the row's
+
+    bool isPercent() const
+    {
+        return token.kind == TokenKind::Percent || (token.kind == TokenKind::Figure && percentColumn);
+    }
+    double number() const { return token.scale != 1 || isPercent() ? token.number : token.number * scale; }
+    // Half the last printed digit, in the number's own terms: what printing it rounded off at most.
+    double rounding() const { return 0.5 * std::pow(10.0, -token.decimals) * (token.scale != 1 ? token.scale : scale); }
+    bool operator==(const Cell &other) const { return place == other.place && token.left == other.token.left; }
+};
+
+// Whether the recogniser read the row's figures across three columns of the
+// header or more as one run of text: where each stands is then a guess.
+bool readAsOneRun(const TableLayout &layout, const TableRow &row)
+{
+    for (const qsizetype index : row.lines) {
+        QHash<int, QSet<qsizetype>> columns; // run → header cells
+        const TableLine &line = layout.lines.at(index);
+        for (const Token &token : line.nameCell + line.tokens) {
+            if (const std::optional<qsizetype> cell = layout.header->cellAt(token.left, token.right))
+                columns[token.run].insert(*cell);
+        }
+        for (const QSet<qsizetype> &cells : std::as_const(columns))
+            if (cells.size() >= 3)
+                return true;
+    }
+    return false;
+}
+
+// The cells of a row, line by line and left to right, with what the header
+// (unless withoutHeader) or a label before them says they are.
+QList<Cell> cellsOf(const TableLayout &layout, const TableRow &row, bool withoutHeader)
+{
+    QList<Cell> cells;
+    const Header *header = layout.header && !withoutHeader ? &*layout.header : nullptr;
+    for (qsizetype place = 0; place < row.lines.size(); ++place) {
+        const TableLine &line = layout.lines.at(row.lines.at(place));
+        QList<Token> tokens = line.tokens;
+        if (line.kind == LineKind::Label) {
+            tokens = line.nameCell + line.tokens;
+            std::stable_sort(tokens.begin(), tokens.end(), [](const Token &a, const Token &b) { return a.left < b.left; });
+        }
+        // A label names the figure after it ("市值 6,692.00", "持仓 100"); an
+        // account's label every figure up to the next word ("当日盈亏 -1,234.56 -0.24%").
+        std::optional<ColumnName> label;
+        bool accountLabel = false;
+        for (const Token &token : std::as_const(tokens)) {
+            if (token.kind == TokenKind::Word) {
+                label.reset();
+                accountLabel = false;
+                if (isLabel(token.text)) {
+                    label = columnNamed(token.text);
+                    // On a line of labels, one that names no column is an account's figure's.
+                    accountLabel = line.kind == LineKind::Label && (!label || label->column == Column::Other);
+                }
+                continue;
+            }
+            Cell cell{token, place};
+            if (accountLabel) {
+                cell.account = true;
+            } else if (label) {
+                cell.meaning = label->column;
+                cell.percentColumn = label->percent;
+                cell.scale = label->scale;
+                label.reset();
+            } else if (header) {
+                if (const std::optional<qsizetype> at = header->cellAt(token.left, token.right)) {
+                    const ColumnName name = header->cells.at(*at).at(place);
+                    cell.meaning = name.column;
+                    cell.percentColumn = name.percent;
+                    cell.scale = name.scale;
+                }
+            }
+            cells.append(std::move(cell));
+        }
+    }
+    return cells;
+}
+
+bool isFigure(const Cell &cell) { return cell.token.kind == TokenKind::Figure && !cell.percentColumn; }
+
+// A figure that may be the row's value: unsigned money outside the columns that hold something else.
+bool mayBeValue(const Cell &cell)
+{
+    return isFigure(cell) && !cell.token.sign && !cell.account && !cell.token.shares
+        && (cell.meaning == Column::None || cell.meaning == Column::Value);
+}
+
+bool mayBeChange(const Cell &cell)
+{
+    return (cell.isPercent() || cell.token.kind == TokenKind::Unreadable) && !cell.account
+        && (cell.meaning == Column::None || cell.meaning == Column::DayChange || cell.meaning == Column::ProfitPercent);
+}
+
+// A count of shares: a whole number without a sign.
+bool mayBeCount(const Cell &cell)
+{
+    return (cell.token.kind == TokenKind::Figure || cell.token.kind == TokenKind::Code) && !cell.token.sign
+        && cell.token.decimals == 0 && !cell.account && !cell.isPercent();
+}
+
+// Whether value is quantity × price within what the three figures' printing rounds off.
+bool isProduct(const Cell &quantity, const Cell &price, const Cell &value)
+{
+    const double q = quantity.number();
+    const double p = price.number();
+    const double v = value.number();
+    if (q <= 0 || p < 0 || v < 0)
+        return false;
+    const double slack = q * price.rounding() + p * quantity.rounding() + value.rounding() + 1e-9 * v;
+    return std::abs(q * p - v) <= slack;
+}
+
+// A row as read: its value and change, or why it is named instead.
+struct Reading {
+    std::optional<Cell> value;
+    std::optional<Cell> change;
+    bool doubtful = false;
+    bool sure = false;       // its value was the only money before its change
+    QList<Cell> candidates;  // values its own layout cannot tell apart
+};
+
+// Money of the row that quantity × price of its other figures gives.
+QList<Cell> productsAmong(const QList<Cell> &cells)
+{
+    QList<Cell> products;
+    for (const Cell &value : cells) {
+        if (!mayBeValue(value) || !value.token.looksLikeMoney())
+            continue;
+        bool product = false;
+        for (const Cell &quantity : cells)
+            for (const Cell &price : cells)
+                product = product
+                    || (mayBeCount(quantity) && isFigure(price) && !price.token.sign && price.token.decimals > 0
+                        && !(price == value) && !(quantity == value) && isProduct(quantity, price, value));
+        if (product)
+            products.append(value);
+    }
+    return products;
+}
+
+// The only candidate that quantity × price of the row's other figures gives.
+std::optional<Cell> productAmong(const QList<Cell> &candidates, const QList<Cell> &cells)
+{
+    std::optional<Cell> found;
+    for (const Cell &product : productsAmong(cells)) {
+        if (!candidates.contains(product))
+            continue;
+        if (found)
+            return std::nullopt;
+        found = product;
+    }
+    return found;
+}
+
+Reading readByLayoutAlone(const QList<Cell> &cells);
+
+// A page without a value column: the row's own layout, where quantity ×
+// price of its figures, when they show one, says which is the value.
+Reading readByLayout(const QList<Cell> &cells)
+{
+    Reading reading = readByLayoutAlone(cells);
+    const QList<Cell> products = productsAmong(cells);
+    if (products.isEmpty() || !reading.value || products.contains(*reading.value))
+        return reading;
+    reading.candidates.clear();
+    reading.sure = false;
+    if (products.size() == 1)
+        reading.value = products.first();
+    else
+        reading.doubtful = true;
+    return reading;
+}
+
+Reading readByLayoutAlone(const QList<Cell> &cells)
+{
+    Reading reading;
+    const auto firstChange = [&]() -> std::optional<Cell> {
+        for (const Cell &cell : cells)
+            if (mayBeChange(cell))
+                return cell;
+        return std::nullopt;
+    };
+    // A figure labelled as the value.
+    for (const Cell &cell : cells)
+        if (cell.meaning == Column::Value && mayBeValue(cell)) {
+            reading.value = cell;
+            reading.change = firstChange();
+            return reading;
+        }
+    const qsizetype lines = cells.isEmpty() ? 0 : cells.last().place + 1;
+    // The first line with a percentage and money before it.
+    for (qsizetype place = 0; place < lines; ++place) {
+        const auto change = std::find_if(cells.begin(), cells.end(), [&](const Cell &c) { return c.place == place && mayBeChange(c); });
+        if (change == cells.end())
+            continue;
+        QList<Cell> money, counts;
+        bool broken = false;
+        for (const Cell &cell : cells) {
+            if (cell.place != place || cell.token.left >= change->token.left)
+                continue;
+            broken = broken || cell.token.kind == TokenKind::Unreadable;
+            if (mayBeValue(cell) && cell.token.looksLikeMoney())
+                money.append(cell);
+            else if (mayBeValue(cell))
+                counts.append(cell);
+        }
+        if (money.isEmpty() && counts.isEmpty() && !broken)
+            continue;
+        reading.change = *change;
+        if (broken) {
+            reading.doubtful = true;
+        } else if (money.size() == 1) {
+            reading.value = money.first();
+            reading.sure = true;
+        } else if (money.size() > 1) {
+            reading.value = productAmong(money, cells);
+            if (!reading.value)
+                reading.candidates = money;
+        } else {
+            reading.value = counts.first();
+        }
+        return reading;
+    }
+    const std::optional<Cell> change = firstChange();
+    if (!change)
+        return reading;
+    // Money after the change on its line ("贵州茅台 +2.35% 1,234.00").
+    for (const Cell &cell : cells)
+        if (cell.place == change->place && cell.token.left > change->token.left && mayBeValue(cell) && cell.token.looksLikeMoney()) {
+            reading.value = cell;
+            reading.change = change;
+            return reading;
+        }
+    // A change standing alone on its line, under money without one: a pill between a row's lines.
+    if (change->place > 0) {
+        QList<Cell> above;
+        bool alone = true;
+        for (const Cell &cell : cells) {
+            if (cell.place == change->place && mayBeValue(cell) && cell.token.looksLikeMoney())
+                alone = false;
+            if (cell.place == change->place - 1) {
+                if (mayBeChange(cell))
+                    alone = false;
+                if (mayBeValue(cell) && cell.token.looksLikeMoney())
+                    above.append(cell);
+            }
+        }
+        if (alone && !above.isEmpty()) {
+            reading.change = change;
+            if (above.size() == 1)
+                reading.value = above.first();
+            else if (!(reading.value = productAmong(above, cells)))
+                reading.candidates = above;
+        }
+    }
+    return reading;
+}
+
+Reading readByHeader(const QList<Cell> &cells, const Header &header)
+{
+    const bool valueColumn = header.cellOf(Column::Value).has_value();
+    const bool changeColumn = header.cellOf(Column::DayChange).has_value();
+    Reading reading = valueColumn ? Reading{} : readByLayout(cells);
+    if (valueColumn) {
+        for (const Cell &cell : cells)
+            if (cell.meaning == Column::Value && cell.token.kind != TokenKind::Percent) {
+                reading.value = cell;
+                reading.doubtful = cell.token.kind == TokenKind::Unreadable || cell.token.sign;
+                break;
+            }
+    }
+    if (changeColumn) {
+        reading.change.reset();
+        for (const Cell &cell : cells)
+            if (cell.meaning == Column::DayChange && !cell.account && (cell.isPercent() || cell.token.kind == TokenKind::Unreadable)) {
+                reading.change = cell;
+                break;
+            }
+        // None in its column: a percentage that stands under no column of the header.
+        for (const Cell &cell : cells)
+            if (!reading.change && cell.meaning == Column::None && mayBeChange(cell))
+                reading.change = cell;
+    } else if (valueColumn) {
+        for (const Cell &cell : cells)
+            if (mayBeChange(cell)) {
+                reading.change = cell;
+                break;
+            }
+    }
+    if (reading.change && reading.change->token.kind == TokenKind::Unreadable)
+        reading.doubtful = true;
+    // Where the row shows its quantity and price, the value is their product.
+    const auto find = [&](Column column, bool (*fits)(const Cell &)) -> std::optional<Cell> {
+        for (const Cell &cell : cells)
+            if (cell.meaning == column && fits(cell))
+                return cell;
+        return std::nullopt;
+    };
+    const std::optional<Cell> quantity = find(Column::Quantity, mayBeCount);
+    const std::optional<Cell> price = find(Column::Price, [](const Cell &c) { return isFigure(c) && !c.token.sign; });
+    if (reading.value && quantity && price && !reading.doubtful && !isProduct(*quantity, *price, *reading.value))
+        reading.doubtful = true;
+    return reading;
+}
+
+QString describedRow(const QList<Cell> &cells, const std::optional<Cell> &change)
+{
+    if (change && change->token.kind == TokenKind::Percent)
+        return u"涨跌幅 "_s + QString(change->token.text).remove(u' ') + u" 的一行"_s;
+    for (const Cell &cell : cells)
+        if (cell.token.kind == TokenKind::Percent)
+            return u"涨跌幅 "_s + QString(cell.token.text).remove(u' ') + u" 的一行"_s;
+    for (const Cell &cell : cells)
+        if (cell.token.kind == TokenKind::Code)
+            return u"代码 "_s + cell.token.text + u" 的一行"_s;
+    for (const Cell &cell : cells)
+        if (cell.token.kind != TokenKind::Word)
+            return u"含 "_s + cell.token.text + u" 的一行"_s;
+    return {};
+}
+
+bool isSigned(const Token &token) { return token.sign; }
+
+} // namespace
+
+Table readHoldings(const TableLayout &layout)
+{
+    QList<QList<Cell>> rowCells;
+    QList<Reading> readings;
+    for (const TableRow &row : layout.rows) {
+        const bool byHeader = layout.header && !readAsOneRun(layout, row);
+        rowCells.append(cellsOf(layout, row, !byHeader));
+        readings.append(byHeader ? readByHeader(rowCells.last(), *layout.header) : readByLayout(rowCells.last()));
+    }
+
+    // Values the rows' own layout left open: the one that stands where the
+    // other rows' only money before their change stands.
+    for (Reading &reading : readings) {
+        if (reading.candidates.isEmpty())
+            continue;
+        QList<Cell> placed;
+        for (const Cell &candidate : std::as_const(reading.candidates)) {
+            const bool there = std::any_of(readings.begin(), readings.end(), [&](const Reading &other) {
+                return other.sure && other.value->place == candidate.place
+                    && other.value->token.left < candidate.token.right && candidate.token.left < other.value->token.right;
+            });
+            if (there)
+                placed.append(candidate);
+        }
+        if (placed.size() == 1)
+            reading.value = placed.first();
+    }
+
+    // What the page's rows have in common: a page that prints the plus of a
+    // rise drops no sign by design, and values are printed as money.
+    bool signsRises = false;
+    int moneyValues = 0;
+    for (const Reading &reading : std::as_const(readings)) {
+        if (reading.change && reading.change->token.kind == TokenKind::Percent)
+            signsRises = signsRises || reading.change->token.text.startsWith(u'+') || reading.change->token.text.startsWith(u'＋');
+        if (reading.value && reading.change && !reading.doubtful)
+            moneyValues += reading.value->token.looksLikeMoney() ? 1 : 0;
+    }
+
+    Table table;
+    QSet<QString> seen;
+    const auto unread = [&](const QString &entry) {
+        if (!entry.isEmpty() && !table.unreadRows.contains(entry))
+            table.unreadRows.append(entry);
+    };
+    for (qsizetype k = 0; k < layout.rows.size(); ++k) {
+        const TableRow &row = layout.rows.at(k);
+        const Reading &reading = readings.at(k);
+        const QList<Cell> &cells = rowCells.at(k);
+        if (!row.name.isEmpty() && seen.contains(row.name))
+            continue;
+        const bool read = reading.value && reading.change && !reading.doubtful && !row.name.isEmpty();
+        if (!read) {
+            // A row shows figures or a code at least, or stands cut at the screenshot's edge.
+            if (!cells.isEmpty() || row.atEdge)
+                unread(row.name.isEmpty() ? describedRow(cells, reading.change) : row.name);
+            continue;
+        }
+        seen.insert(row.name);
+        if (signsRises && reading.change->number() != 0 && !isSigned(reading.change->token) && !reading.change->percentColumn) {
+            unread(row.name);
+            continue;
+        }
+        if (moneyValues >= 2 && !reading.value->token.looksLikeMoney()) {
+            unread(describedRow(cells, reading.change));
+            continue;
+        }
+        Position position;
+        position.name = row.name;
+        position.value = reading.value->number();
+        position.change = reading.change->number();
+        table.positions.append(std::move(position));
+    }
+    for (const qsizetype orphan : layout.orphans) {
+        QList<Cell> cells;
+        const TableLine &line = layout.lines.at(orphan);
+        for (const Token &token : line.nameCell + line.tokens)
+            cells.append(Cell{token});
+        unread(describedRow(cells, std::nullopt));
+    }
+    return table;
+}
+
+} // namespace PositionScreenshotOCR
