@@ -261,7 +261,8 @@ TableLayout tableLayout(const QList<VisualLine> &visualLines)
         const bool atEdge = line.top > 1 - line.textHeight || line.bottom < line.textHeight;
         const bool figures = std::any_of(line.tokens.begin(), line.tokens.end(),
                                          [](const Token &t) { return t.kind == TokenKind::Percent || t.looksLikeMoney(); });
-        if ((underHeader || (atEdge && !layout.rows.isEmpty())) && figures)
+        // At the edge only a row's money or change tells it from the phone's status bar.
+        if (underHeader || (atEdge && !layout.rows.isEmpty() && figures))
             layout.orphans.append(i);
     }
     return layout;

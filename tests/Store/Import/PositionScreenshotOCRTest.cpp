@@ -287,6 +287,20 @@ TEST(PositionScreenshotOCR, aRowUnlikeTheOthersIsNamedNotImported)
     });
 }
 
+TEST(PositionScreenshotOCR, degenerateBoxesEndInBoundedTime)
+{
+    // A box with neither width nor height once kept the reading going for minutes.
+    const QSizeF page(1170, 2532);
+    const Fragment value = Fragment::fromPixels(u"171,234.00"_s, QRectF(57, 1043, 175, 32), page);
+    const QList<QRectF> boxes{QRectF(56, 112, 0, 0), QRectF(56, 112, 0, 59), QRectF(56, 112, 265, 0),
+                              QRectF(56, 112, -265, -59), QRectF(-1e9, 1e9, 1e12, 1e12)};
+    for (const QRectF &box : boxes) {
+        SCOPED_TRACE(box.width());
+        const Table read = table({value, Fragment::fromPixels(u"沪深300ETF"_s, box, page)});
+        EXPECT_TRUE(read.positions.isEmpty());
+    }
+}
+
 TEST(PositionScreenshotOCR, rowsCarryNoCodesAndFreshIds)
 {
     const QList<Position> found = positions({at(u"招商银行 12,345.60 +1.23%"_s, 0.05, 0.8, 0.8),

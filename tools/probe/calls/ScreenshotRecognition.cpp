@@ -236,14 +236,14 @@ const Registrar registrar{{
          return PositionScreenshotOCR::isLabel(string(arguments, "cell"_L1));
      }},
     {u"PositionScreenshotOCR.cleanSecurityName"_s,
-     u"The name in a name column: a trailing number and what follows it, \"…\" and \"...\" removed, spaces and punctuation trimmed"_s,
+     u"The name in a name cell as the exchange writes it: a code before or after it, a trailing figure and what follows it, \"…\" and \"...\" removed, spaces and punctuation trimmed, tags (*ST, XD, -W) kept; a ticker standing apart beside a Chinese name removed unless \"withDigitCode\" says the row shows a code of digits"_s,
      uR"({"nameColumn":"贵州茅台 1,800.50 +1.2%"})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          return PositionScreenshotOCR::cleanSecurityName(string(arguments, "nameColumn"_L1),
                                                          arguments.contains("withDigitCode"_L1) && boolean(arguments, "withDigitCode"_L1));
      }},
     {u"PositionScreenshotOCR.isSecurityName"_s,
-     u"Whether a cleaned name column names a security: two characters, a Han character or a letter, no word that never stands in a name (盈亏, 持仓, 市值…) anywhere, and no screen label as a whole or as a token"_s,
+     u"Whether a cleaned name cell names a security: two characters, a Han character or a letter, no code or market badge alone, and no label (a cell of the apps' own words alone; a name holding one, 华夏收益债 or 余额宝, is a name)"_s,
      uR"({"name":"证券ETF"})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          return PositionScreenshotOCR::isSecurityName(string(arguments, "name"_L1));
