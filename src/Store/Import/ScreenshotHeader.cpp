@@ -146,6 +146,28 @@ std::optional<qsizetype> Header::cellOf(Column column) const
     return std::nullopt;
 }
 
+namespace {
+
+// A line's words with "A / B" read apart joined into one "A/B".
+QList<Token> joinedAtSlashes(const QList<Token> &tokens)
+{
+    static const QRegularExpression starts(uR"(^[/／])"_s);
+    static const QRegularExpression ends(uR"([/／]$)"_s);
+    QList<Token> joined;
+    for (const Token &token : tokens) {
+        if (!joined.isEmpty() && token.kind == TokenKind::Word && joined.last().kind == TokenKind::Word
+            && (token.text.contains(starts) || joined.last().text.contains(ends))) {
+            joined.last().text += token.text;
+            joined.last().right = token.right;
+            continue;
+        }
+        joined.append(token);
+    }
+    return joined;
+}
+
+} // namespace
+
 std::optional<Header> findHeader(const QList<QList<Token>> &lines)
 {
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -153,7 +175,7 @@ std::optional<Header> findHeader(const QList<QList<Token>> &lines)
         bool figures = false;
         bool names = false;
         bool data = false;
-        for (const Token &token : lines.at(i)) {
+        for (const Token &token : joinedAtSlashes(lines.at(i))) {
             if (token.kind == TokenKind::Percent || token.kind == TokenKind::Unreadable || token.looksLikeMoney())
                 figures = true;
             if (token.kind != TokenKind::Word)

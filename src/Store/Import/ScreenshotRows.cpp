@@ -129,8 +129,9 @@ TableLayout tableLayout(const QList<VisualLine> &visualLines)
         if (headerNames) {
             for (const Token &token : std::as_const(all)) {
                 const std::optional<qsizetype> cell = header->cellAt(token.left, token.right);
-                const bool inName = cell ? isNameColumn(header->cells.at(*cell).upper)
-                                        : token.kind == TokenKind::Word && token.right <= figuresLeft;
+                // A word starting left of the figures' columns is the name's, however far a long name runs.
+                const bool inName = (cell && isNameColumn(header->cells.at(*cell).upper))
+                    || (token.kind == TokenKind::Word && token.left < figuresLeft - 0.005);
                 // Figures in the name's column are the cell's other line's ("名称/市值"); a
                 // ticker in a column of codes is no part of the name.
                 const bool codeColumn = cell && header->cells.at(*cell).upper.column == Column::Code;
@@ -259,8 +260,10 @@ TableLayout tableLayout(const QList<VisualLine> &visualLines)
         const TableLine &line = lines.at(i);
         const bool underHeader = header && i < firstRowLine;
         const bool atEdge = line.top > 1 - line.textHeight || line.bottom < line.textHeight;
-        const bool figures = std::any_of(line.tokens.begin(), line.tokens.end(),
-                                         [](const Token &t) { return t.kind == TokenKind::Percent || t.looksLikeMoney(); });
+        // A change or money as rows print them, with decimals: a status bar's "85%" is none.
+        const bool figures = std::any_of(line.tokens.begin(), line.tokens.end(), [](const Token &t) {
+            return (t.kind == TokenKind::Percent && t.decimals > 0) || t.looksLikeMoney();
+        });
         // At the edge only a row's money or change tells it from the phone's status bar.
         if (underHeader || (atEdge && !layout.rows.isEmpty() && figures))
             layout.orphans.append(i);

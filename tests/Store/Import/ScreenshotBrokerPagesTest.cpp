@@ -83,8 +83,9 @@ TEST(ScreenshotBrokerPages, aDesktopClientIsReadByItsColumns)
 TEST(ScreenshotBrokerPages, valuesInTenThousandsAreScaled)
 {
     Page units({1080, 2340});
-    units.line(400, 32, {{u"名称"_s, 40}, {u"持有金额"_s, 600}, {u"日涨幅"_s, 880}})
-        .line(500, 44, {{u"易方达蓝筹精选混合"_s, 40}, {u"13.14万"_s, 600}, {u"+1.25%"_s, 880}})
+    // A long name runs under the next column's header.
+    units.line(400, 32, {{u"名称"_s, 40}, {u"持有金额"_s, 480}, {u"日涨幅"_s, 880}})
+        .line(500, 44, {{u"易方达蓝筹精选混合(LOF)A"_s, 40}, {u"13.14万"_s, 600}, {u"+1.25%"_s, 880}})
         .line(620, 44, {{u"招商中证白酒指数"_s, 40}, {u"1.2亿"_s, 600}, {u"-0.87%"_s, 880}})
         .line(740, 44, {{u"华夏收益债"_s, 40}, {u"8,888.00"_s, 600}, {u"+0.02%"_s, 880}});
     Page column({1080, 2340});
@@ -93,7 +94,7 @@ TEST(ScreenshotBrokerPages, valuesInTenThousandsAreScaled)
         .line(620, 44, {{u"余额宝"_s, 40}, {u"0.52"_s, 660}, {u"+0.01%"_s, 880}});
     expectPages({
         {"a unit on each figure", units.fragments(),
-         {u"易方达蓝筹精选混合 131400 1.25"_s, u"招商中证白酒指数 1.2e+08 -0.87"_s, u"华夏收益债 8888 0.02"_s}, {}},
+         {u"易方达蓝筹精选混合(LOF)A 131400 1.25"_s, u"招商中证白酒指数 1.2e+08 -0.87"_s, u"华夏收益债 8888 0.02"_s}, {}},
         {"the column's unit", column.fragments(), {u"易方达蓝筹精选混合 131400 1.25"_s, u"余额宝 5200 0.01"_s}, {}},
     });
 }

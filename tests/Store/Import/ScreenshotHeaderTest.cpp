@@ -81,6 +81,15 @@ TEST(ScreenshotHeader, theHeaderIsTheFirstLineThatNamesANameAndFigureColumns)
     EXPECT_FALSE(findHeader(lines({{{u"总市值"_s, 0.05}, {u"当日盈亏"_s, 0.5}}})));
 }
 
+TEST(ScreenshotHeader, aCellReadApartAtItsSlashIsOneCell)
+{
+    const std::optional<Header> header = findHeader(lines({{{u"名称"_s, 0.05}, {u"/"_s, 0.1}, {u"代码"_s, 0.12}, {u"市值/"_s, 0.4}, {u"数量"_s, 0.5}}}));
+    ASSERT_TRUE(header);
+    ASSERT_EQ(header->cells.size(), 2);
+    EXPECT_EQ(header->cells.at(0).text, u"名称/代码"_s);
+    EXPECT_EQ(header->cells.at(1).at(1).column, Column::Quantity);
+}
+
 TEST(ScreenshotHeader, aLowerLineTheHeaderDoesNotNameHoldsNothingKnown)
 {
     const std::optional<Header> header = findHeader(lines({{{u"名称/市什"_s, 0.05}, {u"现价/涨跌幅"_s, 0.4}}}));
