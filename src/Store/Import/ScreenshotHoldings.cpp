@@ -147,7 +147,12 @@ struct Reading {
 // Money of the row that quantity × price of its other figures gives.
 QList<Cell> productsAmong(const QList<Cell> &cells)
 {
+    // No row of a holdings table holds more figures than this; a line that
+    // does is no row, and trying every three of them would take long.
+    constexpr qsizetype most = 48;
     QList<Cell> products;
+    if (cells.size() > most)
+        return products;
     for (const Cell &value : cells) {
         if (!mayBeValue(value) || !value.token.looksLikeMoney())
             continue;
@@ -185,7 +190,7 @@ Reading readByLayout(const QList<Cell> &cells)
 {
     Reading reading = readByLayoutAlone(cells);
     const QList<Cell> products = productsAmong(cells);
-    if (products.isEmpty() || !reading.value || products.contains(*reading.value))
+    if (products.isEmpty() || !reading.change || reading.doubtful || (reading.value && products.contains(*reading.value)))
         return reading;
     reading.candidates.clear();
     reading.sure = false;
@@ -194,6 +199,31 @@ Reading readByLayout(const QList<Cell> &cells)
     else
         reading.doubtful = true;
     return reading;
+}
+
+// The value among the money a layout offers: the one quantity × price of
+// the row gives; else the only one, unless larger money stands elsewhere in
+// the row (a value is never less than the price or cost beside it); else
+// none, the candidates left for the other rows to tell apart.
+void choose(Reading &reading, const QList<Cell> &offered, const QList<Cell> &cells, bool sure)
+{
+    if (const std::optional<Cell> product = productAmong(offered, cells)) {
+        reading.value = product;
+        return;
+    }
+    double most = 0;
+    for (const Cell &cell : offered)
+        most = std::max(most, cell.number());
+    QList<Cell> larger;
+    for (const Cell &cell : cells)
+        if (mayBeValue(cell) && cell.token.looksLikeMoney() && cell.number() > most && !offered.contains(cell))
+            larger.append(cell);
+    if (offered.size() == 1 && larger.isEmpty()) {
+        reading.value = offered.first();
+        reading.sure = sure;
+        return;
+    }
+    reading.candidates = offered + larger;
 }
 
 Reading readByLayoutAlone(const QList<Cell> &cells)
@@ -232,18 +262,12 @@ Reading readByLayoutAlone(const QList<Cell> &cells)
         if (money.isEmpty() && counts.isEmpty() && !broken)
             continue;
         reading.change = *change;
-        if (broken) {
+        if (broken)
             reading.doubtful = true;
-        } else if (money.size() == 1) {
-            reading.value = money.first();
-            reading.sure = true;
-        } else if (money.size() > 1) {
-            reading.value = productAmong(money, cells);
-            if (!reading.value)
-                reading.candidates = money;
-        } else {
+        else if (!money.isEmpty())
+            choose(reading, money, cells, true);
+        else
             reading.value = counts.first();
-        }
         return reading;
     }
     const std::optional<Cell> change = firstChange();
@@ -252,8 +276,8 @@ Reading readByLayoutAlone(const QList<Cell> &cells)
     // Money after the change on its line ("贵州茅台 +2.35% 1,234.00").
     for (const Cell &cell : cells)
         if (cell.place == change->place && cell.token.left > change->token.left && mayBeValue(cell) && cell.token.looksLikeMoney()) {
-            reading.value = cell;
             reading.change = change;
+            choose(reading, {cell}, cells, false);
             return reading;
         }
     // A change standing alone on its line, under money without one: a pill between a row's lines.
@@ -272,10 +296,7 @@ Reading readByLayoutAlone(const QList<Cell> &cells)
         }
         if (alone && !above.isEmpty()) {
             reading.change = change;
-            if (above.size() == 1)
-                reading.value = above.first();
-            else if (!(reading.value = productAmong(above, cells)))
-                reading.candidates = above;
+            choose(reading, above, cells, false);
         }
     }
     return reading;

@@ -230,8 +230,18 @@ TEST(ScreenshotBrokerPages, withoutAHeaderTheRowsLayoutDecides)
     Page shown({1440, 900});
     shown.line(100, 14, {{u"贵州茅台"_s, 20}, {u"171,234.00"_s, 500}, {u"+1.23%"_s, 700}});
     costFirst(shown, 130, u"招商银行"_s, u"36.120"_s, u"34,567.80"_s, u"-0.50%"_s);
+    // Two-line cells cropped above their header: the only percentage beside the cost on the second line.
+    Page cells({1170, 1500});
+    cells.line(100, 46, {{u"景旺电子"_s, 40}, {u"711.00"_s, 440}, {u"-26.40"_s, 960}})
+        .line(156, 32, {{u"603228"_s, 40}, {u"100"_s, 480}, {u"7.374"_s, 680}, {u"-3.58%"_s, 960}})
+        .line(260, 46, {{u"宁德时代"_s, 40}, {u"30,000.00"_s, 400}, {u"+1,000.00"_s, 920}})
+        .line(316, 32, {{u"300750"_s, 40}, {u"200"_s, 480}, {u"145.000"_s, 660}, {u"+3.45%"_s, 940}});
+    Page priced = cells;
+    priced.line(100, 46, {{u"7.110"_s, 680}}).line(260, 46, {{u"150.000"_s, 660}});
     expectPages({
         {"two candidates, nothing to tell them apart", open.fragments(), {}, {u"贵州茅台"_s, u"招商银行"_s}},
+        {"the cost beside the change, the value above it", cells.fragments(), {}, {u"景旺电子"_s, u"宁德时代"_s}},
+        {"the same with the price", priced.fragments(), {u"景旺电子 711 -3.58"_s, u"宁德时代 30000 3.45"_s}, {}},
         {"quantity × price", product.fragments(), {u"贵州茅台 171234 1.23"_s, u"招商银行 34568 -0.5"_s}, {}},
         {"the other rows' layout", shown.fragments(), {u"贵州茅台 171234 1.23"_s, u"招商银行 34567.8 -0.5"_s}, {}},
     });
