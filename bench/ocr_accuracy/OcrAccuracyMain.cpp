@@ -2,25 +2,37 @@
 // (the file as saved, prepared, recognised, parsed) and prints, per page
 // style and overall, how many holdings came out exact (name, market value
 // and day change all right), how many were read with the wrong sign, how
-// many were lost (nothing read stands for them) unsaid, how many lost ones
-// the import named as rows it could not read ("told"), how many rows it named
-// that were not lost ("alarms"), how many summary labels or totals rows it
-// took for holdings ("labels") and the reading thread's CPU seconds per page
-// (OpenCV's helper threads aside).
+// many were imported with a wrong value ("values"), how many were lost
+// (nothing read stands for them) unsaid, how many lost ones the import named
+// as rows it could not read ("told"), how many rows it named that were not
+// lost ("alarms"), how many summary labels or totals rows it took for
+// holdings ("labels") and the reading thread's CPU seconds per page (OpenCV's
+// helper threads aside).
+//
+// A wrong value is a row the import took (not one it named as unread) for a
+// holding of the page whose market value or change is not the page's, the
+// sign aside (a sign error counts among the signs alone); and a row it took
+// that stands for no holding of the page and is no label (two neighbouring
+// rows merged into one, a row read twice). A row cut by the picture's edge
+// ("cut" in its truth) cannot be read whole: naming it as unread is its
+// exact reading; importing it with figures other than the page's is a wrong
+// value, and neither is a row lost unsaid.
 //
 //   ocr_accuracy [--pages DIR] [--jobs N] [--only REGEX] [--subset] [--misses] [--lines]
-//                [--require PERCENT] [--wrong-signs N] [--lost N] [--labels N]
+//                [--require PERCENT] [--wrong-signs N] [--wrong-values N] [--lost N] [--labels N]
 //                [--keep-fragments DIR] [--from-fragments DIR]
 //
 // --pages: the pages in a folder instead, each <id>.expected.json naming its
-// image, style and rows and perhaps the page's "labels" (tools/ocr-magick
-// and tools/ocr-browser write such sets), totalled also by the part of the
+// image, style and rows (a row may be "cut") and perhaps the page's "labels"
+// (tools/ocr-magick, tools/ocr-browser and tools/ocr-broker write such
+// sets), totalled also by the part of the
 // id before its first "-"; --jobs: pages read at once, one
 // engine each (default 1); --only: pages whose id matches; --subset: the few
 // hard pages CTest reads; --misses: each holding not read exactly, with what
 // was read instead; --lines: the text of each page's visual lines as read; --require: exit 1 when fewer holdings than that are
 // exact; --wrong-signs: exit 1 when more holdings than that have a wrong
-// sign; --lost: exit 1 when more holdings than that are lost unsaid;
+// sign; --wrong-values: exit 1 when more rows than that have a wrong value;
+// --lost: exit 1 when more holdings than that are lost unsaid;
 // --labels: exit 1 when more labels or totals than that are taken for
 // holdings; --keep-fragments: write what was read from each page to DIR;
 // --from-fragments: parse what DIR kept instead of reading the page again.
@@ -38,7 +50,9 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -71,6 +85,13 @@ QString matchKey(const QString &name)
     return name.toLower().remove(ignored);
 }
 
+// Figures as read and as the truth holds them: equal but for the last bits
+// of a double, so 13.14万 read as 13.14 × 10000 is 131400.
+bool same(double read, double truth)
+{
+    return std::abs(read - truth) <= 1e-9 * std::max({1.0, std::abs(read), std::abs(truth)});
+}
+
 QString rowText(const QString &name, double value, double change)
 {
     return name + u' ' + Numbers::shortest(value) + u' ' + Numbers::shortest(change);
@@ -88,6 +109,7 @@ struct Row {
     QString name;
     double value = 0;
     double change = 0;
+    bool cut = false; // cut by the picture's edge: naming it is reading it right
 };
 
 struct Page {
@@ -103,6 +125,7 @@ struct PageResult {
     int holdings = 0;
     int exact = 0;
     int wrongSign = 0; // a holding's figure read with the other sign
+    int wrongValue = 0; // a holding imported with another value or change, or a row imported for none
     int lost = 0;      // nothing read has the holding's name, value or change, and the import does not say so
     int told = 0;      // lost, but named among the rows the import could not read
     int alarms = 0;    // rows the import says it could not read that the page does not lose
@@ -169,16 +192,29 @@ PageResult readPage(TextRecognitionEngine &engine, const Page &page)
         return std::any_of(kLabels.begin(), kLabels.end(), within) || std::any_of(page.labels.begin(), page.labels.end(), within);
     };
 
+    // Named by the import as a row it could not read: by name, or by the change it printed.
+    const auto toldOf = [&](const Row &row) {
+        return std::find_if(unread.begin(), unread.end(), [&](const QString &entry) {
+            const QString change = entry.section(u' ', 1, 1).remove(u'%');
+            return matchKey(entry) == matchKey(row.name)
+                || (entry.startsWith(u"涨跌幅 "_s) && PositionScreenshotOCR::marketNumber(change) == row.change);
+        });
+    };
+
     QList<Position> unmatched = positions;
     QList<Row> missed;
     for (const Row &row : page.rows) {
         ++result.holdings;
         const auto found = std::find_if(unmatched.begin(), unmatched.end(), [&](const Position &p) {
-            return matchKey(p.name) == matchKey(row.name) && p.value == row.value && p.change == row.change;
+            return matchKey(p.name) == matchKey(row.name) && same(p.value, row.value) && same(p.change, row.change);
         });
         if (found != unmatched.end()) {
             ++result.exact;
             unmatched.erase(found);
+        } else if (const auto told = row.cut ? toldOf(row) : unread.end(); told != unread.end()) {
+            ++result.exact;
+            result.misses.append(u"cut "_s + rowText(row.name, row.value, row.change) + u"  (named: "_s + *told + u')');
+            unread.erase(told);
         } else {
             missed.append(row);
         }
@@ -186,22 +222,17 @@ PageResult readPage(TextRecognitionEngine &engine, const Page &page)
     // What was read for a holding not read exactly: the row with its name,
     // else the row with its value, else the row with its change's digits.
     for (const Row &row : std::as_const(missed)) {
-        const auto by = [&](const std::function<bool(const Position &)> &same) {
-            return std::find_if(unmatched.begin(), unmatched.end(), same);
+        const auto by = [&](const std::function<bool(const Position &)> &match) {
+            return std::find_if(unmatched.begin(), unmatched.end(), match);
         };
         auto read = by([&](const Position &p) { return matchKey(p.name) == matchKey(row.name); });
         if (read == unmatched.end())
-            read = by([&](const Position &p) { return p.value == row.value; });
+            read = by([&](const Position &p) { return same(p.value, row.value); });
         if (read == unmatched.end() && row.change != 0)
             read = by([&](const Position &p) { return std::abs(p.change) == std::abs(row.change); });
         QString note = u"missed "_s + rowText(row.name, row.value, row.change);
         if (read == unmatched.end()) {
-            // Named by the import as a row it could not read: by name, or by the change it printed.
-            const auto told = std::find_if(unread.begin(), unread.end(), [&](const QString &entry) {
-                const QString change = entry.section(u' ', 1, 1).remove(u'%');
-                return matchKey(entry) == matchKey(row.name)
-                    || (entry.startsWith(u"涨跌幅 "_s) && PositionScreenshotOCR::marketNumber(change) == row.change);
-            });
+            const auto told = toldOf(row);
             if (told != unread.end()) {
                 ++result.told;
                 note += u"  (lost, told: "_s + *told + u')';
@@ -211,12 +242,16 @@ PageResult readPage(TextRecognitionEngine &engine, const Page &page)
                 note += u"  (lost)"_s;
             }
         } else {
+            const bool label = isLabel(read->name) && !isLabel(row.name);
             if (read->change * row.change < 0 || read->value * row.value < 0) {
                 ++result.wrongSign;
                 note += u"  (wrong sign)"_s;
+            } else if (!label && (!same(read->value, row.value) || !same(read->change, row.change))) {
+                ++result.wrongValue;
+                note += u"  (wrong value)"_s;
             }
             note += u"  read "_s + rowText(read->name, read->value, read->change);
-            if (isLabel(read->name) && !isLabel(row.name)) {
+            if (label) {
                 ++result.labels;
                 note += u"  (a label)"_s;
             }
@@ -231,13 +266,14 @@ PageResult readPage(TextRecognitionEngine &engine, const Page &page)
     for (const Position &p : unmatched) {
         const bool label = isLabel(p.name);
         result.labels += label ? 1 : 0;
-        result.misses.append(u"   read "_s + rowText(p.name, p.value, p.change) + (label ? u"  (a label)"_s : QString()));
+        result.wrongValue += label ? 0 : 1;
+        result.misses.append(u"   read "_s + rowText(p.name, p.value, p.change) + (label ? u"  (a label)"_s : u"  (wrong value)"_s));
     }
     return result;
 }
 
 struct Totals {
-    int pages = 0, holdings = 0, exact = 0, wrongSign = 0, lost = 0, told = 0, alarms = 0, extra = 0, labels = 0;
+    int pages = 0, holdings = 0, exact = 0, wrongSign = 0, wrongValue = 0, lost = 0, told = 0, alarms = 0, extra = 0, labels = 0;
     double seconds = 0, slowest = 0;
 
     void add(const PageResult &page)
@@ -246,6 +282,7 @@ struct Totals {
         holdings += page.holdings;
         exact += page.exact;
         wrongSign += page.wrongSign;
+        wrongValue += page.wrongValue;
         lost += page.lost;
         told += page.told;
         alarms += page.alarms;
@@ -258,9 +295,9 @@ struct Totals {
 
 void printRow(const QString &label, const Totals &t)
 {
-    std::printf("%-36s %5d %8d %6d %7.1f%% %6d %5d %5d %6d %6d %6d %8.2f %8.2f\n", qPrintable(label), t.pages, t.holdings,
-                t.exact, t.holdings ? 100.0 * t.exact / t.holdings : 0.0, t.wrongSign, t.lost, t.told, t.alarms, t.extra,
-                t.labels, t.pages ? t.seconds / t.pages : 0.0, t.slowest);
+    std::printf("%-36s %5d %8d %6d %7.1f%% %6d %6d %5d %5d %6d %6d %6d %8.2f %8.2f\n", qPrintable(label), t.pages,
+                t.holdings, t.exact, t.holdings ? 100.0 * t.exact / t.holdings : 0.0, t.wrongSign, t.wrongValue, t.lost,
+                t.told, t.alarms, t.extra, t.labels, t.pages ? t.seconds / t.pages : 0.0, t.slowest);
 }
 
 QList<Page> variedPages(bool subset)
@@ -299,7 +336,8 @@ bool folderPages(const QString &path, QList<Page> &pages)
             page.labels.append(label.toString());
         for (const QJsonValue &row : rows) {
             const QJsonObject r = row.toObject();
-            page.rows.append({r.value(u"name"_s).toString(), r.value(u"value"_s).toDouble(), r.value(u"change"_s).toDouble()});
+            page.rows.append({r.value(u"name"_s).toString(), r.value(u"value"_s).toDouble(), r.value(u"change"_s).toDouble(),
+                              r.value(u"cut"_s).toBool()});
         }
         pages.append(std::move(page));
     }
@@ -317,6 +355,7 @@ int main(int argc, char **argv)
     int jobs = 1;
     double required = -1;
     int wrongSigns = -1;
+    int wrongValues = -1;
     int lost = -1;
     int labels = -1;
     bool showMisses = false;
@@ -339,6 +378,8 @@ int main(int argc, char **argv)
             labels = arguments.at(++i).toInt();
         else if (argument == u"--wrong-signs"_s && hasValue)
             wrongSigns = arguments.at(++i).toInt();
+        else if (argument == u"--wrong-values"_s && hasValue)
+            wrongValues = arguments.at(++i).toInt();
         else if (argument == u"--pages"_s && hasValue)
             folder = arguments.at(++i);
         else if (argument == u"--keep-fragments"_s && hasValue)
@@ -353,7 +394,7 @@ int main(int argc, char **argv)
             showLines = true;
         else {
             std::fprintf(stderr, "usage: ocr_accuracy [--pages DIR] [--jobs N] [--only REGEX] [--subset] [--misses] [--lines]"
-                                 " [--require PERCENT] [--wrong-signs N] [--lost N] [--labels N]"
+                                 " [--require PERCENT] [--wrong-signs N] [--wrong-values N] [--lost N] [--labels N]"
                                  " [--keep-fragments DIR] [--from-fragments DIR]\n");
             return 2;
         }
@@ -411,8 +452,8 @@ int main(int argc, char **argv)
             for (const QString &miss : results[size_t(i)].misses)
                 std::printf("%s: %s\n", qPrintable(page.id), qPrintable(miss));
     }
-    std::printf("%-36s %5s %8s %6s %8s %6s %5s %5s %6s %6s %6s %8s %8s\n", "style", "pages", "holdings", "exact", "rate",
-                "signs", "lost", "told", "alarms", "extra", "labels", "s/page", "slowest");
+    std::printf("%-36s %5s %8s %6s %8s %6s %6s %5s %5s %6s %6s %6s %8s %8s\n", "style", "pages", "holdings", "exact", "rate",
+                "signs", "values", "lost", "told", "alarms", "extra", "labels", "s/page", "slowest");
     for (const QString &style : order)
         printRow(style, styles[style]);
     for (const QString &group : groupOrder)
@@ -425,6 +466,10 @@ int main(int argc, char **argv)
     }
     if (wrongSigns >= 0 && overall.wrongSign > wrongSigns) {
         std::printf("more than %d wrong signs\n", wrongSigns);
+        failed = true;
+    }
+    if (wrongValues >= 0 && overall.wrongValue > wrongValues) {
+        std::printf("more than %d holdings or rows imported with a wrong value\n", wrongValues);
         failed = true;
     }
     if (lost >= 0 && overall.lost > lost) {
