@@ -19,7 +19,7 @@ const QHash<QString, Column> &headerWords()
             for (const char16_t *word : list)
                 words.insert(QString::fromUtf16(word), column);
         };
-        add(Column::Name, {u"名称", u"名稱", u"证券名称", u"證券名稱", u"股票名称", u"股票名稱", u"证券", u"證券", u"股票",
+        add(Column::Name, {u"名称", u"名稱", u"名", u"证券名称", u"證券名稱", u"股票名称", u"股票名稱", u"证券", u"證券", u"股票",
                            u"品种", u"品種", u"标的", u"標的", u"基金名称", u"基金名稱", u"产品名称", u"名称代码"});
         add(Column::Code, {u"代码", u"代碼", u"证券代码", u"證券代碼", u"股票代码", u"股票代碼", u"基金代码"});
         add(Column::Value, {u"市值", u"持仓市值", u"持倉市值", u"参考市值", u"參考市值", u"最新市值", u"证券市值", u"證券市值",
@@ -104,7 +104,8 @@ namespace {
 void dropCellsLeftOfNames(Header &header)
 {
     const auto names = std::find_if(header.cells.begin(), header.cells.end(), [](const HeaderCell &cell) {
-        return cell.upper.column == Column::Name || cell.upper.column == Column::Code;
+        return cell.upper.column == Column::Name || cell.upper.column == Column::Code || cell.lower.column == Column::Name
+            || cell.lower.column == Column::Code;
     });
     if (names != header.cells.end())
         header.cells.erase(header.cells.begin(), names);

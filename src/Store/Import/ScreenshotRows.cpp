@@ -100,13 +100,13 @@ TableLayout tableLayout(const QList<VisualLine> &visualLines)
     layout.header = findHeader(tokens);
     const Header *header = layout.header ? &*layout.header : nullptr;
     const qsizetype first = header ? header->line + 1 : 0;
-    const bool headerNames = header && std::any_of(header->cells.begin(), header->cells.end(), [](const HeaderCell &c) {
-        return isNameColumn(c.upper) || isNameColumn(c.lower);
-    });
+    // A cell naming a name or a code on either line ("名称/代码", "代碼" under a misread "名").
+    const auto namesColumn = [](const HeaderCell &cell) { return isNameColumn(cell.upper) || isNameColumn(cell.lower); };
+    const bool headerNames = header && std::any_of(header->cells.begin(), header->cells.end(), namesColumn);
     double figuresLeft = 1; // where the header's first column of figures starts
     if (header)
         for (const HeaderCell &cell : header->cells)
-            if (!isNameColumn(cell.upper))
+            if (!namesColumn(cell))
                 figuresLeft = std::min(figuresLeft, cell.left);
 
     for (qsizetype i = 0; i < visualLines.size(); ++i) {
@@ -130,7 +130,7 @@ TableLayout tableLayout(const QList<VisualLine> &visualLines)
             for (const Token &token : std::as_const(all)) {
                 const std::optional<qsizetype> cell = header->cellAt(token.left, token.right);
                 // A word starting left of the figures' columns is the name's, however far a long name runs.
-                const bool inName = (cell && isNameColumn(header->cells.at(*cell).upper))
+                const bool inName = (cell && namesColumn(header->cells.at(*cell)))
                     || (token.kind == TokenKind::Word && token.left < figuresLeft - 0.005);
                 // Figures in the name's column are the cell's other line's ("名称/市值"); a
                 // ticker in a column of codes is no part of the name.
@@ -152,86 +152,110 @@ TableLayout tableLayout(const QList<VisualLine> &visualLines)
     const QList<TableLine> &lines = layout.lines;
     const qsizetype count = lines.size();
     const auto kindAt = [&](qsizetype i) { return i >= first && i < count ? lines.at(i).kind : LineKind::Empty; };
-    const auto isRowLine = [&](qsizetype i) {
-        const LineKind kind = kindAt(i);
-        return kind == LineKind::Name || kind == LineKind::Ticker || kind == LineKind::Misread;
+    const auto gapBetween = [&](qsizetype i, qsizetype j) { return gap(lines.at(i), lines.at(j)); };
+    // Lines i above j stand tight together when they are closer than either
+    // stands to the lines beyond them.
+    const auto tight = [&](qsizetype i, qsizetype j) {
+        const double outer = std::min(i > first ? gapBetween(i - 1, i) : kInfinity, j + 1 < count ? gapBetween(j, j + 1) : kInfinity);
+        const double inner = gapBetween(i, j);
+        return outer == kInfinity ? inner < std::max(lines.at(i).textHeight, lines.at(j).textHeight) : inner < 0.6 * outer;
     };
-    // A line stands tight against its neighbour below when they are closer
-    // than either is to the lines beyond.
-    const auto gapBelow = [&](qsizetype i) { return i >= first && i + 1 < count ? gap(lines.at(i), lines.at(i + 1)) : kInfinity; };
-    const auto tightBelow = [&](qsizetype i) {
-        const double outer = std::min(i > first ? gapBelow(i - 1) : kInfinity, gapBelow(i + 1));
-        const double inner = gapBelow(i);
-        return outer == kInfinity ? inner < std::max(lines.at(i).textHeight, lines.at(i + 1).textHeight)
-                                  : inner < 0.6 * outer;
+    // The next line up or down past a change set between a row's lines.
+    const auto beyondFigures = [&](qsizetype i, qsizetype step) {
+        qsizetype j = i + step;
+        for (int skipped = 0; j >= first && j < count && kindAt(j) == LineKind::Figures && skipped < 2; ++skipped)
+            j += step;
+        return j;
     };
 
     // Where rows start: at a name; at a ticker or a misread name unless it
     // pairs with a name beside it as that row's other line.
-    QList<bool> head(count, false);
+    QList<qsizetype> heads;
     for (qsizetype i = first; i < count; ++i) {
         const LineKind kind = kindAt(i);
-        if (kind == LineKind::Name) {
-            head[i] = true;
-        } else if (isRowLine(i)) {
+        if (kind == LineKind::Ticker || kind == LineKind::Misread) {
             // A ticker pairs with a name or a misread one; a misread name with a name.
             const auto partner = [&](qsizetype j) {
                 return kindAt(j) == LineKind::Name || (kind == LineKind::Ticker && kindAt(j) == LineKind::Misread);
             };
-            const bool pairedAbove = i > first && partner(i - 1) && tightBelow(i - 1);
-            const bool pairedBelow = i + 1 < count && partner(i + 1) && tightBelow(i);
-            head[i] = !pairedAbove && !pairedBelow;
+            const qsizetype above = beyondFigures(i, -1);
+            const qsizetype below = beyondFigures(i, 1);
+            if ((above >= first && partner(above) && tight(above, i)) || (below < count && partner(below) && tight(i, below)))
+                continue;
+        } else if (kind != LineKind::Name) {
+            continue;
         }
+        heads.append(i);
     }
-    // How far apart rows stand: the usual gap above a row's first line.
+
+    // Rows stand apart by the widest gap between two rows' names; the usual
+    // such gap tells how far a line may stand below the last row and still be its.
+    QList<qsizetype> boundary; // after which line the row of each name ends, but the last
     QList<double> rowGaps;
-    for (qsizetype i = first + 1; i < count; ++i)
-        if (head.at(i) && !head.at(i - 1))
-            rowGaps.append(gapBelow(i - 1));
-    for (qsizetype i = first + 1; i < count; ++i)
-        if (head.at(i) && head.at(i - 1))
-            rowGaps.append(gapBelow(i - 1));
+    for (qsizetype k = 0; k + 1 < heads.size(); ++k) {
+        qsizetype widest = heads.at(k);
+        for (qsizetype j = heads.at(k); j < heads.at(k + 1); ++j) {
+            if (kindAt(j) == LineKind::Total) { // a totals row ends its table
+                widest = j - 1;
+                break;
+            }
+            if (gapBetween(j, j + 1) > gapBetween(widest, widest + 1))
+                widest = j;
+        }
+        boundary.append(widest);
+        rowGaps.append(gapBetween(widest, widest + 1));
+    }
     std::sort(rowGaps.begin(), rowGaps.end());
     double textHeight = 0;
-    for (qsizetype i = first; i < count; ++i)
-        textHeight = std::max(textHeight, head.at(i) ? lines.at(i).textHeight : 0.0);
-    const double reach = rowGaps.isEmpty() ? 3 * textHeight : std::max(1.25 * rowGaps.at(rowGaps.size() / 2), 0.5 * textHeight);
+    for (const qsizetype i : std::as_const(heads))
+        textHeight = std::max(textHeight, lines.at(i).textHeight);
+    const double rowGap = rowGaps.isEmpty() ? 2 * textHeight : rowGaps.at(rowGaps.size() / 2);
+    const double reach = std::max(1.25 * rowGap, 0.5 * textHeight);
 
-    // Every other line joins the row above or the row starting below it,
-    // whichever it stands closer to, within reach.
     QList<qsizetype> rowOf(count, -1);
-    for (qsizetype i = first; i < count; ++i) {
-        if (head.at(i)) {
-            TableRow row;
-            row.name = lines.at(i).name;
-            row.lines.append(i);
-            // A ticker or a row's other line right above its name.
-            const LineKind above = kindAt(i - 1);
-            if (i > first && rowOf.at(i - 1) < 0 && !head.at(i - 1) && above != LineKind::Label && above != LineKind::Total
-                && above != LineKind::Empty && tightBelow(i - 1)) {
-                row.lines.prepend(i - 1);
-                row.head = 1;
-                rowOf[i - 1] = layout.rows.size();
-            }
-            rowOf[i] = layout.rows.size();
-            layout.rows.append(std::move(row));
-            continue;
-        }
+    const auto joins = [&](qsizetype i) {
         const LineKind kind = kindAt(i);
-        if (kind == LineKind::Total || kind == LineKind::Empty)
-            continue;
-        const bool joinsAbove = i > first && rowOf.at(i - 1) >= 0;
-        const double above = joinsAbove ? gapBelow(i - 1) : kInfinity;
-        const bool joinsBelow = i + 1 < count && head.at(i + 1) && kind != LineKind::Label;
-        const double below = joinsBelow ? gapBelow(i) : kInfinity;
-        if (std::min(above, below) > reach)
-            continue;
-        if (below < 0.6 * above)
-            continue; // the row below takes it when it starts
-        if (joinsAbove) {
-            rowOf[i] = rowOf.at(i - 1);
-            layout.rows[rowOf.at(i)].lines.append(i);
+        return kind != LineKind::Empty && kind != LineKind::Total;
+    };
+    for (qsizetype k = 0; k < heads.size(); ++k) {
+        const qsizetype h = heads.at(k);
+        TableRow row;
+        row.name = lines.at(h).name;
+        // Above its name: a ticker or another line that stands tight over it.
+        qsizetype top = h;
+        const qsizetype previousEnd = k > 0 ? boundary.at(k - 1) : first - 1;
+        if (k > 0) {
+            top = previousEnd + 1;
+        } else {
+            // Over the first name, the lines of no name that stand closer
+            // together than to whatever stands above them.
+            qsizetype chain = h;
+            double widest = -kInfinity;
+            while (chain - 1 >= first && (kindAt(chain - 1) == LineKind::Ticker || kindAt(chain - 1) == LineKind::Code
+                                          || kindAt(chain - 1) == LineKind::Figures || kindAt(chain - 1) == LineKind::Misread)) {
+                widest = std::max(widest, gapBetween(chain - 1, chain));
+                --chain;
+                // Above the page's first line: the picture's edge.
+                const double above = chain > 0 ? gapBetween(chain - 1, chain) : 1 - lines.at(chain).top;
+                if (0.6 * above > widest)
+                    top = chain;
+            }
         }
+        qsizetype bottom = k + 1 < heads.size() ? boundary.at(k) : h;
+        if (k + 1 == heads.size())
+            while (bottom + 1 < count && joins(bottom + 1) && gapBetween(bottom, bottom + 1) <= reach)
+                ++bottom;
+        for (qsizetype i = top; i <= bottom; ++i) {
+            if (kindAt(i) == LineKind::Total)
+                break;
+            if (i != h && !joins(i))
+                continue;
+            if (i == h)
+                row.head = row.lines.size();
+            row.lines.append(i);
+            rowOf[i] = layout.rows.size();
+        }
+        layout.rows.append(std::move(row));
     }
 
     // The rows' edges, and their names now that their codes are known.
