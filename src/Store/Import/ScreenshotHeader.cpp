@@ -82,7 +82,11 @@ std::optional<ColumnName> columnNamed(QStringView word)
         if (headerWords().value(bare) == Column::Profit)
             bare += u"比例"_s;
     }
-    const auto found = headerWords().constFind(bare);
+    auto found = headerWords().constFind(bare);
+    // "参考成本价", "最新市值": a qualifier before a column's word.
+    static const QRegularExpression qualifier(uR"(^(?:参考|參考|最新|当前|當前|摊薄|攤薄|浮动|浮動|实际|實際|买入|買入|证券|證券|股票|持仓|持倉|持有|账面|賬面))"_s);
+    if (found == headerWords().cend() && bare.contains(qualifier))
+        found = headerWords().constFind(QString(bare).remove(qualifier));
     if (found == headerWords().cend())
         return std::nullopt;
     name.column = found.value();
@@ -188,8 +192,6 @@ std::optional<Header> findHeader(const QList<QList<Token>> &lines)
             cell.upper = columnNamed(parts.first()).value_or(ColumnName{});
             if (parts.size() == 2)
                 cell.lower = columnNamed(parts.last()).value_or(ColumnName{});
-            if (cell.upper.column == Column::None && cell.lower.column == Column::None)
-                continue;
             for (const ColumnName &part : {cell.upper, cell.lower}) {
                 names = names || part.column == Column::Name || part.column == Column::Code;
                 data = data || isFigureColumn(part.column);

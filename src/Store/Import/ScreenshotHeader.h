@@ -61,7 +61,9 @@ struct HeaderCell {
 
 struct Header {
     qsizetype line = 0; // its index among the lines it was found in
-    QList<HeaderCell> cells; // left to right, only those that name a column
+    // Left to right from its name or code column; a word it does not know is
+    // a column that holds nothing the table reads.
+    QList<HeaderCell> cells;
 
     // Where the table starts across the page: a menu left of it is no part of it.
     double left() const;

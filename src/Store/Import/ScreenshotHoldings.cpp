@@ -346,6 +346,37 @@ Reading readByHeader(const QList<Cell> &cells, const Header &header)
     const std::optional<Cell> price = find(Column::Price, [](const Cell &c) { return isFigure(c) && !c.token.sign; });
     if (reading.value && quantity && price && !reading.doubtful && !isProduct(*quantity, *price, *reading.value))
         reading.doubtful = true;
+    // A percentage whose sign its money disagrees with lost its minus, or the money did:
+    // the profit in percent goes with the profit and with price against cost, the day's
+    // change with the day's profit.
+    if (reading.change && !reading.doubtful) {
+        const auto disagrees = [&](Column column) {
+            const std::optional<Cell> money = find(column, [](const Cell &c) { return isFigure(c) && !c.account; });
+            return money && money->number() * reading.change->number() < 0;
+        };
+        const std::optional<Cell> cost = find(Column::Cost, [](const Cell &c) { return isFigure(c) && !c.token.sign; });
+        const double change = reading.change->number();
+        if (reading.change->meaning == Column::ProfitPercent) {
+            // Price against cost carries no sign to lose: it settles it where the page shows both,
+            // and gives an unsigned percentage its minus when it is (price - cost) / cost itself.
+            if (price && cost && cost->number() > 0 && std::abs(price->number() - cost->number()) > price->rounding() + cost->rounding()) {
+                const double p = price->number();
+                const double c = cost->number();
+                const double expected = (p - c) / c * 100;
+                const double slack = (price->rounding() + cost->rounding() * p / c) / c * 100 + reading.change->rounding() + 1e-9;
+                if (expected * change < 0 && !reading.change->token.sign && std::abs(expected + change) <= slack) {
+                    reading.change->token.number = -change;
+                    reading.change->token.sign = true;
+                } else {
+                    reading.doubtful = expected * change < 0;
+                }
+            } else {
+                reading.doubtful = disagrees(Column::Profit);
+            }
+        } else if (reading.change->meaning == Column::DayChange) {
+            reading.doubtful = disagrees(Column::DayProfit);
+        }
+    }
     return reading;
 }
 
@@ -366,6 +397,71 @@ QString describedRow(const QList<Cell> &cells, const std::optional<Cell> &change
 }
 
 bool isSigned(const Token &token) { return token.sign; }
+
+// A figure's printed width in widths of a digit, as most fonts draw them.
+double glyphWidths(const QString &text)
+{
+    double width = 0;
+    for (const QChar c : text)
+        width += c.isDigit() ? 1 : c == u'%' || c == u'％' ? 1.6 : c == u'.' || c == u',' ? 0.5 : isSign(c) ? 0.6 : 0.8;
+    return width;
+}
+
+// Which rows' unsigned changes stand in a box wider than their text by a
+// minus's width, beside the others of a column where no minus was read: the
+// recogniser saw the minus as ink but did not read it.
+QList<bool> droppedSigns(const QList<Reading> &readings, const TableLayout &layout)
+{
+    QList<bool> dropped(readings.size(), false);
+    // Rows by column: the header's cell, else the change's own place across the page.
+    QList<QList<qsizetype>> columns;
+    QList<std::pair<double, double>> spans;
+    for (qsizetype k = 0; k < readings.size(); ++k) {
+        const std::optional<Cell> &change = readings.at(k).change;
+        if (!change || change->token.kind != TokenKind::Percent || !change->token.alone)
+            continue;
+        const Token &token = change->token;
+        qsizetype column = -1;
+        for (qsizetype c = 0; c < spans.size() && column < 0; ++c)
+            if (token.left < spans.at(c).second && spans.at(c).first < token.right)
+                column = c;
+        if (layout.header) {
+            const std::optional<qsizetype> cell = layout.header->cellAt(token.left, token.right);
+            column = -1;
+            for (qsizetype c = 0; c < columns.size() && column < 0; ++c)
+                if (layout.header->cellAt(spans.at(c).first, spans.at(c).second) == cell)
+                    column = c;
+        }
+        if (column < 0) {
+            columns.append(QList<qsizetype>());
+            spans.append({token.left, token.right});
+            column = columns.size() - 1;
+        }
+        columns[column].append(k);
+    }
+    for (const QList<qsizetype> &rows : std::as_const(columns)) {
+        // A column where the recogniser read minus signs drops none.
+        const bool minuses = std::any_of(rows.begin(), rows.end(), [&](qsizetype k) {
+            return readings.at(k).change->token.sign && readings.at(k).change->token.number < 0;
+        });
+        if (rows.size() < 3 || minuses)
+            continue;
+        // The width of a digit: the narrower quarter of the column's boxes, which drops nothing.
+        QList<double> digit;
+        for (const qsizetype k : rows) {
+            const Token &token = readings.at(k).change->token;
+            digit.append((token.right - token.left) / glyphWidths(token.text));
+        }
+        std::sort(digit.begin(), digit.end());
+        const double width = digit.at(digit.size() / 4);
+        for (const qsizetype k : rows) {
+            const Token &token = readings.at(k).change->token;
+            const double spare = (token.right - token.left) - width * glyphWidths(token.text);
+            dropped[k] = !token.sign && token.number != 0 && spare > 0.3 * width;
+        }
+    }
+    return dropped;
+}
 
 } // namespace
 
@@ -396,6 +492,10 @@ Table readHoldings(const TableLayout &layout)
         if (placed.size() == 1)
             reading.value = placed.first();
     }
+
+    // A change whose box is wider than its text by about a minus: a sign the
+    // recogniser dropped ("10.00%" read from "-10.00%" in small serif text).
+    const QList<bool> signDropped = droppedSigns(readings, layout);
 
     // What the page's rows have in common: a page that prints the plus of a
     // rise drops no sign by design, and values are printed as money.
@@ -428,7 +528,8 @@ Table readHoldings(const TableLayout &layout)
             continue;
         }
         seen.insert(row.name);
-        if (signsRises && reading.change->number() != 0 && !isSigned(reading.change->token) && !reading.change->percentColumn) {
+        if ((signsRises && reading.change->number() != 0 && !isSigned(reading.change->token) && !reading.change->percentColumn)
+            || signDropped.at(k)) {
             unread(row.name);
             continue;
         }

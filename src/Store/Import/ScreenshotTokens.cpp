@@ -211,8 +211,10 @@ QList<Token> tokensOf(const VisualLine &line)
     int run = 0;
     for (const Fragment &fragment : line.leftToRight()) {
         QList<Token> more = tokensOf(fragment.text, fragment.box.left(), fragment.box.left() + std::max(0.0, fragment.box.width()));
-        for (Token &token : more)
+        for (Token &token : more) {
             token.run = run;
+            token.alone = more.size() == 1;
+        }
         tokens += more;
         ++run;
     }

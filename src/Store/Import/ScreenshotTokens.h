@@ -27,6 +27,7 @@ struct Token {
     double left = 0; // across the image, 0…1, estimated within its fragment
     double right = 0;
     int run = 0;     // which fragment of its line it was read in
+    bool alone = false; // the whole of its fragment: left and right are its box's
     // Figures, percentages and codes:
     double number = 0;    // with its sign, scaled by its unit
     bool sign = false;    // printed with a plus or a minus
