@@ -20,12 +20,16 @@ qsizetype leadingNameCell(const QList<Token> &tokens)
 {
     if (tokens.isEmpty() || tokens.first().left >= kNameColumnLimit)
         return 0;
+    // A badge and one code before the name, one after it: a second is a count of shares.
     qsizetype i = 0;
-    while (i < tokens.size() && (tokens.at(i).kind == TokenKind::Code || isBadge(tokens.at(i).text)))
+    while (i < tokens.size() && isBadge(tokens.at(i).text))
         ++i;
+    if (i < tokens.size() && tokens.at(i).kind == TokenKind::Code)
+        ++i;
+    const qsizetype words = i;
     while (i < tokens.size() && tokens.at(i).kind == TokenKind::Word)
         ++i;
-    while (i < tokens.size() && tokens.at(i).kind == TokenKind::Code)
+    if (i > words && i < tokens.size() && tokens.at(i).kind == TokenKind::Code)
         ++i;
     return i;
 }
