@@ -250,8 +250,15 @@ TableLayout tableLayout(const QList<VisualLine> &visualLines)
             while (bottom + 1 < count && joins(bottom + 1) && gapBetween(bottom, bottom + 1) <= reach)
                 ++bottom;
         for (qsizetype i = top; i <= bottom; ++i) {
-            if (kindAt(i) == LineKind::Total)
-                break;
+            // A totals row ends a table: what stands above it is no part of a row below it.
+            if (kindAt(i) == LineKind::Total) {
+                if (i > h)
+                    break;
+                for (const qsizetype above : std::as_const(row.lines))
+                    rowOf[above] = -1;
+                row.lines.clear();
+                continue;
+            }
             if (i != h && !joins(i))
                 continue;
             if (i == h)
