@@ -543,11 +543,13 @@ Table readHoldings(const TableLayout &layout)
         position.change = reading.change->number();
         table.positions.append(std::move(position));
     }
-    for (const qsizetype orphan : layout.orphans) {
+    for (const QList<qsizetype> &orphan : layout.orphans) {
         QList<Cell> cells;
-        const TableLine &line = layout.lines.at(orphan);
-        for (const Token &token : line.nameCell + line.tokens)
-            cells.append(Cell{token});
+        for (const qsizetype index : orphan) {
+            const TableLine &line = layout.lines.at(index);
+            for (const Token &token : line.nameCell + line.tokens)
+                cells.append(Cell{token});
+        }
         unread(describedRow(cells, std::nullopt));
     }
     return table;

@@ -225,25 +225,23 @@ TableLayout tableLayout(const QList<VisualLine> &visualLines)
         const qsizetype h = heads.at(k);
         TableRow row;
         row.name = lines.at(h).name;
-        // Above its name: a ticker or another line that stands tight over it.
+        // Above its name: a ticker or another line of no name that stands
+        // tight over it, closer than rows stand apart and than to whatever
+        // stands above (the picture's edge above the page's first line).
+        // Figures further up are no part of it: a row whose name went unread.
         qsizetype top = h;
         const qsizetype previousEnd = k > 0 ? boundary.at(k - 1) : first - 1;
-        if (k > 0) {
-            top = previousEnd + 1;
-        } else {
-            // Over the first name, the lines of no name that stand closer
-            // together than to whatever stands above them.
-            qsizetype chain = h;
-            double widest = -kInfinity;
-            while (chain - 1 >= first && (kindAt(chain - 1) == LineKind::Ticker || kindAt(chain - 1) == LineKind::Code
-                                          || kindAt(chain - 1) == LineKind::Figures || kindAt(chain - 1) == LineKind::Misread)) {
-                widest = std::max(widest, gapBetween(chain - 1, chain));
-                --chain;
-                // Above the page's first line: the picture's edge.
-                const double above = chain > 0 ? gapBetween(chain - 1, chain) : 1 - lines.at(chain).top;
-                if (0.6 * above > widest)
-                    top = chain;
-            }
+        qsizetype chain = h;
+        double widest = -kInfinity;
+        while (chain - 1 > previousEnd && (kindAt(chain - 1) == LineKind::Ticker || kindAt(chain - 1) == LineKind::Code
+                                           || kindAt(chain - 1) == LineKind::Figures || kindAt(chain - 1) == LineKind::Misread)) {
+            widest = std::max(widest, gapBetween(chain - 1, chain));
+            if (widest >= 0.5 * rowGap)
+                break;
+            --chain;
+            const double above = chain > 0 ? gapBetween(chain - 1, chain) : 1 - lines.at(chain).top;
+            if (0.6 * above > widest)
+                top = chain;
         }
         qsizetype bottom = k + 1 < heads.size() ? boundary.at(k) : h;
         if (k + 1 == heads.size())
@@ -286,22 +284,27 @@ TableLayout tableLayout(const QList<VisualLine> &visualLines)
                 row.name = cleanSecurityName(joinedTexts(lines.at(i).nameCell), hasDigitCode(nameCells));
     }
 
-    // Figures under the header before the first row, or at the screenshot's
-    // edge outside every row: a row cut off above its name.
+    // Figures of no row under the header or between rows, or at the
+    // screenshot's edge: a row whose name went unread or was cut off.
     const qsizetype firstRowLine = layout.rows.isEmpty() ? count : layout.rows.first().lines.first();
+    const qsizetype lastRowLine = layout.rows.isEmpty() ? -1 : layout.rows.last().lines.last();
     for (qsizetype i = first; i < count; ++i) {
         if (rowOf.at(i) >= 0 || (kindAt(i) != LineKind::Figures && kindAt(i) != LineKind::Code))
             continue;
         const TableLine &line = lines.at(i);
         const bool underHeader = header && i < firstRowLine;
+        const bool betweenRows = i > firstRowLine && i < lastRowLine;
         const bool atEdge = line.top > 1 - line.textHeight || line.bottom < line.textHeight;
         // A change or money as rows print them, with decimals: a status bar's "85%" is none.
         const bool figures = std::any_of(line.tokens.begin(), line.tokens.end(), [](const Token &t) {
             return (t.kind == TokenKind::Percent && t.decimals > 0) || t.looksLikeMoney();
         });
-        // At the edge only a row's money or change tells it from the phone's status bar.
-        if (underHeader || (atEdge && !layout.rows.isEmpty() && figures))
-            layout.orphans.append(i);
+        if (!underHeader && !((betweenRows || (atEdge && !layout.rows.isEmpty())) && figures))
+            continue;
+        if (!layout.orphans.isEmpty() && layout.orphans.last().last() == i - 1 && gapBetween(i - 1, i) < 0.5 * rowGap)
+            layout.orphans.last().append(i);
+        else
+            layout.orphans.append(QList<qsizetype>{i});
     }
     return layout;
 }

@@ -50,10 +50,10 @@ struct TableLayout {
     std::optional<Header> header;
     QList<TableLine> lines; // the page's lines, those left of the table's header trimmed away
     QList<TableRow> rows;   // top to bottom
-    // Lines of figures that stand under the table's header or at the
-    // screenshot's edge but belong to no row read in full: a row cut off
-    // above its name.
-    QList<qsizetype> orphans;
+    // Lines of figures of no row, under the table's header, between rows or
+    // at the screenshot's edge, each group standing tight together: a row
+    // whose name went unread or was cut off.
+    QList<QList<qsizetype>> orphans;
 };
 
 // The lines read as a table: the header where the page has one, the kind

@@ -199,6 +199,14 @@ TEST(ScreenshotBrokerPages, rowsThatCannotBeReadForCertainAreNamed)
     // 12700 × 12.610 is 160,147.00: the value misread.
     holding(disagree, 560, u"雅克科技"_s, u"166,147.00"_s, u"+3.83%"_s, u"12.610"_s, u"002409"_s, u"12700"_s, u"17.763"_s);
 
+    // The middle row's name not read at all: its figures are neither row's.
+    Page nameless({1170, 2532});
+    ledger(nameless, 300);
+    holding(nameless, 400, u"贵州茅台"_s, u"171,234.00"_s, u"+1.23%"_s, u"1712.340"_s, u"600519"_s, u"100"_s, u"1500.000"_s);
+    nameless.line(616, 32, {{u"002409"_s, 40}, {u"12700"_s, 500}, {u"17.763"_s, 940}});
+    nameless.line(560, 46, {{u"160,147.00"_s, 420}, {u"+3.83%"_s, 700}, {u"12.610"_s, 940}});
+    holding(nameless, 720, u"宁德时代"_s, u"30,000.00"_s, u"-0.50%"_s, u"150.000"_s, u"300750"_s, u"200"_s, u"145.000"_s);
+
     Page noneRead({1170, 2532});
     ledger(noneRead, 300);
     holding(noneRead, 400, u"贵州茅台"_s, u"171,234.00"_s, u"1.23"_s, u"1712.340"_s, u"600519"_s, u"100"_s, u"1500.000"_s);
@@ -207,6 +215,8 @@ TEST(ScreenshotBrokerPages, rowsThatCannotBeReadForCertainAreNamed)
         {"cut at the bottom: named by its name", cutBelow.fragments(), {u"贵州茅台 171234 1.23"_s}, {u"新能源车ETF"_s}},
         {"cut at the top: named by its code", cutAbove.fragments(), {u"贵州茅台 171234 1.23"_s}, {u"代码 300750 的一行"_s}},
         {"a value that is not quantity × price", disagree.fragments(), {u"贵州茅台 171234 1.23"_s}, {u"雅克科技"_s}},
+        {"a row whose name went unread", nameless.fragments(), {u"贵州茅台 171234 1.23"_s, u"宁德时代 30000 -0.5"_s},
+         {u"涨跌幅 +3.83% 的一行"_s}},
         {"a page that reads no holding lists what it saw", noneRead.fragments(), {}, {u"贵州茅台"_s, u"雅克科技"_s}},
     });
 }

@@ -22,8 +22,12 @@ QStringList described(const QList<Fragment> &fragments)
             texts.append(lines.at(i).text());
         rows.append(row.name + u": "_s + texts.join(u" | "_s) + (row.atEdge ? u" (at the edge)"_s : QString()));
     }
-    for (const qsizetype i : layout.orphans)
-        rows.append(u"cut: "_s + lines.at(i).text());
+    for (const QList<qsizetype> &orphan : layout.orphans) {
+        QStringList texts;
+        for (const qsizetype i : orphan)
+            texts.append(lines.at(i).text());
+        rows.append(u"cut: "_s + texts.join(u" | "_s));
+    }
     return rows;
 }
 

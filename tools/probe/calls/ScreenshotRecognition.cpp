@@ -190,8 +190,12 @@ QJsonValue layout(const QJsonObject &arguments)
     }
     result.insert(u"rows"_s, rows);
     QJsonArray orphans;
-    for (const qsizetype i : layout.orphans)
-        orphans.append(i);
+    for (const QList<qsizetype> &orphan : layout.orphans) {
+        QJsonArray indices;
+        for (const qsizetype i : orphan)
+            indices.append(i);
+        orphans.append(indices);
+    }
     result.insert(u"orphans"_s, orphans);
     return result;
 }
