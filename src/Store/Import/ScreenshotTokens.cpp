@@ -136,8 +136,12 @@ QList<Token> tokensOf(QStringView original, double left, double right)
         if (match.captured(u"post"_s).trimmed() == u"元" && match.captured(u"pre"_s).isEmpty())
             token.currency = u"CNY"_s;
         // A point not followed by digits, or a letter glued to a figure, is a figure the recogniser broke.
+        // A second point after the first ("12.3.4") too.
         static const QRegularExpression broken(uR"(^(?:\.\s*[A-Za-z0-9]*[A-Za-z][A-Za-z0-9]*|[A-Za-z]+\d*))"_s);
-        const QRegularExpressionMatch brokenTail = broken.match(QStringView(text).mid(end));
+        static const QRegularExpression secondPoint(uR"(^\.[\d.]+)"_s);
+        QRegularExpressionMatch brokenTail = broken.match(QStringView(text).mid(end));
+        if (!brokenTail.hasMatch() && number.contains(u'.'))
+            brokenTail = secondPoint.match(QStringView(text).mid(end));
         const bool plainCode = digitsOnly && (codeLength || match.hasCaptured(u"market"_s));
         if (brokenTail.hasMatch() && !plainCode && (separators || text.mid(end).startsWith(u'.'))) {
             token.kind = TokenKind::Unreadable;

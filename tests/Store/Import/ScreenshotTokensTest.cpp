@@ -37,7 +37,7 @@ TEST(ScreenshotTokens, aRunOfTextIsCutIntoWordsFiguresAndCodes)
         // The recogniser's spacing inside a figure, joined; a figure it broke, kept apart.
         {u"-0. 47% 1, 234.50"_s, u"p:±-0.47 f:1234.5"_s},
         {u"136. B0 +1.20%"_s, u"x:136. B0 p:±1.2"_s},
-        {u"1,99.5"_s, u"x:1,99.5"_s},
+        {u"1,99.5 12.3.4 1,234.5B"_s, u"x:1,99.5 x:12.3.4 x:1,234.5B"_s},
         // Units and currencies belong to their figure, never to a name.
         {u"13.14万 1.2亿 5.6萬元"_s, u"f:131400 f:1.2e+08 f:56000[CNY]"_s},
         {u"腾讯控股HK$189,604.00"_s, u"w:腾讯控股 f:189604[HKD]"_s},
