@@ -439,6 +439,17 @@ QList<bool> droppedSigns(const QList<Reading> &readings, const TableLayout &layo
         }
         columns[column].append(k);
     }
+    // The width of a digit: from the rows' figures that carry no sign, each a box of its own.
+    QList<double> digits;
+    for (const TableRow &row : layout.rows)
+        for (const qsizetype index : row.lines)
+            for (const Token &token : layout.lines.at(index).tokens)
+                if (token.kind == TokenKind::Figure && token.alone && !token.sign && token.right > token.left)
+                    digits.append((token.right - token.left) / glyphWidths(token.text));
+    if (digits.size() < 3)
+        return dropped;
+    std::sort(digits.begin(), digits.end());
+    const double digit = digits.at(digits.size() / 2);
     for (const QList<qsizetype> &rows : std::as_const(columns)) {
         // A column where the recogniser read minus signs drops none.
         const bool minuses = std::any_of(rows.begin(), rows.end(), [&](qsizetype k) {
@@ -446,18 +457,10 @@ QList<bool> droppedSigns(const QList<Reading> &readings, const TableLayout &layo
         });
         if (rows.size() < 3 || minuses)
             continue;
-        // The width of a digit: the narrower quarter of the column's boxes, which drops nothing.
-        QList<double> digit;
         for (const qsizetype k : rows) {
             const Token &token = readings.at(k).change->token;
-            digit.append((token.right - token.left) / glyphWidths(token.text));
-        }
-        std::sort(digit.begin(), digit.end());
-        const double width = digit.at(digit.size() / 4);
-        for (const qsizetype k : rows) {
-            const Token &token = readings.at(k).change->token;
-            const double spare = (token.right - token.left) - width * glyphWidths(token.text);
-            dropped[k] = !token.sign && token.number != 0 && spare > 0.3 * width;
+            const double spare = (token.right - token.left) - digit * glyphWidths(token.text);
+            dropped[k] = !token.sign && token.number != 0 && spare > 0.4 * digit;
         }
     }
     return dropped;
