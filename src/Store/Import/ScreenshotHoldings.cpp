@@ -185,19 +185,37 @@ std::optional<Cell> productAmong(const QList<Cell> &candidates, const QList<Cell
 Reading readByLayoutAlone(const QList<Cell> &cells);
 
 // A page without a value column: the row's own layout, where quantity ×
-// price of its figures, when they show one, says which is the value.
+// price of its figures, when they show one, says which is the value: among
+// figures the layout leaves open, or in place of a price the layout took.
 Reading readByLayout(const QList<Cell> &cells)
 {
     Reading reading = readByLayoutAlone(cells);
-    const QList<Cell> products = productsAmong(cells);
-    if (products.isEmpty() || !reading.change || reading.doubtful || (reading.value && products.contains(*reading.value)))
+    if (!reading.change || reading.doubtful)
         return reading;
-    reading.candidates.clear();
-    reading.sure = false;
-    if (products.size() == 1)
-        reading.value = products.first();
-    else
-        reading.doubtful = true;
+    if (!reading.value) {
+        if (const std::optional<Cell> product = productAmong(reading.candidates, cells)) {
+            reading.value = product;
+            reading.candidates.clear();
+        }
+        return reading;
+    }
+    std::optional<Cell> priced; // a product of the figure taken for the value and a count
+    for (const Cell &product : productsAmong(cells)) {
+        const bool ofValue = std::any_of(cells.begin(), cells.end(), [&](const Cell &count) {
+            return mayBeCount(count) && !(product == *reading.value) && isProduct(count, *reading.value, product);
+        });
+        if (!ofValue)
+            continue;
+        if (priced) {
+            reading.doubtful = true;
+            return reading;
+        }
+        priced = product;
+    }
+    if (priced) {
+        reading.value = priced;
+        reading.sure = false;
+    }
     return reading;
 }
 

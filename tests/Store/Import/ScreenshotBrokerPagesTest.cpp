@@ -246,12 +246,24 @@ TEST(ScreenshotBrokerPages, withoutAHeaderTheRowsLayoutDecides)
         .line(156, 32, {{u"603228"_s, 40}, {u"100"_s, 480}, {u"7.374"_s, 680}, {u"-3.58%"_s, 960}})
         .line(260, 46, {{u"宁德时代"_s, 40}, {u"30,000.00"_s, 400}, {u"+1,000.00"_s, 920}})
         .line(316, 32, {{u"300750"_s, 40}, {u"200"_s, 480}, {u"145.000"_s, 660}, {u"+3.45%"_s, 940}});
+    // A price the layout takes for the value gives way to its product with the count; the
+    // cost's product with it, a total cost, takes the place of no value.
+    Page pricedFirst({1440, 900});
+    pricedFirst.line(100, 14, {{u"中煤能源"_s, 20}, {u"63.210"_s, 300}, {u"-4.59%"_s, 400}, {u"600"_s, 500}, {u"37,926.00"_s, 600}})
+        .line(130, 14, {{u"南微医学"_s, 20}, {u"121.120"_s, 300}, {u"+3.17%"_s, 400}, {u"100"_s, 500}, {u"12,112.00"_s, 600}});
+    Page totalCost({1170, 1500});
+    totalCost.line(100, 46, {{u"贵州茅台"_s, 40}, {u"171,234.00"_s, 420}, {u"+1.23%"_s, 800}})
+        .line(156, 32, {{u"600519"_s, 40}, {u"100"_s, 420}, {u"1500.000"_s, 600}, {u"150,000.00"_s, 800}})
+        .line(260, 46, {{u"招商银行"_s, 40}, {u"34,567.80"_s, 420}, {u"-0.50%"_s, 800}})
+        .line(316, 32, {{u"600036"_s, 40}, {u"1000"_s, 420}, {u"36.120"_s, 600}, {u"36,120.00"_s, 800}});
     Page priced = cells;
     priced.line(100, 46, {{u"7.110"_s, 680}}).line(260, 46, {{u"150.000"_s, 660}});
     expectPages({
         {"two candidates, nothing to tell them apart", open.fragments(), {}, {u"贵州茅台"_s, u"招商银行"_s}},
         {"the cost beside the change, the value above it", cells.fragments(), {}, {u"景旺电子"_s, u"宁德时代"_s}},
         {"the same with the price", priced.fragments(), {u"景旺电子 711 -3.58"_s, u"宁德时代 30000 3.45"_s}, {}},
+        {"the price before the change", pricedFirst.fragments(), {u"中煤能源 37926 -4.59"_s, u"南微医学 12112 3.17"_s}, {}},
+        {"a total cost beside the count", totalCost.fragments(), {u"贵州茅台 171234 1.23"_s, u"招商银行 34567.8 -0.5"_s}, {}},
         {"quantity × price", product.fragments(), {u"贵州茅台 171234 1.23"_s, u"招商银行 34568 -0.5"_s}, {}},
         {"the other rows' layout", shown.fragments(), {u"贵州茅台 171234 1.23"_s, u"招商银行 34567.8 -0.5"_s}, {}},
     });
