@@ -220,9 +220,11 @@ Reading readByLayout(const QList<Cell> &cells)
 }
 
 // The value among the money a layout offers: the one quantity × price of
-// the row gives; else the only one, unless larger money stands elsewhere in
-// the row (a value is never less than the price or cost beside it); else
-// none, the candidates left for the other rows to tell apart.
+// the row gives; else the only one, unless larger money stands on its line
+// or a line above it, nearer the name (a value is never less than the price
+// or cost beside it, and stands on the name's line or under it, a total
+// cost further down); else none, the candidates left for quantity × price
+// or the other rows to tell apart.
 void choose(Reading &reading, const QList<Cell> &offered, const QList<Cell> &cells, bool sure)
 {
     if (const std::optional<Cell> product = productAmong(offered, cells)) {
@@ -230,11 +232,15 @@ void choose(Reading &reading, const QList<Cell> &offered, const QList<Cell> &cel
         return;
     }
     double most = 0;
-    for (const Cell &cell : offered)
+    qsizetype place = 0;
+    for (const Cell &cell : offered) {
         most = std::max(most, cell.number());
+        place = std::max(place, cell.place);
+    }
     QList<Cell> larger;
     for (const Cell &cell : cells)
-        if (mayBeValue(cell) && cell.token.looksLikeMoney() && cell.number() > most && !offered.contains(cell))
+        if (mayBeValue(cell) && cell.token.looksLikeMoney() && cell.number() > most && cell.place <= place
+            && !offered.contains(cell))
             larger.append(cell);
     if (offered.size() == 1 && larger.isEmpty()) {
         reading.value = offered.first();
