@@ -484,7 +484,7 @@ QList<bool> droppedSigns(const QList<Reading> &readings, const TableLayout &layo
         for (const qsizetype k : rows) {
             const Token &token = readings.at(k).change->token;
             const double spare = (token.right - token.left) - digit * glyphWidths(token.text);
-            dropped[k] = !token.sign && token.number != 0 && spare > 0.4 * digit;
+            dropped[k] = !token.sign && token.number != 0 && spare > 0.44 * digit;
         }
     }
     return dropped;
