@@ -25,7 +25,7 @@ run=(
 package=(file)
 # Testing: test frameworks, a private X server and sound server, accessibility
 # and window tools, image tools, a font the recognition fixtures are drawn with,
-# a browser that draws a set of them from HTML (tools/ocr-browser), and the
+# a browser that draws sets of them from HTML (tools/ocr-browser, tools/ocr-broker), and the
 # desktop-file and package validators. (DejaVu and Python come with
 # the sets above: fontconfig and speech-dispatcher need them.)
 tests=(

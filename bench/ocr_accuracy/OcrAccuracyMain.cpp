@@ -37,7 +37,7 @@
 // holdings; --keep-fragments: write what was read from each page to DIR;
 // --from-fragments: parse what DIR kept instead of reading the page again.
 #include "HoldingsScreenshots.h"
-#include "Foundation/Numbers.h"
+#include "PageCount.h"
 #include "Platform/TextRecognition/ScreenshotImage.h"
 #include "Platform/TextRecognition/PpOcrEngine.h"
 #include "Store/Import/PositionScreenshotOCR.h"
@@ -52,7 +52,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -70,33 +69,6 @@ namespace {
 const QStringList kSubset{u"dark-one-line-1170-q70"_s, u"wenquanyi-one-line-dark-green-up-1080"_s,
                           u"serif-two-line-large-1080"_s, u"desktop-dark-green-up-1440"_s};
 
-// The summary labels and totals the sets' pages print; a row read under one
-// of them, or under a word the page's truth lists among its "labels" (its
-// headings, tabs and menus too), is a label taken for a holding.
-const QStringList kLabels{u"总资产"_s,   u"总市值"_s,   u"可用"_s,     u"可取"_s,     u"今日收益"_s,
-                          u"当日盈亏"_s, u"持仓盈亏"_s, u"浮动盈亏"_s, u"总盈亏"_s,   u"合计"_s,
-                          u"账户"_s,     u"资金余额"_s, u"股票市值"_s, u"参考盈亏"_s, u"持仓收益"_s};
-
-// How the import compares names when it looks a code up: case and the
-// spacing, dots, dashes and brackets a recogniser may add or drop aside.
-QString matchKey(const QString &name)
-{
-    static const QRegularExpression ignored(uR"([\s·•・_—–\-（）()])"_s);
-    return name.toLower().remove(ignored);
-}
-
-// Figures as read and as the truth holds them: equal but for the last bits
-// of a double, so 13.14万 read as 13.14 × 10000 is 131400.
-bool same(double read, double truth)
-{
-    return std::abs(read - truth) <= 1e-9 * std::max({1.0, std::abs(read), std::abs(truth)});
-}
-
-QString rowText(const QString &name, double value, double change)
-{
-    return name + u' ' + Numbers::shortest(value) + u' ' + Numbers::shortest(change);
-}
-
 double threadSeconds()
 {
     timespec t{};
@@ -104,35 +76,17 @@ double threadSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// A row a page shows, as the import should read it.
-struct Row {
-    QString name;
-    double value = 0;
-    double change = 0;
-    bool cut = false; // cut by the picture's edge: naming it is reading it right
-};
-
 struct Page {
     QString id;
     QString style;
     QString group; // empty: the page counts in the overall total alone
     std::function<QImage()> image; // as its file holds it
-    QList<Row> rows;
-    QStringList labels; // besides kLabels
+    QList<OcrAccuracy::Row> rows;
+    QStringList labels; // besides the usual totals
 };
 
-struct PageResult {
-    int holdings = 0;
-    int exact = 0;
-    int wrongSign = 0; // a holding's figure read with the other sign
-    int wrongValue = 0; // a holding imported with another value or change, or a row imported for none
-    int lost = 0;      // nothing read has the holding's name, value or change, and the import does not say so
-    int told = 0;      // lost, but named among the rows the import could not read
-    int alarms = 0;    // rows the import says it could not read that the page does not lose
-    int extra = 0;     // rows read that no holding has
-    int labels = 0;    // of those, summary labels or totals taken for holdings
+struct PageResult : OcrAccuracy::PageCount {
     double seconds = 0;
-    QStringList misses;
     QStringList lines;
 };
 
@@ -178,102 +132,19 @@ PageResult readPage(TextRecognitionEngine &engine, const Page &page)
             keepFragments(page, text.fragments);
     }
     const PositionScreenshotOCR::Table table = PositionScreenshotOCR::table(text.fragments);
-    const QList<Position> &positions = table.positions;
-    QStringList unread = table.unreadRows;
     result.seconds = threadSeconds() - start;
-    if (text.error)
-        result.misses.append(u"error: "_s + *text.error);
     for (const PositionScreenshotOCR::VisualLine &line : PositionScreenshotOCR::makeLines(text.fragments))
         result.lines.append(line.text());
-
-    const auto isLabel = [&](const QString &name) {
-        const QString key = matchKey(name);
-        const auto within = [&](const QString &label) { return !key.isEmpty() && key.contains(matchKey(label)); };
-        return std::any_of(kLabels.begin(), kLabels.end(), within) || std::any_of(page.labels.begin(), page.labels.end(), within);
-    };
-
-    // Named by the import as a row it could not read: by name, or by the change it printed.
-    const auto toldOf = [&](const Row &row) {
-        return std::find_if(unread.begin(), unread.end(), [&](const QString &entry) {
-            const QString change = entry.section(u' ', 1, 1).remove(u'%');
-            return matchKey(entry) == matchKey(row.name)
-                || (entry.startsWith(u"涨跌幅 "_s) && PositionScreenshotOCR::marketNumber(change) == row.change);
-        });
-    };
-
-    QList<Position> unmatched = positions;
-    QList<Row> missed;
-    for (const Row &row : page.rows) {
-        ++result.holdings;
-        const auto found = std::find_if(unmatched.begin(), unmatched.end(), [&](const Position &p) {
-            return matchKey(p.name) == matchKey(row.name) && same(p.value, row.value) && same(p.change, row.change);
-        });
-        if (found != unmatched.end()) {
-            ++result.exact;
-            unmatched.erase(found);
-        } else if (const auto told = row.cut ? toldOf(row) : unread.end(); told != unread.end()) {
-            ++result.exact;
-            result.misses.append(u"cut "_s + rowText(row.name, row.value, row.change) + u"  (named: "_s + *told + u')');
-            unread.erase(told);
-        } else {
-            missed.append(row);
-        }
-    }
-    // What was read for a holding not read exactly: the row with its name,
-    // else the row with its value, else the row with its change's digits.
-    for (const Row &row : std::as_const(missed)) {
-        const auto by = [&](const std::function<bool(const Position &)> &match) {
-            return std::find_if(unmatched.begin(), unmatched.end(), match);
-        };
-        auto read = by([&](const Position &p) { return matchKey(p.name) == matchKey(row.name); });
-        if (read == unmatched.end())
-            read = by([&](const Position &p) { return same(p.value, row.value); });
-        if (read == unmatched.end() && row.change != 0)
-            read = by([&](const Position &p) { return std::abs(p.change) == std::abs(row.change); });
-        QString note = u"missed "_s + rowText(row.name, row.value, row.change);
-        if (read == unmatched.end()) {
-            const auto told = toldOf(row);
-            if (told != unread.end()) {
-                ++result.told;
-                note += u"  (lost, told: "_s + *told + u')';
-                unread.erase(told);
-            } else {
-                ++result.lost;
-                note += u"  (lost)"_s;
-            }
-        } else {
-            const bool label = isLabel(read->name) && !isLabel(row.name);
-            if (read->change * row.change < 0 || read->value * row.value < 0) {
-                ++result.wrongSign;
-                note += u"  (wrong sign)"_s;
-            } else if (!label && (!same(read->value, row.value) || !same(read->change, row.change))) {
-                ++result.wrongValue;
-                note += u"  (wrong value)"_s;
-            }
-            note += u"  read "_s + rowText(read->name, read->value, read->change);
-            if (label) {
-                ++result.labels;
-                note += u"  (a label)"_s;
-            }
-            unmatched.erase(read);
-        }
-        result.misses.append(note);
-    }
-    result.extra = int(unmatched.size());
-    result.alarms = int(unread.size());
-    for (const QString &entry : std::as_const(unread))
-        result.misses.append(u"   told of a row not lost: "_s + entry);
-    for (const Position &p : unmatched) {
-        const bool label = isLabel(p.name);
-        result.labels += label ? 1 : 0;
-        result.wrongValue += label ? 0 : 1;
-        result.misses.append(u"   read "_s + rowText(p.name, p.value, p.change) + (label ? u"  (a label)"_s : u"  (wrong value)"_s));
-    }
+    OcrAccuracy::PageCount &count = result;
+    count = OcrAccuracy::countPage(page.rows, table.positions, table.unreadRows, page.labels);
+    if (text.error)
+        result.misses.prepend(u"error: "_s + *text.error);
     return result;
 }
 
 struct Totals {
-    int pages = 0, holdings = 0, exact = 0, wrongSign = 0, wrongValue = 0, lost = 0, told = 0, alarms = 0, extra = 0, labels = 0;
+    int pages = 0, holdings = 0, exact = 0, wrongSign = 0, wrongValue = 0, lost = 0, told = 0, alarms = 0, extra = 0;
+    int labels = 0;
     double seconds = 0, slowest = 0;
 
     void add(const PageResult &page)

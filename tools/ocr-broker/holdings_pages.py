@@ -199,7 +199,7 @@ PAGES = [
     Page("ab", "dark", (430, 932), 3, MINUS, False, SANS, {"cut": True}),
     Page("abmv", "light", (375, 812), 3, EN_DASH, False, SANS, {}),
     Page("abmv", "dim", (390, 844), 3, "-", True, WQY, {"cut": True}),
-    Page("crop", "light", (390, 560), 3, MINUS, False, SANS, {}),
+    Page("crop", "light", (390, 560), 3, MINUS, False, SANS, {"cut": True}),
     Page("android", "light", (416, 920), 2.625, "-", False, SANS, {"cut": True}),
     Page("androidmv", "dark", (416, 920), 2.625, MINUS, True, SANS, {}),
     Page("hk", "light", (390, 844), 3, "-", True, SANS_TC, {}),
@@ -249,8 +249,7 @@ def cents(value, places=2):
 
 
 def grouped(amount, places=2):
-    text = f"{abs(cents(amount, places)):,.{places}f}"
-    return text
+    return f"{abs(cents(amount, places)):,.{places}f}"
 
 
 class Look:
@@ -267,12 +266,12 @@ class Look:
     def tone(amount):
         return "rise" if amount > 0 else "fall" if amount < 0 else "flat"
 
-    def signed(self, amount, places=2, prefix=""):
-        """+1,234.56 / −1,234.56 / 0.00, a currency between sign and digits."""
+    def signed(self, amount, places=2):
+        """+1,234.56 / −1,234.56 / 0.00."""
         digits = grouped(amount, places)
         if cents(amount, places) == 0:
-            return prefix + digits
-        return (self.minus if amount < 0 else "+" if self.plus else "") + prefix + digits
+            return digits
+        return (self.minus if amount < 0 else "+" if self.plus else "") + digits
 
     def pct(self, change, percent=True):
         """The printed percentage and the number it stands for."""
@@ -457,8 +456,7 @@ TABLE_CSS = """
 .row .n{font-size:16px;font-weight:600}
 .row .t{font-size:16px;font-weight:700;letter-spacing:.3px}
 .row .one{font-size:15px;font-weight:600}
-.row .d.rise,.row .d.fall{color:var(--flat)}
-.row .d.rise.keep{color:var(--rise)} .row .d.fall.keep{color:var(--fall)}
+.row .d.rise{color:var(--rise)} .row .d.fall{color:var(--fall)}
 .badge{display:inline-block;font-size:9px;line-height:13px;padding:0 3px;border-radius:2px;color:#fff;margin-right:4px;vertical-align:1px}
 .badge.HK{background:#7a5af8} .badge.US{background:#2e7cf6} .badge.SH,.badge.SZ{background:#f08a24}
 .pill{justify-self:end;min-width:76px;height:28px;border-radius:6px;color:#fff;font-size:14px;font-weight:600;display:flex;align-items:center;justify-content:center}
@@ -496,7 +494,7 @@ def columns_for(layout, look):
         return cell(look.signed(r["profit"]), "num " + look.tone(r["profit"]))
 
     def ratio(r):
-        return cell(look.pct(r["ratio"])[0], "num keep " + look.tone(r["ratio"]))
+        return cell(look.pct(r["ratio"])[0], "num " + look.tone(r["ratio"]))
 
     def day(r):
         return cell(look.pct(r["change"])[0], "num one " + look.tone(r["change"]))
@@ -505,7 +503,7 @@ def columns_for(layout, look):
         return cell(look.signed(r["today"]), "num " + look.tone(r["today"]))
 
     def day_lower(r):
-        return cell(look.pct(r["change"])[0], "num keep " + look.tone(r["change"]))
+        return cell(look.pct(r["change"])[0], "num " + look.tone(r["change"]))
 
     ab = [("名称/代码", False, 1.3, name, code), ("市值/数量", True, 1.15, value, quantity),
           ("现价/成本", True, 0.9, price, cost), ("盈亏/盈亏%", True, 1.05, profit, ratio)]
@@ -641,7 +639,9 @@ def draw_table_phone(look, page, half, rng):
         room = height - top - bottom
         count = room // ROW
         if bare:
-            height = count * ROW
+            # Cropped to the list: a cut row ends at the picture's edge.
+            height = count * ROW + (round(ROW * 0.55) if cut else 0)
+            count += 1 if cut else 0
         elif cut:
             # Room for the last row's upper line and not its lower one.
             extra = room - count * ROW - round(ROW * 0.55)
@@ -668,8 +668,7 @@ def draw_table_phone(look, page, half, rng):
     parts = []
     if not bare:
         parts.append(android_status() if android else ios_status())
-        parts.append(f'<div class="nav"><span>‹</span>{words["nav"]}<span>刷新</span></div>'
-                     if language != 1 else f'<div class="nav"><span>‹</span>{words["nav"]}<span>刷新</span></div>')
+        parts.append(f'<div class="nav"><span>‹</span>{words["nav"]}<span>刷新</span></div>')
         parts.append(f'<div style="height:{strip_height + extra}px;padding-top:{extra // 2}px">'
                      + strip(words["big"], money(total + cash), cells) + "</div>")
         seg = words["seg"]
