@@ -162,6 +162,26 @@ TEST(ScreenshotBrokerPages, taggedNamesKeepTheirTags)
 }
 
 // The recogniser's spacing inside a figure.
+// Small serif text whose minus the recogniser sees as ink but does not read.
+TEST(ScreenshotBrokerPages, aSignTheRecogniserDroppedIsNeverImported)
+{
+    Page page({1366, 768});
+    page.line(100, 14, {{u"名称"_s, 20}, {u"现价"_s, 200}, {u"涨跌幅"_s, 330}, {u"市值"_s, 480}});
+    const QList<std::tuple<QString, QString, QString, QString, double>> rows{
+        {u"长城军工"_s, u"169.75"_s, u"10.00%"_s, u"16,975.00"_s, 0},  {u"煌上煌"_s, u"78.80"_s, u"10.00%"_s, u"15,760.00"_s, 5},
+        {u"晶方科技"_s, u"105.26"_s, u"4.02%"_s, u"10,526.00"_s, 0},   {u"通化东宝"_s, u"181.61"_s, u"5.06%"_s, u"308,737.00"_s, 5},
+        {u"第一创业"_s, u"5.11"_s, u"0.00%"_s, u"216,153.00"_s, 0},    {u"京沪高铁"_s, u"5.46"_s, u"5.46%"_s, u"5,642.00"_s, 0},
+    };
+    double y = 130;
+    for (const auto &[name, price, change, value, extra] : rows) {
+        page.line(y, 14, {{name, 20}, {price, 200}, {change, 330, extra}, {value, 460}});
+        y += 27;
+    }
+    expectPages({{"named where the box holds a minus more", page.fragments(),
+                  {u"长城军工 16975 10"_s, u"晶方科技 10526 4.02"_s, u"第一创业 216153 0"_s, u"京沪高铁 5642 5.46"_s},
+                  {u"煌上煌"_s, u"通化东宝"_s}}});
+}
+
 TEST(ScreenshotBrokerPages, aFigureSplitAtItsPointIsJoinedOrNamed)
 {
     Page page({1440, 900});

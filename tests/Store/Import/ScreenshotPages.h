@@ -27,6 +27,7 @@ inline Fragment at(const QString &text, double left, double centerY, double widt
 struct Run {
     QString text;
     double left = 0;
+    double extra = 0; // pixels of ink beyond the text that the box holds (a sign not read)
 };
 
 // A page of an image size, in pixels from the top-left corner as
@@ -39,10 +40,16 @@ public:
     Page &line(double middle, double height, std::initializer_list<Run> runs)
     {
         for (const Run &run : runs) {
+            // As a font draws them: a digit about half its height wide, a point half a digit.
             double width = 0;
             for (const QChar c : run.text)
-                width += c.script() == QChar::Script_Han || c.unicode() >= 0x3000 ? height : c.isSpace() ? 0.3 * height : 0.55 * height;
-            m_fragments.append(Fragment::fromPixels(run.text, QRectF(run.left, middle - height / 2, width, height), m_size));
+                width += height
+                    * (c.script() == QChar::Script_Han || c.unicode() >= 0x3000 ? 1.0
+                           : c == u'.' || c == u',' || c.isSpace()          ? 0.28
+                           : c == u'%'                                      ? 0.88
+                           : c == u'-' || c == u'+'                         ? 0.33
+                                                                            : 0.55);
+            m_fragments.append(Fragment::fromPixels(run.text, QRectF(run.left - run.extra, middle - height / 2, width + run.extra, height), m_size));
         }
         return *this;
     }
