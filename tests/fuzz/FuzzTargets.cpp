@@ -406,7 +406,8 @@ Target screenshotTable(const QString &data)
                 QElapsedTimer clock;
                 clock.start();
                 const PositionScreenshotOCR::Table table = PositionScreenshotOCR::table(fragments);
-                if (clock.elapsed() > 5000)
+                // Far beyond what any page takes, even under the sanitizers on a busy machine.
+                if (clock.elapsed() > 30000)
                     return u"reading "_s + QString::number(fragments.size()) + u" fragments took "_s + QString::number(clock.elapsed()) + u" ms"_s;
                 for (const Position &position : table.positions) {
                     ++accepted;

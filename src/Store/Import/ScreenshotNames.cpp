@@ -136,6 +136,10 @@ bool mayBeTicker(QStringView word)
 
 bool isLabel(QStringView cell)
 {
+    // No label of an app runs this long; what does is no label, and is not worth reading word by word.
+    constexpr qsizetype longest = 64;
+    if (cell.size() > longest)
+        return false;
     static const QRegularExpression letters(uR"([A-Za-z]+)"_s);
     QStringList english;
     for (QRegularExpressionMatchIterator it = letters.globalMatch(cell); it.hasNext();)
