@@ -5,6 +5,8 @@
 #include "Platform/TextRecognition/PpOcrEngine.h"
 #include "Store/Import/PositionScreenshotOCR.h"
 
+#include <QPainter>
+
 #include <benchmark/benchmark.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -44,6 +46,26 @@ void BM_RecognizeScreenshot(benchmark::State &state)
     state.counters["expected"] = double(screen.holdings.size());
 }
 BENCHMARK(BM_RecognizeScreenshot)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A scrolling capture: the first phone page six times over, one below the
+// other (read in bands; the detector would see it whole a few pixels high).
+void BM_RecognizeLongScreenshot(benchmark::State &state)
+{
+    const QImage screen = OcrFixtures::render(OcrFixtures::screens().at(0));
+    QImage image(screen.width(), screen.height() * 6, QImage::Format_RGB32);
+    QPainter painter(&image);
+    for (int i = 0; i < 6; ++i)
+        painter.drawImage(0, i * screen.height(), screen);
+    painter.end();
+    const QImage prepared = ScreenshotImage::prepared(image);
+    engine().recognize(prepared, [] { return false; }); // every size set up before timing
+    qsizetype fragments = 0;
+    for (auto _ : state)
+        fragments = engine().recognize(prepared, [] { return false; }).fragments.size();
+    state.SetLabel(QStringLiteral("%1x%2").arg(image.width()).arg(image.height()).toStdString());
+    state.counters["fragments"] = double(fragments);
+}
+BENCHMARK(BM_RecognizeLongScreenshot)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A desktop table of 50 holdings, ten cells a row: 500 fragments.
 QList<PositionScreenshotOCR::Fragment> longPage()

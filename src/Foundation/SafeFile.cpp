@@ -41,6 +41,13 @@ bool replaceable(const QString &path)
 
 } // namespace
 
+bool regularOrAbsent(const QString &path)
+{
+    // A link that leads nowhere counts as nothing.
+    const auto info = statOf(path);
+    return !info || S_ISREG(info->st_mode);
+}
+
 bool makePrivateDirectory(const QString &path)
 {
     QString current = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -73,29 +80,33 @@ bool narrowToOwner(const QString &path)
     return ::chmod(native.constData(), info.st_mode & 0700) == 0;
 }
 
-ReadResult readRegular(const QString &path, qint64 maxBytes)
+ReadResult::Outcome openRegular(const QString &path, QFile &file)
 {
-    ReadResult result;
     // Non-blocking, so a FIFO's open returns at once instead of waiting for a writer.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        result.outcome = errno == ENOENT ? ReadResult::Outcome::missing : ReadResult::Outcome::failed;
-        return result;
-    }
+    if (fd < 0)
+        return errno == ENOENT ? ReadResult::Outcome::missing : ReadResult::Outcome::failed;
     struct stat info = {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        result.outcome = ReadResult::Outcome::notRegularFile;
-        return result;
+        return ReadResult::Outcome::notRegularFile;
     }
-    if (info.st_size > maxBytes) {
-        ::close(fd);
-        result.outcome = ReadResult::Outcome::tooLarge;
-        return result;
-    }
-    QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
+        return ReadResult::Outcome::failed;
+    }
+    return ReadResult::Outcome::read;
+}
+
+ReadResult readRegular(const QString &path, qint64 maxBytes)
+{
+    ReadResult result;
+    QFile file;
+    result.outcome = openRegular(path, file);
+    if (result.outcome != ReadResult::Outcome::read)
+        return result;
+    if (file.size() > maxBytes) {
+        result.outcome = ReadResult::Outcome::tooLarge;
         return result;
     }
     result.bytes = file.read(maxBytes + 1);

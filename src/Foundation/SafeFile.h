@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFileDevice>
+#include <QFile>
 #include <QString>
 
 // Whole-file writes through QSaveFile: a reader sees the old file or the
@@ -36,6 +36,10 @@ bool makePrivateDirectory(const QString &path);
 // when it is owner-only afterwards (or does not exist).
 bool narrowToOwner(const QString &path);
 
+// Whether what stands at path, through a link, is a regular file or nothing
+// at all. Looks without opening, so a FIFO there is never waited on.
+bool regularOrAbsent(const QString &path);
+
 // Reads a whole regular file without ever blocking: a FIFO, a device or a
 // folder in its place is refused before anything is read from it.
 struct ReadResult {
@@ -44,6 +48,9 @@ struct ReadResult {
     QByteArray bytes;
 };
 ReadResult readRegular(const QString &path, qint64 maxBytes);
+// Opens a regular file to read as readRegular() does, refusing what it
+// refuses before anything is read: `read` when the file is open.
+ReadResult::Outcome openRegular(const QString &path, QFile &file);
 
 // Writes a file that must not replace anything: the bytes go to a temporary
 // file beside it, which is then renamed to `path` only if no file of that

@@ -11,7 +11,6 @@
 #include <QSet>
 
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace {
 
@@ -24,18 +23,6 @@ std::unique_ptr<Settings> &sharedInstance()
 {
     static std::unique_ptr<Settings> instance;
     return instance;
-}
-
-// Whether what is at path, through a link, is a regular file or nothing at all.
-bool regularOrAbsent(const QString &path)
-{
-    const QByteArray native = QFile::encodeName(path);
-    struct stat info = {};
-    if (::lstat(native.constData(), &info) != 0)
-        return true;
-    if (S_ISLNK(info.st_mode) && ::stat(native.constData(), &info) != 0)
-        return true;
-    return S_ISREG(info.st_mode);
 }
 
 // path + infix + the time, and a number when that name is taken.
@@ -154,7 +141,7 @@ Settings::Settings(QString filePath)
 void Settings::setAsideWhatIsNoFile()
 {
     for (const QString &path : QStringList{m_filePath, m_filePath + QStringLiteral(".lock")}) {
-        if (regularOrAbsent(path))
+        if (SafeFile::regularOrAbsent(path))
             continue;
         Displaced displaced{path, unusedName(path, u".not-a-file-")};
         // rename() itself: QFile::rename may fall back to copying, which reads.
@@ -167,10 +154,27 @@ void Settings::setAsideWhatIsNoFile()
     }
     if (m_standIn || m_opening.displaced.isEmpty() || m_opening.displaced.first().path != m_filePath)
         return;
-    const SafeFile::ReadResult lastGood = SafeFile::readRegular(lastGoodPath(), kMaxFileBytes);
-    if (lastGood.outcome == SafeFile::ReadResult::Outcome::read
-        && readsWhole(lastGood.bytes, QSettings(lastGoodPath(), QSettings::IniFormat).allKeys()))
-        m_opening.restored = SafeFile::write(m_filePath, lastGood.bytes);
+    if (const auto &copy = lastGood())
+        m_opening.restored = SafeFile::write(m_filePath, copy->bytes);
+}
+
+const std::optional<Settings::LastGoodCopy> &Settings::lastGood() const
+{
+    if (m_lastGoodRead)
+        return m_lastGood;
+    m_lastGoodRead = true;
+    const SafeFile::ReadResult copy = SafeFile::readRegular(lastGoodPath(), kMaxFileBytes);
+    if (copy.outcome != SafeFile::ReadResult::Outcome::read)
+        return m_lastGood;
+    const QSettings reader(lastGoodPath(), QSettings::IniFormat);
+    const QStringList keys = reader.allKeys();
+    if (reader.status() != QSettings::NoError || !readsWhole(copy.bytes, keys))
+        return m_lastGood;
+    LastGoodCopy good{copy.bytes, {}};
+    for (const QString &key : keys)
+        good.values.insert(key, reader.value(key));
+    m_lastGood = std::move(good);
+    return m_lastGood;
 }
 
 Settings::~Settings() = default;
@@ -242,9 +246,8 @@ Settings::Recovery Settings::recoverDamagedFile()
 
     const QString damagedPath = unusedName(m_filePath, u".damaged-");
 
-    const SafeFile::ReadResult lastGood = SafeFile::readRegular(lastGoodPath(), kMaxFileBytes);
-    const bool haveLastGood = lastGood.outcome == SafeFile::ReadResult::Outcome::read
-        && readsWhole(lastGood.bytes, QSettings(lastGoodPath(), QSettings::IniFormat).allKeys());
+    const std::optional<LastGoodCopy> &lastGoodCopy = lastGood();
+    const bool haveLastGood = lastGoodCopy.has_value();
     // A file too large to judge is only replaced when there is something to
     // replace it with; otherwise its oversized values are the store's to set aside.
     if (file.outcome == SafeFile::ReadResult::Outcome::tooLarge && !haveLastGood)
@@ -256,7 +259,7 @@ Settings::Recovery Settings::recoverDamagedFile()
         const QDateTime damagedAt = QFileInfo(m_filePath).lastModified();
         if (QFile::rename(m_filePath, damagedPath)) {
             recovery.damagedCopy = damagedPath;
-            recovery.restored = SafeFile::write(m_filePath, lastGood.bytes);
+            recovery.restored = SafeFile::write(m_filePath, lastGoodCopy->bytes);
             // The reader keeps what it parsed per path and reads again only
             // when the size or the time changed: make sure the time does.
             if (recovery.restored && QFileInfo(m_filePath).lastModified() <= damagedAt) {
@@ -286,21 +289,25 @@ bool Settings::keepLastGoodCopy()
     const SafeFile::ReadResult file = SafeFile::readRegular(m_filePath, kMaxFileBytes);
     if (file.outcome != SafeFile::ReadResult::Outcome::read || !readsWhole(file.bytes, m_settings->allKeys()))
         return false;
-    if (const auto copy = SafeFile::readRegular(lastGoodPath(), kMaxFileBytes);
-        copy.outcome == SafeFile::ReadResult::Outcome::read && copy.bytes == file.bytes)
+    if (const auto &copy = lastGood(); copy && copy->bytes == file.bytes)
         return true;
-    return SafeFile::write(lastGoodPath(), file.bytes);
+    if (!SafeFile::write(lastGoodPath(), file.bytes)) {
+        m_lastGoodRead = false;
+        m_lastGood.reset();
+        return false;
+    }
+    // The copy holds what this reader holds: no need to read it back.
+    LastGoodCopy kept{file.bytes, {}};
+    for (const QString &key : m_settings->allKeys())
+        kept.values.insert(key, m_settings->value(key));
+    m_lastGood = std::move(kept);
+    return true;
 }
 
 QVariant Settings::lastGoodValue(const SettingKey &key) const
 {
-    const SafeFile::ReadResult copy = SafeFile::readRegular(lastGoodPath(), kMaxFileBytes);
-    if (copy.outcome != SafeFile::ReadResult::Outcome::read)
-        return {};
-    const QSettings reader(lastGoodPath(), QSettings::IniFormat);
-    if (reader.status() != QSettings::NoError || !readsWhole(copy.bytes, reader.allKeys()))
-        return {};
-    return reader.value(QString(key.name));
+    const auto &copy = lastGood();
+    return copy ? copy->values.value(QString(key.name)) : QVariant();
 }
 
 QStringList Settings::storedNames() const

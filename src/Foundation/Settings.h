@@ -63,7 +63,7 @@ public:
     // Copies the file, when it reads whole, to lastGoodPath().
     bool keepLastGoodCopy();
     // The key's value in the last good copy, when that copy reads whole;
-    // invalid otherwise.
+    // invalid otherwise. The copy is read once, when first needed.
     QVariant lastGoodValue(const SettingKey &key) const;
     // Whether the bytes of a settings file read whole: every line one that
     // the file's reader took as a key, and the last line ended.
@@ -117,11 +117,20 @@ private:
     std::unique_ptr<QSettings> open() const;
     void setAsideWhatIsNoFile();
 
+    struct LastGoodCopy {
+        QByteArray bytes;
+        QHash<QString, QVariant> values;
+    };
+    // The last good copy as read whole; none when it is missing or does not read whole.
+    const std::optional<LastGoodCopy> &lastGood() const;
+
     QString m_filePath;
     Opening m_opening;
     // Where the settings live this run when their own path cannot be used.
     std::unique_ptr<QTemporaryDir> m_standIn;
     std::unique_ptr<QSettings> m_settings;
+    mutable bool m_lastGoodRead = false;
+    mutable std::optional<LastGoodCopy> m_lastGood;
     // Name -> value to write, or nullopt to remove.
     QHash<QString, std::optional<QVariant>> m_pending;
     QString m_lastError;

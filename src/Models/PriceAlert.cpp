@@ -56,6 +56,28 @@ std::optional<PriceAlertBoundary> PriceAlertRule::side(double price) const
     return std::nullopt;
 }
 
+namespace {
+
+QUuid namedHolding(const QJsonValue &element)
+{
+    const QJsonObject object = element.toObject();
+    if (const auto id = Identifiers::parseUuid(object.value("positionID"_L1).toString()))
+        return *id;
+    std::optional<QUuid> named;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        const auto id = Identifiers::parseUuid(it.value().toString());
+        if (!id)
+            continue;
+        // Two ids: which one is the holding's cannot be told.
+        if (named)
+            return {};
+        named = id;
+    }
+    return named.value_or(QUuid());
+}
+
+} // namespace
+
 namespace PriceAlertRules {
 
 QByteArray encode(const PriceAlerts &rules)
@@ -84,10 +106,13 @@ Readable decodeReadable(const QByteArray &json)
 {
     Readable readable;
     for (const QJsonValue &element : Json::parseArray(json)) {
-        if (const auto rule = Json::attempt([&] { return PriceAlertRule::decode(element); }); rule && rule->isValidBand())
+        const auto rule = Json::attempt([&] { return PriceAlertRule::decode(element); });
+        if (rule && rule->isValidBand()) {
             readable.rules.insert(rule->positionID, *rule);
-        else
+        } else {
             ++readable.unreadable;
+            readable.setAside.append(namedHolding(element));
+        }
     }
     return readable;
 }

@@ -62,6 +62,10 @@ PriceAlerts decode(const QByteArray &json);
 struct Readable {
     PriceAlerts rules;
     int unreadable = 0;
+    // Per rule that did not read, the holding it still names (its
+    // "positionID", or the one text in it that reads as an id when that key
+    // itself is damaged); a null id when it names none.
+    QList<QUuid> setAside;
 };
 Readable decodeReadable(const QByteArray &json);
 } // namespace PriceAlertRules

@@ -2,9 +2,13 @@
 
 #include "Platform/X11Connection.h"
 
+#include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QHash>
 #include <QList>
+#include <QPointer>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -145,6 +149,21 @@ void activate(quint32 window)
     xcb_flush(c);
 }
 
+void focusUnmanaged(QWindow *window)
+{
+    if (!window)
+        return;
+    xcb_connection_t *c = connection();
+    if (!c || !window->handle()) {
+        window->requestActivate();
+        return;
+    }
+    // To nothing when it goes, not to whatever lies under the pointer: the
+    // window manager then hands the keyboard on.
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_NONE, xcb_window_t(window->winId()), XCB_CURRENT_TIME);
+    xcb_flush(c);
+}
+
 bool leftButtonPressed()
 {
     if (xcb_connection_t *c = connection()) {
@@ -175,21 +194,142 @@ std::optional<QPoint> windowOrigin(QWindow *window)
     return origin;
 }
 
+namespace {
+
+constexpr quint32 allWorkspaces = 0xFFFFFFFFu;
+
+bool isMapped(xcb_connection_t *c, xcb_window_t id)
+{
+    xcb_get_window_attributes_reply_t *attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr);
+    const bool mapped = attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+    std::free(attributes);
+    return mapped;
+}
+
+void requestWorkspace(xcb_connection_t *c, xcb_window_t id, bool onAll)
+{
+    const xcb_window_t root = rootWindow(c);
+    const xcb_atom_t desktopAtom = atom(c, "_NET_WM_DESKTOP");
+    const quint32 desktop = onAll ? allWorkspaces : currentDesktop(c, root);
+    if (isMapped(c, id)) {
+        // A managed window's workspace is the window manager's to change, on
+        // request (source 1: an application); what it then writes is its answer.
+        sendToWindowManager(c, root, id, desktopAtom, {desktop, 1});
+        sendToWindowManager(c, root, id, atom(c, "_NET_WM_STATE"),
+                            {onAll ? 1u : 0u, atom(c, "_NET_WM_STATE_STICKY"), 0, 1});
+    } else {
+        // Read by the window manager when it takes the window.
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, desktopAtom, XCB_ATOM_CARDINAL, 32, 1, &desktop);
+    }
+    xcb_flush(c);
+}
+
+std::optional<quint32> workspaceOf(xcb_connection_t *c, xcb_window_t id)
+{
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, id, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    std::optional<quint32> desktop;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        desktop = *static_cast<const quint32 *>(xcb_get_property_value(reply));
+    std::free(reply);
+    return desktop;
+}
+
+// Windows meant for every workspace, put back there when the window manager
+// moves them to one. Their property changes reach the program anyway: Qt
+// listens to its windows' properties.
+class WorkspaceWatch final : public QAbstractNativeEventFilter {
+public:
+    static WorkspaceWatch &instance()
+    {
+        // Never destroyed: the event dispatcher it is installed in may be gone by then.
+        static auto *watch = new WorkspaceWatch;
+        return *watch;
+    }
+
+    void want(QWindow *window, bool onAll)
+    {
+        m_windows.removeIf([window](const Watched &w) { return !w.window || w.window == window; });
+        if (onAll)
+            m_windows.append({window, xcb_window_t(window->winId()), 0});
+        if (!m_installed && !m_windows.isEmpty()) {
+            if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance()) {
+                dispatcher->installNativeEventFilter(this);
+                m_installed = true;
+            }
+        }
+    }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_property_notify_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        xcb_connection_t *c = connection();
+        if (!c || (event->atom != atom(c, "_NET_WM_DESKTOP") && event->atom != atom(c, "_NET_WM_STATE")))
+            return false;
+        const bool watched = std::any_of(m_windows.cbegin(), m_windows.cend(),
+                                         [event](const Watched &w) { return w.window && w.id == event->window; });
+        // A flip sends several changes at once: one look after them all.
+        if (watched && !m_check.isActive())
+            m_check.start();
+        return false;
+    }
+
+private:
+    struct Watched {
+        QPointer<QWindow> window;
+        xcb_window_t id;
+        // Requests in a row that the window manager answered with one workspace.
+        int refused;
+    };
+    // A window manager that keeps one workspace is asked this many times, not forever.
+    static constexpr int mostRequestsInARow = 3;
+
+    WorkspaceWatch()
+    {
+        m_check.setSingleShot(true);
+        m_check.setInterval(30);
+        QObject::connect(&m_check, &QTimer::timeout, &m_check, [this] { restore(); });
+    }
+
+    void restore()
+    {
+        xcb_connection_t *c = connection();
+        if (!c)
+            return;
+        for (Watched &w : m_windows) {
+            if (!w.window || !w.window->isVisible())
+                continue;
+            const std::optional<quint32> desktop = workspaceOf(c, w.id);
+            if (!desktop || *desktop == allWorkspaces) {
+                w.refused = 0;
+                continue;
+            }
+            if (w.refused >= mostRequestsInARow)
+                continue;
+            ++w.refused;
+            requestWorkspace(c, w.id, true);
+        }
+    }
+
+    QList<Watched> m_windows;
+    QTimer m_check;
+    bool m_installed = false;
+};
+
+} // namespace
+
 void setOnAllWorkspaces(QWindow *window, bool onAll)
 {
     xcb_connection_t *c = connection();
     if (!c || !window)
         return;
-    const xcb_window_t id = xcb_window_t(window->winId());
-    const xcb_window_t root = rootWindow(c);
-    const xcb_atom_t desktopAtom = atom(c, "_NET_WM_DESKTOP");
-    const quint32 desktop = onAll ? 0xFFFFFFFFu : currentDesktop(c, root);
-    // Read by the window manager when it takes an unmapped window...
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, desktopAtom, XCB_ATOM_CARDINAL, 32, 1, &desktop);
-    // ...while a mapped one is changed on request (source 1: an application).
-    sendToWindowManager(c, root, id, desktopAtom, {desktop, 1});
-    sendToWindowManager(c, root, id, atom(c, "_NET_WM_STATE"), {onAll ? 1u : 0u, atom(c, "_NET_WM_STATE_STICKY"), 0, 1});
-    xcb_flush(c);
+    WorkspaceWatch::instance().want(window, onAll);
+    requestWorkspace(c, xcb_window_t(window->winId()), onAll);
 }
 
 void setSkipTaskbarAndPager(QWindow *window, bool skip)
@@ -201,11 +341,7 @@ void setSkipTaskbarAndPager(QWindow *window, bool skip)
     const xcb_atom_t state = atom(c, "_NET_WM_STATE");
     const xcb_atom_t taskbar = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
     const xcb_atom_t pager = atom(c, "_NET_WM_STATE_SKIP_PAGER");
-    xcb_get_window_attributes_reply_t *attributes =
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr);
-    const bool mapped = attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
-    std::free(attributes);
-    if (mapped) {
+    if (isMapped(c, id)) {
         // A managed window's states are the window manager's to change, on request.
         sendToWindowManager(c, rootWindow(c), id, state, {skip ? 1u : 0u, taskbar, pager, 1});
     } else {

@@ -38,8 +38,18 @@ std::optional<quint32> activeWindow();
 // own choice; nothing when it is gone.
 void activate(quint32 window);
 
+// Gives the keyboard to a window the window manager does not manage (a
+// popup card), which a request to the window manager would not reach. Off
+// X11, Qt's own activation.
+void focusUnmanaged(QWindow *window);
+
 // Shown on every workspace (sticky) or only on the current one. Works before
-// and after the window is mapped; the window must have a native handle.
+// and after the window is mapped; the window must have a native handle. A
+// window meant for every workspace stays there: window managers take a window
+// being moved along when they flip workspaces at a screen edge (openbox,
+// KWin), which puts it on one of them; whenever its _NET_WM_DESKTOP or
+// _NET_WM_STATE changes to say so, the request is made again (a few times
+// in a row at most, for a window manager that keeps refusing).
 void setOnAllWorkspaces(QWindow *window, bool onAll);
 
 // Left out of the taskbar, the window switcher and the pager (a floating

@@ -1,10 +1,13 @@
 #include "Store/Holdings.h"
 
+#include "Foundation/Numbers.h"
 #include "Foundation/Settings.h"
 #include "Foundation/StrictJson.h"
 #include "Store/DataRecovery.h"
 #include "Store/StoreLog.h"
 #include "Store/StoreStorage.h"
+
+#include <QSet>
 
 #include <algorithm>
 
@@ -21,6 +24,23 @@ constexpr Positions::Listed kBuiltInHoldings[] = {
 
 constexpr auto kPositionsSaveDelay = std::chrono::milliseconds(400);
 
+template<typename List>
+std::optional<qsizetype> sizeOf(const std::optional<List> &list)
+{
+    return list ? std::optional(list->size()) : std::nullopt;
+}
+
+// How many records of `before` `after` no longer holds, by id.
+template<typename Record>
+qsizetype leaving(const QList<Record> &before, const QList<Record> &after)
+{
+    QSet<QUuid> kept;
+    for (const Record &record : after)
+        kept.insert(record.id);
+    return std::count_if(before.cbegin(), before.cend(),
+                         [&](const Record &record) { return !kept.contains(record.id); });
+}
+
 } // namespace
 
 Holdings::Holdings(StoreStorage &storage, QObject *parent)
@@ -28,6 +48,17 @@ Holdings::Holdings(StoreStorage &storage, QObject *parent)
     , m_storage(storage)
     , m_settings(storage.settings())
 {
+    m_storage.guardRecords(Keys::positions, [](const QByteArray &data) {
+        return sizeOf(Json::attempt(lcStore(), u"holdings", [&] { return Positions::decode(data); }));
+    });
+    m_storage.guardRecords(Keys::tradeRecords, [](const QByteArray &data) {
+        return sizeOf(Json::attempt(lcStore(), u"journal", [&] { return TradeRecordStore::decode(data); }));
+    });
+    m_storage.guardRecords(Keys::priceAlerts, [](const QByteArray &data) {
+        const auto readable =
+            Json::attempt(lcStore(), u"price alerts", [&] { return PriceAlertRules::decodeReadable(data); });
+        return readable ? std::optional(readable->rules.size() + readable->unreadable) : std::nullopt;
+    });
     restoreHoldings();
     restoreTradeRecords();
     restorePriceAlerts();
@@ -44,25 +75,28 @@ void Holdings::restoreHoldings()
         setPositions(std::move(*loaded));
         return;
     }
-    if (!m_settings.contains(Keys::positions)) {
-        // Holdings set aside as far too large are the user's all the same:
-        // no demo ones in their place, and nothing written until they edit.
-        if (m_storage.wasSetAside(Keys::positions))
-            m_positionWritesHeld = true;
-        else
-            setPositions(defaultPositions());
+    const bool missing = !m_settings.contains(Keys::positions);
+    // Holdings set aside as far too large are the user's all the same:
+    // no demo ones in their place, and nothing written until they edit.
+    if (missing && m_storage.wasSetAside(Keys::positions)) {
+        m_positionWritesHeld = true;
         return;
     }
-    const auto reads = [](const QByteArray &data) {
-        return Json::attempt(lcStore(), u"last good holdings", [&] { return Positions::decode(data); }).has_value();
-    };
-    if (m_storage.restoreFromLastGood(Keys::positions, u"持仓数据"_s, reads)) {
-        if (auto restored = loadSavedPositions(m_settings, Keys::positions)) {
-            setPositions(std::move(*restored));
+    // Missing (a damaged key name, say) or unreadable: the last good copy's,
+    // when it reads. Showing the demo ones here would let them replace the
+    // user's for good.
+    if (const auto copy = m_storage.lastGoodData(Keys::positions)) {
+        auto copied = Json::attempt(lcStore(), u"last good holdings", [&] { return Positions::decode(*copy); });
+        if (copied && (!missing || !copied->isEmpty())
+            && m_storage.restoreFromLastGood(Keys::positions, u"持仓数据"_s, *copy, copied->size())) {
+            setPositions(normalizePositions(std::move(*copied)));
             return;
         }
     }
-    // Showing the demo holdings here would let them replace the real ones.
+    if (missing) {
+        setPositions(defaultPositions());
+        return;
+    }
     m_positionWritesHeld = true;
     m_storage.noteUnreadable(Keys::positions, u"持仓数据"_s, u"修改持仓"_s);
     if (m_settings.contains(Keys::priceAlerts))
@@ -74,13 +108,17 @@ void Holdings::restoreTradeRecords()
     // A journal set aside as far too large is not replaced by an empty one.
     if (m_storage.wasSetAside(Keys::tradeRecords))
         return;
+    const bool missing = !m_settings.contains(Keys::tradeRecords);
     TradeRecordStore::LoadResult loaded = TradeRecordStore::loadDetailed(m_settings, Keys::tradeRecords);
-    const auto reads = [](const QByteArray &data) {
-        return Json::attempt(lcStore(), u"last good journal", [&] { return TradeRecordStore::decode(data); })
-            .has_value();
-    };
-    if (loaded.unreadable && m_storage.restoreFromLastGood(Keys::tradeRecords, u"交易记录"_s, reads))
-        loaded = TradeRecordStore::loadDetailed(m_settings, Keys::tradeRecords);
+    if (missing || loaded.unreadable) {
+        const auto copy = m_storage.lastGoodData(Keys::tradeRecords);
+        auto copied = copy ? Json::attempt(lcStore(), u"last good journal",
+                                           [&] { return TradeRecordStore::decode(*copy); })
+                           : std::nullopt;
+        if (copied && (!missing || !copied->isEmpty())
+            && m_storage.restoreFromLastGood(Keys::tradeRecords, u"交易记录"_s, *copy, copied->size()))
+            loaded = {std::move(*copied), false};
+    }
     if (loaded.unreadable) {
         // Kept as it is until the user changes the journal.
         m_storage.noteUnreadable(Keys::tradeRecords, u"交易记录"_s, u"修改交易记录"_s);
@@ -93,48 +131,93 @@ void Holdings::restoreTradeRecords()
 
 void Holdings::restorePriceAlerts()
 {
-    // A list that cannot be read at all comes from the last good copy when
-    // that reads whole; one with a rule or two set aside stays as it is.
-    const auto readsWhole = [](const QByteArray &data) {
-        const auto readable =
-            Json::attempt(lcStore(), u"last good price alerts", [&] { return PriceAlertRules::decodeReadable(data); });
-        return readable && readable->unreadable == 0;
-    };
-    const auto unreadable = [this] {
-        const auto data = m_settings.readData(Keys::priceAlerts);
-        return data ? !Json::attempt([&] { return PriceAlertRules::decodeReadable(*data); })
-                    : m_settings.contains(Keys::priceAlerts);
-    };
-    if (unreadable())
-        m_storage.restoreFromLastGood(Keys::priceAlerts, u"价格提醒"_s, readsWhole);
+    const bool missing = !m_settings.contains(Keys::priceAlerts);
     const auto data = m_settings.readData(Keys::priceAlerts);
-    if (!data) {
-        // Stored in another form than ours (text, say): kept and copied like any unreadable list.
-        if (m_settings.contains(Keys::priceAlerts)) {
+    auto readable = data ? Json::attempt(lcStore(), u"price alerts",
+                                         [&] { return PriceAlertRules::decodeReadable(*data); })
+                         : std::nullopt;
+    if (missing || !readable || readable->unreadable > 0)
+        readable = restorePriceAlertsFromLastGood(missing, readable);
+    if (!readable) {
+        // Stored in another form than ours (text, say) or no array at all:
+        // kept and copied like any unreadable list.
+        if (!missing) {
             m_priceAlertWritesHeld = true;
             m_storage.noteUnreadable(Keys::priceAlerts, u"价格提醒"_s, u"修改价格提醒"_s);
         }
         return;
     }
-    // One unreadable rule costs only itself, and the stored array is kept
-    // (with a copy aside) until the user changes a rule.
-    const auto readable =
-        Json::attempt(lcStore(), u"price alerts", [&] { return PriceAlertRules::decodeReadable(*data); });
-    if (!readable || readable->unreadable > 0) {
-        m_priceAlertWritesHeld = true;
-        m_storage.noteUnreadable(Keys::priceAlerts, readable ? u"部分价格提醒"_s : u"价格提醒"_s, u"修改价格提醒"_s);
-    }
-    if (!readable)
-        return;
     QSet<QUuid> held;
     for (const Position &position : std::as_const(m_positions))
         held.insert(position.id);
     PriceAlerts kept;
-    for (auto it = readable->rules.cbegin(); it != readable->rules.cend(); ++it) {
-        if (held.contains(it.key()))
-            kept.insert(it.key(), it.value());
-    }
+    PriceAlerts orphaned;
+    for (auto it = readable->rules.cbegin(); it != readable->rules.cend(); ++it)
+        (held.contains(it.key()) ? kept : orphaned).insert(it.key(), it.value());
     setPriceAlerts(std::move(kept));
+    // A rule set aside or without its holding stays stored (with a copy
+    // aside) until the user changes a rule.
+    if (readable->unreadable > 0) {
+        m_priceAlertWritesHeld = true;
+        m_storage.noteUnreadable(Keys::priceAlerts, u"部分价格提醒"_s, u"修改价格提醒"_s);
+    }
+    if (!orphaned.isEmpty() && !m_positionWritesHeld) {
+        m_priceAlertWritesHeld = true;
+        m_storage.noteKeptAside(Keys::priceAlerts, orphanedAlertsProblem(orphaned), u"修改价格提醒"_s);
+    }
+}
+
+std::optional<PriceAlertRules::Readable>
+Holdings::restorePriceAlertsFromLastGood(bool missing, std::optional<PriceAlertRules::Readable> stored)
+{
+    const auto copy = m_storage.lastGoodData(Keys::priceAlerts);
+    const auto copied = copy ? Json::attempt(lcStore(), u"last good price alerts",
+                                             [&] { return PriceAlertRules::decodeReadable(*copy); })
+                             : std::nullopt;
+    // Only what the copy holds whole comes back.
+    if (!copied)
+        return stored;
+    if (!stored) {
+        if (copied->unreadable > 0 || (missing && copied->rules.isEmpty())
+            || !m_storage.restoreFromLastGood(Keys::priceAlerts, u"价格提醒"_s, *copy, copied->rules.size()))
+            return stored;
+        return copied;
+    }
+    // Some rules did not read: each comes from the copy when the holding it
+    // still names has a whole rule there. The other rules stay as they are
+    // stored, since the copy may hold bands the user changed since.
+    PriceAlertRules::Readable mended = *stored;
+    for (const QUuid &named : std::as_const(stored->setAside)) {
+        if (named.isNull() || mended.rules.contains(named) || !copied->rules.contains(named))
+            return stored;
+        mended.rules.insert(named, copied->rules.value(named));
+    }
+    mended.unreadable = 0;
+    mended.setAside.clear();
+    if (!m_storage.restoreFromLastGood(Keys::priceAlerts, u"部分价格提醒"_s, PriceAlertRules::encode(mended.rules),
+                                       stored->unreadable))
+        return stored;
+    return mended;
+}
+
+QString Holdings::orphanedAlertsProblem(const PriceAlerts &orphaned) const
+{
+    // The holding's name from the last good copy, where the id still matches.
+    QHash<QUuid, QString> names;
+    if (const auto copy = m_storage.lastGoodData(Keys::positions)) {
+        const auto copied = Json::attempt([&] { return Positions::decode(*copy); });
+        for (const Position &position : copied.value_or(QList<Position>()))
+            names.insert(position.id, position.name);
+    }
+    QStringList rules;
+    for (const PriceAlertRule &rule : orphaned) {
+        const QString band = Numbers::shortest(rule.lowerPrice) + u"–"_s + Numbers::shortest(rule.upperPrice);
+        const QString named =
+            names.contains(rule.positionID) ? QString(u"「"_s + names.value(rule.positionID) + u"」的"_s) : QString();
+        rules.append(named + u"价格提醒（"_s + band + u"）"_s);
+    }
+    rules.sort();
+    return rules.join(u"、"_s) + u"找不到对应的持仓，可能是持仓的编号已损坏，暂不提醒"_s;
 }
 
 std::optional<QList<Position>> Holdings::loadSavedPositions(const Settings &settings, const SettingKey &key)
@@ -179,6 +262,8 @@ void Holdings::setPositions(QList<Position> value)
 {
     if (value == m_positions)
         return;
+    if (!m_isRestoring)
+        m_storage.removedByUser(Keys::positions, leaving(m_positions, value));
     m_positions = std::move(value);
     emit positionsChanged();
     positionsDidChange();
@@ -225,6 +310,7 @@ void Holdings::setTradeRecords(QList<TradeRecord> value)
 {
     if (value == m_tradeRecords)
         return;
+    m_storage.removedByUser(Keys::tradeRecords, leaving(m_tradeRecords, value));
     m_tradeRecords = std::move(value);
     emit tradeRecordsChanged();
     persistTradeRecords();
@@ -276,6 +362,7 @@ void Holdings::prunePriceAlertsToCurrentPositions()
     const qsizetype removed = kept.removeIf([&](const auto &entry) { return !held.contains(entry.key()); });
     if (removed == 0)
         return;
+    m_storage.removedByUser(Keys::priceAlerts, storedRulesLeaving(kept));
     setPriceAlerts(std::move(kept));
     persistPriceAlerts();
 }
@@ -289,9 +376,22 @@ void Holdings::removePriceAlert(QUuid positionID)
 
 void Holdings::editPriceAlerts(PriceAlerts rules)
 {
+    m_storage.removedByUser(Keys::priceAlerts, storedRulesLeaving(rules));
     m_priceAlertWritesHeld = false;
     setPriceAlerts(std::move(rules));
     persistPriceAlerts();
+}
+
+qsizetype Holdings::storedRulesLeaving(const PriceAlerts &rules) const
+{
+    // Counted against what is stored: rules kept aside there (unreadable, or
+    // without their holding) go with the user's first change too.
+    const auto data = m_settings.readData(Keys::priceAlerts);
+    const auto stored = data ? Json::attempt([&] { return PriceAlertRules::decodeReadable(*data); }) : std::nullopt;
+    if (!stored)
+        return 0;
+    return stored->unreadable + std::count_if(stored->rules.keyBegin(), stored->rules.keyEnd(),
+                                              [&](const QUuid &id) { return !rules.contains(id); });
 }
 
 void Holdings::persistPriceAlerts()

@@ -5,6 +5,7 @@
 #include "Models/Position.h"
 #include "Models/PriceAlert.h"
 #include "Models/TradeRecord.h"
+#include "Store/Import/ScreenshotImport.h"
 #include "Store/Published.h"
 
 #include <QImage>
@@ -41,6 +42,8 @@ public:
     // ---- The screenshot import ----
     TALLYPUP_PUBLISHED(QImage, screenshot, setScreenshot); // null: none
     TALLYPUP_PUBLISHED(QList<Position>, importedPositions, setImportedPositions);
+    // A dropped or chosen file is being read, before its picture is recognised.
+    TALLYPUP_PUBLISHED(bool, isReadingScreenshot, setIsReadingScreenshot) = false;
     TALLYPUP_PUBLISHED(bool, isRecognizingScreenshot, setIsRecognizingScreenshot) = false;
     TALLYPUP_PUBLISHED(bool, isResolvingImportedSymbols, setIsResolvingImportedSymbols) = false;
     // A typed code's name is being looked up (PetStore::nameImportedPositionFromCode).
@@ -50,6 +53,10 @@ public:
     TALLYPUP_PUBLISHED(bool, importIsExample, setImportIsExample) = false;
     // Rows the screenshot shows that recognition could not read whole (none are among the imported rows).
     TALLYPUP_PUBLISHED(QStringList, unreadScreenshotRows, setUnreadScreenshotRows);
+    // The screenshot's file ended before its picture did: the rows are of its first part only.
+    TALLYPUP_PUBLISHED(bool, screenshotIsIncomplete, setScreenshotIsIncomplete) = false;
+    // What notes call the review rows: as the screenshot showed them, or as the user typed them since.
+    TALLYPUP_PUBLISHED(ScreenshotImport::RowNames, importedRowNames, setImportedRowNames);
 
 public:
     // The stored holdings with missing symbols filled in; none when absent or unreadable.
@@ -91,6 +98,14 @@ private:
     void restoreHoldings();
     void restoreTradeRecords();
     void restorePriceAlerts();
+    // Missing, unreadable or partly unreadable rules from the last good copy,
+    // where it holds them whole; what is stored otherwise.
+    std::optional<PriceAlertRules::Readable>
+    restorePriceAlertsFromLastGood(bool missing, std::optional<PriceAlertRules::Readable> stored);
+    // "「<name>」的价格提醒（<band>）…找不到对应的持仓…" for rules whose holding is not held.
+    QString orphanedAlertsProblem(const PriceAlerts &orphaned) const;
+    // How many rules of the stored array `rules` would no longer hold.
+    qsizetype storedRulesLeaving(const PriceAlerts &rules) const;
     void positionsDidChange();
 
     StoreStorage &m_storage;

@@ -32,6 +32,11 @@ PetStore::PetStore(Settings &settings, PetStoreServices services, QObject *paren
     connect(m_holdings.get(), &Holdings::positionsEdited, this,
             &PetStore::reconcileReturnDisplaySelectionAfterPositionsChange);
     connect(m_holdings.get(), &Holdings::importedPositionsChanged, this, &PetStore::followImportRowsMessage);
+    connect(m_holdings.get(), &Holdings::importedRowNamesChanged, this, &PetStore::followImportRowsMessage);
+    connect(m_session.get(), &AppSession::showingEditorChanged, this, [this] {
+        if (!m_session->showingEditor())
+            leaveScreenshotImport();
+    });
     connect(m_news.get(), &NewsAndAlerts::newsNotificationRequested, m_notifications.get(),
             &SystemNotifications::sendNewsNotification);
     connect(m_notifications.get(), &SystemNotifications::newsNotificationShown, m_news.get(),
@@ -56,6 +61,7 @@ PetStore::PetStore(Settings &settings, PetStoreServices services, QObject *paren
 PetStore::~PetStore()
 {
     // Import work still in flight ends without touching what goes now.
+    m_screenshotRead.cancel();
     m_importGeneration.cancel();
 }
 

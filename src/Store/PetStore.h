@@ -111,14 +111,17 @@ public:
     void finishPositionEdits();
 
     // ---- Screenshot import (its state is in holdings()) ----
-    // Each of the five starts a new import generation: whatever an earlier
-    // recognition or code resolution still has in flight stops and writes
-    // nothing, and its busy flag is lowered.
-    // Reads the image and fills the review rows with what was recognised,
-    // reporting the status line and usage events. The task may be dropped.
-    // True when it ran to its end as the current import, so the review rows
-    // are its own; false when a newer generation took over meanwhile.
-    QCoro::Task<bool> importPositionScreenshot(QImage image);
+    // Each of the import, example, apply, discard and resolution starts a new
+    // import generation: whatever an earlier recognition or code resolution
+    // still has in flight stops and writes nothing, and its busy flag is lowered.
+    // Reads an image file off this thread (a newer file supersedes one still
+    // being read); a file that gives no picture only says so, leaving the
+    // review under way as it is. A picture replaces the review with what is
+    // recognised in it, reporting the status line and usage events. The task
+    // may be dropped. True when it ran to its end as the current import, so
+    // the review rows are its own; false when the file gave no picture or a
+    // newer generation took over meanwhile.
+    QCoro::Task<bool> importPositionScreenshot(QString path);
     // Fills the review rows with three fictitious ETFs.
     void loadPositionImportExample();
     // Replaces the holdings by the reviewed rows, keeping the US holdings
@@ -129,6 +132,9 @@ public:
     // asks beforehand: ScreenshotImport::missingFromRows).
     void applyImportedPositionsPreservingUS();
     void discardImportedPositions();
+    // The user left the positions editor: a file still being read is
+    // dropped, and a recognition under way ends as a discard does.
+    void leaveScreenshotImport();
     // Looks up a code for every row without one, taking a hit only when its
     // name clearly and alone matches, and never over a code typed meanwhile.
     // Searches one query after another without touching the published
@@ -140,6 +146,9 @@ public:
     // after the held holding of that code (ScreenshotImport::applyOutcome).
     // A name typed afterwards is the user's and stays.
     void setImportedPositionSymbol(const QUuid &id, const QString &typed);
+    // A name the user typed into a review row: the row's name, and what the
+    // review's notes call it from now on.
+    void setImportedPositionName(const QUuid &id, const QString &typed);
     // Asks the stock search for the typed code of a row and gives the row the
     // hit's name, else the held holding's name for that code
     // (SecurityCodeResolution::nameForTypedCode); nothing when the row's code
@@ -245,6 +254,10 @@ private:
     // Ends the running import generation and starts a new one; its token is
     // cancelled when the next one begins or the store goes.
     CancellationToken beginImportGeneration();
+    // What the import, the example, an apply and a discard all begin with: a
+    // new generation, the file being read dropped, and the review's notes
+    // and names emptied. The review rows, picture and status are the caller's.
+    CancellationToken resetImport(bool example);
     // A status that names review rows; while it is the one shown, it
     // follows their edits (ScreenshotImport::rowsMessage).
     void setImportRowsMessage(ScreenshotImport::RowsMessage kind, QList<QUuid> ids, const QString &text);
@@ -261,6 +274,9 @@ private:
     std::unique_ptr<SystemNotifications> m_notifications;
     std::unique_ptr<ScreenshotTextRecognizer> m_screenshotRecognizer;
     CancellationSource m_importGeneration;
+    // The file being read for an import, apart from the generation: a file
+    // that gives no picture leaves the import under way alone.
+    CancellationSource m_screenshotRead;
     // Review rows whose code the user typed, with the name they had then.
     QHash<QUuid, QString> m_untrustedImportNames;
     struct ImportRowsMessage {

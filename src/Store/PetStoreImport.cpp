@@ -2,7 +2,6 @@
 // finding the codes of recognised rows.
 #include "Store/PetStore.h"
 
-#include "Foundation/Numbers.h"
 #include "Store/AnonymousUsageAnalytics.h"
 #include "Store/Import/ScreenshotImport.h"
 #include "Store/Import/SecurityCodeResolution.h"
@@ -16,21 +15,6 @@ namespace Import = ScreenshotImport;
 namespace Resolution = SecurityCodeResolution;
 
 namespace {
-
-// Rows whose figures are not finite could never be stored; those with a
-// name join the rows that could not be read.
-QList<Position> usableRows(QList<Position> rows, QStringList &unread)
-{
-    const qsizetype removed = rows.removeIf([&](const Position &row) {
-        const bool usable = Numbers::isSane(row.value) && Numbers::isSane(row.change) && !row.name.trimmed().isEmpty();
-        if (!usable && !row.name.trimmed().isEmpty())
-            unread.append(row.name.trimmed());
-        return !usable;
-    });
-    if (removed > 0)
-        qCDebug(lcStore) << "dropped" << removed << "recognised rows without a name or with unusable figures";
-    return rows;
-}
 
 bool hasCode(const Position &row)
 {
@@ -56,27 +40,60 @@ CancellationToken PetStore::beginImportGeneration()
     m_holdings->setIsResolvingImportedSymbols(false);
     m_namingImportedRows.clear();
     m_holdings->setIsNamingImportedRows(false);
-    m_holdings->setUnreadScreenshotRows({});
     return m_importGeneration.token();
 }
 
-QCoro::Task<bool> PetStore::importPositionScreenshot(QImage image)
+CancellationToken PetStore::resetImport(bool example)
 {
-    Settings &settings = m_storage->settings();
-    AnonymousUsageAnalytics::report(EventName::ocrImportStarted, {}, std::nullopt, settings);
+    m_screenshotRead.cancel();
+    m_holdings->setIsReadingScreenshot(false);
     const CancellationToken generation = beginImportGeneration();
     m_untrustedImportNames.clear();
-    m_holdings->setImportIsExample(false);
-    m_holdings->setScreenshot(image);
+    m_holdings->setImportIsExample(example);
+    m_holdings->setUnreadScreenshotRows({});
+    m_holdings->setScreenshotIsIncomplete(false);
+    m_holdings->setImportedRowNames({});
+    return generation;
+}
+
+QCoro::Task<bool> PetStore::importPositionScreenshot(QString path)
+{
+    // A newer file takes over from one still being read; the review under way stays until a picture is in.
+    m_screenshotRead.cancel();
+    m_screenshotRead = CancellationSource();
+    const CancellationToken reading = m_screenshotRead.token();
+    ScreenshotPicture picture;
+    if (m_screenshotRecognizer) {
+        m_holdings->setIsReadingScreenshot(true);
+        picture = co_await m_screenshotRecognizer->readScreenshot(std::move(path), reading);
+        // A newer file, the example, an apply, a discard or leaving the editor took over (or the store is gone).
+        if (reading.isCancelled())
+            co_return false;
+        m_holdings->setIsReadingScreenshot(false);
+        if (picture.image.isNull()) {
+            // The earlier picture goes, so it is not taken for this one; its rows stay under review.
+            m_holdings->setScreenshot(QImage());
+            m_holdings->setScreenshotImportMessage(picture.tooLarge     ? Import::tooLargeMessage()
+                                                   : picture.incomplete ? Import::incompleteMessage()
+                                                                        : Import::unreadableMessage());
+            co_return false;
+        }
+    }
+
+    Settings &settings = m_storage->settings();
+    AnonymousUsageAnalytics::report(EventName::ocrImportStarted, {}, std::nullopt, settings);
+    const CancellationToken generation = resetImport(false);
+    m_holdings->setScreenshot(picture.image);
     m_holdings->setImportedPositions({});
+    m_holdings->setScreenshotIsIncomplete(picture.incomplete);
     m_holdings->setIsRecognizingScreenshot(true);
     m_holdings->setScreenshotImportMessage(Import::recognizingMessage());
 
     // Not in a conditional expression: GCC 12 miscompiles a co_await inside one.
     ScreenshotRecognition recognition = ScreenshotRecognition::failed(u"no text recognition available"_s);
     if (m_screenshotRecognizer)
-        recognition = co_await m_screenshotRecognizer->recognizePositions(std::move(image), generation);
-    // A newer import, the example, an apply or a discard took over (or the store is gone).
+        recognition = co_await m_screenshotRecognizer->recognizePositions(std::move(picture.image), generation);
+    // A newer import, the example, an apply, a discard or leaving the editor took over (or the store is gone).
     if (generation.isCancelled())
         co_return false;
 
@@ -85,17 +102,30 @@ QCoro::Task<bool> PetStore::importPositionScreenshot(QImage image)
     if (recognition.error) {
         qCDebug(lcStore) << "screenshot recognition failed:" << *recognition.error;
         AnonymousUsageAnalytics::report(EventName::ocrImportFailed, {}, std::nullopt, settings);
-        m_holdings->setScreenshotImportMessage(recognition.recognizerMissing ? Import::recognizerMissingMessage()
-                                                                             : Import::recognitionFailedMessage());
+        m_holdings->setScreenshotImportMessage(recognition.recognizerMissing   ? Import::recognizerMissingMessage()
+                                               : recognition.recognizerDamaged ? Import::recognizerDamagedMessage()
+                                                                               : Import::recognitionFailedMessage());
     } else {
-        QStringList unread = recognition.unreadRows;
-        const QList<Position> rows = usableRows(std::move(recognition.positions), unread);
-        m_holdings->setUnreadScreenshotRows(rows.isEmpty() ? QStringList() : unread);
-        m_holdings->setImportedPositions(rows);
-        AnonymousUsageAnalytics::report(rows.isEmpty() ? EventName::ocrImportEmpty : EventName::ocrImportSucceeded,
-                                        {{u"count"_s, int(rows.size())}}, std::nullopt, settings);
-        m_holdings->setScreenshotImportMessage(rows.isEmpty() ? Import::nothingRecognizedMessage()
-                                                              : Import::recognizedMessage(rows.size()));
+        const qsizetype found = recognition.positions.size();
+        Import::ReviewRows review = Import::reviewRows(std::move(recognition.positions), recognition.unreadRows);
+        if (review.rows.size() < found)
+            qCDebug(lcStore) << "dropped" << found - review.rows.size()
+                             << "recognised rows without a name or with unusable figures";
+        const qsizetype count = review.rows.size();
+        Import::RowNames names;
+        for (const Position &row : std::as_const(review.rows))
+            names.insert(row.id, row.name);
+        m_holdings->setUnreadScreenshotRows(review.unreadRows);
+        m_holdings->setImportedRowNames(std::move(names));
+        m_holdings->setImportedPositions(std::move(review.rows));
+        AnonymousUsageAnalytics::report(count == 0 ? EventName::ocrImportEmpty : EventName::ocrImportSucceeded,
+                                        {{u"count"_s, int(count)}}, std::nullopt, settings);
+        if (count > 0)
+            m_holdings->setScreenshotImportMessage(Import::recognizedMessage(count));
+        else if (m_holdings->screenshotIsIncomplete())
+            m_holdings->setScreenshotImportMessage(Import::incompleteMessage());
+        else
+            m_holdings->setScreenshotImportMessage(Import::nothingRecognizedMessage(review.unreadRows));
     }
     m_holdings->setIsRecognizingScreenshot(false);
     co_return true;
@@ -103,10 +133,8 @@ QCoro::Task<bool> PetStore::importPositionScreenshot(QImage image)
 
 void PetStore::loadPositionImportExample()
 {
-    beginImportGeneration();
-    m_untrustedImportNames.clear();
+    resetImport(true);
     m_holdings->setScreenshot(QImage());
-    m_holdings->setImportIsExample(true);
     m_holdings->setImportedPositions(Import::exampleRows());
     m_holdings->setScreenshotImportMessage(Import::exampleMessage());
 }
@@ -114,8 +142,12 @@ void PetStore::loadPositionImportExample()
 void PetStore::applyImportedPositionsPreservingUS()
 {
     const QList<Position> rows = m_holdings->importedPositions();
-    const auto outcome =
-        Import::applyOutcome(rows, m_holdings->positions(), m_untrustedImportNames, m_holdings->importIsExample());
+    const auto outcome = Import::applyOutcome(
+        rows, m_holdings->positions(),
+        {m_holdings->importedRowNames(),
+         {m_holdings->unreadScreenshotRows(), m_holdings->screenshotIsIncomplete()},
+         m_untrustedImportNames,
+         m_holdings->importIsExample()});
     if (!outcome)
         return;
     if (!outcome->applied) {
@@ -123,9 +155,7 @@ void PetStore::applyImportedPositionsPreservingUS()
         return;
     }
     // A resolution still running must not write into rows that are applied.
-    beginImportGeneration();
-    m_untrustedImportNames.clear();
-    m_holdings->setImportIsExample(false);
+    resetImport(false);
     m_holdings->setPositions(outcome->positions);
     m_holdings->setImportedPositions(outcome->rows);
     m_holdings->setScreenshotImportMessage(outcome->message);
@@ -137,12 +167,19 @@ void PetStore::applyImportedPositionsPreservingUS()
 
 void PetStore::discardImportedPositions()
 {
-    beginImportGeneration();
-    m_untrustedImportNames.clear();
-    m_holdings->setImportIsExample(false);
+    resetImport(false);
     m_holdings->setImportedPositions({});
     m_holdings->setScreenshot(QImage());
     m_holdings->setScreenshotImportMessage(std::nullopt);
+}
+
+void PetStore::leaveScreenshotImport()
+{
+    m_screenshotRead.cancel();
+    m_holdings->setIsReadingScreenshot(false);
+    // Nothing read yet is worth keeping: no review arrives for an editor that is gone.
+    if (m_holdings->isRecognizingScreenshot())
+        discardImportedPositions();
 }
 
 QCoro::Task<> PetStore::resolveImportedPositionSymbols()
@@ -183,7 +220,7 @@ QCoro::Task<> PetStore::resolveImportedPositionSymbols()
         QList<Position> rows = m_holdings->importedPositions();
         const qsizetype now = indexOf(rows, id);
         if (!match || now < 0) {
-            unresolved.append(name);
+            unresolved.append(now < 0 ? name : Import::shownName(rows[now], m_holdings->importedRowNames()));
             unresolvedIDs.append(id);
             continue;
         }
@@ -213,6 +250,20 @@ void PetStore::setImportedPositionSymbol(const QUuid &id, const QString &typed)
         m_untrustedImportNames.insert(id, rows[at].name);
     rows[at].symbol = code;
     m_holdings->setImportedPositions(std::move(rows));
+}
+
+void PetStore::setImportedPositionName(const QUuid &id, const QString &typed)
+{
+    QList<Position> rows = m_holdings->importedPositions();
+    const qsizetype at = indexOf(rows, id);
+    if (at < 0)
+        return;
+    rows[at].name = typed;
+    Import::RowNames names = m_holdings->importedRowNames();
+    names.insert(id, typed);
+    // The row first: whoever follows the names finds it renamed.
+    m_holdings->setImportedPositions(std::move(rows));
+    m_holdings->setImportedRowNames(std::move(names));
 }
 
 QCoro::Task<> PetStore::nameImportedPositionFromCode(QUuid id)
@@ -281,8 +332,9 @@ void PetStore::followImportRowsMessage()
         m_importRowsMessage.reset();
         return;
     }
-    const std::optional<QString> now =
-        Import::rowsMessage(m_importRowsMessage->kind, m_importRowsMessage->ids, m_holdings->importedPositions());
+    const std::optional<QString> now = Import::rowsMessage(m_importRowsMessage->kind, m_importRowsMessage->ids,
+                                                           m_holdings->importedPositions(),
+                                                           m_holdings->importedRowNames());
     if (now)
         m_importRowsMessage->text = *now;
     else

@@ -97,10 +97,60 @@ void StoreStorage::noteAtStart(const QString &message)
 
 void StoreStorage::keepLastGoodCopy()
 {
-    if (m_settingsUnsound || m_storageError)
+    if (m_settingsUnsound)
         return;
-    if (!m_settings.keepLastGoodCopy())
+    if (!refreshLastGoodCopy())
         qCDebug(lcStore) << "no last good copy of the settings taken";
+}
+
+void StoreStorage::guardRecords(const SettingKey &key, RecordCount count)
+{
+    m_guarded.append({&key, std::move(count)});
+}
+
+void StoreStorage::removedByUser(const SettingKey &key, qsizetype count)
+{
+    if (count <= 0)
+        return;
+    m_removedByUser[QString(key.name)] += count;
+    m_removalsToCopy.insert(QString(key.name));
+}
+
+bool StoreStorage::refreshLastGoodCopy()
+{
+    if (m_storageError || m_settings.hasPendingChanges())
+        return false;
+    for (const Guarded &guarded : std::as_const(m_guarded)) {
+        const std::optional<QByteArray> copy = lastGoodData(*guarded.key);
+        const std::optional<QByteArray> stored = m_settings.readData(*guarded.key);
+        // Most starts find the list as the copy has it: nothing to decode.
+        if (!copy || copy == stored)
+            continue;
+        const std::optional<qsizetype> copied = guarded.count(*copy);
+        if (!copied)
+            continue;
+        const qsizetype kept = stored ? guarded.count(*stored).value_or(0) : 0;
+        // A start that merely failed to find records must not make the
+        // copy forget them too.
+        const QString name(guarded.key->name);
+        if (kept + m_removedByUser.value(name) < *copied) {
+            qCDebug(lcStore).noquote() << name << u"holds" << kept << u"records where the last good copy has"
+                                       << *copied << u"- the copy is kept";
+            return false;
+        }
+    }
+    if (!m_settings.keepLastGoodCopy())
+        return false;
+    m_removalsToCopy.clear();
+    return true;
+}
+
+std::optional<QByteArray> StoreStorage::lastGoodData(const SettingKey &key) const
+{
+    const QVariant copy = m_settings.lastGoodValue(key);
+    if (copy.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    return copy.toByteArray();
 }
 
 bool StoreStorage::commitSettings()
@@ -149,33 +199,38 @@ void StoreStorage::writeEncoded(const SettingKey &key, Problem problem, const QS
     }
     setProblem(problem, std::nullopt);
     m_settings.setData(key, data);
-    commitSettings();
+    if (commitSettings() && m_removalsToCopy.contains(QString(key.name)))
+        refreshLastGoodCopy();
 }
 
 void StoreStorage::noteUnreadable(const SettingKey &key, const QString &what, const QString &whenOverwritten)
 {
+    noteKeptAside(key, what + u"无法读取"_s, whenOverwritten);
+}
+
+void StoreStorage::noteKeptAside(const SettingKey &key, const QString &problem, const QString &whenOverwritten)
+{
     m_settingsUnsound = true;
     const QString copy = DataRecovery::preserve(key, m_settings.raw(key));
     const QString message = copy.isEmpty()
-        ? QString(what + u"无法读取，备份副本也没能写入；在你"_s + whenOverwritten + u"之前不会覆盖原来的内容。"_s)
-        : QString(what + u"无法读取，原内容已备份到 "_s + copy + u"；在你"_s + whenOverwritten + u"之前不会覆盖它。"_s);
+        ? QString(problem + u"，备份副本也没能写入；在你"_s + whenOverwritten + u"之前不会覆盖原来的内容。"_s)
+        : QString(problem + u"，原内容已备份到 "_s + copy + u"；在你"_s + whenOverwritten + u"之前不会覆盖它。"_s);
     noteAtStart(message);
 }
 
-bool StoreStorage::restoreFromLastGood(const SettingKey &key, const QString &what,
-                                       const std::function<bool(const QByteArray &)> &reads)
+bool StoreStorage::restoreFromLastGood(const SettingKey &key, const QString &what, const QByteArray &value,
+                                       qsizetype records)
 {
-    const QVariant copy = m_settings.lastGoodValue(key);
-    if (copy.typeId() != QMetaType::QByteArray || !reads(copy.toByteArray()))
-        return false;
-    // The unreadable value is only replaced once it is safe elsewhere.
-    const QString aside = DataRecovery::preserve(key, m_settings.raw(key));
-    if (aside.isEmpty())
+    const bool missing = !m_settings.contains(key);
+    // What the key holds is only replaced once it is safe elsewhere.
+    const QString aside = missing ? QString() : DataRecovery::preserve(key, m_settings.raw(key));
+    if (!missing && aside.isEmpty())
         return false;
     m_settingsUnsound = true;
-    m_settings.setData(key, copy.toByteArray());
+    m_settings.setData(key, value);
     commitSettings();
-    noteAtStart(what + u"无法读取，已用上次正常启动时的副本恢复，之后的改动可能丢失；原内容已备份到 "_s + aside
-                + u"。"_s);
+    const QString restored = u"已用上次正常启动时的副本恢复 "_s + QString::number(records) + u" 条，之后的改动可能丢失"_s;
+    noteAtStart(missing ? QString(u"设置文件中找不到"_s + what + u"，"_s + restored + u"。"_s)
+                        : QString(what + u"无法读取，"_s + restored + u"；原内容已备份到 "_s + aside + u"。"_s));
     return true;
 }

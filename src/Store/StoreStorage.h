@@ -3,6 +3,8 @@
 #include "Foundation/Clock.h"
 #include "Foundation/SettingsKeys.h"
 
+#include <QHash>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QSet>
@@ -63,12 +65,26 @@ public:
     // Copies the unreadable value aside and says so in dataRecoveryMessages():
     // "<what> 无法读取…在你<whenOverwritten>之前不会覆盖它。"
     void noteUnreadable(const SettingKey &key, const QString &what, const QString &whenOverwritten);
-    // Puts the last good copy's value of a data key in place of an unreadable
-    // one, when the copy holds one that `reads` takes: the unreadable value
-    // goes to recovery/ first, and dataRecoveryMessages() says both. False,
-    // with nothing changed, when the copy cannot help.
-    bool restoreFromLastGood(const SettingKey &key, const QString &what,
-                             const std::function<bool(const QByteArray &)> &reads);
+    // The same for a value kept as it is for another reason, which `problem` says.
+    void noteKeptAside(const SettingKey &key, const QString &problem, const QString &whenOverwritten);
+    // The key's data in the last good copy of the settings, when it holds some.
+    std::optional<QByteArray> lastGoodData(const SettingKey &key) const;
+    // Puts `value`, taken from the last good copy, in place of what the key
+    // holds: a missing value, or an unreadable one once it is safe in
+    // recovery/. dataRecoveryMessages() names `what` and how many `records`
+    // came back. False, with nothing changed, when the stored value could
+    // not be kept aside.
+    bool restoreFromLastGood(const SettingKey &key, const QString &what, const QByteArray &value, qsizetype records);
+    // How many records a stored list of the user's holds; none when it does not read.
+    using RecordCount = std::function<std::optional<qsizetype>(const QByteArray &)>;
+    // Guards a list of the user's records: the last good copy is never taken
+    // again from a file whose list holds fewer of them than the copy's,
+    // unless the user removed the difference.
+    void guardRecords(const SettingKey &key, RecordCount count);
+    // The user removed `count` records of a guarded list. Once the list is
+    // written, the last good copy is taken again, so a later start that finds
+    // them gone does not take their absence for damage.
+    void removedByUser(const SettingKey &key, qsizetype count);
     // Whether the key's value was moved out of the settings at start as far
     // too large: the key is absent now, but its feature must not act as on a
     // first start.
@@ -76,7 +92,8 @@ public:
     // Something found at start that the user should know of.
     void noteAtStart(const QString &message);
     // After a start that met nothing unreadable, the settings file as it is
-    // now becomes the copy a damaged file is restored from.
+    // now becomes the copy a damaged file is restored from, unless it lost
+    // records of a guarded list.
     void keepLastGoodCopy();
 
 signals:
@@ -87,6 +104,9 @@ private:
     void noteSettingsNotAFile();
     void recoverDamagedSettings();
     void setAsideOversizedValues();
+    // Takes the settings file as the last good copy when nothing it holds
+    // is pending and no guarded list lost records. True when taken.
+    bool refreshLastGoodCopy();
 
     Settings &m_settings;
     std::unique_ptr<Clock::Timer> m_commitRetry;
@@ -96,4 +116,13 @@ private:
     // The settings read at start held something damaged, unreadable or set aside.
     bool m_settingsUnsound = false;
     QSet<QString> m_setAside;
+    struct Guarded {
+        const SettingKey *key;
+        RecordCount count;
+    };
+    QList<Guarded> m_guarded;
+    // Per guarded key: records the user removed this run.
+    QHash<QString, qsizetype> m_removedByUser;
+    // Guarded keys whose removals the last good copy does not know yet.
+    QSet<QString> m_removalsToCopy;
 };

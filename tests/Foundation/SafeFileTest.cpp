@@ -124,3 +124,24 @@ TEST(SafeFile, aFifoInAFilesPlaceIsNeverReadFromNorWrittenThrough)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
+
+TEST(SafeFile, onlyARegularFileOrNothingStandsWhereAFileIsOpened)
+{
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    const auto at = [&](const char *name) { return folder.filePath(QString::fromLatin1(name)); };
+    QFile regular(at("regular"));
+    ASSERT_TRUE(regular.open(QIODevice::WriteOnly));
+    regular.close();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(at("fifo")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(at("regular"), at("toRegular")));
+    ASSERT_TRUE(QFile::link(at("fifo"), at("toFifo")));
+    ASSERT_TRUE(QFile::link(at("gone"), at("dangling")));
+    const struct {
+        const char *name;
+        bool regularOrAbsent;
+    } cases[] = {{"regular", true}, {"absent", true},  {"toRegular", true}, {"dangling", true},
+                 {"fifo", false},   {"toFifo", false}, {".", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(SafeFile::regularOrAbsent(at(c.name)), c.regularOrAbsent) << c.name;
+}

@@ -68,3 +68,33 @@ TEST(PriceAlertRule, sidesOfTheBand)
     EXPECT_EQ(rule.side(20.5), PriceAlertBoundary::upper);
     EXPECT_FALSE(rule.side(15).has_value());
 }
+
+TEST(PriceAlertRules, aRuleThatDoesNotReadStillNamesItsHoldingWhenItCan)
+{
+    const QUuid id = QUuid::createUuid();
+    const QString text = Identifiers::uuidText(id);
+    const QJsonObject whole = PriceAlertRule::make(QUuid::createUuid(), 8, 12, true).encode();
+    const struct {
+        const char *what;
+        QJsonObject rule;
+        QUuid named;
+    } cases[] = {
+        {"a damaged price key",
+         {{u"positionID"_s, text}, {u"lowerPrica"_s, 8}, {u"upperPrice"_s, 12}, {u"isEnabled"_s, true}}, id},
+        {"a band the editor could not make",
+         {{u"positionID"_s, text}, {u"lowerPrice"_s, 30}, {u"upperPrice"_s, 12}, {u"isEnabled"_s, true}}, id},
+        {"a damaged id key",
+         {{u"qositionID"_s, text}, {u"lowerPrice"_s, 8}, {u"upperPrice"_s, 12}, {u"isEnabled"_s, true}}, id},
+        {"a damaged id", {{u"positionID"_s, u"7F1C2D3E-4B5A-4C6D-8E9F-0A1B2C3D4E5G"_s}, {u"lowerPrice"_s, 8}}, QUuid()},
+        {"two ids, neither under its key",
+         {{u"qositionID"_s, text}, {u"x"_s, Identifiers::uuidText(QUuid::createUuid())}, {u"lowerPrice"_s, 8}},
+         QUuid()},
+    };
+    for (const auto &c : cases) {
+        const PriceAlertRules::Readable readable =
+            PriceAlertRules::decodeReadable(QJsonDocument(QJsonArray{whole, c.rule}).toJson());
+        EXPECT_EQ(readable.rules.size(), 1) << c.what;
+        EXPECT_EQ(readable.unreadable, 1) << c.what;
+        EXPECT_EQ(readable.setAside, QList<QUuid>{c.named}) << c.what;
+    }
+}

@@ -2,9 +2,11 @@
 // made, and without them, as on a machine where they are not installed.
 #include "Platform/Plugins/PluginServices.h"
 
+#include "Platform/Plugins/PluginLoader.h"
 #include "support/PrivateSoundServers.h"
 
 #include <QCoroTask>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextToSpeech>
@@ -82,6 +84,32 @@ TEST(PluginServicesFromModules, recognitionWithoutItsModelsIsARecogniserMissing)
     ASSERT_TRUE(recognition.error.has_value());
     EXPECT_TRUE(recognition.error->contains(empty.path() + u"/text-detection.onnx"_s)) << recognition.error->toStdString();
     EXPECT_TRUE(recognition.positions.isEmpty());
+}
+
+TEST(PluginServicesFromModules, recognitionWithADamagedModelIsARecogniserDamaged)
+{
+    const PluginFolder folder(QStringLiteral(TALLYPUP_TEST_PLUGIN_DIR));
+    const QString built = PluginLoader::ocrModelDirectory();
+    const QTemporaryDir damaged;
+    ASSERT_TRUE(damaged.isValid());
+    for (const QString &name : {u"text-detection.onnx"_s, u"text-recognition.onnx"_s, u"ppocr_keys_v1.txt"_s})
+        ASSERT_TRUE(QFile::copy(built + u'/' + name, damaged.filePath(name))) << name.toStdString();
+    QFile model(damaged.filePath(u"text-recognition.onnx"_s));
+    ASSERT_TRUE(model.open(QIODevice::ReadWrite));
+    QByteArray bytes = model.readAll();
+    bytes[40] = char(bytes[40] ^ 0x04);
+    model.seek(0);
+    model.write(bytes);
+    model.close();
+
+    qputenv("TALLYPUP_OCR_MODEL_DIR", damaged.path().toUtf8());
+    const auto recognizer = makeScreenshotRecognizer();
+    const ScreenshotRecognition recognition = QCoro::waitFor(recognizer->recognizePositions(screenshot(), {}));
+    qunsetenv("TALLYPUP_OCR_MODEL_DIR");
+    EXPECT_TRUE(recognition.recognizerDamaged);
+    EXPECT_FALSE(recognition.recognizerMissing);
+    ASSERT_TRUE(recognition.error.has_value());
+    EXPECT_TRUE(recognition.error->contains(damaged.filePath(u"text-recognition.onnx"_s))) << recognition.error->toStdString();
 }
 
 TEST(PluginServicesFromModules, speechLoadsNothingUntilTheFirstUtterance)

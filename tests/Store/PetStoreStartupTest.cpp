@@ -180,6 +180,10 @@ TEST_F(StoreTest, priceAlertsOfHoldingsNoLongerHeldAreDroppedInMemoryOnly)
     const PetStore &store = start();
     EXPECT_EQ(store.holdings().priceAlerts().keys(), QList<QUuid>{held.id});
     EXPECT_EQ(disk()->readData(Keys::priceAlerts), PriceAlertRules::encode(stored));
+    // Never silently: with no copy that knows its holding, the rule is named by its band.
+    ASSERT_EQ(store.storage().dataRecoveryMessages().size(), 1);
+    EXPECT_TRUE(store.storage().dataRecoveryMessages()[0].startsWith(u"价格提醒（1–2）找不到对应的持仓"_s))
+        << store.storage().dataRecoveryMessages()[0].toStdString();
 }
 
 TEST_F(StoreTest, theNotificationSwitchIsWrittenBackOnlyWhenItWasStored)
@@ -262,17 +266,18 @@ TEST_F(StoreRoundTripTest, aCorruptValueFallsBackForItsOwnKeyAndKeepsEveryOtherK
         // Each reader refuses the other kind: text where data belongs, data where text belongs.
         const QVariant corrupt = key->type == SettingType::JsonData ? QVariant(u"{not json"_s) : QVariant(QByteArray("\x01?"));
 
+        // Without a last good copy to take it from, the key falls back on its own.
         QFile::remove(settingsPath());
+        QFile::remove(settingsPath() + u".last-good"_s);
         QFile::copy(valid, settingsPath());
         QSettings(settingsPath(), QSettings::IniFormat).remove(name);
         QMap<QString, QString> withoutKey = restoredState(start());
         m_store.reset();
 
         QFile::remove(settingsPath());
+        QFile::remove(settingsPath() + u".last-good"_s);
         QFile::copy(valid, settingsPath());
         seedRaw(name, corrupt);
-        // Without a last good copy to take it from, the key falls back on its own.
-        QFile::remove(settingsPath() + u".last-good"_s);
         PetStore &store = start();
         QMap<QString, QString> withCorruptKey = restoredState(store);
         if (name == QString(Keys::positions.name)) {

@@ -4,6 +4,9 @@
 #include "fakes/FakeScreenshotRecognizer.h"
 #include "support/WireAssertions.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -67,7 +70,17 @@ protected:
 
     Holdings &import() { return m_store->holdings(); }
 
+    // A picture file for the import to read.
+    QString screenshotFile()
+    {
+        const QString path = m_files.filePath(u"holdings.png"_s);
+        if (!QFileInfo::exists(path))
+            screenshotImage().save(path);
+        return path;
+    }
+
     FakeScreenshotRecognizer *recognizer = nullptr;
+    QTemporaryDir m_files;
 };
 
 } // namespace
@@ -79,7 +92,7 @@ TEST_F(ScreenshotImportTest, recognisedRowsFillTheReviewWithAStatusAndEvents)
     startImporting();
     const QList<Position> rows{recognised(u"纳指ETF"_s, 14013.2, 1.34), recognised(u"中概互联网ETF"_s, 9846.2, -1.55)};
     recognizer->answers.push_back({{rows, std::nullopt}, 2s});
-    auto running = m_store->importPositionScreenshot(screenshotImage());
+    auto running = m_store->importPositionScreenshot(screenshotFile());
 
     EXPECT_TRUE(import().isRecognizingScreenshot());
     EXPECT_EQ(import().screenshotImportMessage(), u"正在本机识别持仓截图…"_s);
@@ -98,15 +111,15 @@ TEST_F(ScreenshotImportTest, failedOrEmptyRecognitionSaysSoAndKeepsTheImage)
     const Position unusable = recognised(u"坏行"_s, std::numeric_limits<double>::infinity(), 1);
     recognizer->answers.push_back({ScreenshotRecognition::failed(u"engine error"_s)});
     recognizer->answers.push_back({{{unusable}, std::nullopt}});
-    QCoro::waitFor(m_store->importPositionScreenshot(screenshotImage()));
+    QCoro::waitFor(m_store->importPositionScreenshot(screenshotFile()));
     EXPECT_EQ(import().screenshotImportMessage(), u"图片识别失败，请换一张更清晰的原图"_s);
     EXPECT_TRUE(import().importedPositions().isEmpty());
     EXPECT_FALSE(import().screenshot().isNull());
     EXPECT_FALSE(import().isRecognizingScreenshot());
 
-    QCoro::waitFor(m_store->importPositionScreenshot(screenshotImage()));
-    EXPECT_EQ(import().screenshotImportMessage(), u"没有识别到完整仓位，请换一张同时包含名称、市值和涨跌幅的截图"_s)
-        << "a row with an infinite value is no row";
+    QCoro::waitFor(m_store->importPositionScreenshot(screenshotFile()));
+    EXPECT_EQ(import().screenshotImportMessage(), u"没有识别到完整仓位：「坏行」没能读全，请换一张更清晰的截图"_s)
+        << "a row with an infinite value is no row, but one the page showed";
     EXPECT_EQ(events(4), (QStringList{u"ocr_import_start"_s, u"ocr_import_failure"_s, u"ocr_import_start"_s,
                                       u"ocr_import_empty 0"_s}));
 }
@@ -118,7 +131,7 @@ TEST_F(ScreenshotImportTest, rowsReadOnlyInPartAreKeptForTheReviewUntilTheImport
                                std::nullopt};
     read.unreadRows = {u"恒生银行"_s, u"涨跌幅 +0.44% 的一行"_s};
     recognizer->answers.push_back({read});
-    QCoro::waitFor(m_store->importPositionScreenshot(screenshotImage()));
+    QCoro::waitFor(m_store->importPositionScreenshot(screenshotFile()));
     EXPECT_EQ(import().importedPositions(), QList<Position>{read.positions.first()});
     // A row whose figure could never be stored is one of them too.
     EXPECT_EQ(import().unreadScreenshotRows(), (QStringList{u"恒生银行"_s, u"涨跌幅 +0.44% 的一行"_s, u"坏行"_s}));
@@ -133,16 +146,27 @@ TEST_F(ScreenshotImportTest, aRecogniserThatIsNotInstalledIsNamedAsTheCause)
     ScreenshotRecognition missing = ScreenshotRecognition::failed(u"module missing"_s);
     missing.recognizerMissing = true;
     recognizer->answers.push_back({missing});
-    QCoro::waitFor(m_store->importPositionScreenshot(screenshotImage()));
+    QCoro::waitFor(m_store->importPositionScreenshot(screenshotFile()));
     EXPECT_EQ(import().screenshotImportMessage(), u"文字识别组件未安装，无法识别截图"_s);
     EXPECT_FALSE(import().screenshot().isNull());
+    EXPECT_FALSE(import().isRecognizingScreenshot());
+}
+
+TEST_F(ScreenshotImportTest, aDamagedRecogniserIsNamedAsTheCause)
+{
+    startImporting();
+    ScreenshotRecognition damaged = ScreenshotRecognition::failed(u"model damaged"_s);
+    damaged.recognizerDamaged = true;
+    recognizer->answers.push_back({damaged});
+    QCoro::waitFor(m_store->importPositionScreenshot(screenshotFile()));
+    EXPECT_EQ(import().screenshotImportMessage(), u"文字识别组件已损坏，请重新安装"_s);
     EXPECT_FALSE(import().isRecognizingScreenshot());
 }
 
 TEST_F(ScreenshotImportTest, withoutARecogniserAnImportFails)
 {
     startHolding(m_clock.now(), {}, {});
-    QCoro::waitFor(m_store->importPositionScreenshot(screenshotImage()));
+    QCoro::waitFor(m_store->importPositionScreenshot(screenshotFile()));
     EXPECT_EQ(import().screenshotImportMessage(), u"图片识别失败，请换一张更清晰的原图"_s);
     EXPECT_FALSE(import().isRecognizingScreenshot());
 }
@@ -152,8 +176,8 @@ TEST_F(ScreenshotImportTest, aSupersededRecognitionWritesNothing)
     startImporting();
     recognizer->answers.push_back({{{recognised(u"旧图"_s, 1, 1)}, std::nullopt}, 3s});
     recognizer->answers.push_back({{{recognised(u"新图"_s, 2, 2)}, std::nullopt}, 1s});
-    auto first = m_store->importPositionScreenshot(screenshotImage());
-    auto second = m_store->importPositionScreenshot(screenshotImage());
+    auto first = m_store->importPositionScreenshot(screenshotFile());
+    auto second = m_store->importPositionScreenshot(screenshotFile());
     m_clock.advance(1s);
     EXPECT_TRUE(QCoro::waitFor(std::move(second))) << "the current import ran to its end";
     EXPECT_EQ(namesOf(import().importedPositions()), QStringList{u"新图/-"_s});
@@ -164,7 +188,7 @@ TEST_F(ScreenshotImportTest, aSupersededRecognitionWritesNothing)
 
     // A discard while recognising lowers the flag; the late rows never arrive.
     recognizer->answers.push_back({{{recognised(u"丢弃"_s, 3, 3)}, std::nullopt}, 1s});
-    auto third = m_store->importPositionScreenshot(screenshotImage());
+    auto third = m_store->importPositionScreenshot(screenshotFile());
     m_store->discardImportedPositions();
     EXPECT_FALSE(import().isRecognizingScreenshot());
     m_clock.advance(1s);
@@ -172,6 +196,112 @@ TEST_F(ScreenshotImportTest, aSupersededRecognitionWritesNothing)
     EXPECT_TRUE(import().importedPositions().isEmpty());
     EXPECT_TRUE(import().screenshot().isNull());
     EXPECT_FALSE(import().screenshotImportMessage());
+}
+
+TEST_F(ScreenshotImportTest, aFileThatGivesNoPictureSaysWhyAndLeavesTheReviewUnderWayAsItIs)
+{
+    startImporting();
+    const QList<Position> rows{recognised(u"纳指ETF"_s, 14013.2, 1.34)};
+    recognizer->answers.push_back({{rows, std::nullopt}});
+    QCoro::waitFor(m_store->importPositionScreenshot(screenshotFile()));
+    ASSERT_EQ(import().importedPositions(), rows);
+
+    QFile text(m_files.filePath(u"notes.png"_s));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly) && text.write("not a picture") > 0);
+    text.close();
+    EXPECT_FALSE(QCoro::waitFor(m_store->importPositionScreenshot(text.fileName())));
+    EXPECT_EQ(import().screenshotImportMessage(), u"无法读取这张图片，请选择 PNG、JPG 或系统支持的图片格式"_s);
+    EXPECT_EQ(import().importedPositions(), rows) << "the rows of the earlier picture stay under review";
+    EXPECT_TRUE(import().screenshot().isNull()) << "the earlier picture is not taken for this one";
+    EXPECT_FALSE(import().isReadingScreenshot());
+    EXPECT_EQ(events(2), (QStringList{u"ocr_import_start"_s, u"ocr_import_success 1"_s})) << "no import began";
+}
+
+TEST_F(ScreenshotImportTest, aPictureWhoseFileEndedEarlySaysSoWithItsRowsOrInTheirPlace)
+{
+    const Position held = holding(u"中信证券"_s, u"sh600030"_s, 3000, 1);
+    startImporting({held});
+    recognizer->readsIncomplete = true;
+    Position row = recognised(u"纳指ETF"_s, 14013.2, 1.34);
+    row.symbol = u"sz159941"_s;
+    recognizer->answers.push_back({{{row}, std::nullopt}});
+    recognizer->answers.push_back({{{row}, std::nullopt}});
+    recognizer->answers.push_back({{{}, std::nullopt}});
+    QCoro::waitFor(m_store->importPositionScreenshot(screenshotFile()));
+    EXPECT_TRUE(import().screenshotIsIncomplete());
+    EXPECT_EQ(import().importedPositions().size(), 1);
+    // The part of the picture that was lost may have shown it.
+    m_store->applyImportedPositionsPreservingUS();
+    EXPECT_EQ(namesOf(import().positions()), (QStringList{u"纳指ETF/sz159941"_s, u"中信证券/sh600030"_s}));
+    EXPECT_FALSE(import().screenshotIsIncomplete()) << "the import moved on";
+
+    QCoro::waitFor(m_store->importPositionScreenshot(screenshotFile()));
+
+    QCoro::waitFor(m_store->importPositionScreenshot(screenshotFile()));
+    EXPECT_EQ(import().screenshotImportMessage(), u"图片不完整（文件没有传完），请换一张完整的原图"_s);
+    m_store->discardImportedPositions();
+    EXPECT_FALSE(import().screenshotIsIncomplete());
+}
+
+TEST_F(ScreenshotImportTest, aPageThatReadsNoHoldingNamesTheRowsItSaw)
+{
+    startImporting();
+    ScreenshotRecognition read{{}, std::nullopt};
+    read.unreadRows = {u"招商银行"_s, u"涨跌幅 +0.44% 的一行"_s};
+    recognizer->answers.push_back({read});
+    QCoro::waitFor(m_store->importPositionScreenshot(screenshotFile()));
+    EXPECT_EQ(import().screenshotImportMessage(),
+              u"没有识别到完整仓位：「招商银行、涨跌幅 +0.44% 的一行」没能读全，请换一张更清晰的截图"_s);
+    EXPECT_EQ(events(2), (QStringList{u"ocr_import_start"_s, u"ocr_import_empty 0"_s}));
+}
+
+TEST_F(ScreenshotImportTest, leavingTheEditorStopsTheReadingAndTheRecognitionAtOnce)
+{
+    PetStore &store = startImporting();
+    store.session().setShowingEditor(true);
+    recognizer->answers.push_back({{{recognised(u"纳指ETF"_s, 1, 1)}, std::nullopt}, 5s});
+    auto recognising = store.importPositionScreenshot(screenshotFile());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return import().isRecognizingScreenshot(); }, 5000));
+    store.session().setShowingEditor(false);
+    EXPECT_FALSE(import().isRecognizingScreenshot());
+    EXPECT_FALSE(QCoro::waitFor(std::move(recognising)));
+    EXPECT_EQ(recognizer->cancelledRecognitions, 1) << "the recognition itself was stopped, not only ignored";
+    EXPECT_TRUE(import().importedPositions().isEmpty()) << "no review arrives for an editor that is gone";
+    EXPECT_TRUE(import().screenshot().isNull());
+    EXPECT_FALSE(import().screenshotImportMessage());
+
+    // A file still being read is dropped; the review already there stays.
+    const Position kept = recognised(u"甲"_s, 1, 1);
+    import().setImportedPositions({kept});
+    store.session().setShowingEditor(true);
+    recognizer->readDelay = 5s;
+    auto reading = store.importPositionScreenshot(screenshotFile());
+    EXPECT_TRUE(import().isReadingScreenshot());
+    store.session().setShowingEditor(false);
+    EXPECT_FALSE(import().isReadingScreenshot());
+    EXPECT_FALSE(QCoro::waitFor(std::move(reading)));
+    EXPECT_EQ(recognizer->cancelledReads, 1);
+    EXPECT_EQ(import().importedPositions(), QList<Position>{kept});
+    EXPECT_EQ(recognizer->images.size(), 1) << "nothing more was recognised";
+}
+
+TEST_F(ScreenshotImportTest, aNewerFileOrTheExampleTakesOverFromOneStillBeingRead)
+{
+    PetStore &store = startImporting();
+    recognizer->readDelay = 2s;
+    auto older = store.importPositionScreenshot(screenshotFile());
+    recognizer->readDelay = 0s;
+    recognizer->answers.push_back({{{recognised(u"新图"_s, 2, 2)}, std::nullopt}});
+    EXPECT_TRUE(QCoro::waitFor(store.importPositionScreenshot(screenshotFile())));
+    EXPECT_FALSE(QCoro::waitFor(std::move(older)));
+    EXPECT_EQ(namesOf(import().importedPositions()), QStringList{u"新图/-"_s});
+
+    recognizer->readDelay = 2s;
+    auto dropped = store.importPositionScreenshot(screenshotFile());
+    store.loadPositionImportExample();
+    EXPECT_FALSE(QCoro::waitFor(std::move(dropped)));
+    EXPECT_TRUE(import().importIsExample());
+    EXPECT_EQ(import().importedPositions().size(), 3);
 }
 
 // ---- Example, apply, discard ----
@@ -196,7 +326,7 @@ TEST_F(ScreenshotImportTest, theExampleAppliedReplacesAPortfolioWithoutUSHolding
     store.loadPositionImportExample();
     EXPECT_TRUE(import().importIsExample());
     recognizer->answers.push_back({{{recognised(u"甲"_s, 1, 1)}, std::nullopt}, 0s});
-    QCoro::waitFor(store.importPositionScreenshot(screenshotImage()));
+    QCoro::waitFor(store.importPositionScreenshot(screenshotFile()));
     EXPECT_FALSE(import().importIsExample());
     QList<Position> rows = import().importedPositions();
     rows[0].symbol = u"sh600001"_s;
@@ -541,6 +671,57 @@ TEST_F(ScreenshotImportTest, aResolutionStopsWhenTheImportMovesOnOrAnotherTakesO
     EXPECT_EQ(import().screenshotImportMessage(), u"未能确认「五粮液」的证券代码，请手动输入后再更新"_s);
     EXPECT_EQ(messages.size(), 1);
     EXPECT_FALSE(import().isResolvingImportedSymbols());
+}
+
+TEST_F(ScreenshotImportTest, rowsReadInPartSurviveTheCodeSearchAndAHeldStockAmongThemStays)
+{
+    const Position bank = holding(u"招商银行"_s, u"sh600036"_s, 800, 0.4);
+    const Position gone = holding(u"中信证券"_s, u"sh600030"_s, 3000, 1);
+    PetStore &store = startImporting({bank, gone});
+    service.on(kSearch, [](const FakeHttpService::Request &request) {
+        if (keywordOf(request) == u"贵州茅台"_s)
+            return Reply::text(hits({{u"sh"_s, u"600519"_s, u"贵州茅台"_s}}));
+        return Reply::text("", 500);
+    });
+    ScreenshotRecognition read{{recognised(u"贵州茅台"_s, 9100, 1.5)}, std::nullopt};
+    read.unreadRows = {u"招商银行"_s};
+    recognizer->answers.push_back({read});
+    QCoro::waitFor(store.importPositionScreenshot(screenshotFile()));
+    QCoro::waitFor(store.resolveImportedPositionSymbols());
+    EXPECT_EQ(namesOf(import().importedPositions()), QStringList{u"贵州茅台/sh600519"_s});
+    EXPECT_EQ(import().unreadScreenshotRows(), QStringList{u"招商银行"_s}) << "still named in the review";
+
+    store.applyImportedPositionsPreservingUS();
+    EXPECT_EQ(namesOf(import().positions()), (QStringList{u"贵州茅台/sh600519"_s, u"招商银行/sh600036"_s}));
+    EXPECT_EQ(import().screenshotImportMessage(), u"已写入截图仓位，并保留 1 条截图里没能读全的仓位"_s);
+    EXPECT_EQ(import().unreadScreenshotRows(), QStringList()) << "the import moved on";
+}
+
+TEST_F(ScreenshotImportTest, rowsTheSearchGivesOneCodeBlockTheApplyNamedAsTheScreenshotShowedThem)
+{
+    Position moutai = holding(u"贵州茅台"_s, u"sh600519"_s, 16880, 1);
+    moutai.quantity = 100;
+    PetStore &store = startImporting({moutai});
+    service.on(kSearch, [](const FakeHttpService::Request &request) {
+        if (keywordOf(request).contains(u"茅台"_s))
+            return Reply::text(hits({{u"sh"_s, u"600519"_s, u"贵州茅台"_s}}));
+        return Reply::text("", 500);
+    });
+    recognizer->answers.push_back(
+        {{{recognised(u"贵州茅台"_s, 16880, 1), recognised(u"贵州茅台（融资）"_s, 17860, 1)}, std::nullopt}});
+    QCoro::waitFor(store.importPositionScreenshot(screenshotFile()));
+    QCoro::waitFor(store.resolveImportedPositionSymbols());
+    ASSERT_EQ(namesOf(import().importedPositions()), (QStringList{u"贵州茅台/sh600519"_s, u"贵州茅台/sh600519"_s}));
+
+    store.applyImportedPositionsPreservingUS();
+    EXPECT_EQ(import().screenshotImportMessage(), u"「贵州茅台、贵州茅台（融资）」的代码都是 sh600519，请改正后再更新"_s);
+    EXPECT_EQ(import().positions(), QList<Position>{moutai}) << "never two holdings of 100 shares";
+
+    // A name the user types is what notes call the row from then on.
+    store.setImportedPositionName(import().importedPositions()[1].id, u"茅台酒"_s);
+    EXPECT_EQ(import().screenshotImportMessage(), u"「贵州茅台、茅台酒」的代码都是 sh600519，请改正后再更新"_s);
+    store.setImportedPositionSymbol(import().importedPositions()[1].id, u"sz000858"_s);
+    EXPECT_FALSE(import().screenshotImportMessage());
 }
 
 TEST_F(ScreenshotImportTest, aStoreThatGoesWhileASearchRunsIsLeftAlone)

@@ -2,6 +2,7 @@
 // a start, and small enough that every commit stays cheap.
 #include "StoreTestSupport.h"
 
+#include "Foundation/Identifiers.h"
 #include "Foundation/Paths.h"
 #include "Models/CredentialStore.h"
 #include "support/TestEnvironment.h"
@@ -50,6 +51,43 @@ QByteArray fileNamedIn(const QString &message, const QString &folder)
 
 const StockSearchResult kPingAn{u"sh"_s, u"601318"_s, u"中国平安"_s, u"GP-A"_s};
 const StockSearchResult kMerchants{u"sh"_s, u"600036"_s, u"招商银行"_s, u"GP-A"_s};
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TradeRecord journalEntry(const QString &name, const QString &symbol)
+{
+    TradeRecord record;
+    record.name = name;
+    record.symbol = symbol;
+    record.date = QDateTime::fromSecsSinceEpoch(1'760'000'000, Qt::UTC);
+    record.price = 40;
+    record.quantity = 100;
+    record.amount = 4000;
+    return record;
+}
+
+// The three lists of the user's records as the store shows them, in their stored form.
+struct Lists {
+    QByteArray positions;
+    QByteArray journal;
+    QByteArray alerts;
+    bool operator==(const Lists &) const = default;
+};
+
+Lists shownLists(const PetStore &store)
+{
+    return {Positions::encode(store.holdings().positions()), TradeRecordStore::encode(store.holdings().tradeRecords()),
+            PriceAlertRules::encode(store.holdings().priceAlerts())};
+}
+
+void PrintTo(const Lists &lists, std::ostream *out)
+{
+    *out << lists.positions.toStdString() << '\n' << lists.journal.toStdString() << '\n' << lists.alerts.toStdString();
+}
 
 bool holds(const PetStore &store, const QString &symbol)
 {
@@ -312,4 +350,160 @@ TEST_F(StoreTest, holdingsOrAJournalSetAsideAsFarTooLargeAreNotReplacedByDemoOrE
     store.addStock(kPingAn);
     EXPECT_TRUE(disk()->contains(Keys::positions));
     EXPECT_EQ(Positions::decode(*disk()->readData(Keys::positions)).size(), 1);
+}
+
+TEST_F(StoreTest, aListUnderAKeyNameWithOneBitFlippedComesBackFromTheLastGoodCopyWhichThatStartKeeps)
+{
+    QList<Position> held;
+    for (const QString &code : {u"sh600036"_s, u"sh601318"_s, u"sz000001"_s, u"hk00700"_s})
+        held.append(holding(code, code));
+    const Lists good{Positions::encode(held), TradeRecordStore::encode({journalEntry(u"招商银行"_s, u"sh600036"_s)}),
+                     PriceAlertRules::encode({{held[0].id, PriceAlertRule::make(held[0].id, 38, 45, true)}})};
+    const QString lastGood = settingsPath() + u".last-good"_s;
+    const struct {
+        const SettingKey &key;
+        QByteArray Lists::*list;
+        QString flipped;
+        QString notice;
+    } cases[] = {
+        {Keys::positions, &Lists::positions, u"tallypup.qositions.v1"_s,
+         u"设置文件中找不到持仓数据，已用上次正常启动时的副本恢复 4 条，之后的改动可能丢失。"_s},
+        {Keys::tradeRecords, &Lists::journal, u"tallypup.uradeRecords.v1"_s,
+         u"设置文件中找不到交易记录，已用上次正常启动时的副本恢复 1 条，之后的改动可能丢失。"_s},
+        {Keys::priceAlerts, &Lists::alerts, u"tallypup.qriceAlerts.v1"_s,
+         u"设置文件中找不到价格提醒，已用上次正常启动时的副本恢复 1 条，之后的改动可能丢失。"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.flipped.toStdString());
+        m_store.reset();
+        QFile::remove(settingsPath());
+        QFile::remove(lastGood);
+        seed([&](Settings &s) {
+            s.setData(Keys::positions, good.positions);
+            s.setData(Keys::tradeRecords, good.journal);
+            s.setData(Keys::priceAlerts, good.alerts);
+        });
+        // This start reads everything and keeps the file as the last good copy.
+        start();
+        m_store.reset();
+        const QByteArray copy = bytesOf(lastGood);
+        {
+            QSettings raw(settingsPath(), QSettings::IniFormat);
+            const QVariant value = raw.value(QString(c.key.name));
+            raw.remove(QString(c.key.name));
+            raw.setValue(c.flipped, value);
+        }
+
+        // Two starts in a row, each ended as the program ends.
+        for (const int run : {1, 2}) {
+            PetStore &store = start();
+            EXPECT_EQ(shownLists(store), good) << "start " << run;
+            EXPECT_EQ(store.storage().dataRecoveryMessages(), run == 1 ? QStringList{c.notice} : QStringList())
+                << "start " << run;
+            store.save();
+            m_store.reset();
+            EXPECT_EQ(disk()->readData(c.key), good.*c.list) << "start " << run;
+            if (run == 1) {
+                EXPECT_EQ(bytesOf(lastGood), copy) << "the copy it was restored from stays as it was";
+            }
+        }
+        EXPECT_EQ(Settings(lastGood).readData(c.key), good.*c.list) << "the next start took the copy again";
+    }
+}
+
+TEST_F(StoreTest, theLastGoodCopyFollowsWhatTheUserRemovesButNeverWhatAStartFailedToFind)
+{
+    const Position a = holding(u"甲"_s, u"sh600000"_s);
+    const Position b = holding(u"乙"_s, u"sz000001"_s);
+    const Position c = holding(u"丙"_s, u"sh601318"_s);
+    const TradeRecord entry = journalEntry(u"甲"_s, u"sh600000"_s);
+    seed([&](Settings &s) {
+        s.setData(Keys::positions, Positions::encode({a, b, c}));
+        s.setData(Keys::tradeRecords, TradeRecordStore::encode({entry}));
+        s.setData(Keys::priceAlerts, PriceAlertRules::encode({{a.id, PriceAlertRule::make(a.id, 1, 2, true)}}));
+    });
+    const QString lastGood = settingsPath() + u".last-good"_s;
+    const auto copied = [&](const SettingKey &key) {
+        return Settings(lastGood).readData(key).value_or(QByteArray());
+    };
+
+    // The user's removals reach the copy once they are written.
+    PetStore &store = start();
+    store.removePosition(c.id);
+    EXPECT_EQ(copied(Keys::positions), Positions::encode({a, b}));
+    store.holdings().deleteTradeRecord(entry);
+    EXPECT_EQ(copied(Keys::tradeRecords), QByteArray("[]"));
+    store.removePriceAlert(a.id);
+    EXPECT_EQ(copied(Keys::priceAlerts), QByteArray("[]"));
+    m_store.reset();
+
+    // A holding gone without the user removing it: the copy keeps it, start after start.
+    seed([&](Settings &s) { s.setData(Keys::positions, Positions::encode({a})); });
+    const QByteArray copy = bytesOf(lastGood);
+    for (const int run : {1, 2}) {
+        start().save();
+        EXPECT_EQ(bytesOf(lastGood), copy) << "start " << run;
+    }
+}
+
+TEST_F(StoreTest, anAlertRuleSetAsideForADamagedKeyIsTakenFromTheLastGoodCopyThatHoldsItWhole)
+{
+    const Position a = holding(u"招商银行"_s, u"sh600036"_s);
+    const Position b = holding(u"中国平安"_s, u"sh601318"_s);
+    seed([&](Settings &s) {
+        s.setData(Keys::positions, Positions::encode({a, b}));
+        s.setData(Keys::priceAlerts, PriceAlertRules::encode({{a.id, PriceAlertRule::make(a.id, 10, 20, true)},
+                                                              {b.id, PriceAlertRule::make(b.id, 30, 40, true)}}));
+    });
+    start();
+    m_store.reset();
+    // Since that start the user moved a's band; then one bit of b's rule went ("upperPrice" → "upperPrica").
+    const PriceAlerts now{{a.id, PriceAlertRule::make(a.id, 11, 21, true)},
+                          {b.id, PriceAlertRule::make(b.id, 30, 40, true)}};
+    QByteArray damaged = PriceAlertRules::encode(now);
+    const qsizetype ofB = damaged.indexOf(Identifiers::uuidText(b.id).toUtf8());
+    ASSERT_GE(ofB, 0);
+    damaged.replace(damaged.indexOf("upperPrice", ofB), 10, "upperPrica");
+    seedRaw(QString(Keys::priceAlerts.name), QVariant(damaged));
+
+    PetStore &store = start();
+    EXPECT_EQ(store.holdings().priceAlerts(), now);
+    ASSERT_EQ(store.storage().dataRecoveryMessages().size(), 1);
+    const QString notice = store.storage().dataRecoveryMessages()[0];
+    EXPECT_TRUE(notice.startsWith(u"部分价格提醒无法读取，已用上次正常启动时的副本恢复 1 条，之后的改动可能丢失；原内容已备份到 "_s))
+        << notice.toStdString();
+    EXPECT_EQ(fileNamedIn(notice, Paths::dataDirectory()), damaged);
+    EXPECT_EQ(disk()->readData(Keys::priceAlerts), PriceAlertRules::encode(now));
+
+    const PetStore &next = start();
+    EXPECT_EQ(next.holdings().priceAlerts(), now);
+    EXPECT_TRUE(next.storage().dataRecoveryMessages().isEmpty());
+}
+
+TEST_F(StoreTest, anAlertWhoseHoldingsIdWasDamagedIsNamedAndKeptStored)
+{
+    const Position held = holding(u"招商银行"_s, u"sh600036"_s);
+    const QByteArray alerts = PriceAlertRules::encode({{held.id, PriceAlertRule::make(held.id, 38, 45.5, true)}});
+    seed([&](Settings &s) {
+        s.setData(Keys::positions, Positions::encode({held}));
+        s.setData(Keys::priceAlerts, alerts);
+    });
+    start();
+    m_store.reset();
+    // One character of the holding's id changed: it still reads, as another id.
+    QString id = Identifiers::uuidText(held.id);
+    id[0] = id[0] == u'0' ? u'1' : u'0';
+    Position damaged = held;
+    damaged.id = *Identifiers::parseUuid(id);
+    seed([&](Settings &s) { s.setData(Keys::positions, Positions::encode({damaged})); });
+
+    PetStore &store = start();
+    EXPECT_TRUE(store.holdings().priceAlerts().isEmpty());
+    ASSERT_EQ(store.storage().dataRecoveryMessages().size(), 1);
+    const QString notice = store.storage().dataRecoveryMessages()[0];
+    EXPECT_TRUE(notice.startsWith(u"「招商银行」的价格提醒（38–45.5）找不到对应的持仓，可能是持仓的编号已损坏，暂不提醒，原内容已备份到 "_s))
+        << notice.toStdString();
+    EXPECT_EQ(fileNamedIn(notice, Paths::dataDirectory()), alerts);
+    store.save();
+    EXPECT_EQ(disk()->readData(Keys::priceAlerts), alerts);
 }

@@ -46,6 +46,42 @@ def help_window(card):
     return others[0] if len(others) == 1 else None
 
 
+def tooltip_at(a11y, text):
+    """Where the tooltip saying this shows, (x, y, width, height), or None (the controls bearing the same
+    name are buttons)."""
+    for node in a11y.named(re.escape(text), r"tool tip|label|window"):
+        if a11y.is_showing(node):
+            return a11y.extents(node)
+    return None
+
+
+def overlaps(a, b):
+    ax, ay, aw, ah = a
+    bx, by, bw, bh = b
+    return ax < bx + bw and bx < ax + aw and ay < by + bh and by < ay + ah
+
+
+def pet_square(place):
+    """The pet's 116 px square in the middle of its window: what takes its clicks, the face drawn there."""
+    x, y, w, h = place
+    return x + (w - 116) // 2, y + (h - 116) // 2, 116, 116
+
+
+def on_every_workspace(window):
+    return "4294967295" in window_property(window, "_NET_WM_DESKTOP")
+
+
+def drag_pet(points, rest=0.0, step_delay=0.03):
+    """Presses the pet at its centre, moves through the points, rests there and lets go."""
+    x, y = pet_centre()
+    run("xdotool", "mousemove", str(x), str(y), "mousedown", "1")
+    for px, py in points:
+        run("xdotool", "mousemove", str(px), str(py))
+        time.sleep(step_delay)
+    time.sleep(rest)
+    run("xdotool", "mouseup", "1")
+
+
 def first_refresh_pass(services):
     """The GET request lines of the first refresh pass, once its minute trends have all been asked
     (the news loop's requests, which run beside it, left out)."""
@@ -190,6 +226,22 @@ def main():
             shot = os.path.join(options.artifacts, "e2e-compact-pet-help.png")
             run("import", "-window", "root", "-crop", f"{right - left}x{bottom - top}+{left}+{top}", shot)
             check(os.path.exists(shot), f"screenshot saved to {shot}")
+            check(not overlaps((tx, ty, tw, th), pet_square(geometry(window))),
+                  f"the help at {(tx, ty, tw, th)} leaves the pet's face at {pet_square(geometry(window))} uncovered")
+
+        # ---- The toolbar's tooltips: beside its column, none over another button, each showing in turn ----
+        buttons = {label: a11y.one_showing("push button", label) for label in ("热门资讯", "调试", "设置")}
+        if check(all(buttons.values()), "the toolbar shows its three buttons"):
+            places = {label: a11y.extents(node) for label, node in buttons.items()}
+            for label, tip_text in (("热门资讯", "热门资讯"), ("调试", "调试当前宠物素材"), ("设置", "设置")):
+                run("xdotool", "mousemove", *map(str, a11y.centre_of(buttons[label])))
+                tip = wait_for(lambda: tooltip_at(a11y, tip_text), 2.5)
+                if check(tip is not None, f"resting on {label} shows its tooltip {tip_text} within 2 s"):
+                    covered = [other for other, place in places.items() if overlaps(tip, place)]
+                    check(not covered, f"the tooltip {tip_text} at {tip} covers no button: {covered}")
+            shot = os.path.join(options.artifacts, "e2e-compact-toolbar-tooltip.png")
+            px, py, pw, ph = geometry(window)
+            run("import", "-window", "root", "-crop", f"{pw + 300}x{ph + 40}+{px - 300}+{py - 20}", shot)
         run("xdotool", "mousemove", "10", "10")
         check(wait_for(lambda: window_titled("核心仓位") is None, 3) is not None, "leaving the pet closes the card")
 
@@ -288,6 +340,60 @@ def main():
         check(wait_for(lambda: pet_geometry()[0] == SCREEN[0] - COMPACT[0], 3) is not None,
               "a pet dragged past the edge is put back on the screen")
         check(wait_for(lambda: "pet_drag" in services.events, 3) is not None, "the drag was reported as pet_drag")
+
+        # ---- A drag that rests at the screen's edge: the window manager flips the workspace, the pet stays on all ----
+        x, y = pet_centre()
+        drag_pet([(x + (SCREEN[0] - 1 - x) * i // 10, y) for i in range(1, 11)], rest=1.0)
+        flipped = run("xdotool", "get_desktop").strip()
+        check(flipped not in ("", "0"), f"resting at the edge flipped the workspace (openbox's edge warp): {flipped}")
+        window = pet_window()
+        check(wait_for(lambda: on_every_workspace(window), 3) is not None,
+              f"after the flip the pet is on every workspace: {window_property(window, '_NET_WM_DESKTOP').strip()}")
+        run("xdotool", "set_desktop", "0")
+        check(wait_for(lambda: "IsViewable" in run("xwininfo", "-id", window), 3) is not None,
+              "the pet shows on the workspace it was dragged from")
+        run("openbox", "--restart")
+        time.sleep(1.5)
+        check(wait_for(lambda: on_every_workspace(window), 5) is not None,
+              "the window manager restarted, the pet stays on every workspace")
+        run("xdotool", "set_desktop", "2")
+        check(wait_for(lambda: "IsViewable" in run("xwininfo", "-id", window), 3) is not None,
+              "the pet shows on another workspace after the restart")
+        run("xdotool", "set_desktop", "0")
+
+        # ---- At the bottom-left corner the help still leaves the pet's face and its card uncovered ----
+        x, y = pet_centre()
+        drag_pet([(x + (60 - x) * i // 20, y + (SCREEN[1] - 20 - y) * i // 20) for i in range(1, 21)])
+        corner = wait_for(lambda: (place := pet_geometry())[0] == 0 and place[1] + place[3] == SCREEN[1] and place, 3)
+        check(corner, f"the pet dragged into the bottom-left corner lies there: {pet_geometry()}")
+        run("xdotool", "mousemove", "640", "10")
+        time.sleep(0.6)
+        run("xdotool", "mousemove", *map(str, pet_centre()))
+        card = wait_for(lambda: window_titled("核心仓位"), 5)
+        tip = wait_for(lambda: help_window(card), 5) if card is not None else None
+        if check(tip is not None, "at the bottom-left corner resting on the pet shows its help"):
+            place = geometry(pet_window())
+            check(not overlaps(geometry(tip), pet_square(place)) and not overlaps(geometry(tip), geometry(card)),
+                  f"the help at {geometry(tip)} covers neither the pet's face at {pet_square(place)} "
+                  f"nor the card at {geometry(card)}")
+            tx, ty, tw, th = geometry(tip)
+            cx, cy, cw, ch = geometry(card)
+            left, top = 0, min(ty, cy, place[1]) - 10
+            right, bottom = max(tx + tw, cx + cw, place[0] + place[2]) + 10, SCREEN[1]
+            shot = os.path.join(options.artifacts, "e2e-compact-pet-help-bottom-left.png")
+            run("import", "-window", "root", "-crop", f"{right - left}x{bottom - top}+{left}+{top}", shot)
+        # After the drags (the window manager took their presses and releases), the toolbar still answers the pointer.
+        buttons = {label: a11y.one_showing("push button", label) for label in ("热门资讯", "调试", "设置")}
+        if check(all(buttons.values()) and card is not None, "the toolbar shows beside the card after the drags"):
+            places = [a11y.extents(node) for node in buttons.values()] + [geometry(card)]
+            for label, tip_text in (("热门资讯", "热门资讯"), ("调试", "调试当前宠物素材")):
+                run("xdotool", "mousemove", *map(str, a11y.centre_of(buttons[label])))
+                tip = wait_for(lambda: tooltip_at(a11y, tip_text), 2.5)
+                if check(tip is not None, f"after the drags resting on {label} shows {tip_text} within 2 s"):
+                    check(not any(overlaps(tip, place) for place in places),
+                          f"the tooltip {tip_text} at {tip} covers neither another button nor the card")
+        run("xdotool", "mousemove", "640", "10")
+        wait_for(lambda: window_titled("核心仓位") is None, 3)
 
         # ---- Double click quits; the holdings were saved ----
         run("xdotool", "mousemove", *map(str, pet_centre()), "click", "--repeat", "2", "--delay", "120", "1")

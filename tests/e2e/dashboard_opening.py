@@ -18,6 +18,11 @@ What no frame may show:
 - the pet and the dashboard at once: a frame at the pet's size is the pet as
   before the click (its see-through surroundings about as many pixels as then)
   or the dashboard (no more see-through than its corners), nothing between.
+- a layout other than the final one: a growing frame is the dark panel alone
+  (no light text or symbols) or, at the dashboard's final size, its final
+  layout (about as much light text as the grown dashboard at rest). The
+  small-window layout at a size passed on the way (its title "持仓设置", no tabs)
+  has light text at a size that is not the final one.
 
 Usage: dashboard_opening.py --app PATH --artifacts DIR (see tallypup_e2e.py).
 """
@@ -42,35 +47,50 @@ BLACK_ALLOWANCE = 1200
 PET_TOLERANCE = 0.2
 OPENINGS = 3
 CAPTURE_SECONDS = 0.9
+# Light pixels (text and symbols, brighter than 55 % grey) a dark-filled panel may show at 1x: its
+# outline is far darker; one line of the small window's title alone is hundreds.
+LIGHT_ALLOWANCE = 40
+# A frame at the final size is the final layout when it has at least this share of the light pixels
+# of the dashboard at rest (its values and charts move a little).
+FINAL_SHARE = 0.6
 
 
 def measure(xwd_path):
-    """A capture's width, height, pure white pixels (within 4 %) and black (see-through, within 1 %) pixels."""
+    """A capture's width, height, pure white pixels (within 4 %), black (see-through, within 1 %) pixels
+    and light pixels (brighter than 55 % grey)."""
     text = run("convert", f"xwd:{xwd_path}",
                "(", "+clone", "-fuzz", "4%", "-fill", "black", "+opaque", "white",
                "-format", "%[fx:round(mean*w*h)] ", "-write", "info:", "+delete", ")",
+               "(", "+clone", "-alpha", "off", "-colorspace", "gray", "-threshold", "55%",
+               "-format", "%[fx:round(mean*w*h)] ", "-write", "info:", "+delete", ")",
                "-fuzz", "1%", "-fill", "white", "+opaque", "black",
                "-format", "%w %h %[fx:round((1-mean)*w*h)]", "info:").split()
-    if len(text) != 4:
+    if len(text) != 5:
         return None
-    white, width, height, black = (int(float(value)) for value in text)
-    return width, height, white, black
+    white, light, width, height, black = (int(float(value)) for value in text)
+    return width, height, white, black, light
 
 
-def fault(measured, pet, scale):
-    """What is wrong with a frame after the click, or None: `pet` is (width, height, white, black) of the
-    hovered pet before it."""
-    width, height, white, black = measured
+def fault(measured, pet, scale, final):
+    """What is wrong with a frame after the click, or None: `pet` is (width, height, white, black, light)
+    of the hovered pet before it, `final` that of the grown dashboard at rest."""
+    width, height, white, black, light = measured
     if white - pet[2] > WHITE_ALLOWANCE:
         return f"{white - pet[2]} white pixels more than the pet"
     corners = BLACK_ALLOWANCE * scale * scale
-    if black <= corners:
+    if black > corners:
+        if (width, height) == pet[:2]:
+            if abs(black - pet[3]) <= PET_TOLERANCE * pet[3]:
+                return None
+            return f"the pet and the dashboard at once ({black} see-through pixels, the pet alone had {pet[3]})"
+        return f"{black} see-through pixels in a {width}x{height} frame (its corners allow {corners})"
+    if light <= LIGHT_ALLOWANCE * scale * scale:
         return None
-    if (width, height) == pet[:2]:
-        if abs(black - pet[3]) <= PET_TOLERANCE * pet[3]:
+    if (width, height) == final[:2]:
+        if light >= FINAL_SHARE * final[4]:
             return None
-        return f"the pet and the dashboard at once ({black} see-through pixels, the pet alone had {pet[3]})"
-    return f"{black} see-through pixels in a {width}x{height} frame (its corners allow {corners})"
+        return f"the final layout partly drawn ({light} light pixels, at rest {final[4]})"
+    return f"a layout other than the final one: {light} light pixels in a {width}x{height} frame"
 
 
 def capture(folder, window, seconds):
@@ -121,20 +141,21 @@ def main():
                 run("xdotool", "click", "1")
                 paths = capture(folder, window, CAPTURE_SECONDS)
                 frames += len(paths)
+                expanded = wait_for(lambda: not is_compact(geometry(pet_window()), compact[2]), 5)
+                check(expanded, f"{scale}x: opening {opening + 1} expands the window")
+                # The grown dashboard at rest: no more see-through than its corners.
+                time.sleep(0.5)
+                steady = steady or [m for m in map(measure, capture(folder, window, 0.05)) if m]
+                final = steady[0] if steady else (0, 0, 0, 0, 0)
                 for index, path in enumerate(paths):
                     measured = measure(path)
-                    wrong = measured and fault(measured, pet, scale)
+                    wrong = measured and fault(measured, pet, scale, final)
                     if wrong:
                         faults.append(f"opening {opening + 1}, frame {index + 1}: {wrong}")
                         if worst_frame is None:
                             worst_frame = os.path.join(options.artifacts, f"e2e-dashboard-opening-{scale}x.png")
                             run("convert", f"xwd:{path}", worst_frame)
                     os.remove(path)
-                expanded = wait_for(lambda: not is_compact(geometry(pet_window()), compact[2]), 5)
-                check(expanded, f"{scale}x: opening {opening + 1} expands the window")
-                # The grown dashboard at rest: no more see-through than its corners.
-                time.sleep(0.5)
-                steady = steady or [m for m in map(measure, capture(folder, window, 0.05)) if m]
                 collapse = wait_for(lambda: a11y.one("push button", "收起到宠物"), 5)
                 if collapse is not None:
                     a11y.press(collapse)
@@ -143,7 +164,7 @@ def main():
             check(frames >= OPENINGS * 4, f"{scale}x: the openings were captured in {frames} frames")
             check(steady and steady[0][3] <= BLACK_ALLOWANCE * scale * scale,
                   f"{scale}x: the dashboard at rest shows only its corners see-through: {steady}")
-            check(not faults, f"{scale}x: every frame of the opening is the pet or a wholly painted dashboard; "
+            check(not faults, f"{scale}x: every frame of the opening is the pet, the dark panel or the final layout; "
                               f"{len(faults)} are not (first kept as {worst_frame}): {'; '.join(faults[:6])}")
         finally:
             session.close()

@@ -43,7 +43,8 @@ INSTALLED_FILES = ("usr/bin/tallypup", f"usr/share/applications/{APP_ID}.desktop
                    # The text recogniser's models.
                    "usr/share/tallypup/ocr-models/text-detection.onnx",
                    "usr/share/tallypup/ocr-models/text-recognition.onnx",
-                   "usr/share/tallypup/ocr-models/ppocr_keys_v1.txt")
+                   "usr/share/tallypup/ocr-models/ppocr_keys_v1.txt",
+                   "usr/share/tallypup/ocr-models/ocr-models.b2")
 
 
 def field(deb, name):

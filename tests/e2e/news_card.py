@@ -15,8 +15,9 @@ import subprocess
 import sys
 import time
 
-from tallypup_e2e import (SCREEN, SKIP, FakeServices, Reply, Session, UrlCapture, accessibility_or_skip, arguments, check,
-                          finish, geometry, pet_centre, pet_window, run, scroll_wheel, wait_for, window_titled)
+from tallypup_e2e import (SCREEN, SKIP, FakeServices, Reply, Session, TypingWindow, UrlCapture, accessibility_or_skip,
+                          arguments, check, finish, geometry, keys, pet_centre, pet_window, read_png, run, scroll_wheel,
+                          wait_for, window_titled)
 
 CARD_TITLE = "持仓热门资讯"
 # The pet's square and how far its return badge reaches below it.
@@ -147,9 +148,48 @@ def first_row_whole(a11y):
     return items[0].name, ly <= y and y + h <= ly + lh
 
 
-def keyboard_with(window):
-    """Whether this window has the keyboard, as the X server and the window manager say."""
-    return run("xdotool", "getwindowfocus").strip() == window and run("xdotool", "getactivewindow").strip() == window
+def click_into_card():
+    """Clicks the open card where it has no control (its padding beside the title), as a user clicks into it."""
+    place = geometry(window_titled(CARD_TITLE))
+    if place is None:
+        return False
+    # Past the shadow's room (11 across, 9 down) and into the padding.
+    run("xdotool", "mousemove", str(place[0] + 16), str(place[1] + 24), "click", "1")
+    return True
+
+
+def card_has_keyboard():
+    card = window_titled(CARD_TITLE)
+    return card is not None and run("xdotool", "getwindowfocus").strip() == card
+
+
+def tooltip_shown(a11y, text):
+    """Whether a tooltip saying this shows (the controls bearing the same name are buttons)."""
+    return any(a11y.is_showing(node) for node in a11y.named(re.escape(text), r"tool tip|label|window"))
+
+
+def orange_pixels(path):
+    """How many pixels of a screenshot are the title's hover orange (#FFC066, anti-aliased over the dark card)."""
+    width, height, pixel = read_png(path)
+    count = 0
+    for y in range(height):
+        for x in range(width):
+            r, g, b = pixel(x, y)
+            count += r > 150 and 0.6 * r < g < 0.85 * r and b < 0.6 * r
+    return count
+
+
+def brightest(path):
+    """The brightest channel value of a screenshot: a glyph drawn more opaque under the pointer is brighter."""
+    width, height, pixel = read_png(path)
+    return max(max(pixel(x, y)) for y in range(height) for x in range(width))
+
+
+def title_shot(a11y, node, path):
+    x, y, w, h = a11y.extents(node)
+    # Plain 8-bit RGB, as read_png reads it.
+    run("import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", f"PNG24:{path}")
+    return path
 
 
 def wait_for_rows(a11y, expected, timeout=15):
@@ -163,7 +203,7 @@ def stored_hidden(session):
 
 def main():
     options = arguments()
-    a11y = accessibility_or_skip()
+    a11y = accessibility_or_skip(("openbox", "xdotool", "xprop", "xwininfo", "import", "xev", "stdbuf"))
     if a11y is None:
         return SKIP
 
@@ -243,36 +283,62 @@ def main():
             check(wait_for(lambda: window_titled(CARD_TITLE) is None, 5) is not None,
                   "a press on a window that takes no focus closes the card")
             check(run("xdotool", "getactivewindow").strip() == active, "the clock took no focus")
-        # And on Escape.
+        # Clicked into, the card has the keyboard, and Escape closes it.
         check(open_card(a11y, click=True), "the card opens again")
-        run("xdotool", "key", "Escape")
-        check(wait_for(lambda: window_titled(CARD_TITLE) is None, 5) is not None, "Escape closes the card")
+        click_into_card()
+        check(wait_for(card_has_keyboard, 3) is not None, "a click into the card gives it the keyboard")
+        keys("Escape")
+        check(wait_for(lambda: window_titled(CARD_TITLE) is None, 5) is not None, "Escape closes the card that has the keyboard")
         check(wait_for(lambda: "cls-1650002" in stored_hidden(session), 5) is not None, "the hidden id is stored")
 
-        # ---- The keyboard stays with the window the user types in ----
-        typing = subprocess.Popen(["xlogo", "-xrm", "*input: true", "-geometry", "200x150+40+300"])
-        session.helpers.append(typing)
-        typed_in = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--class", "xlogo").split(), 10)
-        if check(typed_in is not None, "a window to type in shows"):
-            typed_in = typed_in[0]
-            run("xdotool", "windowactivate", "--sync", typed_in)
-            run("xdotool", "windowfocus", "--sync", typed_in)
-            check(keyboard_with(typed_in), "the window typed in has the keyboard")
+        # ---- The window the user types in keeps every key, Escape included, whatever the pet and its cards do ----
+        typing = TypingWindow()
+        session.helpers.append(typing.process)
+        if check(typing.window is not None, "a window to type in shows"):
+            typing.focus()
+            check(typing.has_keyboard(), "the window typed in has the keyboard")
+            check(typing.gets("a", "Escape"), f"beside the idle pet it gets every key: {typing.keys()}")
+            run("xdotool", "mousemove", *map(str, pet_centre()))
+            check(wait_for(lambda: window_titled("核心仓位"), 5) is not None, "pointing at the pet opens its positions card")
+            check(typing.gets("b", "Escape"), f"with the pet's toolbar and positions card up it gets every key: {typing.keys()}")
+            positions = window_titled("核心仓位")
+            if positions is not None:
+                px, py, pw, ph = geometry(positions)
+                run("xdotool", "mousemove", str(px + pw // 2), str(py + ph // 2), "click", "1")
+                time.sleep(0.3)
+                check(typing.gets("h", "Escape"), f"a click on the positions card takes no key: {typing.keys()}")
             check(open_card(a11y, click=True), "a click on the news button opens the card beside the window typed in")
             time.sleep(0.5)
-            check(keyboard_with(typed_in), f"the click leaves the keyboard where it was: {run('xdotool', 'getwindowfocus')}")
-            run("xdotool", "key", "Escape")
-            check(wait_for(lambda: window_titled(CARD_TITLE) is None, 5) is not None,
-                  "Escape closes the card while another window has the keyboard")
-            time.sleep(0.3)
-            check(keyboard_with(typed_in), "after Escape the window typed in still has the keyboard")
+            check(typing.has_keyboard(), f"the click leaves the keyboard where it was: {run('xdotool', 'getwindowfocus')}")
+            check(typing.gets("c", "Escape", "d"), f"with the news card open it gets every key: {typing.keys()}")
+            check(window_titled(CARD_TITLE) is not None, "Escape typed into another window leaves the card open")
+            # Clicked into, the card takes the keyboard; its Escape closes it and gives the keyboard back.
+            click_into_card()
+            check(wait_for(card_has_keyboard, 3) is not None, "a click into the card gives it the keyboard")
+            keys("Escape")
+            check(wait_for(lambda: window_titled(CARD_TITLE) is None, 5) is not None, "Escape into the card closes it")
+            check(wait_for(typing.has_keyboard, 3) is not None,
+                  f"the window typed in has the keyboard back: {run('xdotool', 'getwindowfocus')}")
+            check(typing.gets("e", "Escape"), f"and gets every key again: {typing.keys()}")
+            # A press on the pet closes the card and leaves the keyboard where it was.
             check(open_card(a11y, click=True), "the card opens once more")
             pet = geometry(pet_window())
             run("xdotool", "mousemove", str(pet[0] + 6), str(pet[1] + pet[3] - 6), "click", "1")
             check(wait_for(lambda: window_titled(CARD_TITLE) is None, 5) is not None, "a press on the pet closes the card")
             time.sleep(0.3)
-            check(keyboard_with(typed_in), "after the press the window typed in still has the keyboard, not the pet")
-            typing.terminate()
+            check(typing.has_keyboard(), "after the press the window typed in still has the keyboard, not the pet")
+            check(typing.gets("f", "Escape"), f"and gets every key: {typing.keys()}")
+            # Clicked into and then left for the window typed in: that window has the keyboard and every key.
+            check(open_card(a11y, click=True), "the card opens for a click into it")
+            click_into_card()
+            wait_for(card_has_keyboard, 3)
+            tx, ty, tw, th = geometry(typing.window)
+            run("xdotool", "mousemove", str(tx + tw // 2), str(ty + th // 2), "click", "1")
+            check(wait_for(lambda: window_titled(CARD_TITLE) is None, 5) is not None,
+                  "a click into the window typed in closes the card")
+            check(wait_for(typing.has_keyboard, 3) is not None, "the click gives that window the keyboard")
+            check(typing.gets("g", "Escape"), f"and it gets every key: {typing.keys()}")
+            typing.close()
 
         # ---- More news than the card shows at once: each opening starts at the newest ----
         fakes.more = True
@@ -289,7 +355,9 @@ def main():
             scroll_wheel((lx + lw // 2, ly + lh // 2), 3)
             check(wait_for(lambda: first_row_whole(a11y) == (newest, False), 5) is not None,
                   f"the wheel scrolls the list down: {first_row_whole(a11y)}")
-        run("xdotool", "key", "Escape")
+        click_into_card()
+        wait_for(card_has_keyboard, 3)
+        keys("Escape")
         check(wait_for(lambda: window_titled(CARD_TITLE) is None, 5) is not None, "Escape closes the scrolled card")
         check(open_card(a11y), "the card opens again")
         check(wait_for(lambda: first_row_whole(a11y) == (newest, True), 5) is not None,
@@ -301,6 +369,38 @@ def main():
             run("import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", shot)
             check(os.path.exists(shot), f"screenshot saved to {shot}")
 
+        # ---- The card's controls answer the pointer: a title lights up, each control's tooltip shows ----
+        card_node = news_card(a11y)
+        first = a11y.all("list item", root=card_node)[0] if card_node is not None else None
+        title = a11y.one("push button", re.escape(newest), root=first) if first is not None else None
+        if check(title is not None, "the newest title is there to point at"):
+            plain = orange_pixels(title_shot(a11y, title, os.path.join(options.artifacts, "e2e-news-title.png")))
+            run("xdotool", "mousemove", *map(str, a11y.centre_of(title)))
+            # At once, not at some later repaint.
+            time.sleep(0.3)
+            shot = os.path.join(options.artifacts, "e2e-news-title-hovered.png")
+            lit = orange_pixels(title_shot(a11y, title, shot))
+            check(plain < 20 and lit > 200, f"the title under the pointer turns orange: {plain} orange pixels before, {lit} after")
+            check(wait_for(lambda: tooltip_shown(a11y, "在浏览器中打开原文"), 2.5) is not None,
+                  "resting on a title shows 在浏览器中打开原文")
+            for name, root in (("刷新", card_node), ("隐藏此条", first)):
+                control = a11y.one("push button", name, root=root)
+                if check(control is not None, f"the card has its {name} button"):
+                    # Off every control, its tooltip gone, first.
+                    x, y, w, h = geometry(window_titled(CARD_TITLE))
+                    run("xdotool", "mousemove", str(x + 16), str(y + 24))
+                    wait_for(lambda: not any(tooltip_shown(a11y, text) for text in ("在浏览器中打开原文", "刷新")), 3)
+                    shot = os.path.join(options.artifacts, "e2e-news-glyph.png")
+                    plain = brightest(title_shot(a11y, control, shot))
+                    run("xdotool", "mousemove", *map(str, a11y.centre_of(control)))
+                    time.sleep(0.3)
+                    lit = brightest(title_shot(a11y, control, shot))
+                    check(lit >= plain + 25, f"{name} brightens under the pointer: {plain} before, {lit} after")
+                    check(wait_for(lambda: tooltip_shown(a11y, name), 2.5) is not None, f"resting on it shows {name}")
+            shot = os.path.join(options.artifacts, "e2e-news-card-tooltip.png")
+            x, y, w, h = geometry(window_titled(CARD_TITLE))
+            run("import", "-window", "root", "-crop", f"{w + 80}x{h + 40}+{x}+{y}", shot)
+
         # ---- A title opens its article through the program's one opener ----
         title = wait_for(lambda: a11y.one("push button", re.escape(newest), root=news_card(a11y)), 5)
         if check(title is not None, "the newest title is a button"):
@@ -309,7 +409,6 @@ def main():
         check(wait_for(lambda: article in browser.opened(), 5) is not None,
               f"the title's article went to TALLYPUP_URL_OPENER: {browser.opened()}")
         fakes.more = False
-        run("xdotool", "key", "Escape")
         check(session.quit() == 0, "the program ends cleanly")
 
         # ---- Second run: still hidden; then hide everything ----

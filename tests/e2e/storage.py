@@ -5,7 +5,10 @@ folders owner-only and a last good copy beside it. A 10 MB value in the file
 is set aside at the next start, which a SIGTERM while it loads ends cleanly
 (exit status 0, the start's writes on disk); the start with such a value is
 timed. A byte flipped inside the holdings, the journal and the alerts (the
-file itself still reads whole) is mended from the last good copy. Then the
+file itself still reads whole) is mended from the last good copy. One bit
+flipped in the holdings' key name brings the holdings back from the last good
+copy, which that start leaves as it is; the next start says nothing and takes
+the copy again, holdings and all. Then the
 settings file is cut in half and FIFOs stand in place of the key file and the
 tick file: the program still starts, restores the holdings from the last good
 copy and says so, with the FIFOs, in the dashboard's storage notice. Last,
@@ -16,6 +19,7 @@ Usage: storage.py --app PATH --artifacts DIR (see tallypup_e2e.py).
 """
 
 import datetime
+import json
 import os
 import signal
 import stat
@@ -23,9 +27,11 @@ import sys
 import time
 
 from tallypup_e2e import (SKIP, FakeServices, Session, accessibility_or_skip, arguments, check, finish, ini_data,
-                          keep_screenshot, open_dashboard, pet_window, wait_for)
+                          ini_value, keep_screenshot, open_dashboard, pet_window, wait_for)
 
 POSITIONS = "tallypup.positions.v1"
+# "p" (0x70) with its lowest bit flipped.
+POSITIONS_FLIPPED = "tallypup.qositions.v1"
 HIDDEN = "tallypup.hiddenNews.v1"
 HOLDINGS = [{"id": "7F1C2D3E-4B5A-4C6D-8E9F-0A1B2C3D4E5F", "name": "招商银行", "value": 12000, "change": 0.5,
              "symbol": "sh600036"}]
@@ -59,6 +65,27 @@ def flip_a_byte(path, key):
             lines[n] = line[:at] + ";" + line[at + 1:]
     with open(path, "w", encoding="utf-8") as handle:
         handle.write("\n".join(lines))
+
+
+def rename_key(path, key, name):
+    with open(path, encoding="utf-8") as handle:
+        text = handle.read()
+    with open(path, "w", encoding="utf-8") as handle:
+        handle.write(text.replace("\n" + key + "=", "\n" + name + "=", 1))
+
+
+def json_in(path, key):
+    """A JSON value stored in any settings file (the last good copy, say); None when absent."""
+    with open(path, encoding="utf-8") as handle:
+        for line in handle:
+            if line.startswith(key + "="):
+                return json.loads(ini_value(line.rstrip("\n").split("=", 1)[1]))
+    return None
+
+
+def read_bytes(path):
+    with open(path, "rb") as handle:
+        return handle.read()
 
 
 def storage_notice(a11y):
@@ -139,6 +166,34 @@ def main():
         copies = os.listdir(recovery)
         check(all(any(name.startswith(key) for name in copies) for key in (POSITIONS, TRADES_KEY, ALERTS_KEY)),
               f"the unreadable values are kept in recovery/: {copies}")
+
+        # ---- One bit flipped in the holdings' key name ----
+        last_good = session.settings_file + ".last-good"
+        copy_before = read_bytes(last_good)
+        check(json_in(last_good, POSITIONS) == HOLDINGS, "the last good copy holds the holdings")
+        rename_key(session.settings_file, POSITIONS, POSITIONS_FLIPPED)
+        session.start()
+        check(wait_for(pet_window, 15) is not None, "the pet appears")
+        if check(open_dashboard(a11y) is not None, "the dashboard opens"):
+            text = storage_notice(a11y)
+            check("设置文件中找不到持仓数据，已用上次正常启动时的副本恢复 1 条" in text,
+                  f"the notice says the holdings were restored: {text!r}")
+            check(wait_for(lambda: a11y.named(".*招商银行.*"), 5), "the user's holding is shown")
+            check(not a11y.named(".*宁德时代.*"), "and no built-in one")
+            keep_screenshot(options.artifacts, "storage-notice-restored-key.png")
+        check(session.quit() == 0, "SIGTERM ends the program cleanly")
+        check(session.stored_json(POSITIONS) == HOLDINGS, "the holdings are stored under their key again")
+        check(read_bytes(last_good) == copy_before, "the last good copy is as it was")
+        # The second start in a row finds everything where it belongs.
+        session.start()
+        check(wait_for(pet_window, 15) is not None, "the pet appears")
+        if check(open_dashboard(a11y) is not None, "the dashboard opens"):
+            text = storage_notice(a11y)
+            check("持仓数据" not in text, f"the next start has nothing to restore: {text!r}")
+            check(wait_for(lambda: a11y.named(".*招商银行.*"), 5), "the holding is shown")
+        check(session.quit() == 0, "SIGTERM ends the program cleanly")
+        check(session.stored_json(POSITIONS) == HOLDINGS, "the holdings are stored")
+        check(json_in(last_good, POSITIONS) == HOLDINGS, "and the last good copy, taken again, holds them")
 
         # ---- A cut settings file, and FIFOs for the key and tick files ----
         with open(session.settings_file, "rb") as handle:

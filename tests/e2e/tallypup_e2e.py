@@ -406,6 +406,59 @@ def scroll_wheel(point, steps):
         run("xdotool", "click", "--repeat", str(abs(steps)), "--delay", "30", "5" if steps > 0 else "4")
 
 
+class TypingWindow:
+    """A window the user types in (xev's), which writes down every key it gets, as a terminal user's
+    `cat -v` would show them: keys() is the names of the keys pressed into it so far, in order."""
+
+    def __init__(self, geometry="200x150+40+300"):
+        self._keys = []
+        self._lock = threading.Lock()
+        self.process = subprocess.Popen(["stdbuf", "-oL", "xev", "-geometry", geometry, "-event", "keyboard"],
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        threading.Thread(target=self._read, daemon=True).start()
+        found = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name", "^Event Tester$").split(), 10)
+        self.window = found[0] if found else None
+
+    def _read(self):
+        pressed = False
+        for line in self.process.stdout:
+            if line.startswith("KeyPress event"):
+                pressed = True
+            elif line.startswith("KeyRelease event"):
+                pressed = False
+            elif pressed and "keysym" in line:
+                match = re.search(r"keysym 0x[0-9a-f]+, (\w+)\)", line)
+                if match:
+                    with self._lock:
+                        self._keys.append(match.group(1))
+                pressed = False
+
+    def keys(self):
+        with self._lock:
+            return list(self._keys)
+
+    def focus(self):
+        """Gives it the keyboard, as a click on it would."""
+        run("xdotool", "windowactivate", "--sync", self.window)
+        run("xdotool", "windowfocus", "--sync", self.window)
+
+    def has_keyboard(self):
+        """Whether it has the keyboard, as the X server and the window manager say."""
+        return (run("xdotool", "getwindowfocus").strip() == self.window
+                and run("xdotool", "getactivewindow").strip() == self.window)
+
+    def gets(self, *names, timeout=3.0):
+        """Presses the keys into whatever has the keyboard; whether this window got every one of them, in order."""
+        before = len(self.keys())
+        keys(*names)
+        return wait_for(lambda: self.keys()[before:] == list(names), timeout) is not None
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait()
+
+
 # ---- The accessibility bus ----
 
 class Accessibility:

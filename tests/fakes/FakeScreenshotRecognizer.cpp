@@ -2,14 +2,40 @@
 
 using namespace std::chrono_literals;
 
-QCoro::Task<ScreenshotRecognition> FakeScreenshotRecognizer::recognizePositions(QImage image, CancellationToken)
+// No co_await inside a condition: GCC 12 miscompiles one there.
+QCoro::Task<ScreenshotPicture> FakeScreenshotRecognizer::readScreenshot(QString path, CancellationToken cancellation)
+{
+    files.append(path);
+    if (reader) {
+        ScreenshotPicture read = co_await reader(path, cancellation);
+        co_return read;
+    }
+    if (readDelay > 0ms) {
+        const bool waited = co_await sleepFor(readDelay, cancellation);
+        if (!waited) {
+            ++cancelledReads;
+            co_return ScreenshotPicture{QImage(), false, false, true};
+        }
+    }
+    co_return ScreenshotPicture{QImage(path), false, readsIncomplete, false};
+}
+
+QCoro::Task<ScreenshotRecognition> FakeScreenshotRecognizer::recognizePositions(QImage image,
+                                                                               CancellationToken cancellation)
 {
     images.append(image);
     Answer answer = answers.empty() ? Answer{ScreenshotRecognition::failed(QStringLiteral("nothing scripted"))}
                                     : answers.front();
     if (!answers.empty())
         answers.pop_front();
-    if (answer.delay > 0ms)
-        co_await sleepFor(answer.delay);
+    if (answer.delay > 0ms) {
+        const bool waited = co_await sleepFor(answer.delay, cancellation);
+        if (!waited) {
+            ++cancelledRecognitions;
+            ScreenshotRecognition cancelled;
+            cancelled.cancelled = true;
+            co_return cancelled;
+        }
+    }
     co_return answer.result;
 }

@@ -6,7 +6,6 @@
 #include "Foundation/Numbers.h"
 #include "Foundation/StrictJson.h"
 #include "Market/IntradayTickStore.h"
-#include "Market/MarketHolidayCalendar.h"
 #include "Market/MarketLog.h"
 #include "Market/MarketTime.h"
 #include "Market/Quotes/FetchResult.h"
@@ -158,8 +157,10 @@ std::optional<double> AlpacaClient::previousClose(const AlpacaSnapshot &snapshot
     if (snapshot.dailyBar && snapshot.dailyBar->timestamp) {
         if (const auto opened = ReferenceDate::parseIso(*snapshot.dailyBar->timestamp)) {
             const QDate day = NewYorkTime::wallClock(*opened).date;
-            const bool early = MarketHolidayCalendar::usEarlyCloseDays(day.year()).contains(DayKey::text(day));
-            if (day.isValid() && at >= NewYorkTime::instant(day, early ? 13 * 60 : 16 * 60))
+            // The regular session ends where that day's after-hours session begins.
+            if (day.isValid()
+                && at >= NewYorkTime::instant(
+                       day, USExtendedSessions::easternWindow(USExtendedSession::afterHours, day).startMinute))
                 return MarketBounds::price(snapshot.dailyBar->close);
         }
     }

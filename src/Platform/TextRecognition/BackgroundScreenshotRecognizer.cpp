@@ -28,6 +28,12 @@ struct Job {
     QPromise<Outcome> promise;
 };
 
+struct ReadJob {
+    QString path;
+    std::shared_ptr<std::atomic_bool> cancelled = std::make_shared<std::atomic_bool>(false);
+    QPromise<ScreenshotPicture> promise;
+};
+
 } // namespace
 
 struct BackgroundScreenshotRecognizer::Shared {
@@ -36,6 +42,9 @@ struct BackgroundScreenshotRecognizer::Shared {
     std::deque<std::unique_ptr<Job>> queue;
     std::atomic<quint64> latestGeneration{0};
     std::atomic_bool stopping{false};
+    // Files wait for the reader, never behind a recognition.
+    std::condition_variable readerWake;
+    std::deque<std::unique_ptr<ReadJob>> reads;
 };
 
 namespace {
@@ -84,6 +93,33 @@ void runWorker(const std::shared_ptr<Shared> &shared, const BackgroundScreenshot
     }
 }
 
+void runReader(const std::shared_ptr<Shared> &shared)
+{
+    for (;;) {
+        std::unique_ptr<ReadJob> job;
+        {
+            std::unique_lock lock(shared->mutex);
+            shared->readerWake.wait(lock, [&] { return shared->stopping || !shared->reads.empty(); });
+            if (shared->reads.empty())
+                return;
+            job = std::move(shared->reads.front());
+            shared->reads.pop_front();
+        }
+        const std::function<bool()> stop = [&] { return shared->stopping || *job->cancelled; };
+        ScreenshotPicture picture;
+        if (stop()) {
+            picture.cancelled = true;
+        } else {
+            ScreenshotImage::Read read = ScreenshotImage::read(job->path, stop);
+            if (read.image.isNull() && !read.stopped)
+                qCDebug(lcPlatform) << "screenshot file not read:" << read.error;
+            picture = {std::move(read.image), read.tooLarge, read.incomplete, read.stopped};
+        }
+        job->promise.addResult(std::move(picture));
+        job->promise.finish();
+    }
+}
+
 // Runs until the first co_await at once, so the job is queued (and its
 // generation taken) before the caller goes on.
 QCoro::Task<Outcome> submit(std::shared_ptr<Shared> shared, QImage image, bool parse, CancellationToken cancellation)
@@ -114,6 +150,7 @@ QCoro::Task<Outcome> submit(std::shared_ptr<Shared> shared, QImage image, bool p
 BackgroundScreenshotRecognizer::BackgroundScreenshotRecognizer(EngineFactory engineFactory)
     : m_shared(std::make_shared<Shared>())
     , m_worker([shared = m_shared, factory = std::move(engineFactory)] { runWorker(shared, factory); })
+    , m_reader([shared = m_shared] { runReader(shared); })
 {
 }
 
@@ -124,7 +161,29 @@ BackgroundScreenshotRecognizer::~BackgroundScreenshotRecognizer()
         m_shared->stopping = true;
     }
     m_shared->wake.notify_all();
+    m_shared->readerWake.notify_all();
     m_worker.join();
+    m_reader.join();
+}
+
+QCoro::Task<ScreenshotPicture> BackgroundScreenshotRecognizer::readScreenshot(QString path,
+                                                                              CancellationToken cancellation)
+{
+    auto job = std::make_unique<ReadJob>();
+    job->path = std::move(path);
+    QFuture<ScreenshotPicture> future = job->promise.future();
+    job->promise.start();
+    const CancellationToken::Registration registration =
+        cancellation.onCancel([flag = job->cancelled] { *flag = true; });
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->reads.push_back(std::move(job));
+    }
+    m_shared->readerWake.notify_one();
+    ScreenshotPicture picture = co_await future;
+    if (cancellation.isCancelled())
+        picture = {QImage(), false, false, true};
+    co_return picture;
 }
 
 QCoro::Task<ScreenshotRecognition> BackgroundScreenshotRecognizer::recognizePositions(QImage image,
@@ -136,6 +195,7 @@ QCoro::Task<ScreenshotRecognition> BackgroundScreenshotRecognizer::recognizePosi
     recognition.unreadRows = outcome.table.unreadRows;
     recognition.error = outcome.text.error;
     recognition.recognizerMissing = outcome.text.engineMissing;
+    recognition.recognizerDamaged = outcome.text.engineDamaged;
     recognition.cancelled = outcome.text.stopped;
     co_return recognition;
 }

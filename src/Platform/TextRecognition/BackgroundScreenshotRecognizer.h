@@ -8,10 +8,11 @@
 #include <thread>
 
 // Recognises screenshots on one worker thread of its own, which creates its
-// engine on the first image and keeps it for the next. Callers await on the
-// GUI thread and resume there. Each call is a new generation: starting one
-// supersedes the calls still queued or running, which end cancelled (a
-// running engine is stopped at its next check).
+// engine on the first image and keeps it for the next; files are read on a
+// second thread, so a file never waits behind a recognition. Callers await
+// on the GUI thread and resume there. Each recognition is a new generation:
+// starting one supersedes the recognitions still queued or running, which
+// end cancelled (a running engine is stopped at its next check).
 class BackgroundScreenshotRecognizer final : public ScreenshotTextRecognizer {
 public:
     using EngineFactory = std::function<std::unique_ptr<TextRecognitionEngine>()>;
@@ -21,6 +22,7 @@ public:
     // Ends every pending call as cancelled and waits for the worker to stop.
     ~BackgroundScreenshotRecognizer() override;
 
+    QCoro::Task<ScreenshotPicture> readScreenshot(QString path, CancellationToken cancellation) override;
     QCoro::Task<ScreenshotRecognition> recognizePositions(QImage image, CancellationToken cancellation) override;
 
     // The text alone, read the same way.
@@ -31,6 +33,7 @@ public:
 private:
     std::shared_ptr<Shared> m_shared;
     std::thread m_worker;
+    std::thread m_reader;
 };
 
 // The PP-OCR engine with the models of modelDirectory (empty: the sources'

@@ -65,6 +65,26 @@ QList<Character> joined(const QList<Span> &spans, const QList<QList<Character>> 
     return line;
 }
 
+QList<Span> shares(const QList<int> &costs, int count)
+{
+    double total = 0;
+    for (const int cost : costs)
+        total += std::max(0, cost);
+    QList<Span> runs;
+    double done = 0;
+    int begin = 0;
+    for (int i = 0; i < costs.size(); ++i) {
+        done += std::max(0, costs[i]);
+        // A run ends where the runs so far reach their share of the total.
+        const bool full = done >= total * double(runs.size() + 1) / std::max(1, count) && runs.size() + 1 < count;
+        if (full || i + 1 == costs.size()) {
+            runs.append({begin, i + 1});
+            begin = i + 1;
+        }
+    }
+    return runs;
+}
+
 QString text(const QList<Character> &characters)
 {
     QString text;

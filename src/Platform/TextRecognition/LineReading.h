@@ -48,6 +48,10 @@ QList<Span> pieces(int width, int maximum, int overlap);
 // stands on (so one read by both pieces is kept once).
 QList<Character> joined(const QList<Span> &spans, const QList<QList<Character>> &read);
 
+// `costs` cut into at most `count` runs of consecutive entries, each as near
+// an equal share of the total as the entries allow; none empty.
+QList<Span> shares(const QList<int> &costs, int count);
+
 // The characters' texts run together, and their mean probability (0 when none).
 QString text(const QList<Character> &characters);
 float meanProbability(const QList<Character> &characters);

@@ -4,21 +4,29 @@
 #include "Platform/TextRecognition/LineReading.h"
 #include "Platform/TextRecognition/TextDetection.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/dnn.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <exception>
+#include <list>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <thread>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,10 +37,24 @@ namespace {
 constexpr int kDetectionSide = 960;
 constexpr double kSmallText = 14;
 constexpr double kWantedText = 20;
-// Lines are read by this many threads at once, each with its net (about
-// 27 MB): a line is too small a task for OpenCV to share out well itself, so
-// its own threads are kept to one.
-constexpr size_t kReaders = 2;
+// A page taller than this many times its width is a scrolling capture. Seen
+// whole at the detector's size its text would be a few pixels high, so it is
+// looked at in bands two widths tall (about a phone screen), overlapping by a
+// quarter band. A box less than a quarter of the overlap from a band's cut
+// edge may be cut by it: any line up to half the overlap high stands far
+// enough from the cuts in one band.
+constexpr double kTallPage = 3;
+constexpr double kBandWidths = 2;
+constexpr int kBandOverlapDivisor = 4;
+constexpr int kCutMarginDivisor = 4;
+// A detector is kept set up for each of this many input sizes (a page's first
+// look and its second at small text, or a long page's first screen and its
+// bands), each with its buffers: a desktop page's are some 250 MB.
+constexpr size_t kDetectorSizes = 2;
+// Lines are read by up to this many threads at once, each with its net
+// (about 27 MB): OpenCV's own threads hardly speed up reading one line, so
+// they are kept to one while lines are read.
+constexpr unsigned kMostReaders = 8;
 // A net set up for one input width takes a third longer to read one of
 // another: lines are padded to a multiple of this and read in order of width.
 constexpr int kWidthStep = 32;
@@ -40,6 +62,106 @@ constexpr int kWidthStep = 32;
 // wider lines are read in pieces overlapping by two characters.
 constexpr int kWidestLine = 1280;
 constexpr int kPieceOverlap = 2 * LineReading::kHeight;
+// No model is near this large: a larger file is not read in to be checked.
+constexpr qint64 kLargestModelFile = qint64(64) * 1024 * 1024;
+
+// OpenCV's thread count is one setting of the whole process, unsafe to change
+// while another thread runs its parallel loops. Detection (a few large layers,
+// worth sharing out over the cores) takes this alone and uses every core; all
+// other OpenCV work shares it and runs on one thread.
+std::shared_mutex &openCvThreads()
+{
+    static std::shared_mutex threads;
+    return threads;
+}
+
+class DetectionThreads {
+public:
+    DetectionThreads()
+        : m_lock(openCvThreads())
+    {
+        cv::setNumThreads(PpOcrEngine::readerCount());
+    }
+    ~DetectionThreads() { cv::setNumThreads(1); }
+    DetectionThreads(const DetectionThreads &) = delete;
+    DetectionThreads &operator=(const DetectionThreads &) = delete;
+
+private:
+    std::unique_lock<std::shared_mutex> m_lock;
+};
+
+std::shared_lock<std::shared_mutex> sharedOpenCv()
+{
+    return std::shared_lock(openCvThreads());
+}
+
+// OpenCV's own allocator, but with buffers of several megabytes on huge pages
+// where the kernel gives them on request: a net's first run at a size is
+// mostly the page faults of its fresh buffers, hundreds of megabytes for a
+// desktop page, and a huge page takes one fault for 512.
+class LargeBufferAllocator final : public cv::MatAllocator {
+public:
+    static constexpr size_t kLarge = size_t(4) << 20;
+    static constexpr size_t kHugePage = size_t(2) << 20;
+
+    cv::UMatData *allocate(int dims, const int *sizes, int type, void *data0, size_t *step, cv::AccessFlag,
+                           cv::UMatUsageFlags) const override
+    {
+        size_t total = CV_ELEM_SIZE(type);
+        for (int i = dims - 1; i >= 0; --i) {
+            if (step) {
+                if (data0 && step[i] != cv::Mat::AUTO_STEP)
+                    total = step[i];
+                else
+                    step[i] = total;
+            }
+            total *= size_t(sizes[i]);
+        }
+        auto *data = static_cast<uchar *>(data0);
+        if (!data && total >= kLarge) {
+            void *pages = nullptr;
+            if (posix_memalign(&pages, kHugePage, total) != 0)
+                throw std::bad_alloc();
+            madvise(pages, total, MADV_HUGEPAGE);
+            data = static_cast<uchar *>(pages);
+        } else if (!data) {
+            data = static_cast<uchar *>(cv::fastMalloc(total));
+        }
+        auto *u = new cv::UMatData(this);
+        u->data = u->origdata = data;
+        u->size = total;
+        if (data0)
+            u->flags |= cv::UMatData::USER_ALLOCATED;
+        return u;
+    }
+
+    bool allocate(cv::UMatData *u, cv::AccessFlag, cv::UMatUsageFlags) const override { return u != nullptr; }
+
+    void deallocate(cv::UMatData *u) const override
+    {
+        if (!u)
+            return;
+        if (!(u->flags & cv::UMatData::USER_ALLOCATED)) {
+            if (u->size >= kLarge)
+                std::free(u->origdata);
+            else
+                cv::fastFree(u->origdata);
+        }
+        delete u;
+    }
+};
+
+// Once, before anything else of OpenCV runs: one thread outside detection,
+// and the allocator above (never freed: Mats may outlive any owner).
+void prepareOpenCv()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const std::unique_lock lock(openCvThreads());
+        cv::setNumThreads(1);
+        cv::Mat::setDefaultAllocator(new LargeBufferAllocator);
+    });
+}
 
 struct Blob {
     std::vector<int> shape;
@@ -89,22 +211,40 @@ Blob recognitionInput(const cv::Mat &line, const LineReading::Span &span)
     return blob;
 }
 
+std::array<cv::Point2f, 4> cornersOf(const TextDetection::Box &box)
+{
+    std::array<cv::Point2f, 4> corners;
+    for (size_t i = 0; i < 4; ++i)
+        corners[i] = cv::Point2f(float(box.corners[i].x()), float(box.corners[i].y()));
+    return corners;
+}
+
+// A box's size as long as its edges, before it is turned upright.
+cv::Size straightSize(const std::array<cv::Point2f, 4> &c)
+{
+    const auto length = [](cv::Point2f a, cv::Point2f b) { return float(cv::norm(a - b)); };
+    return {std::max(1, int(std::lround(std::max(length(c[0], c[1]), length(c[3], c[2]))))),
+            std::max(1, int(std::lround(std::max(length(c[0], c[3]), length(c[1], c[2])))))};
+}
+
+bool standsUp(const cv::Size &straight)
+{
+    return straight.height >= 1.5 * straight.width;
+}
+
 // A box's text upright and straight: its corners mapped onto a rectangle as
 // long as its edges, turned a quarter when it stands far taller than wide.
 cv::Mat lineImage(const cv::Mat &grey, const TextDetection::Box &box)
 {
-    std::array<cv::Point2f, 4> from;
-    for (size_t i = 0; i < 4; ++i)
-        from[i] = cv::Point2f(float(box.corners[i].x()), float(box.corners[i].y()));
-    const auto length = [](cv::Point2f a, cv::Point2f b) { return float(cv::norm(a - b)); };
-    const int width = std::max(1, int(std::lround(std::max(length(from[0], from[1]), length(from[3], from[2])))));
-    const int height = std::max(1, int(std::lround(std::max(length(from[0], from[3]), length(from[1], from[2])))));
-    const std::array<cv::Point2f, 4> to{cv::Point2f(0, 0), cv::Point2f(float(width), 0),
-                                        cv::Point2f(float(width), float(height)), cv::Point2f(0, float(height))};
+    const std::array<cv::Point2f, 4> from = cornersOf(box);
+    const cv::Size size = straightSize(from);
+    const auto width = float(size.width), height = float(size.height);
+    const std::array<cv::Point2f, 4> to{cv::Point2f(0, 0), cv::Point2f(width, 0), cv::Point2f(width, height),
+                                        cv::Point2f(0, height)};
     cv::Mat line;
-    cv::warpPerspective(grey, line, cv::getPerspectiveTransform(from.data(), to.data()), cv::Size(width, height),
-                        cv::INTER_CUBIC, cv::BORDER_REPLICATE);
-    if (height >= 1.5 * width)
+    cv::warpPerspective(grey, line, cv::getPerspectiveTransform(from.data(), to.data()), size, cv::INTER_CUBIC,
+                        cv::BORDER_REPLICATE);
+    if (standsUp(size))
         cv::rotate(line, line, cv::ROTATE_90_COUNTERCLOCKWISE);
     return line;
 }
@@ -128,6 +268,37 @@ uchar ground(const cv::Mat &line)
     return 255;
 }
 
+// Room on either side in the line's own ground: a sign at the very edge of
+// its box (a long dash before a figure) is otherwise often left unread.
+int marginOf(int rows)
+{
+    return std::max(1, rows / 4);
+}
+
+cv::Mat withMargin(const cv::Mat &line)
+{
+    cv::Mat upright;
+    const int margin = marginOf(line.rows);
+    cv::copyMakeBorder(line, upright, 0, 0, margin, margin, cv::BORDER_CONSTANT, cv::Scalar(ground(line)));
+    return upright;
+}
+
+// The width of a line with its margin at the recogniser's height.
+int scaledWidth(int columns, int rows)
+{
+    return std::max(LineReading::kStep, int(std::ceil(double(columns) * LineReading::kHeight / rows)));
+}
+
+// The input width, in steps of kWidthStep, a box's line is read at (its first
+// piece's, for a line read in pieces).
+int paddedSteps(const TextDetection::Box &box)
+{
+    const cv::Size straight = straightSize(cornersOf(box));
+    const cv::Size upright = standsUp(straight) ? cv::Size(straight.height, straight.width) : straight;
+    const int width = std::min(kWidestLine, scaledWidth(upright.width + 2 * marginOf(upright.height), upright.height));
+    return (width + kWidthStep - 1) / kWidthStep;
+}
+
 double medianHeight(const std::vector<TextDetection::Box> &boxes)
 {
     std::vector<double> heights;
@@ -139,47 +310,209 @@ double medianHeight(const std::vector<TextDetection::Box> &boxes)
     return heights[heights.size() / 2];
 }
 
+enum class FileCheck { ok, missing, damaged };
+
+// A model file's bytes, read whole and checked against its digest before
+// anything parses them.
+FileCheck checkedFile(const QString &path, const QByteArray &digest, QByteArray &bytes, QString &why)
+{
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        why = u"text recognition model missing: "_s + path;
+        return FileCheck::missing;
+    }
+    QFile file(path);
+    if (info.size() > kLargestModelFile) {
+        why = u"text recognition model damaged: "_s + path + u" is far larger than any model"_s;
+        return FileCheck::damaged;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        why = u"text recognition model unreadable: "_s + path + u": "_s + file.errorString();
+        return FileCheck::missing;
+    }
+    bytes = file.read(info.size() + 1);
+    const QByteArray actual = QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256).toHex();
+    if (actual != digest) {
+        why = u"text recognition model damaged: "_s + path + u" has BLAKE2b-256 "_s + QString::fromLatin1(actual)
+            + u", not the built-in "_s + QString::fromLatin1(digest);
+        return FileCheck::damaged;
+    }
+    return FileCheck::ok;
+}
+
 } // namespace
 
 struct PpOcrEngine::Models {
-    cv::dnn::Net detector;
-    std::vector<uchar> recognitionModel; // the file, for each reader's own copy of the net
-    // One recogniser per reading thread (a net serves one thread at a time),
-    // the first loaded with the models, the others with the first page.
+    QByteArray detectionModel; // the file, for a detector per input size
+    // A detector set up for each input size seen last, the latest first.
+    std::list<std::pair<cv::Size, cv::dnn::Net>> detectors;
+    QByteArray recognitionModel; // the file, for each reader's own copy of the net
+    // One recogniser per reading thread: a net serves one thread at a time.
     std::vector<cv::dnn::Net> recognisers;
     QStringList dictionary;
+    QString dictionaryPath;
+    std::optional<QString> unfit; // why the dictionary does not fit the model, once known
 
+    // Nets are parsed on threads of their own while the engine goes on (the
+    // first page's detection, the first reader's reading): parsing a model
+    // runs none of OpenCV's parallel loops, so it may overlap them.
+    // readerLoaders[r] sets up recognisers[r]; detectorLoader the detector the
+    // next new input size takes.
+    std::vector<std::thread> readerLoaders;
+    std::thread detectorLoader;
+    cv::dnn::Net spareDetector;
+    std::mutex failing;
+    std::exception_ptr loadFailure;
+
+    Models() = default;
+    Models(const Models &) = delete;
+    Models &operator=(const Models &) = delete;
+    ~Models()
+    {
+        for (std::thread &loader : readerLoaders) {
+            if (loader.joinable())
+                loader.join();
+        }
+        if (detectorLoader.joinable())
+            detectorLoader.join();
+    }
+
+    static cv::dnn::Net parsed(const QByteArray &model)
+    {
+        cv::dnn::Net net = cv::dnn::readNetFromONNX(model.constData(), size_t(model.size()));
+        // OpenCV 4.6's fused detector keeps something of the first input's
+        // size, so a page of another size came out blank; fusion also makes
+        // a net's first run (its set-up) slower than it saves.
+        net.enableFusion(false);
+        return net;
+    }
+
+    std::thread loader(cv::dnn::Net &net, const QByteArray &model)
+    {
+        return std::thread([this, &net, &model] {
+            try {
+                net = parsed(model);
+            } catch (...) {
+                const std::lock_guard lock(failing);
+                loadFailure = std::current_exception();
+            }
+        });
+    }
+
+    // The first detector at once, the readers' nets beside the first detection.
+    void startLoading()
+    {
+        spareDetector = parsed(detectionModel);
+        recognisers.resize(size_t(readerCount()));
+        for (cv::dnn::Net &net : recognisers)
+            readerLoaders.push_back(loader(net, recognitionModel));
+    }
+
+    void rethrowLoadFailure()
+    {
+        const std::lock_guard lock(failing);
+        if (loadFailure)
+            std::rethrow_exception(std::exchange(loadFailure, nullptr));
+    }
+
+    void waitForReader(size_t reader)
+    {
+        if (reader < readerLoaders.size() && readerLoaders[reader].joinable())
+            readerLoaders[reader].join();
+        rethrowLoadFailure();
+    }
+
+    // Why the dictionary does not fit the recogniser, if it does not: it
+    // would read other characters than the model means, without a word.
+    std::optional<QString> dictionaryMisfit()
+    {
+        if (!unfit) {
+            waitForReader(0);
+            const int classes = classCount(recognisers.front());
+            unfit = classes == dictionary.size() + 2
+                ? QString()
+                : u"text recognition dictionary "_s + dictionaryPath + u" has "_s + QString::number(dictionary.size())
+                    + u" characters for a model of "_s + QString::number(classes) + u" classes"_s;
+        }
+        return unfit->isEmpty() ? std::nullopt : unfit;
+    }
+
+    // A detector kept set up for an input size: setting one up for a new size
+    // costs several times its run. New sizes take a net parsed ahead while
+    // there is room for one, then the one used longest ago.
+    cv::dnn::Net &detectorFor(const cv::Size &size)
+    {
+        const auto kept = std::find_if(detectors.begin(), detectors.end(), [&](const auto &d) { return d.first == size; });
+        if (kept != detectors.end()) {
+            detectors.splice(detectors.begin(), detectors, kept);
+        } else if (detectors.size() < kDetectorSizes) {
+            if (detectorLoader.joinable())
+                detectorLoader.join();
+            rethrowLoadFailure();
+            detectors.emplace_front(size, spareDetector.empty() ? parsed(detectionModel) : spareDetector);
+            spareDetector = cv::dnn::Net();
+            if (detectors.size() < kDetectorSizes)
+                detectorLoader = loader(spareDetector, detectionModel);
+        } else {
+            detectors.splice(detectors.begin(), detectors, std::prev(detectors.end()));
+            detectors.front().first = size;
+        }
+        return detectors.front().second;
+    }
+
+    // The boxes of a page or band, looked at `scale` times its size, in its pixels.
     std::vector<TextDetection::Box> detect(const cv::Mat &grey, double scale)
     {
         const QSize size = TextDetection::inputSize(QSize(grey.cols, grey.rows), scale);
         cv::Mat scaled;
         cv::resize(grey, scaled, cv::Size(size.width(), size.height()), 0, 0, scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
         Blob input = detectionInput(scaled);
+        cv::dnn::Net &detector = detectorFor(scaled.size());
         detector.setInput(input.mat());
         const cv::Mat output = detector.forward();
         const cv::Mat probability(size.height(), size.width(), CV_32F, const_cast<float *>(output.ptr<float>()));
         return TextDetection::boxes(probability, double(grey.cols) / size.width(), double(grey.rows) / size.height());
     }
 
-    // Room on either side in the line's own ground: a sign at the very edge
-    // of its box (a long dash before a figure) is otherwise often left unread.
-    static cv::Mat withMargin(const cv::Mat &line)
+    // The boxes of a whole page, at the scale of its text.
+    std::vector<TextDetection::Box> detectPage(const cv::Mat &grey, const std::function<bool()> &stop)
     {
-        cv::Mat upright;
-        const int margin = std::max(1, line.rows / 4);
-        cv::copyMakeBorder(line, upright, 0, 0, margin, margin, cv::BORDER_CONSTANT, cv::Scalar(ground(line)));
-        return upright;
+        const bool tall = grey.rows > kTallPage * grey.cols;
+        const int bandHeight = tall ? int(std::lround(kBandWidths * grey.cols)) : grey.rows;
+        const double fit = std::min(1.0, double(kDetectionSide) / std::max(grey.cols, bandHeight));
+        std::vector<TextDetection::Box> first = detect(grey.rowRange(0, bandHeight), fit);
+        // Small text on a large page (a desktop at one pixel a point) is looked at again, enlarged.
+        double scale = fit;
+        const double height = medianHeight(first) * fit;
+        if (height > 0 && height < kSmallText && fit < 1)
+            scale = std::min(1.0, fit * kWantedText / height);
+        if (!tall)
+            return scale == fit || stop() ? first : detect(grey, scale);
+        // A scrolling capture: every band at the scale of the text on its first screen.
+        const int overlap = bandHeight / kBandOverlapDivisor;
+        const std::vector<TextDetection::Band> bands = TextDetection::bands(grey.rows, bandHeight, overlap);
+        std::vector<std::vector<TextDetection::Box>> found;
+        for (const TextDetection::Band &band : bands) {
+            if (stop())
+                return {};
+            if (band.top == 0 && scale == fit) {
+                found.push_back(std::move(first));
+                continue;
+            }
+            std::vector<TextDetection::Box> boxes = detect(grey.rowRange(band.top, band.bottom), scale);
+            for (TextDetection::Box &box : boxes) {
+                for (QPointF &corner : box.corners)
+                    corner.ry() += band.top;
+            }
+            found.push_back(std::move(boxes));
+        }
+        return TextDetection::joinBands(bands, found, double(overlap) / kCutMarginDivisor);
     }
 
-    static int scaledWidth(const cv::Mat &upright)
+    // The characters of a line with its margin (withMargin).
+    QList<LineReading::Character> read(cv::dnn::Net &recogniser, const cv::Mat &upright) const
     {
-        return std::max(LineReading::kStep, int(std::ceil(double(upright.cols) * LineReading::kHeight / upright.rows)));
-    }
-
-    QList<LineReading::Character> read(cv::dnn::Net &recogniser, const cv::Mat &line) const
-    {
-        const cv::Mat upright = withMargin(line);
-        const int width = scaledWidth(upright);
+        const int width = scaledWidth(upright.cols, upright.rows);
         cv::Mat scaled;
         cv::resize(upright, scaled, cv::Size(width, LineReading::kHeight), 0, 0,
                    upright.rows > LineReading::kHeight ? cv::INTER_AREA : cv::INTER_LINEAR);
@@ -194,52 +527,68 @@ struct PpOcrEngine::Models {
         return LineReading::joined(spans, read);
     }
 
-    // Every box's characters, read by up to kReaders threads; empty once
+    // How many classes the recogniser tells apart: the blank, the
+    // dictionary's characters and the space, if the two fit.
+    static int classCount(cv::dnn::Net &recogniser)
+    {
+        Blob blank{{1, 3, LineReading::kHeight, kWidthStep},
+                   std::vector<float>(size_t(3) * LineReading::kHeight * kWidthStep, 1.0f)};
+        recogniser.setInput(blank.mat());
+        const cv::Mat output = recogniser.forward();
+        return output.dims == 3 ? output.size[2] : 0;
+    }
+
+    // Every box's characters, read by up to readerCount() threads; empty once
     // `stop` answers true.
     std::vector<QList<LineReading::Character>> readAll(const cv::Mat &grey, const std::vector<TextDetection::Box> &boxes,
                                                        const std::function<bool()> &stop)
     {
         std::vector<QList<LineReading::Character>> lines(boxes.size());
-        std::vector<cv::Mat> images;
         std::vector<size_t> order(boxes.size());
         std::vector<int> widths;
         for (size_t i = 0; i < boxes.size(); ++i) {
-            images.push_back(lineImage(grey, boxes[i]));
-            const int width = std::min(kWidestLine, scaledWidth(withMargin(images.back())));
-            widths.push_back((width + kWidthStep - 1) / kWidthStep);
+            widths.push_back(paddedSteps(boxes[i]));
             order[i] = i;
         }
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return widths[a] < widths[b]; });
-        const size_t readers = std::min(boxes.size(), kReaders);
-        if (recognisers.size() < readers)
-            recognisers.resize(readers);
-        std::atomic<size_t> next{0};
+        const size_t readers = std::min(boxes.size(), recognisers.size());
+        // Readers take runs of lines next in width, so each net is set up for
+        // few widths (a new width costs about as much as a line); two runs a
+        // reader leave room to share out the end.
+        QList<int> costs;
+        for (const size_t line : order)
+            costs.append(widths[line]);
+        const QList<LineReading::Span> runs = LineReading::shares(costs, int(2 * readers));
+        std::atomic<qsizetype> next{0};
         std::atomic_bool stopped{false};
-        std::mutex failing;
+        std::mutex failingReader;
         std::exception_ptr failure;
-        const auto work = [&](cv::dnn::Net &recogniser) {
+        const auto work = [&](size_t reader) {
             try {
-                if (recogniser.empty())
-                    recogniser = cv::dnn::readNetFromONNX(recognitionModel);
-                for (size_t k = next++; k < boxes.size() && !stopped; k = next++) {
-                    if (stop()) {
-                        stopped = true;
-                        return;
+                // A reader starts once its net is parsed; those ready first take more runs.
+                waitForReader(reader);
+                cv::dnn::Net &recogniser = recognisers[reader];
+                for (qsizetype run = next++; run < runs.size() && !stopped; run = next++) {
+                    for (int k = runs[run].begin; k < runs[run].end; ++k) {
+                        if (stopped || stop()) {
+                            stopped = true;
+                            return;
+                        }
+                        lines[order[k]] = read(recogniser, withMargin(lineImage(grey, boxes[order[k]])));
                     }
-                    lines[order[k]] = read(recogniser, images[order[k]]);
                 }
             } catch (...) {
                 // Caught on every thread: an escape from a reader thread would end the program.
-                const std::lock_guard lock(failing);
+                const std::lock_guard lock(failingReader);
                 failure = std::current_exception();
                 stopped = true;
             }
         };
         std::vector<std::thread> helpers;
         for (size_t r = 1; r < readers; ++r)
-            helpers.emplace_back(work, std::ref(recognisers[r]));
+            helpers.emplace_back(work, r);
         if (readers > 0)
-            work(recognisers[0]);
+            work(0);
         for (std::thread &helper : helpers)
             helper.join();
         if (failure)
@@ -250,58 +599,80 @@ struct PpOcrEngine::Models {
     }
 };
 
-PpOcrEngine::PpOcrEngine(QString modelDirectory)
+PpOcrEngine::Digests PpOcrEngine::builtDigests()
+{
+    return {QByteArrayLiteral(TALLYPUP_OCR_DETECTION_BLAKE2B), QByteArrayLiteral(TALLYPUP_OCR_RECOGNITION_BLAKE2B),
+            QByteArrayLiteral(TALLYPUP_OCR_DICTIONARY_BLAKE2B)};
+}
+
+PpOcrEngine::PpOcrEngine(QString modelDirectory, Digests digests)
     : m_directory(std::move(modelDirectory))
+    , m_digests(std::move(digests))
 {
 }
 
 PpOcrEngine::~PpOcrEngine() = default;
 
+int PpOcrEngine::readerCount()
+{
+    return int(std::clamp(std::thread::hardware_concurrency(), 1u, kMostReaders));
+}
+
 bool PpOcrEngine::ensureLoaded(RecognizedText &failure)
 {
     if (m_models)
         return true;
+    prepareOpenCv();
     const QDir folder(m_directory);
-    for (const char *name : {detectionModel, recognitionModel, dictionary}) {
-        if (!QFileInfo(folder.filePath(QString::fromLatin1(name))).isFile()) {
-            failure.error = u"text recognition model missing: "_s + folder.filePath(QString::fromLatin1(name));
-            failure.engineMissing = true;
+    const std::pair<const char *, const QByteArray *> files[] = {
+        {detectionModel, &m_digests.detection},
+        {recognitionModel, &m_digests.recognition},
+        {dictionary, &m_digests.dictionary},
+    };
+    QByteArray bytes[3];
+    for (size_t i = 0; i < 3; ++i) {
+        QString why;
+        const FileCheck check = checkedFile(folder.filePath(QString::fromLatin1(files[i].first)), *files[i].second,
+                                            bytes[i], why);
+        if (check != FileCheck::ok) {
+            failure.error = why;
+            failure.engineMissing = check == FileCheck::missing;
+            failure.engineDamaged = check == FileCheck::damaged;
             return false;
         }
     }
     auto models = std::make_unique<Models>();
-    QFile keys(folder.filePath(QString::fromLatin1(dictionary)));
-    if (keys.open(QIODevice::ReadOnly))
-        models->dictionary = QString::fromUtf8(keys.readAll()).split(u'\n');
+    models->detectionModel = std::move(bytes[0]);
+    models->recognitionModel = std::move(bytes[1]);
+    models->dictionary = QString::fromUtf8(bytes[2]).split(u'\n');
     while (!models->dictionary.isEmpty() && models->dictionary.last().isEmpty())
         models->dictionary.removeLast();
-    try {
-        models->detector = cv::dnn::readNetFromONNX(QFile::encodeName(folder.filePath(QString::fromLatin1(detectionModel))).toStdString());
-        QFile recognition(folder.filePath(QString::fromLatin1(recognitionModel)));
-        if (!recognition.open(QIODevice::ReadOnly)) {
-            failure.error = u"text recognition model unreadable: "_s + recognition.fileName();
-            failure.engineMissing = true;
-            return false;
-        }
-        const QByteArray bytes = recognition.readAll();
-        models->recognitionModel.assign(bytes.begin(), bytes.end());
-        models->recognisers.push_back(cv::dnn::readNetFromONNX(models->recognitionModel));
-        // OpenCV 4.6's fused detector keeps something of the first input's
-        // size: a page of another size then comes out blank.
-        models->detector.enableFusion(false);
-        cv::setNumThreads(1);
-    } catch (const cv::Exception &e) {
-        failure.error = u"text recognition models unreadable in "_s + m_directory + u": "_s + QString::fromStdString(e.msg);
-        failure.engineMissing = true;
+    models->dictionaryPath = folder.filePath(QString::fromLatin1(dictionary));
+    if (models->dictionary.isEmpty()) {
+        failure.error = u"text recognition dictionary empty: "_s + models->dictionaryPath;
+        failure.engineDamaged = true;
         return false;
     }
-    if (models->dictionary.isEmpty()) {
-        failure.error = u"text recognition dictionary empty: "_s + folder.filePath(QString::fromLatin1(dictionary));
+    try {
+        models->startLoading();
+    } catch (const cv::Exception &e) {
+        // The files are the ones built for, so it is this OpenCV that cannot read them.
+        failure.error = u"text recognition models unreadable in "_s + m_directory + u": "_s + QString::fromStdString(e.msg);
         failure.engineMissing = true;
         return false;
     }
     m_models = std::move(models);
     return true;
+}
+
+bool PpOcrEngine::fitsDictionary(RecognizedText &failure)
+{
+    const std::optional<QString> misfit = m_models->dictionaryMisfit();
+    if (misfit) {
+        failure.error = misfit;
+        failure.engineDamaged = true;
+    }
+    return !misfit;
 }
 
 namespace {
@@ -325,7 +696,11 @@ RecognizedText PpOcrEngine::readLine(const QImage &line)
         return result;
     const QImage image = greyImage(line);
     try {
-        const QString text = LineReading::text(m_models->read(m_models->recognisers.front(), greyMat(image))).trimmed();
+        const auto openCv = sharedOpenCv();
+        if (!fitsDictionary(result))
+            return result;
+        const QString text =
+            LineReading::text(m_models->read(m_models->recognisers.front(), withMargin(greyMat(image)))).trimmed();
         if (!text.isEmpty())
             result.fragments.append(PositionScreenshotOCR::Fragment::fromPixels(text, QRectF(image.rect()), QSizeF(image.size())));
     } catch (const cv::Exception &e) {
@@ -352,14 +727,16 @@ RecognizedText PpOcrEngine::recognize(const QImage &prepared, const std::functio
     try {
         QElapsedTimer clock;
         clock.start();
-        const double fit = std::min(1.0, double(kDetectionSide) / std::max(image.width(), image.height()));
-        std::vector<TextDetection::Box> boxes = m_models->detect(grey, fit);
-        // Small text on a large page (a desktop at one pixel a point) is looked at again, enlarged.
-        const double height = medianHeight(boxes) * fit;
-        if (height > 0 && height < kSmallText && fit < 1 && !stop())
-            boxes = m_models->detect(grey, std::min(1.0, fit * kWantedText / height));
+        std::vector<TextDetection::Box> boxes;
+        {
+            const DetectionThreads threads;
+            boxes = m_models->detectPage(grey, stop);
+        }
         qCDebug(lcPlatform) << "recognising" << image.size() << "in" << boxes.size() << "text boxes found in"
                             << clock.restart() << "ms";
+        const auto openCv = sharedOpenCv();
+        if (!boxes.empty() && !fitsDictionary(result))
+            return result;
         const std::vector<QList<LineReading::Character>> lines = m_models->readAll(grey, boxes, stop);
         if (lines.size() != boxes.size()) {
             result.stopped = true;

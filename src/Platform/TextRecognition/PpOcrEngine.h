@@ -2,6 +2,7 @@
 
 #include "Platform/TextRecognition/TextRecognitionEngine.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -17,8 +18,18 @@ public:
     static constexpr char recognitionModel[] = "text-recognition.onnx";
     static constexpr char dictionary[] = "ppocr_keys_v1.txt";
 
+    // The BLAKE2b-256 digest (hex) each of the three files must have: OpenCV
+    // is handed no other file, since a damaged model can crash it.
+    struct Digests {
+        QByteArray detection;
+        QByteArray recognition;
+        QByteArray dictionary;
+    };
+    // Those of the models this program was built with (data/ocr-models/ocr-models.b2).
+    static Digests builtDigests();
+
     // modelDirectory: the folder holding the three files above.
-    explicit PpOcrEngine(QString modelDirectory);
+    explicit PpOcrEngine(QString modelDirectory, Digests digests = builtDigests());
     ~PpOcrEngine() override;
 
     RecognizedText recognize(const QImage &prepared, const std::function<bool()> &stop) override;
@@ -30,10 +41,16 @@ public:
     // Lines whose mean character probability is below this are noise, not text.
     static constexpr float kLeastProbability = 0.5f;
 
+    // How many threads read lines: the machine's cores, at most 8.
+    static int readerCount();
+
 private:
     struct Models;
     bool ensureLoaded(RecognizedText &failure);
+    // Whether the dictionary fits the recogniser (once it is set up); failure says why not.
+    bool fitsDictionary(RecognizedText &failure);
 
     QString m_directory;
+    Digests m_digests;
     std::unique_ptr<Models> m_models;
 };

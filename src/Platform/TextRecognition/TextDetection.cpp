@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace TextDetection {
 
@@ -120,6 +121,66 @@ void sortForReading(std::vector<Box> &boxes)
                 break;
         }
     }
+}
+
+std::vector<Band> bands(int height, int bandHeight, int overlap)
+{
+    if (height <= bandHeight || bandHeight <= 0)
+        return {{0, height}};
+    std::vector<Band> spans;
+    const int stride = std::max(1, bandHeight - overlap);
+    for (int top = 0;; top += stride) {
+        if (top + bandHeight >= height) {
+            spans.push_back({height - bandHeight, height});
+            break;
+        }
+        spans.push_back({top, top + bandHeight});
+    }
+    return spans;
+}
+
+namespace {
+
+// Two boxes are one text when they share half of the smaller one.
+bool sameText(const QRectF &a, const QRectF &b)
+{
+    const QRectF common = a.intersected(b);
+    const double smaller = std::min(a.width() * a.height(), b.width() * b.height());
+    return !common.isEmpty() && common.width() * common.height() >= smaller / 2;
+}
+
+} // namespace
+
+std::vector<Box> joinBands(const std::vector<Band> &bands, const std::vector<std::vector<Box>> &found, double margin)
+{
+    // Each box whole in its band, with its room to the nearest cut.
+    std::vector<std::pair<double, const Box *>> whole;
+    for (size_t i = 0; i < bands.size() && i < found.size(); ++i) {
+        const double above = i > 0 ? bands[i].top : -1e300;
+        const double below = i + 1 < bands.size() ? bands[i].bottom : 1e300;
+        for (const Box &box : found[i]) {
+            const double room = std::min(box.bounds().top() - above, below - box.bounds().bottom());
+            if (room >= margin)
+                whole.emplace_back(room, &box);
+        }
+    }
+    std::stable_sort(whole.begin(), whole.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    double tallest = 0;
+    for (const auto &[room, box] : whole)
+        tallest = std::max(tallest, box->bounds().height());
+    // Kept boxes by their top edge: only those starting within one box height above can share text with a box.
+    std::multimap<double, QRectF> kept;
+    std::vector<Box> joined;
+    for (const auto &[room, box] : whole) {
+        const QRectF bounds = box->bounds();
+        const auto near = kept.lower_bound(bounds.top() - tallest), beyond = kept.upper_bound(bounds.bottom());
+        if (std::none_of(near, beyond, [&](const auto &other) { return sameText(other.second, bounds); })) {
+            kept.emplace(bounds.top(), bounds);
+            joined.push_back(*box);
+        }
+    }
+    sortForReading(joined);
+    return joined;
 }
 
 } // namespace TextDetection

@@ -43,4 +43,25 @@ std::vector<Box> boxes(const cv::Mat &probability, double scaleX, double scaleY,
 // less than half a line lower coming first.
 void sortForReading(std::vector<Box> &boxes);
 
+// Rows [top, bottom) of a page, detected apart from the rest.
+struct Band {
+    int top = 0;
+    int bottom = 0;
+
+    bool operator==(const Band &other) const = default;
+};
+
+// How a page `height` rows tall is looked at: whole when it is at most
+// `bandHeight`, else in bands that tall, each overlapping the one before by
+// `overlap` or more, the last one ending at the page's end (so every band has
+// one size).
+std::vector<Band> bands(int height, int bandHeight, int overlap);
+
+// The boxes of a page's bands (`found[i]` those of `bands[i]`, in page
+// pixels) as the page's own, in reading order. A box within `margin` of a band
+// edge that cuts the page may be cut by it, so is left to a band that holds it
+// whole; a text found whole by two bands is kept once, from the band where it
+// stands furthest from a cut.
+std::vector<Box> joinBands(const std::vector<Band> &bands, const std::vector<std::vector<Box>> &found, double margin);
+
 } // namespace TextDetection

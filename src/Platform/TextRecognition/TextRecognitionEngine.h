@@ -15,6 +15,7 @@ struct RecognizedText {
     std::optional<QString> error; // recognition itself failed
     bool stopped = false;         // given up on request before it finished
     bool engineMissing = false;   // no recogniser is installed (error says which)
+    bool engineDamaged = false;   // its models are not those it was built with (error says which)
 };
 
 // A text recogniser. One instance serves one thread at a time and is kept

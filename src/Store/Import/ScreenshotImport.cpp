@@ -1,9 +1,12 @@
 #include "Store/Import/ScreenshotImport.h"
 
+#include "Foundation/Numbers.h"
 #include "Store/Import/SecurityCodeResolution.h"
 
 #include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -78,59 +81,81 @@ std::optional<Position> matchingPosition(const Position &row, const QList<Positi
     return std::nullopt;
 }
 
-QStringList namesWithoutCode(const QList<Position> &rows)
+QString shownName(const Position &row, const RowNames &names)
 {
-    QStringList names;
-    for (const Position &row : rows) {
-        if (!normalizedSymbol(row.symbol))
-            names.append(row.name);
-    }
-    return names;
+    return names.value(row.id, row.name);
 }
 
-QList<SharedCode> sharedUSCodes(const QList<Position> &rows)
+QStringList namesWithoutCode(const QList<Position> &rows, const RowNames &names)
+{
+    QStringList out;
+    for (const Position &row : rows) {
+        if (!normalizedSymbol(row.symbol))
+            out.append(shownName(row, names));
+    }
+    return out;
+}
+
+QList<SharedCode> sharedCodes(const QList<Position> &rows, const RowNames &names)
 {
     QList<SharedCode> out;
     QHash<QString, qsizetype> seen; // lower-cased code → its entry in `out`
-    QList<qsizetype> counts;
-    for (const Position &original : rows) {
-        Position row = original;
-        row.symbol = normalizedSymbol(original.symbol);
-        if (!row.symbol || !isUSPosition(row))
+    for (const Position &row : rows) {
+        const std::optional<QString> code = normalizedSymbol(row.symbol);
+        if (!code)
             continue;
-        const QString key = row.symbol->toLower();
+        const QString key = code->toLower();
         const auto at = seen.constFind(key);
         if (at == seen.cend()) {
             seen.insert(key, out.size());
-            out.append({*row.symbol, {row.name}});
-            counts.append(1);
+            out.append({*code, {shownName(row, names)}});
         } else {
-            out[*at].names.append(row.name);
-            ++counts[*at];
+            out[*at].names.append(shownName(row, names));
         }
     }
-    QList<SharedCode> shared;
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        if (counts[i] > 1)
-            shared.append(out[i]);
-    }
-    return shared;
+    out.removeIf([](const SharedCode &code) { return code.names.size() < 2; });
+    return out;
 }
 
-QList<Position> missingFromRows(const QList<Position> &rows, const QList<Position> &positions)
+bool mayShow(const Unread &unread, const Position &holding)
+{
+    // A file cut short may have held any of them: none is taken for dropped.
+    return unread.fileCutShort || std::any_of(unread.rows.cbegin(), unread.rows.cend(), [&](const QString &row) {
+        return SecurityCodeResolution::matchScore(holding.name, row) > SecurityCodeResolution::kAcceptanceAbove;
+    });
+}
+
+namespace {
+
+// The held holdings applying the rows leaves out, by whether the screenshot may show them where it was not read.
+QList<Position> leftOut(const QList<Position> &rows, const QList<Position> &positions, const Unread &unread,
+                        bool shown)
 {
     QSet<QUuid> kept;
     for (const Position &position : applyPreservingUS(rows, positions).positions)
         kept.insert(position.id);
     QList<Position> out;
     for (const Position &position : positions) {
-        if (!kept.contains(position.id))
+        if (!kept.contains(position.id) && mayShow(unread, position) == shown)
             out.append(position);
     }
     return out;
 }
 
-Applied applyPreservingUS(const QList<Position> &rows, const QList<Position> &positions)
+} // namespace
+
+QList<Position> missingFromRows(const QList<Position> &rows, const QList<Position> &positions, const Unread &unread)
+{
+    return leftOut(rows, positions, unread, false);
+}
+
+QList<Position> keptForUnreadRows(const QList<Position> &rows, const QList<Position> &positions,
+                                  const Unread &unread)
+{
+    return leftOut(rows, positions, unread, true);
+}
+
+Applied applyPreservingUS(const QList<Position> &rows, const QList<Position> &positions, const Unread &unread)
 {
     Applied out;
     QSet<QUuid> usedIDs;
@@ -156,20 +181,29 @@ Applied applyPreservingUS(const QList<Position> &rows, const QList<Position> &po
     }
 
     for (const Position &position : positions) {
-        if (!isUSPosition(position) || usedIDs.contains(position.id) || usSymbols.contains(symbolKey(position.symbol)))
+        if (usedIDs.contains(position.id))
             continue;
+        if (isUSPosition(position)) {
+            if (usSymbols.contains(symbolKey(position.symbol)))
+                continue;
+            ++out.keptUSCount;
+        } else if (mayShow(unread, position)) {
+            // The page may show it, only not readably: it is no holding the user dropped.
+            ++out.keptUnreadCount;
+        } else {
+            continue;
+        }
         out.positions.append(position);
-        ++out.keptUSCount;
     }
     return out;
 }
 
 std::optional<ApplyOutcome> applyOutcome(const QList<Position> &rows, const QList<Position> &positions,
-                                         const QHash<QUuid, QString> &untrustedNames, bool example)
+                                         const ReviewContext &review)
 {
     if (rows.isEmpty())
         return std::nullopt;
-    if (const QStringList names = namesWithoutCode(rows); !names.isEmpty()) {
+    if (const QStringList names = namesWithoutCode(rows, review.names); !names.isEmpty()) {
         QList<QUuid> named;
         for (const Position &row : rows) {
             if (!normalizedSymbol(row.symbol))
@@ -177,8 +211,8 @@ std::optional<ApplyOutcome> applyOutcome(const QList<Position> &rows, const QLis
         }
         return ApplyOutcome{false, positions, rows, missingCodesMessage(names), RowsMessage::missingCodes, named};
     }
-    // Only one holding per US code is written: the user says which row is which.
-    if (const QList<SharedCode> shared = sharedUSCodes(rows); !shared.isEmpty()) {
+    // One holding per code: the user says which row is which.
+    if (const QList<SharedCode> shared = sharedCodes(rows, review.names); !shared.isEmpty()) {
         QList<QUuid> named;
         for (const Position &row : rows)
             named.append(row.id);
@@ -186,16 +220,29 @@ std::optional<ApplyOutcome> applyOutcome(const QList<Position> &rows, const QLis
     }
     QList<Position> named = rows;
     for (Position &row : named) {
-        const auto untrusted = untrustedNames.constFind(row.id);
-        if (untrusted == untrustedNames.cend() || *untrusted != row.name)
+        const auto untrusted = review.untrustedNames.constFind(row.id);
+        if (untrusted == review.untrustedNames.cend() || *untrusted != row.name)
             continue;
         if (const std::optional<QString> held =
                 SecurityCodeResolution::nameForTypedCode(row.symbol.value_or(QString()), {}, positions))
             row.name = *held;
     }
-    const Applied applied = applyPreservingUS(named, positions);
+    const Applied applied = applyPreservingUS(named, positions, review.unread);
     return ApplyOutcome{true, applied.positions, {},
-                        example ? exampleAppliedMessage(applied.keptUSCount) : appliedMessage(applied.keptUSCount)};
+                        review.example ? exampleAppliedMessage(applied.keptUSCount)
+                                       : appliedMessage(applied.keptUSCount, applied.keptUnreadCount)};
+}
+
+ReviewRows reviewRows(QList<Position> recognised, QStringList unreadRows)
+{
+    recognised.removeIf([&](const Position &row) {
+        const QString name = row.name.trimmed();
+        const bool usable = Numbers::isSane(row.value) && Numbers::isSane(row.change) && !name.isEmpty();
+        if (!usable && !name.isEmpty())
+            unreadRows.append(name);
+        return !usable;
+    });
+    return {std::move(recognised), std::move(unreadRows)};
 }
 
 QList<Position> exampleRows()
@@ -223,9 +270,31 @@ QString recognizerMissingMessage()
     return u"文字识别组件未安装，无法识别截图"_s;
 }
 
-QString nothingRecognizedMessage()
+QString recognizerDamagedMessage()
 {
-    return u"没有识别到完整仓位，请换一张同时包含名称、市值和涨跌幅的截图"_s;
+    return u"文字识别组件已损坏，请重新安装"_s;
+}
+
+QString unreadableMessage()
+{
+    return u"无法读取这张图片，请选择 PNG、JPG 或系统支持的图片格式"_s;
+}
+
+QString tooLargeMessage()
+{
+    return u"图片太大，请截取持仓区域后再试"_s;
+}
+
+QString incompleteMessage()
+{
+    return u"图片不完整（文件没有传完），请换一张完整的原图"_s;
+}
+
+QString nothingRecognizedMessage(const QStringList &unreadRows)
+{
+    if (unreadRows.isEmpty())
+        return u"没有识别到完整仓位，请换一张同时包含名称、市值和涨跌幅的截图"_s;
+    return u"没有识别到完整仓位：「"_s + namesText(unreadRows) + u"」没能读全，请换一张更清晰的截图"_s;
 }
 
 QString recognizedMessage(qsizetype rows)
@@ -266,7 +335,8 @@ QString namesText(const QStringList &names)
     return names.first(shown).join(u"、"_s) + u"等 "_s + QString::number(names.size()) + u" 条"_s;
 }
 
-std::optional<QString> rowsMessage(RowsMessage kind, const QList<QUuid> &ids, const QList<Position> &rows)
+std::optional<QString> rowsMessage(RowsMessage kind, const QList<QUuid> &ids, const QList<Position> &rows,
+                                   const RowNames &names)
 {
     QList<Position> named;
     for (const QUuid &id : ids) {
@@ -276,32 +346,45 @@ std::optional<QString> rowsMessage(RowsMessage kind, const QList<QUuid> &ids, co
         }
     }
     if (kind == RowsMessage::sharedCodes) {
-        const QList<SharedCode> shared = sharedUSCodes(named);
+        const QList<SharedCode> shared = sharedCodes(named, names);
         return shared.isEmpty() ? std::nullopt : std::optional(sharedCodesMessage(shared));
     }
-    const QStringList names = namesWithoutCode(named);
-    if (names.isEmpty())
+    const QStringList without = namesWithoutCode(named, names);
+    if (without.isEmpty())
         return std::nullopt;
-    return kind == RowsMessage::missingCodes ? missingCodesMessage(names)
-                                             : SecurityCodeResolution::unresolvedMessage(names);
+    return kind == RowsMessage::missingCodes ? missingCodesMessage(without)
+                                             : SecurityCodeResolution::unresolvedMessage(without);
 }
 
-QString appliedMessage(qsizetype keptUSCount)
+QString appliedMessage(qsizetype keptUSCount, qsizetype keptUnreadCount)
 {
-    if (keptUSCount == 0)
+    if (keptUSCount == 0 && keptUnreadCount == 0)
         return u"已清空旧仓位并写入截图仓位"_s;
-    return u"已写入截图仓位，并保留 "_s + QString::number(keptUSCount) + u" 条美股仓位"_s;
+    QStringList kept;
+    if (keptUSCount > 0)
+        kept.append(QString::number(keptUSCount) + u" 条美股仓位"_s);
+    if (keptUnreadCount > 0)
+        kept.append(QString::number(keptUnreadCount) + u" 条截图里没能读全的仓位"_s);
+    return u"已写入截图仓位，并保留 "_s + kept.join(u"和 "_s);
 }
 
-QString unreadRowsNote(const QStringList &rows)
+QString unreadRowsNote(const QStringList &rows, const QStringList &kept)
 {
+    const QString keeps = kept.isEmpty() ? QString() : u"已持有的「"_s + kept.join(u"、"_s) + u"」更新时原样保留。"_s;
     return u"截图里还有 "_s + QString::number(rows.size()) + u" 行没能读全，没有列入："_s + rows.join(u"、"_s)
-        + u"。可换一张更清晰的截图，或更新后手动添加"_s;
+        + u"。"_s + keeps + u"可换一张更清晰的截图，或更新后手动添加"_s;
 }
 
-QString missingHoldingsNote(const QStringList &names)
+QString missingHoldingsNote(const QStringList &names, bool example)
 {
+    if (example)
+        return u"更新时将用虚构示例替换「"_s + names.join(u"、"_s) + u"」"_s;
     return u"截图里没有「"_s + names.join(u"、"_s) + u"」，更新时将删除"_s;
+}
+
+QString incompleteNote()
+{
+    return u"图片不完整（文件没有传完），只读到了上面一部分：缺的行没有列入，其余已持有的仓位更新时原样保留"_s;
 }
 
 } // namespace ScreenshotImport

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QUuid>
 #include <QString>
 #include <QStringList>
 
@@ -37,50 +38,92 @@ bool isUSPosition(const Position &position);
 // empty one). None when nothing matches.
 std::optional<Position> matchingPosition(const Position &row, const QList<Position> &positions);
 
-// Names of the rows that still have no code, in row order.
-QStringList namesWithoutCode(const QList<Position> &rows);
+// What a note calls a review row, by row id: the name the screenshot showed,
+// or the one the user typed since. The store renames a row after the code it
+// finds for it, and two rows renamed alike would be told apart by nothing;
+// rows without an entry go by their own name.
+using RowNames = QHash<QUuid, QString>;
+QString shownName(const Position &row, const RowNames &names);
 
-// Rows that name one US code (normalised, any case): applying would keep
-// only the first of them. One entry per such code, in the order the code
-// first appears, with the names of all its rows in row order.
+// Names of the rows that still have no code, in row order.
+QStringList namesWithoutCode(const QList<Position> &rows, const RowNames &names = {});
+
+// Rows that name one code (normalised, any case), of any market: applying
+// them would write one holding twice, or keep only the first US one. One
+// entry per such code, in the order the code first appears, with the names
+// of all its rows in row order.
 struct SharedCode {
     QString code;
     QStringList names;
 
     bool operator==(const SharedCode &other) const = default;
 };
-QList<SharedCode> sharedUSCodes(const QList<Position> &rows);
+QList<SharedCode> sharedCodes(const QList<Position> &rows, const RowNames &names = {});
+
+// What the screenshot may show that recognition could not read: its rows
+// that could not be read whole (PositionScreenshotOCR::Table::unreadRows,
+// named as the page shows them), and, when its file ended before its picture
+// did, whatever the lost part held.
+struct Unread {
+    Unread(QStringList rows = {}, bool fileCutShort = false)
+        : rows(std::move(rows))
+        , fileCutShort(fileCutShort)
+    {
+    }
+
+    QStringList rows;
+    bool fileCutShort = false;
+};
+
+// Whether the screenshot may show a holding there: an unread row's name
+// matches its name as the code search's names do, or the file was cut short.
+bool mayShow(const Unread &unread, const Position &holding);
 
 // The held holdings that applying the rows removes (applyPreservingUS), in
-// their order: those no row stands for, other than US ones.
-QList<Position> missingFromRows(const QList<Position> &rows, const QList<Position> &positions);
+// their order: those no row stands for, other than US ones and those the
+// screenshot may show where it could not be read.
+QList<Position> missingFromRows(const QList<Position> &rows, const QList<Position> &positions,
+                                const Unread &unread = {});
+// The held holdings no row stands for that the screenshot may show where it
+// could not be read (other than US ones): applying keeps them as they are.
+QList<Position> keptForUnreadRows(const QList<Position> &rows, const QList<Position> &positions,
+                                  const Unread &unread);
 
 struct Applied {
     QList<Position> positions;
     qsizetype keptUSCount = 0;
+    qsizetype keptUnreadCount = 0;
 };
 
 // The portfolio after applying reviewed rows: the rows with normalised codes,
-// then the held US holdings that no row names, in their order; every other
-// holding goes. A row takes the quantity and cost of the holding it matches,
-// and its id too (so its price alert and market data stay), unless an earlier
-// row has that id: a row naming a held US code thus takes that holding's place
-// with the screenshot's value and change. Of two rows with one US code the
-// first wins. keptUSCount counts the held US holdings appended after the rows.
-Applied applyPreservingUS(const QList<Position> &rows, const QList<Position> &positions);
+// then, in their order, the held US holdings that no row names and the held
+// holdings the screenshot may show where it could not be read; every other
+// holding goes.
+// A row takes the quantity and cost of the holding it matches, and its id too
+// (so its price alert and market data stay), unless an earlier row has that
+// id: a row naming a held US code thus takes that holding's place with the
+// screenshot's value and change. Of two rows with one US code the first wins.
+// keptUSCount and keptUnreadCount count the held holdings appended after the rows.
+Applied applyPreservingUS(const QList<Position> &rows, const QList<Position> &positions,
+                          const Unread &unread = {});
 
-// What applying the reviewed rows does to the holdings and the review rows:
-// while a row has no code, or two rows share a US code, nothing is applied
-// (both stay, the status names the rows); otherwise the holdings become
-// applyPreservingUS() and the review empties. None when there are no rows:
-// nothing happens at all. example: the rows are the made-up example's, and
-// the status says they replaced the holdings.
-// untrustedNames: the rows (by id) whose code the user typed and whose name
-// is still the one read then, possibly misread; each takes the name of the
-// held holding of its code, if one is held, so a misread name never renames it.
 // A status that names rows, kept with the ids of the rows it names so it
 // can follow the review's edits.
 enum class RowsMessage { missingCodes, unresolvedCodes, sharedCodes };
+
+// What the review knows beside its rows.
+struct ReviewContext {
+    // What notes call the rows (shownName).
+    RowNames names;
+    // What the screenshot may show that recognition could not read.
+    Unread unread;
+    // The rows (by id) whose code the user typed and whose name is still the
+    // one read then, possibly misread; each takes the name of the held
+    // holding of its code, if one is held, so a misread name never renames it.
+    QHash<QUuid, QString> untrustedNames;
+    // The rows are the made-up example's: the status says they replaced the holdings.
+    bool example = false;
+};
 
 struct ApplyOutcome {
     bool applied = false;
@@ -91,8 +134,22 @@ struct ApplyOutcome {
     RowsMessage refusal = RowsMessage::missingCodes;
     QList<QUuid> namedRows;
 };
+// What applying the reviewed rows does to the holdings and the review rows:
+// while a row has no code, or two rows share a code, nothing is applied
+// (both stay, the status names the rows); otherwise the holdings become
+// applyPreservingUS() and the review empties. None when there are no rows:
+// nothing happens at all.
 std::optional<ApplyOutcome> applyOutcome(const QList<Position> &rows, const QList<Position> &positions,
-                                         const QHash<QUuid, QString> &untrustedNames = {}, bool example = false);
+                                         const ReviewContext &review = {});
+
+// What a recognition gives the review: the rows whose name and figures can
+// be stored, in order, and the rows that could not be read whole, followed
+// by the names of those that could not be stored (figures not finite and sane).
+struct ReviewRows {
+    QList<Position> rows;
+    QStringList unreadRows;
+};
+ReviewRows reviewRows(QList<Position> recognised, QStringList unreadRows);
 
 // The built-in example: three fictitious ETF rows, fresh ids.
 QList<Position> exampleRows();
@@ -101,13 +158,21 @@ QList<Position> exampleRows();
 QString recognizingMessage();
 QString recognitionFailedMessage();
 QString recognizerMissingMessage();
-QString nothingRecognizedMessage();
+QString recognizerDamagedMessage();
+// A file that gave no picture, or none small enough to read.
+QString unreadableMessage();
+QString tooLargeMessage();
+// The file's data ends before the picture does.
+QString incompleteMessage();
+// unreadRows: what the page showed that could not be read whole, named
+// when there is any, so the user knows what was seen.
+QString nothingRecognizedMessage(const QStringList &unreadRows = {});
 QString recognizedMessage(qsizetype rows);
 QString exampleMessage();
 QString missingCodesMessage(const QStringList &names);
 // "「苹果、苹果公司」的代码都是 usAAPL，请改正后再更新".
 QString sharedCodesMessage(const QList<SharedCode> &shared);
-QString appliedMessage(qsizetype keptUSCount);
+QString appliedMessage(qsizetype keptUSCount, qsizetype keptUnreadCount = 0);
 // After the example was applied: "已用虚构示例替换旧仓位…".
 QString exampleAppliedMessage(qsizetype keptUSCount);
 // Names as a status lists them: joined by "、", and past three only the
@@ -115,12 +180,17 @@ QString exampleAppliedMessage(qsizetype keptUSCount);
 QString namesText(const QStringList &names);
 
 // The status as the rows are now, by their names now: those of `ids` still
-// without a code, or still sharing a US code; none when no such row is left.
-std::optional<QString> rowsMessage(RowsMessage kind, const QList<QUuid> &ids, const QList<Position> &rows);
+// without a code, or still sharing a code; none when no such row is left.
+std::optional<QString> rowsMessage(RowsMessage kind, const QList<QUuid> &ids, const QList<Position> &rows,
+                                   const RowNames &names = {});
 // The review's note on the rows recognition could not read whole
-// (PositionScreenshotOCR::Table::unreadRows), which the import leaves out.
-QString unreadRowsNote(const QStringList &rows);
-// The review's note on missingFromRows(), by name, before anything is applied.
-QString missingHoldingsNote(const QStringList &names);
+// (PositionScreenshotOCR::Table::unreadRows), which the import leaves out;
+// kept: the names of the held holdings among them, which applying keeps.
+QString unreadRowsNote(const QStringList &rows, const QStringList &kept = {});
+// The review's note on missingFromRows(), by name, before anything is
+// applied; for the made-up example, worded for it.
+QString missingHoldingsNote(const QStringList &names, bool example = false);
+// The review's note while the picture's file ended early.
+QString incompleteNote();
 
 } // namespace ScreenshotImport

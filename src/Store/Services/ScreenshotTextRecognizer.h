@@ -10,6 +10,21 @@
 
 #include <optional>
 
+// What reading a screenshot file gives, before any text is read.
+struct ScreenshotPicture {
+    // Null when the file gave no picture: not a regular file, not an image,
+    // refused for its size, or cut too early for anything to show.
+    QImage image;
+    // Refused before decoding: its header gives more pixels than any
+    // screenshot needs.
+    bool tooLarge = false;
+    // The file's data ends before the picture does (a cut download): what
+    // the image shows is only its first part.
+    bool incomplete = false;
+    // Cancelled before it was read.
+    bool cancelled = false;
+};
+
 // What one recognition of a holdings screenshot gives.
 struct ScreenshotRecognition {
     // The holdings read from the picture, top to bottom: name, market value as
@@ -21,6 +36,8 @@ struct ScreenshotRecognition {
     std::optional<QString> error;
     // The failure is that no recogniser is installed at all.
     bool recognizerMissing = false;
+    // The failure is that the recogniser's files are damaged.
+    bool recognizerDamaged = false;
     // Cancelled, or superseded by a newer call, before it finished.
     bool cancelled = false;
     // Rows of the table that could not be read whole, so are not among the
@@ -31,14 +48,18 @@ struct ScreenshotRecognition {
 };
 
 // Reads the holdings in a broker app's screenshot, on this machine only.
-// Implemented by the platform layer (Platform/TextRecognition).
+// Implemented by the platform layer (Platform/TextRecognition). Both calls
+// are awaited on the GUI thread and do their work on threads of their own,
+// so the window keeps repainting; cancelling `cancellation` ends either soon
+// after, as cancelled.
 class ScreenshotTextRecognizer {
 public:
     virtual ~ScreenshotTextRecognizer() = default;
 
-    // Awaited on the GUI thread: the recognition runs on a worker thread and
-    // the caller resumes on its own thread, so the window keeps repainting.
-    // A newer call supersedes one still running, which then ends cancelled;
-    // so does cancelling `cancellation`.
+    // Decodes a file of this machine. Anything but a regular file (a FIFO,
+    // a device) is refused before it is opened, so nothing waits on it.
+    virtual QCoro::Task<ScreenshotPicture> readScreenshot(QString path, CancellationToken cancellation) = 0;
+
+    // A newer call supersedes one still running, which then ends cancelled.
     virtual QCoro::Task<ScreenshotRecognition> recognizePositions(QImage image, CancellationToken cancellation) = 0;
 };

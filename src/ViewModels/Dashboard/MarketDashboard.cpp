@@ -19,7 +19,10 @@ Widths widths(double offered)
     Widths out;
     out.nameWidth = std::max(150.0, std::min(200.0, 0.17 * offered));
     out.chartWidth = std::max(260.0, std::min(360.0, 0.3 * offered));
-    out.contentWidth = PositionRow::contentWidth(PositionRow::full(out.nameWidth, out.chartWidth));
+    const PositionRow::Metrics columns = PositionRow::full(out.nameWidth, out.chartWidth);
+    const double fitted = PositionRow::contentWidth(columns);
+    out.contentWidth = std::max(fitted, offered - 2 * summaryHorizontalPadding);
+    out.positionValueWidth = columns.positionValueWidth + (out.contentWidth - fitted);
     out.tableWidth = std::max(offered, out.contentWidth);
     return out;
 }
@@ -143,7 +146,9 @@ StatusLine statusLine(const PetStore &store, const QDateTime &now)
 
 PositionRow::Metrics rowMetrics(const Widths &widths)
 {
-    return PositionRow::full(widths.nameWidth, widths.chartWidth);
+    PositionRow::Metrics metrics = PositionRow::full(widths.nameWidth, widths.chartWidth);
+    metrics.positionValueWidth = widths.positionValueWidth;
+    return metrics;
 }
 
 QString emptyTitle()

@@ -34,16 +34,21 @@ inline constexpr double emptyStateMinimumHeight = 240;
 struct Widths {
     double nameWidth = 0;
     double chartWidth = 0;
+    // The last column takes what the table's columns leave of its band.
+    double positionValueWidth = 0;
     // The header's and the rows' own width, paddings included.
     double contentWidth = 0;
     // At least the offered width; wider content scrolls sideways.
     double tableWidth = 0;
 };
-// nameWidth = 0.17 w within 150…200, chartWidth = 0.3 w within 260…360.
+// nameWidth = 0.17 w within 150…200, chartWidth = 0.3 w within 260…360. The
+// table fills the tab's one content column, inside the summary strip's side
+// paddings, when its columns fit there; otherwise it is as wide as they are.
 Widths widths(double offered);
 
-// The table's edges in the offered width: the header band, the row
-// dividers and the index cards all start and end there.
+// The table's edges in the offered width: the header band, the row dividers
+// and the index cards all start and end there, on the summary strip's
+// padding when the columns fit inside it, else centred.
 PositionRow::Band tableBand(double offered);
 // The index cards keep to the table's edges: spread over its band, each at
 // least a card's own 150 wide; more than fit stay 150 and run on past the

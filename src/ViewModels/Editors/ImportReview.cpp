@@ -38,12 +38,28 @@ QString applyTitle(bool isResolvingImportedSymbols, bool isWaitingForNames)
     return isWaitingForNames ? u"正在查询名称…"_s : u"更新仓位（保留美股）"_s;
 }
 
-QStringList missingHoldingNames(const QList<Position> &rows, const QList<Position> &positions)
+namespace {
+
+QStringList namesOf(const QList<Position> &positions)
 {
     QStringList names;
-    for (const Position &position : ScreenshotImport::missingFromRows(rows, positions))
+    for (const Position &position : positions)
         names.append(position.name);
     return names;
+}
+
+} // namespace
+
+QStringList missingHoldingNames(const QList<Position> &rows, const QList<Position> &positions,
+                                const ScreenshotImport::Unread &unread)
+{
+    return namesOf(ScreenshotImport::missingFromRows(rows, positions, unread));
+}
+
+QStringList keptHoldingNames(const QList<Position> &rows, const QList<Position> &positions,
+                             const ScreenshotImport::Unread &unread)
+{
+    return namesOf(ScreenshotImport::keptForUnreadRows(rows, positions, unread));
 }
 
 QString removalQuestion(qsizetype count)
@@ -59,9 +75,9 @@ QString removalMessage(const QStringList &names, bool example)
     return u"截图里没有「"_s + names.join(u"、"_s) + u"」：更新后它们"_s + goes;
 }
 
-QString sharedCodesNote(const QList<Position> &rows)
+QString sharedCodesNote(const QList<Position> &rows, const ScreenshotImport::RowNames &names)
 {
-    const QList<ScreenshotImport::SharedCode> shared = ScreenshotImport::sharedUSCodes(rows);
+    const QList<ScreenshotImport::SharedCode> shared = ScreenshotImport::sharedCodes(rows, names);
     return shared.isEmpty() ? QString() : ScreenshotImport::sharedCodesMessage(shared);
 }
 

@@ -27,17 +27,23 @@ QString missingCodesText(int count);
 QString applyTitle(bool isResolvingImportedSymbols, bool isWaitingForNames);
 
 // The held holdings that applying the rows removes, by name
-// (ScreenshotImport::missingFromRows; missingHoldingsNote says which).
-QStringList missingHoldingNames(const QList<Position> &rows, const QList<Position> &positions);
+// (ScreenshotImport::missingFromRows; missingHoldingsNote says which): never
+// one the screenshot may show where it could not be read.
+QStringList missingHoldingNames(const QList<Position> &rows, const QList<Position> &positions,
+                                const ScreenshotImport::Unread &unread = {});
+// The held holdings it may show there, by name: applying keeps them
+// (ScreenshotImport::keptForUnreadRows).
+QStringList keptHoldingNames(const QList<Position> &rows, const QList<Position> &positions,
+                             const ScreenshotImport::Unread &unread);
 // The question asked before such an apply, and what it says goes:
 // "删除 2 条持仓？", "截图里没有「甲、乙」：更新后它们连同数量、成本和价格提醒一并删除，…";
 // for the made-up example, "将用虚构示例替换「甲、乙」：…".
 QString removalQuestion(qsizetype count);
 QString removalMessage(const QStringList &names, bool example = false);
 
-// The rows that share a US code, by name and code; apply stays off while
-// there are any. Empty while none.
-QString sharedCodesNote(const QList<Position> &rows);
+// The rows that share a code, by the names notes call them and the code;
+// apply stays off while there are any. Empty while none.
+QString sharedCodesNote(const QList<Position> &rows, const ScreenshotImport::RowNames &names = {});
 
 // The cards' number fields: the market value as read (up to three decimals,
 // zero or more) and the day change (any sign, up to three decimals).

@@ -12,7 +12,7 @@ Look look(const State &state)
     else
         out.title = state.hasScreenshot ? u"已载入持仓截图"_s : u"上传持仓截图"_s;
     out.pillText = state.hasScreenshot ? u"重新选择"_s : u"选择图片"_s;
-    out.isBusy = state.isRecognizingScreenshot || state.isResolvingImportedSymbols;
+    out.isBusy = state.isReadingScreenshot || state.isRecognizingScreenshot || state.isResolvingImportedSymbols;
     if (!state.hasImportedRows)
         out.statusMessage = state.screenshotImportMessage;
     out.thumbnailOutline = state.hasScreenshot ? 0.35 : 0.18;
@@ -30,16 +30,6 @@ QString hint()
 QString busyText()
 {
     return u"正在识别"_s;
-}
-
-QString unreadableMessage()
-{
-    return u"无法读取这张图片，请选择 PNG、JPG 或系统支持的图片格式"_s;
-}
-
-QString tooLargeMessage()
-{
-    return u"图片太大，请截取持仓区域后再试"_s;
 }
 
 QStringList openDialogFilters(const QList<QByteArray> &readableFormats)

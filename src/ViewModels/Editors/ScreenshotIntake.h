@@ -19,6 +19,8 @@ struct State {
     bool isResolvingImportedSymbols = false;
     std::optional<QString> screenshotImportMessage;
     bool hasImportedRows = false;
+    // A dropped or chosen file is being read.
+    bool isReadingScreenshot = false;
 };
 
 struct Look {
@@ -42,10 +44,6 @@ Look look(const State &state);
 
 QString hint();
 QString busyText();
-// Set by the card itself when a file gives no picture.
-QString unreadableMessage();
-// Set instead when the picture is refused for its size.
-QString tooLargeMessage();
 
 // The open dialog's file types, from the formats this build reads: PNG and
 // JPG first (what broker apps save), then the other pictures a phone or a

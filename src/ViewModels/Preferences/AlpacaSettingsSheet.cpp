@@ -18,9 +18,8 @@ QString note(const QString &keyFilePath)
 
 QColor statusColor(const QString &status)
 {
-    // The platform's standard green and orange.
     if (AlpacaCredentials::outcome(status) == AlpacaCredentials::StatusOutcome::working)
-        return QColor::fromRgbF(0.19f, 0.82f, 0.35f, 0.8f);
+        return Palette::systemGreen(0.8);
     return Palette::systemOrange(0.85);
 }
 

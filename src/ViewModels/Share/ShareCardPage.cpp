@@ -93,18 +93,7 @@ QColor ShareCardPageModel::moodColor() const
 
 QColor ShareCardPageModel::feedbackColor() const
 {
-    return m_feedbackWorked ? successColor() : failureColor();
-}
-
-QColor ShareCardPageModel::successColor()
-{
-    // The platform's standard green.
-    return QColor::fromRgbF(0.19f, 0.82f, 0.35f);
-}
-
-QColor ShareCardPageModel::failureColor()
-{
-    return Palette::systemOrange();
+    return m_feedbackWorked ? Palette::systemGreen() : Palette::systemOrange();
 }
 
 ShareCard ShareCardPageModel::shareCardContent() const

@@ -63,8 +63,6 @@ public:
     // The feedback line's colour: green for what worked, orange for what did
     // not; never the mood's colour, which may be the red of a gain.
     QColor feedbackColor() const;
-    static QColor successColor();
-    static QColor failureColor();
 
     // Today's poster from the store as it is now.
     ShareCard shareCardContent() const;

@@ -40,6 +40,11 @@ QColor systemOrange(double opacity)
     return QColor::fromRgbF(1.0f, 0.62f, 0.04f, unit(opacity));
 }
 
+QColor systemGreen(double opacity)
+{
+    return QColor::fromRgbF(0.19f, 0.82f, 0.35f, unit(opacity));
+}
+
 QColor tradeActionGreen()
 {
     return QColor::fromRgbF(0.20f, 1.0f, 0.56f);

@@ -17,6 +17,9 @@ QColor faded(QColor colour, double share);
 // The platform's standard orange: switched-on alerts, futures, warnings, a
 // locked demonstration return.
 QColor systemOrange(double opacity = 1);
+// The platform's standard green: an outcome that worked (a poster saved,
+// brokerage keys that work).
+QColor systemGreen(double opacity = 1);
 // The bright green of trade actions and spot trades; the dashboard's selected tab.
 QColor tradeActionGreen();
 

@@ -187,12 +187,14 @@ QRect popoverFrame(const QRect &anchor, QSize size, const QRect &area, int gap)
     return keptOnScreen({QPoint(x, pixels(y)), size}, area);
 }
 
-QRect helpTipFrame(const QRect &tip, const QRect &window, const QList<QRect> &cards, const QRect &area, int gap)
+QRect helpTipFrame(const QRect &tip, const QRect &window, const QRect &pet, const QList<QRect> &cards,
+                   const QRect &area, int gap)
 {
     const auto clear = [&](const QRect &place) {
-        return std::none_of(cards.cbegin(), cards.cend(), [&](const QRect &card) { return card.intersects(place); });
+        return !pet.intersects(place)
+               && std::none_of(cards.cbegin(), cards.cend(), [&](const QRect &card) { return card.intersects(place); });
     };
-    if (cards.isEmpty() || clear(tip))
+    if (clear(tip))
         return tip;
     QRect all = window;
     int nearestLeft = area.x() + area.width();
@@ -221,6 +223,25 @@ QRect helpTipFrame(const QRect &tip, const QRect &window, const QList<QRect> &ca
             return place;
     }
     return tip;
+}
+
+QRect toolbarTipFrame(QSize tip, const QRect &button, const QRect &column, const QList<QRect> &cards,
+                      const QRect &area, int gap)
+{
+    const double y = button.y() + button.height() / 2.0 - tip.height() / 2.0;
+    const int top = std::clamp(pixels(y), area.y(), std::max(area.y(), area.y() + area.height() - tip.height()));
+    const QRect right(QPoint(column.x() + column.width() + gap, top), tip);
+    const QRect left(QPoint(column.x() - gap - tip.width(), top), tip);
+    const auto clear = [&](const QRect &place) {
+        return std::none_of(cards.cbegin(), cards.cend(), [&](const QRect &card) { return card.intersects(place); });
+    };
+    QRect placed = right;
+    if (!area.contains(right) || !clear(right)) {
+        if (area.contains(left) && (clear(left) || !area.contains(right)))
+            placed = left;
+    }
+    placed.moveLeft(std::clamp(placed.x(), area.x(), std::max(area.x(), area.x() + area.width() - tip.width())));
+    return placed;
 }
 
 } // namespace MainWindowGeometry

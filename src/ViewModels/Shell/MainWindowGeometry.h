@@ -95,10 +95,20 @@ int areaIndexForFrame(const QRect &frame, const QList<QRect> &areas);
 // enough; vertically centred on the anchor; kept inside `area`.
 QRect popoverFrame(const QRect &anchor, QSize size, const QRect &area, int gap);
 
-// A tooltip of the compact window, first placed at `tip`, moved off the open
-// `cards` beside the window: to the window's side away from them at the same
-// height, else below or above them all, whichever fits `area`; kept where it
-// was when it covers no card or no place fits.
-QRect helpTipFrame(const QRect &tip, const QRect &window, const QList<QRect> &cards, const QRect &area, int gap);
+// A tooltip of the compact window, first placed at `tip`, moved off the
+// pet's square and the open `cards` beside the window: along its line clear
+// of the cards, else below or above the window and the cards together,
+// whichever fits `area`; kept where it was when it covers none of them or no
+// place fits.
+QRect helpTipFrame(const QRect &tip, const QRect &window, const QRect &pet, const QList<QRect> &cards,
+                   const QRect &area, int gap);
+
+// A toolbar button's tooltip of this size beside the `column` of buttons, at
+// the `button`'s height, never over another button of the column: right of
+// the column, else left of it, the first side that fits `area` and covers
+// none of the open `cards`; the first that fits when both cover one; inside
+// the area.
+QRect toolbarTipFrame(QSize tip, const QRect &button, const QRect &column, const QList<QRect> &cards,
+                      const QRect &area, int gap);
 
 } // namespace MainWindowGeometry

@@ -11,11 +11,11 @@
 #include "Views/Compact/CompactPositionsCard.h"
 #include "Views/Compact/CompactToolbar.h"
 #include "Views/Compact/HoverReporter.h"
+#include "Views/Compact/ShownTooltip.h"
 #include "Views/Pet/AnimatedTallypupView.h"
 #include "Views/Pet/MainViewPet.h"
 #include "Views/Shell/MainPetWindow.h"
 #include "Views/Shell/WindowDragSession.h"
-#include "Platform/EscapeKey.h"
 #include "Platform/PointerPresses.h"
 
 #include <QApplication>
@@ -57,6 +57,7 @@ CompactPetView::CompactPetView(MainViewModel &model, std::function<void()> onCli
             [this](bool hovering) { m_model.hover().updateCompactPositionsHover(hovering); });
     connect(m_newsCard, &PopoverCard::hoverChanged, this,
             [this](bool hovering) { m_model.hover().updateCompactNewsHover(hovering); });
+    m_toolbar->setOpenCards([this] { return openCards(); });
     connect(m_toolbar->newsButton(), &QAbstractButton::clicked, this, [this] { m_model.toggleNews(); });
     connect(m_toolbar->debugButton(), &QAbstractButton::clicked, this, [this] { m_model.openDebugPanel(); });
     connect(m_toolbar->settingsButton(), &QAbstractButton::clicked, this, [this] { m_model.openPreferences(); });
@@ -185,23 +186,20 @@ void CompactPetView::watchOutsidePresses(bool watching)
         qApp->installEventFilter(this);
         m_displayPresses = new PointerPresses(this);
         connect(m_displayPresses, &PointerPresses::pressed, this, &CompactPetView::closeNewsOnPressAt);
-        // Neither the card nor the pet takes the keyboard from the window the
-        // user types in; Escape reaches the card all the same.
-        m_escape = new EscapeKey(this);
-        connect(m_escape, &EscapeKey::pressed, this, [this] { m_model.hover().setShowingNews(false); });
     } else {
         qApp->removeEventFilter(this);
         delete m_displayPresses;
-        delete m_escape;
     }
 }
 
 bool CompactPetView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_watchingPresses && watched->isWidgetType()
-        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
+    if (!m_watchingPresses || !watched->isWidgetType())
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
         closeNewsOnOutsidePress(watched);
-    if (m_watchingPresses && event->type() == QEvent::KeyPress
+    // Only while the card has the keyboard: the user clicked into it.
+    if (event->type() == QEvent::KeyPress && static_cast<QWidget *>(watched)->window() == m_newsCard
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         m_model.hover().setShowingNews(false);
         return true;
@@ -211,10 +209,11 @@ bool CompactPetView::eventFilter(QObject *watched, QEvent *event)
 
 void CompactPetView::closeNewsOnPressAt(QPoint globalPosition)
 {
-    QWidget *button = m_toolbar->newsButton();
-    const QRect buttonArea(button->mapToGlobal(QPoint(0, 0)), button->size());
-    if (m_newsCard->geometry().contains(globalPosition) || (button->isVisible() && buttonArea.contains(globalPosition)))
+    // Presses on the pet's own windows come as Qt's events too (closeNewsOnOutsidePress).
+    if (m_newsCard->geometry().contains(globalPosition) || window()->geometry().contains(globalPosition))
         return;
+    // Another program's window: the press gives it the keyboard, or leaves it where it was.
+    m_newsCard->leaveKeyboard();
     m_model.hover().setShowingNews(false);
 }
 
@@ -222,8 +221,12 @@ void CompactPetView::closeNewsOnOutsidePress(QObject *target)
 {
     auto *widget = static_cast<QWidget *>(target);
     QWidget *button = m_toolbar->newsButton();
-    // The button toggles the card itself; presses inside the card are its own.
-    if (widget->window() == m_newsCard || widget == button || button->isAncestorOf(widget))
+    if (widget->window() == m_newsCard) {
+        m_newsCard->takeKeyboard();
+        return;
+    }
+    // The button toggles the card itself.
+    if (widget == button || button->isAncestorOf(widget))
         return;
     m_model.hover().setShowingNews(false);
 }
@@ -240,31 +243,26 @@ bool CompactPetView::event(QEvent *event)
     return QWidget::event(event);
 }
 
-QWidget *CompactPetView::shownHelp() const
+QList<QRect> CompactPetView::openCards() const
 {
-    if (!QToolTip::isVisible() || QToolTip::text() != toolTip())
-        return nullptr;
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (window->objectName() == u"qtooltip_label"_s && window->isVisible())
-            return window;
-    }
-    return nullptr;
-}
-
-void CompactPetView::placeHelpClearOfCards()
-{
-    QWidget *help = shownHelp();
-    if (!help)
-        return;
     QList<QRect> cards;
     for (const PopoverCard *card : {static_cast<PopoverCard *>(m_positionsCard), static_cast<PopoverCard *>(m_newsCard)}) {
         if (card->isVisible())
             cards.append(card->geometry());
     }
+    return cards;
+}
+
+void CompactPetView::placeHelpClearOfCards()
+{
+    QWidget *help = shownTooltip(toolTip());
+    if (!help)
+        return;
+    const QList<QRect> cards = openCards();
     const QRect view(mapToGlobal(QPoint(0, 0)), size());
-    const QRect placed = MainWindowGeometry::helpTipFrame(help->geometry(), view, cards, usableAreaForFrame(view, view),
-                                                          PopoverCard::anchorGap);
+    const QRect pet(mapToGlobal(petSquare().topLeft()), petSquare().size());
+    const QRect placed = MainWindowGeometry::helpTipFrame(help->geometry(), view, pet, cards,
+                                                          usableAreaForFrame(view, view), PopoverCard::anchorGap);
     if (placed != help->geometry())
         help->move(placed.topLeft());
 }

@@ -11,7 +11,6 @@ class CompactNewsCard;
 class CompactPetInteractionLayer;
 class CompactPositionsCard;
 class CompactToolbar;
-class EscapeKey;
 class InteractionGuide;
 class PointerPresses;
 class MainViewModel;
@@ -62,12 +61,13 @@ private:
     void applyHover();
     void applyCards();
     void layoutLayers();
-    // The pet's help tooltip while it shows, else none.
-    QWidget *shownHelp() const;
+    // Where the open cards lie on the screen, their windows' shadows included.
+    QList<QRect> openCards() const;
     void placeHelpClearOfCards();
     // A press anywhere but on the news card or its button closes the card,
-    // on another program's window too, as do Escape, wherever the keyboard
-    // is, and the program losing the desktop's focus to another one.
+    // on another program's window too, as does the program losing the
+    // desktop's focus to another one. A press into the card gives it the
+    // keyboard; Escape then closes it. No key of another window is taken.
     void watchOutsidePresses(bool watching);
     void closeNewsOnOutsidePress(QObject *target);
     void closeNewsOnPressAt(QPoint globalPosition);
@@ -85,5 +85,4 @@ private:
     std::optional<bool> m_toolbarAlwaysVisible;
     bool m_watchingPresses = false;
     QPointer<PointerPresses> m_displayPresses;
-    QPointer<EscapeKey> m_escape;
 };

@@ -1,10 +1,14 @@
 #include "Views/Compact/CompactToolbar.h"
 
+#include "ViewModels/Shell/MainWindowGeometry.h"
+#include "Views/Compact/ShownTooltip.h"
 #include "Views/Kit/KitIcons.h"
 #include "Views/Kit/KitPainting.h"
+#include "Views/Shell/MainPetWindow.h"
 #include "Views/Shell/WindowFrameAnimation.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -15,6 +19,8 @@ using KitPainting::white;
 namespace {
 
 constexpr int slideDistance = 24;
+// Between the column of buttons and a button's tooltip.
+constexpr int tipGap = 6;
 constexpr int fadeMilliseconds = 140;
 
 } // namespace
@@ -52,6 +58,23 @@ void CompactToolbarButton::setBadgeCount(int count)
     m_badgeCount = shown;
     setAccessibleDescription(shown > 0 ? QString::number(count) + u" 条资讯"_s : QString());
     update();
+}
+
+bool CompactToolbarButton::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip || toolTip().isEmpty())
+        return QAbstractButton::event(event);
+    // Qt puts it below the pointer, over the next button down.
+    QWidget *tip = showTooltipLettingThePointerThrough(this, *static_cast<QHelpEvent *>(event));
+    const auto *column = qobject_cast<const CompactToolbar *>(parentWidget());
+    if (!tip || !column)
+        return true;
+    const QRect button(mapToGlobal(QPoint(0, 0)), size());
+    const QRect buttons(column->mapToGlobal(QPoint(0, 0)), column->size());
+    const QRect placed = MainWindowGeometry::toolbarTipFrame(tip->size(), button, buttons, column->openCards(),
+                                                             usableAreaForFrame(buttons, buttons), tipGap);
+    tip->move(placed.topLeft());
+    return true;
 }
 
 bool CompactToolbarButton::hitButton(const QPoint &position) const

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QVariantAnimation;
 
 // One round button of the compact toolbar: a dark disc with a thin light
@@ -26,6 +28,8 @@ public:
     QRect discRect() const;
 
 protected:
+    // Its tooltip beside the column, where it covers no other button.
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool hitButton(const QPoint &position) const override;
 
@@ -49,6 +53,10 @@ public:
 
     explicit CompactToolbar(QWidget *parent = nullptr);
 
+    // Where the open cards lie on the screen, for the buttons' tooltips to keep off.
+    void setOpenCards(std::function<QList<QRect>()> openCards) { m_openCards = std::move(openCards); }
+    QList<QRect> openCards() const { return m_openCards ? m_openCards() : QList<QRect>(); }
+
     CompactToolbarButton *newsButton() const { return m_news; }
     CompactToolbarButton *debugButton() const { return m_debug; }
     CompactToolbarButton *settingsButton() const { return m_settings; }
@@ -68,4 +76,5 @@ private:
     bool m_present = false;
     int m_restX = 0;
     QPointer<QVariantAnimation> m_animation;
+    std::function<QList<QRect>()> m_openCards;
 };

@@ -1,9 +1,11 @@
 #include "Views/Compact/NewsCardParts.h"
 
+#include "Views/Compact/ShownTooltip.h"
 #include "Views/Kit/KitIcons.h"
 #include "Views/Kit/KitPainting.h"
 
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QTextLayout>
@@ -27,6 +29,16 @@ QLabel *cardLabel(const QString &text, int pixels, QFont::Weight weight, const Q
 
 // The text broken into lines of `width`, at most `maximum`; the last shown
 // line ends in "…" when text is left over.
+// The card's rows lie close together: a tooltip below the pointer covers the
+// next row's controls, which must still take the pointer.
+bool showsTooltip(QWidget *widget, QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip || widget->toolTip().isEmpty())
+        return false;
+    showTooltipLettingThePointerThrough(widget, *static_cast<QHelpEvent *>(event));
+    return true;
+}
+
 QStringList wrappedLines(const QString &text, const QFont &font, int width, int maximum)
 {
     QTextLayout layout(text, font);
@@ -67,6 +79,8 @@ CardGlyphButton::CardGlyphButton(const QString &symbol, int glyphPixels, int sid
     setFixedSize(side, side);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
+    // Drawn brighter under the pointer: repainted as it comes and goes.
+    setAttribute(Qt::WA_Hover);
     setToolTip(help);
     setAccessibleName(help);
 }
@@ -74,6 +88,11 @@ CardGlyphButton::CardGlyphButton(const QString &symbol, int glyphPixels, int sid
 QSize CardGlyphButton::sizeHint() const
 {
     return {m_side, m_side};
+}
+
+bool CardGlyphButton::event(QEvent *event)
+{
+    return showsTooltip(this, event) || QAbstractButton::event(event);
 }
 
 void CardGlyphButton::paintEvent(QPaintEvent *)
@@ -93,6 +112,8 @@ NewsTitleButton::NewsTitleButton(const QString &title, int width, QWidget *paren
     setText(title);
     setFont(KitPainting::pixelFont(font(), 10, QFont::Medium));
     setFocusPolicy(Qt::NoFocus);
+    // Drawn in orange under the pointer: repainted as it comes and goes.
+    setAttribute(Qt::WA_Hover);
     setAccessibleName(title);
     m_lines = wrappedLines(title, font(), width, kTitleMaximumLines);
     m_lineHeight = QFontMetrics(font()).lineSpacing();
@@ -102,6 +123,11 @@ NewsTitleButton::NewsTitleButton(const QString &title, int width, QWidget *paren
 QSize NewsTitleButton::sizeHint() const
 {
     return size();
+}
+
+bool NewsTitleButton::event(QEvent *event)
+{
+    return showsTooltip(this, event) || QAbstractButton::event(event);
 }
 
 void NewsTitleButton::paintEvent(QPaintEvent *)

@@ -6,10 +6,14 @@
 #include "Views/Compact/HoverReporter.h"
 #include "Views/Shell/MainPetWindow.h"
 #include "Views/Kit/KitScrollArea.h"
+#include "Platform/X11Desktop.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -31,6 +35,8 @@ PopoverCard::PopoverCard(const QString &title, int width, int padding, int spaci
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // Qt shows tooltips only in the active window otherwise, and the card is rarely that.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setFocusPolicy(Qt::NoFocus);
     setWindowTitle(title);
     setAccessibleName(title);
@@ -53,6 +59,13 @@ QMargins PopoverCard::shadowRoom() const
     return {shadowBlur / 2 + 2, shadowBlur / 2, shadowBlur / 2 + 2, shadowBlur / 2 + shadowDrop + 2};
 }
 
+QRect PopoverCard::placingArea(const QRect &anchor) const
+{
+    // The card keeps its shadow's room from every edge of the screen: the
+    // whole window stays on it.
+    return usableAreaForFrame(anchor, anchor).marginsRemoved(shadowRoom());
+}
+
 QRect PopoverCard::cardGeometry() const
 {
     return geometry().marginsRemoved(shadowRoom());
@@ -68,8 +81,7 @@ void PopoverCard::showBeside(const QRect &anchor)
     adjustSize();
     const QMargins room = shadowRoom();
     const QSize card = size().shrunkBy(room);
-    const QRect area = usableAreaForFrame(anchor, anchor);
-    const QRect placed = MainWindowGeometry::popoverFrame(anchor, card, area, anchorGap);
+    const QRect placed = MainWindowGeometry::popoverFrame(anchor, card, placingArea(anchor), anchorGap);
     setGeometry(placed.marginsAdded(room));
     show();
 }
@@ -92,11 +104,36 @@ void PopoverCard::followContent()
         return;
     const QPoint topLeft = geometry().topLeft();
     adjustSize();
-    const QRect area = usableAreaForFrame(m_anchor, m_anchor);
     const QRect card = MainWindowGeometry::keptOnScreen({topLeft + QPoint(shadowRoom().left(), shadowRoom().top()),
                                                         size().shrunkBy(shadowRoom())},
-                                                       area);
+                                                       placingArea(m_anchor));
     setGeometry(card.marginsAdded(shadowRoom()));
+}
+
+void PopoverCard::takeKeyboard()
+{
+    if (hasKeyboard())
+        return;
+    m_keyboardFrom = X11Desktop::activeWindow();
+    // The card is no window the window manager manages: asking it would do nothing.
+    X11Desktop::focusUnmanaged(windowHandle());
+}
+
+bool PopoverCard::hasKeyboard() const
+{
+    return windowHandle() && QGuiApplication::focusWindow() == windowHandle();
+}
+
+void PopoverCard::leaveKeyboard()
+{
+    m_keyboardFrom.reset();
+}
+
+void PopoverCard::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (const auto from = std::exchange(m_keyboardFrom, std::nullopt); from && hasKeyboard())
+        X11Desktop::activate(*from);
 }
 
 void PopoverCard::paintEvent(QPaintEvent *)

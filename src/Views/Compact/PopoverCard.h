@@ -3,13 +3,15 @@
 #include <QMargins>
 #include <QWidget>
 
+#include <optional>
+
 class QScrollArea;
 class QVBoxLayout;
 
 // A small dark card floating beside the compact pet, in a window of its own
-// that takes no focus and sits above the desktop: rounded corners (16 px), a
-// thin white outline and a soft shadow below. It reports the pointer
-// entering and leaving it.
+// that sits above the desktop and shows without taking the keyboard: rounded
+// corners (16 px), a thin white outline and a soft shadow below. Its tooltips
+// show all the same. It reports the pointer entering and leaving it.
 class PopoverCard : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +33,14 @@ public:
     // Where the card itself lies on the screen (the window adds the shadow's room).
     QRect cardGeometry() const;
 
+    // The card takes the keyboard only when the user clicks into it. Hidden
+    // while it has it, it gives it back to the window that had it before,
+    // unless leaveKeyboard() came first: the user's press elsewhere has put
+    // the keyboard where it belongs.
+    void takeKeyboard();
+    bool hasKeyboard() const;
+    void leaveKeyboard();
+
 signals:
     void hoverChanged(bool hovering);
 
@@ -41,15 +51,20 @@ protected:
     QScrollArea *addList(int width, const QString &accessibleName, QWidget *rows);
 
     void paintEvent(QPaintEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     // Brings the content up to date before a hidden card is measured and shown.
     virtual void prepareToShow() { }
 
 private:
     QMargins shadowRoom() const;
+    // Where the card itself may lie beside this anchor.
+    QRect placingArea(const QRect &anchor) const;
 
     int m_width;
     QRect m_anchor;
     double m_outlineOpacity;
     double m_shadowOpacity;
     QVBoxLayout *m_layout;
+    // The window manager's active window when the card took the keyboard.
+    std::optional<quint32> m_keyboardFrom;
 };

@@ -12,6 +12,8 @@
 #include <QPaintEvent>
 #include <QPainterPath>
 
+#include <cstdlib>
+
 using namespace Qt::Literals::StringLiterals;
 namespace Frame = DashboardFrame;
 
@@ -49,8 +51,40 @@ QWidget *DashboardView::place(Place which)
     return made;
 }
 
+void DashboardView::growTo(QSize size)
+{
+    if (size == this->size()) {
+        stopGrowing();
+        return;
+    }
+    m_growingTo = size;
+    m_topBar->hide();
+    relayout();
+    update();
+}
+
+void DashboardView::stopGrowing()
+{
+    if (!m_growingTo)
+        return;
+    m_growingTo.reset();
+    m_topBar->show();
+    relayout();
+    update();
+}
+
 void DashboardView::relayout()
 {
+    if (m_growingTo) {
+        for (QWidget *part : {static_cast<QWidget *>(m_tabs), static_cast<QWidget *>(m_notice)})
+            part->hide();
+        for (QWidget *other : m_places) {
+            if (other)
+                other->hide();
+        }
+        m_content = nullptr;
+        return;
+    }
     m_peek = Frame::usesPeekLayout(size());
     m_topBar->setPeek(m_peek);
     m_topBar->setGeometry(0, 0, width(), m_topBar->height());
@@ -101,7 +135,7 @@ void DashboardView::present()
 
 QWidget *DashboardView::content()
 {
-    if (!m_content)
+    if (!m_content && !m_growingTo)
         present();
     return m_content;
 }
@@ -109,14 +143,18 @@ QWidget *DashboardView::content()
 void DashboardView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_content)
+    if (!m_content && !m_growingTo)
         present();
 }
 
 void DashboardView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    relayout();
+    // Within a pixel: a fractional scale rounds the window's size either way.
+    if (m_growingTo && std::abs(width() - m_growingTo->width()) <= 1 && std::abs(height() - m_growingTo->height()) <= 1)
+        stopGrowing();
+    else
+        relayout();
 }
 
 void DashboardView::paintEvent(QPaintEvent *event)
@@ -125,13 +163,14 @@ void DashboardView::paintEvent(QPaintEvent *event)
     // pixmap, each repaint of a few cells is a copy of their patch of it.
     const double ratio = devicePixelRatioF();
     const QRect tabs = m_tabs->isVisible() ? m_tabs->geometry() : QRect();
-    if (m_panel.size() != size() * ratio || m_panelBar != m_topBar->geometry() || m_panelTabs != tabs) {
+    const QRect bar = m_growingTo ? QRect() : m_topBar->geometry();
+    if (m_panel.size() != size() * ratio || m_panelBar != bar || m_panelTabs != tabs) {
         m_panel = QPixmap(size() * ratio);
         m_panel.setDevicePixelRatio(ratio);
         m_panel.fill(Qt::transparent);
         QPainter cache(&m_panel);
         paintPanel(cache);
-        m_panelBar = m_topBar->geometry();
+        m_panelBar = bar;
         m_panelTabs = tabs;
     }
     QPainter painter(this);
@@ -149,6 +188,10 @@ void DashboardView::paintPanel(QPainter &painter) const
     fill.setColorAt(1, Frame::panelBottomTrailing());
     const QPainterPath shape = KitPainting::roundedBoxPath(panel, Frame::cornerRadius);
     painter.fillPath(shape, fill);
+    if (m_growingTo) {
+        KitPainting::paintRoundedBox(painter, panel, Frame::cornerRadius, Qt::NoBrush, KitPainting::white(0.09));
+        return;
+    }
     painter.save();
     painter.setClipPath(shape);
     // The bars' tints and dividers, inside the panel's corners.

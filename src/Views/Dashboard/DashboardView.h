@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <optional>
+
 class DashboardTabStrip;
 class DashboardTopBar;
 class MainViewModel;
@@ -24,6 +26,13 @@ public:
                            QWidget *parent = nullptr);
 
     bool usesPeekLayout() const { return m_peek; }
+    // While the window grows to `size`, only the panel shows: the layout of
+    // a size passed on the way (the small window's, growing to the full one)
+    // would flash by. The layout for that size follows once it is reached,
+    // or at stopGrowing() wherever the window has stopped.
+    void growTo(QSize size);
+    void stopGrowing();
+    bool isGrowing() const { return m_growingTo.has_value(); }
     DashboardTopBar *topBar() const { return m_topBar; }
     DashboardTabStrip *tabStrip() const { return m_tabs; }
     // What fills the space below the bars now; a place is built when it is
@@ -54,6 +63,7 @@ private:
     Place m_current = Place::market;
     int m_contentTop = 0;
     bool m_peek = false;
+    std::optional<QSize> m_growingTo;
     // The panel as last drawn, and the bars it was drawn for.
     QPixmap m_panel;
     QRect m_panelBar;

@@ -65,7 +65,10 @@ ImportedPositionCard::ImportedPositionCard(PetStore &store, const Position &row,
     column->addStretch();
     colourCode();
 
-    connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) { edit([&](Position &r) { r.name = text; }); });
+    connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_store.setImportedPositionName(m_row.id, text);
+        showStoredRow();
+    });
     connect(m_symbol, &QLineEdit::textEdited, this, [this](const QString &text) {
         m_store.setImportedPositionSymbol(m_row.id, text);
         showStoredRow();
@@ -195,6 +198,12 @@ ImportedPositionsPreview::ImportedPositionsPreview(PetStore &store, QWidget *par
     m_unreadRows->setWordWrap(true);
     column->addWidget(m_unreadRows);
 
+    m_incomplete = SheetKit::label(ScreenshotImport::incompleteNote(), 9, QFont::Medium, kOrange);
+    m_incomplete->setTextFormat(Qt::PlainText);
+    m_incomplete->setWordWrap(true);
+    m_incomplete->setAccessibleName(m_incomplete->text());
+    column->addWidget(m_incomplete);
+
     m_sharedCodes = SheetKit::label(QString(), 9, QFont::Medium, kOrange);
     m_sharedCodes->setTextFormat(Qt::PlainText);
     m_sharedCodes->setWordWrap(true);
@@ -218,7 +227,9 @@ ImportedPositionsPreview::ImportedPositionsPreview(PetStore &store, QWidget *par
     Holdings &holdings = store.holdings();
     for (auto changed : {&Holdings::importedPositionsChanged, &Holdings::positionsChanged,
                          &Holdings::screenshotImportMessageChanged, &Holdings::isResolvingImportedSymbolsChanged,
-                         &Holdings::isNamingImportedRowsChanged, &Holdings::unreadScreenshotRowsChanged})
+                         &Holdings::isNamingImportedRowsChanged, &Holdings::unreadScreenshotRowsChanged,
+                         &Holdings::importedRowNamesChanged, &Holdings::screenshotIsIncompleteChanged,
+                         &Holdings::importIsExampleChanged})
         connect(&holdings, changed, this, &ImportedPositionsPreview::refresh);
     refresh();
 }
@@ -271,6 +282,11 @@ QString ImportedPositionsPreview::unreadRowsText() const
     return m_unreadRows->isHidden() ? QString() : m_unreadRows->text();
 }
 
+QString ImportedPositionsPreview::incompleteText() const
+{
+    return m_incomplete->isHidden() ? QString() : m_incomplete->text();
+}
+
 QString ImportedPositionsPreview::sharedCodesText() const
 {
     return m_sharedCodes->isHidden() ? QString() : m_sharedCodes->text();
@@ -292,17 +308,23 @@ void ImportedPositionsPreview::refresh()
     m_message->setVisible(!message.isEmpty());
     setTextColour(m_message, QPalette::WindowText, m_messageIsWarning ? kOrange : white(0.34));
 
-    const QStringList missingNames = ImportReview::missingHoldingNames(rows, holdings.positions());
+    const QStringList unread = holdings.unreadScreenshotRows();
+    const ScreenshotImport::Unread notRead{unread, holdings.screenshotIsIncomplete()};
+    const QStringList missingNames = ImportReview::missingHoldingNames(rows, holdings.positions(), notRead);
     m_missingHoldings->setVisible(!missingNames.isEmpty());
-    m_missingHoldingsNote->setText(missingNames.isEmpty() ? QString() : ScreenshotImport::missingHoldingsNote(missingNames));
+    m_missingHoldingsNote->setText(
+        missingNames.isEmpty() ? QString()
+                               : ScreenshotImport::missingHoldingsNote(missingNames, holdings.importIsExample()));
     m_missingHoldingsNote->setAccessibleName(m_missingHoldingsNote->text());
 
-    const QStringList unread = holdings.unreadScreenshotRows();
-    m_unreadRows->setText(unread.isEmpty() ? QString() : ScreenshotImport::unreadRowsNote(unread));
+    // Named beside the unread rows only where one of them shows it.
+    const QStringList kept = ImportReview::keptHoldingNames(rows, holdings.positions(), unread);
+    m_unreadRows->setText(unread.isEmpty() ? QString() : ScreenshotImport::unreadRowsNote(unread, kept));
     m_unreadRows->setAccessibleName(m_unreadRows->text());
     m_unreadRows->setVisible(!unread.isEmpty());
+    m_incomplete->setVisible(holdings.screenshotIsIncomplete());
 
-    const QString shared = ImportReview::sharedCodesNote(rows);
+    const QString shared = ImportReview::sharedCodesNote(rows, holdings.importedRowNames());
     m_sharedCodes->setText(shared);
     m_sharedCodes->setAccessibleName(shared);
     m_sharedCodes->setVisible(!shared.isEmpty());
@@ -332,8 +354,8 @@ void ImportedPositionsPreview::refreshApply()
     m_apply->setLook({{SheetKit::buttonWidth(applyFont, m_apply->text(), 4), 22}, 6, std::nullopt, m_accent,
                       applyFont});
     PetField::showRefusals(m_apply, m_refusal, refusalText());
-    // Rows sharing a US code would be written as one: the note above says which.
-    if (resolving || waiting || !ScreenshotImport::sharedUSCodes(holdings.importedPositions()).isEmpty())
+    // Rows sharing a code would be written as one holding twice: the note above says which.
+    if (resolving || waiting || !ScreenshotImport::sharedCodes(holdings.importedPositions()).isEmpty())
         m_apply->setEnabled(false);
 }
 
@@ -394,7 +416,9 @@ void ImportedPositionsPreview::confirmAndApply()
     if (m_confirmation || !refusalText().isEmpty())
         return;
     const Holdings &holdings = m_store.holdings();
-    const QStringList removed = ImportReview::missingHoldingNames(holdings.importedPositions(), holdings.positions());
+    const QStringList removed = ImportReview::missingHoldingNames(
+        holdings.importedPositions(), holdings.positions(),
+        {holdings.unreadScreenshotRows(), holdings.screenshotIsIncomplete()});
     // Nothing to lose, or a code still missing (the store refuses and says which): no question.
     if (removed.isEmpty() || ImportReview::missingCodeCount(holdings.importedPositions()) > 0) {
         m_store.applyImportedPositionsPreservingUS();

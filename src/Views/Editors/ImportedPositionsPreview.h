@@ -80,7 +80,9 @@ public:
     QString missingHoldingsText() const;
     // The rows the screenshot shows that recognition could not read whole; empty while none.
     QString unreadRowsText() const;
-    // The rows that share a US code; apply stays off while there are any. Empty while none.
+    // Said while the screenshot's file ended before its picture did; empty otherwise.
+    QString incompleteText() const;
+    // The rows that share a code; apply stays off while there are any. Empty while none.
     QString sharedCodesText() const;
     SheetButton *applyButton() const { return m_apply; }
     SheetButton *discardButton() const { return m_discard; }
@@ -118,6 +120,7 @@ private:
     QWidget *m_missingCodes = nullptr;
     QLabel *m_refusal = nullptr;
     QLabel *m_unreadRows = nullptr;
+    QLabel *m_incomplete = nullptr;
     QLabel *m_sharedCodes = nullptr;
     SheetButton *m_apply = nullptr;
 };

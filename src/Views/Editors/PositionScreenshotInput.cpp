@@ -1,7 +1,6 @@
 #include "Views/Editors/PositionScreenshotInput.h"
 
 #include "Foundation/Paths.h"
-#include "Platform/TextRecognition/ScreenshotImage.h"
 #include "Store/PetStore.h"
 #include "Views/Editors/SheetKit.h"
 #include "Views/Kit/BusySpinner.h"
@@ -27,11 +26,12 @@ namespace {
 
 constexpr int kThumbnail = 50;
 
-// After the picture reached the store: its rows' codes, unless a newer
-// import, the example, an apply or a discard took over meanwhile.
-QCoro::Task<> recogniseAndResolve(PetStore &store, QImage image)
+// The file read and recognised by the store, then its rows' codes, unless it
+// gave no picture or a newer import, the example, an apply, a discard or
+// leaving the editor took over meanwhile.
+QCoro::Task<> recogniseAndResolve(PetStore &store, QString path)
 {
-    const bool current = co_await store.importPositionScreenshot(std::move(image));
+    const bool current = co_await store.importPositionScreenshot(std::move(path));
     if (current && !store.holdings().importedPositions().isEmpty())
         co_await store.resolveImportedPositionSymbols();
 }
@@ -211,7 +211,8 @@ PositionScreenshotInput::PositionScreenshotInput(PetStore &store, QWidget *paren
     connect(m_choose, &QAbstractButton::clicked, this, &PositionScreenshotInput::choosePositionScreenshot);
     connect(m_example, &QAbstractButton::clicked, this, [this] { m_store.loadPositionImportExample(); });
     Holdings &holdings = store.holdings();
-    for (auto changed : {&Holdings::screenshotChanged, &Holdings::isRecognizingScreenshotChanged,
+    for (auto changed : {&Holdings::screenshotChanged, &Holdings::isReadingScreenshotChanged,
+                         &Holdings::isRecognizingScreenshotChanged,
                          &Holdings::isResolvingImportedSymbolsChanged, &Holdings::screenshotImportMessageChanged,
                          &Holdings::importedPositionsChanged})
         connect(&holdings, changed, this, &PositionScreenshotInput::refresh);
@@ -251,7 +252,8 @@ void PositionScreenshotInput::refresh()
     const Holdings &holdings = m_store.holdings();
     m_look = ScreenshotIntake::look({!holdings.screenshot().isNull(), m_isScreenshotDropTargeted,
                                      holdings.isRecognizingScreenshot(), holdings.isResolvingImportedSymbols(),
-                                     holdings.screenshotImportMessage(), !holdings.importedPositions().isEmpty()});
+                                     holdings.screenshotImportMessage(), !holdings.importedPositions().isEmpty(),
+                                     holdings.isReadingScreenshot()});
     m_title->setText(m_look.title);
     m_thumbnail->setLook(holdings.screenshot(), m_accent, m_look);
 
@@ -267,6 +269,7 @@ void PositionScreenshotInput::refresh()
 
     m_message->setText(m_look.statusMessage.value_or(QString()));
     m_message->setAccessibleName(m_message->text());
+    m_message->setToolTip(m_message->text());
     m_message->setVisible(m_look.statusMessage.has_value());
     m_hint->setVisible(!m_look.statusMessage.has_value());
 
@@ -309,17 +312,15 @@ void PositionScreenshotInput::choosePositionScreenshot()
 QCoro::Task<> PositionScreenshotInput::importPositionScreenshot(const QUrl &url)
 {
     const std::optional<QString> path = ScreenshotIntake::localFile({url});
-    const ScreenshotImage::Read read = path ? ScreenshotImage::read(*path) : ScreenshotImage::Read{};
-    if (read.image.isNull()) {
+    if (!path) {
         // The earlier picture goes, so it is not taken for this one; its rows stay under review.
         m_store.holdings().setScreenshot(QImage());
-        m_store.holdings().setScreenshotImportMessage(read.tooLarge ? ScreenshotIntake::tooLargeMessage()
-                                                                    : ScreenshotIntake::unreadableMessage());
+        m_store.holdings().setScreenshotImportMessage(ScreenshotImport::unreadableMessage());
         return nothing();
     }
     lastScreenshotFolder() = QFileInfo(*path).absolutePath();
     m_store.session().setShowingEditor(true);
-    return recogniseAndResolve(m_store, read.image);
+    return recogniseAndResolve(m_store, *path);
 }
 
 void PositionScreenshotInput::setDropTargeted(bool targeted)

@@ -61,9 +61,9 @@ public:
     // Opens the file dialog for one image (only local files); a chosen file
     // is imported as if dropped. While it is open, a second call raises it.
     void choosePositionScreenshot();
-    // Reads a local image file: a picture is handed to the store's import
-    // (and the editor opened), then, unless a newer import took over, the
-    // rows' codes are looked up; a file that gives no picture (or is not
+    // Hands a local file to the store's import, which reads and recognises it
+    // off this thread (and opens the editor), then, unless a newer import took
+    // over, looks up the rows' codes; a file that gives no picture (or is not
     // local) only sets the store's message. The task runs without this card
     // and may be dropped.
     QCoro::Task<> importPositionScreenshot(const QUrl &url);

@@ -173,6 +173,8 @@ void MainView::toggleExpanded(bool expand)
         if (!window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
             window->activateWindow();
     }
+    // A growth that ended before this switch settles nothing of it.
+    m_growthStopped.renew();
     const QRect frame = window->geometry();
     QRect target;
     WindowFrameAnimation::SizeLimits limits;
@@ -190,6 +192,11 @@ void MainView::toggleExpanded(bool expand)
         m_compactWindowFrameBeforeExpansion.reset();
         limits = {compact, compact};
     }
+    // Growing, the dashboard shows its panel alone until it has its size.
+    if (expand)
+        m_expanded->growTo(target.size());
+    else
+        m_expanded->stopGrowing();
     m_model.setExpanded(expand);
     applyMainPetWindowPresentation(expand);
     if (expand) {
@@ -200,7 +207,10 @@ void MainView::toggleExpanded(bool expand)
         if (X11Desktop::activeWindow() == quint32(window->winId()))
             X11Desktop::activate(*active);
     }
-    WindowFrameAnimation::animate(window, target, Geometry::modeSwitchDuration, limits);
+    WindowFrameAnimation::animate(window, target, Geometry::modeSwitchDuration, limits, [this] {
+        // A window manager may stop the window short of its size: the layout for where it stopped, then.
+        m_growthStopped.schedule(growthSettleDelay, [this] { m_expanded->stopGrowing(); });
+    });
 }
 
 void MainView::resizeCompactWindow(bool animated)

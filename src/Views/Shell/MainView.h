@@ -10,6 +10,7 @@
 #include <optional>
 
 class CompactPetView;
+class DashboardView;
 class DragWalk;
 class PetDebugState;
 class PetStore;
@@ -31,6 +32,9 @@ public:
     // After a move the window is put back on its screen once this long has
     // passed with the button up (the window manager may still be moving it).
     static constexpr std::chrono::milliseconds keepOnScreenDelay{250};
+    // How long a grown dashboard waits for its final size after the animation
+    // (the window manager may be slow to apply it, or keep the window smaller).
+    static constexpr std::chrono::milliseconds growthSettleDelay{1000};
 
     MainView(PetStore &store, PetDebugState &debugState, ViewSettings &viewSettings, bool isDebugWindow,
              MainViewModel::WindowOpener openWindow = {}, QWidget *parent = nullptr);
@@ -40,7 +44,7 @@ public:
     bool isDebugWindow() const { return m_model.isDebugWindow(); }
 
     CompactPetView *compactPet() const { return m_compact; }
-    QWidget *expandedView() const { return m_expanded; }
+    DashboardView *expandedView() const { return m_expanded; }
     // Presents this copy's sheets over the window.
     SheetHost *sheetHost() const { return m_sheetHost; }
     WindowResizeOverlay *resizeOverlay() const { return m_resizeOverlay; }
@@ -83,7 +87,7 @@ private:
 
     MainViewModel m_model;
     CompactPetView *m_compact = nullptr;
-    QWidget *m_expanded = nullptr;
+    DashboardView *m_expanded = nullptr;
     SheetHost *m_sheetHost = nullptr;
     WindowResizeOverlay *m_resizeOverlay = nullptr;
     std::unique_ptr<DragWalk> m_dragWalk;
@@ -93,6 +97,7 @@ private:
     // The window that had the keyboard before the dashboard took it; it gets it back when the pet returns.
     std::optional<quint32> m_activeBeforeExpansion;
     TokenGuardedDelay m_keepOnScreen;
+    TokenGuardedDelay m_growthStopped;
     QMetaObject::Connection m_screenConnection;
     QPointer<QWindow> m_watchedHandle;
 };

@@ -2,9 +2,13 @@
 
 #include "Platform/X11Desktop.h"
 
+#include <QCoreApplication>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
+
+#include <utility>
 
 WindowDragSession::WindowDragSession(QWidget *host)
     : QObject(host)
@@ -66,10 +70,28 @@ void WindowDragSession::pollRelease()
 void WindowDragSession::finish()
 {
     m_releasePoll.renew();
+    const bool systemMove = std::exchange(m_systemMove, false);
     m_dragging = false;
-    m_systemMove = false;
     m_polledOrigin.reset();
     emit finished();
+    if (systemMove)
+        releaseForQt();
+}
+
+void WindowDragSession::releaseForQt()
+{
+    // The window manager took the press with its move, so Qt never saw the
+    // button go up: it would go on handing every pointer event to the widget
+    // pressed, and no other widget of the window would be hovered or show its
+    // tooltip, until the next click.
+    QWidget *window = m_host ? m_host->window() : nullptr;
+    QWindow *handle = window ? window->windowHandle() : nullptr;
+    if (!handle)
+        return;
+    const QPointF global = QCursor::pos();
+    const QPointF local = handle->mapFromGlobal(global.toPoint());
+    QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &release);
 }
 
 WindowDragArea::WindowDragArea(QWidget *area)

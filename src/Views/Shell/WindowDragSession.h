@@ -45,6 +45,7 @@ signals:
 private:
     void pollRelease();
     void finish();
+    void releaseForQt();
 
     QPointer<QWidget> m_host;
     bool m_dragging = false;

@@ -49,12 +49,15 @@ bool isAnimating(const QWidget *window)
     return running && running->state() == QAbstractAnimation::Running;
 }
 
-void animate(QWidget *window, const QRect &frame, std::chrono::milliseconds duration, std::optional<SizeLimits> finalLimits)
+void animate(QWidget *window, const QRect &frame, std::chrono::milliseconds duration, std::optional<SizeLimits> finalLimits,
+             std::function<void()> arrived)
 {
     // The running one stops where it is; the new one starts from there.
     delete window->findChild<QPropertyAnimation *>(QString::fromLatin1(animationName), Qt::FindDirectChildrenOnly);
     if (!enabled || duration.count() <= 0 || !window->isVisible()) {
         setFrame(window, frame, finalLimits);
+        if (arrived)
+            arrived();
         return;
     }
     applyLimits(window, {QSize(0, 0), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)});
@@ -64,8 +67,10 @@ void animate(QWidget *window, const QRect &frame, std::chrono::milliseconds dura
     animation->setEasingCurve(easeInEaseOut());
     animation->setStartValue(window->geometry());
     animation->setEndValue(frame);
-    QObject::connect(animation, &QPropertyAnimation::finished, window, [window, frame, finalLimits] {
+    QObject::connect(animation, &QPropertyAnimation::finished, window, [window, frame, finalLimits, arrived] {
         setFrame(window, frame, finalLimits);
+        if (arrived)
+            arrived();
     });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }

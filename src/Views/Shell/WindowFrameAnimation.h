@@ -4,6 +4,7 @@
 #include <QSize>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -11,7 +12,9 @@ class QWidget;
 // Moves and resizes top-level windows with the ease-in-ease-out curve. Qt
 // applies size limits at once, so an animation runs without them and the
 // limits given take effect when it arrives; a new animation of the same
-// window takes over from wherever the running one has got to.
+// window takes over from wherever the running one has got to. `arrived` runs
+// once the window has its frame (at once when nothing animates), not for an
+// animation another one took over.
 namespace WindowFrameAnimation {
 
 struct SizeLimits {
@@ -20,7 +23,7 @@ struct SizeLimits {
 };
 
 void animate(QWidget *window, const QRect &frame, std::chrono::milliseconds duration,
-             std::optional<SizeLimits> finalLimits = std::nullopt);
+             std::optional<SizeLimits> finalLimits = std::nullopt, std::function<void()> arrived = {});
 
 // The limits a window has now.
 SizeLimits limitsOf(const QWidget *window);

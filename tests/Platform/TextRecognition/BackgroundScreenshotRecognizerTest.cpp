@@ -1,6 +1,11 @@
 #include "Platform/TextRecognition/BackgroundScreenshotRecognizer.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -147,6 +152,35 @@ TEST_F(BackgroundScreenshotRecognizerTest, goingAwayEndsPendingCallsCancelled)
     const ScreenshotRecognition result = await(recognizer->recognizePositions(screenshot(), {}));
     EXPECT_TRUE(result.cancelled);
     EXPECT_EQ(recognizer, nullptr);
+}
+
+TEST_F(BackgroundScreenshotRecognizerTest, aFileIsReadOffTheGuiThreadNeverBehindARecognition)
+{
+    log.holding = true;
+    QCoro::Task<ScreenshotRecognition> recognising = recognizer->recognizePositions(screenshot(), {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.calls == 1; }, 5000));
+    const QString path =
+        QDir(QDir::tempPath()).filePath(u"tallypup-read-%1.png"_s.arg(QCoreApplication::applicationPid()));
+    ASSERT_TRUE(screenshot().save(path));
+    const auto removed = qScopeGuard([&] { QFile::remove(path); });
+
+    ScreenshotPicture picture;
+    QCoro::waitFor([&]() -> QCoro::Task<> {
+        picture = co_await recognizer->readScreenshot(path, {});
+        resumedOn = QThread::currentThread();
+    }());
+    EXPECT_EQ(picture.image.size(), screenshot().size()) << "read while the engine still holds";
+    EXPECT_FALSE(picture.cancelled || picture.incomplete || picture.tooLarge);
+    EXPECT_EQ(resumedOn, QThread::currentThread());
+
+    CancellationSource early;
+    early.cancel();
+    const ScreenshotPicture cancelled = QCoro::waitFor(recognizer->readScreenshot(path, early.token()));
+    EXPECT_TRUE(cancelled.cancelled);
+    EXPECT_TRUE(cancelled.image.isNull());
+
+    log.holding = false;
+    EXPECT_EQ(await(std::move(recognising)).positions.size(), 1);
 }
 
 TEST_F(BackgroundScreenshotRecognizerTest, noPictureFindsNothingWithoutError)

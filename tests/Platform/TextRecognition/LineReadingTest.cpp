@@ -76,6 +76,29 @@ TEST(LineReading, wideLinesAreReadInOverlappingPieces)
     }
 }
 
+TEST(LineReading, linesAreSharedOutInRunsOfAboutEqualCost)
+{
+    struct Case {
+        QList<int> costs;
+        int count;
+        QList<Span> expected;
+    };
+    const Case cases[] = {
+        {{}, 4, {}},
+        {{5}, 4, {{0, 1}}},
+        {{1, 1, 1, 1, 1, 1, 1, 1}, 4, {{0, 2}, {2, 4}, {4, 6}, {6, 8}}},
+        // Wide lines at the end take runs of their own.
+        {{1, 1, 1, 1, 2, 2, 4, 4}, 4, {{0, 4}, {4, 6}, {6, 7}, {7, 8}}},
+        // One line as costly as the rest together: fewer runs than asked, none empty.
+        {{1, 1, 1, 9}, 4, {{0, 3}, {3, 4}}},
+        {{3, 3}, 1, {{0, 2}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.costs.size());
+        EXPECT_EQ(LineReading::shares(c.costs, c.count), c.expected);
+    }
+}
+
 TEST(LineReading, overlappingPiecesJoinWithEachCharacterOnce)
 {
     // Pieces [0, 100) and [60, 160): cut at 80. "c" at 70 and "d" at 90 are read by both.

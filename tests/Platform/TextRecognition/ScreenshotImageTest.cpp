@@ -1,10 +1,18 @@
 #include "Platform/TextRecognition/ScreenshotImage.h"
 #include "support/TestEnvironment.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageWriter>
 #include <QPainter>
 
+#include <chrono>
 #include <cmath>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +81,91 @@ TEST(ScreenshotImage, readsAFileAndRefusesWhatIsNoImage)
         EXPECT_TRUE(bad.image.isNull());
         EXPECT_FALSE(bad.error.isEmpty());
     }
+}
+
+// A page of horizontal bars, so every format has data to cut.
+QImage stripedPage()
+{
+    QImage image(300, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    for (int y = 20; y < image.height(); y += 40)
+        painter.fillRect(20, y, 200 + y % 60, 16, QColor(30, 30, 30));
+    return image;
+}
+
+QString written(const QString &name, const QByteArray &bytes)
+{
+    const QString path = TestEnvironment::home() + u'/' + name;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
+    return path;
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, format)) << format;
+    return bytes;
+}
+
+TEST(ScreenshotImage, aFileCutShortIsSaidToBeIncompleteAndAWholeOneNever)
+{
+    const QImage page = stripedPage();
+    for (const char *format : {"PNG", "JPEG", "BMP", "GIF", "WEBP", "TIFF"}) {
+        if (!QImageWriter::supportedImageFormats().contains(QByteArray(format).toLower()))
+            continue;
+        SCOPED_TRACE(format);
+        const ScreenshotImage::Read whole = ScreenshotImage::read(written(u"whole"_s, encoded(page, format)));
+        EXPECT_EQ(whole.image.size(), page.size());
+        EXPECT_FALSE(whole.incomplete);
+    }
+    // What a phone or a chat app may append after a JPEG's end is no cut.
+    const QByteArray jpeg = encoded(page, "JPEG");
+    EXPECT_FALSE(ScreenshotImage::read(written(u"trailer.jpg"_s, jpeg + QByteArray(5000, 'x'))).incomplete);
+
+    // A JPEG cut in half still gives its top half; a cut PNG gives nothing.
+    const ScreenshotImage::Read cutJpeg = ScreenshotImage::read(written(u"cut.jpg"_s, jpeg.left(jpeg.size() / 2)));
+    EXPECT_TRUE(cutJpeg.incomplete);
+    EXPECT_EQ(cutJpeg.image.size(), page.size());
+    const QByteArray png = encoded(page, "PNG");
+    const ScreenshotImage::Read cutPng = ScreenshotImage::read(written(u"cut.png"_s, png.left(png.size() / 2)));
+    EXPECT_TRUE(cutPng.incomplete);
+    EXPECT_TRUE(cutPng.image.isNull());
+}
+
+TEST(ScreenshotImage, aFifoIsRefusedWithoutWaitingForAWriter)
+{
+    const QByteArray fifo = QFile::encodeName(TestEnvironment::home() + u"/holdings.png"_s);
+    ::unlink(fifo.constData());
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    auto reading = std::async(std::launch::async, [&] { return ScreenshotImage::read(QFile::decodeName(fifo)); });
+    const bool answered = reading.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    if (!answered) {
+        // Let the blocked open go, so the test ends.
+        const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    ASSERT_TRUE(answered) << "the read waited on the FIFO";
+    const ScreenshotImage::Read read = reading.get();
+    EXPECT_TRUE(read.image.isNull());
+    EXPECT_FALSE(read.incomplete || read.tooLarge || read.stopped);
+}
+
+TEST(ScreenshotImage, stoppingEndsTheDecodingBetweenReads)
+{
+    const QString path = written(u"page.png"_s, encoded(stripedPage().scaled(1200, 2400), "PNG"));
+    int reads = 0;
+    EXPECT_FALSE(ScreenshotImage::read(path, [&] { return ++reads < 0; }).image.isNull());
+    ASSERT_GT(reads, 20) << "asked before every read";
+    // Stopped halfway through the picture's data.
+    int asked = 0;
+    const ScreenshotImage::Read read = ScreenshotImage::read(path, [&] { return ++asked > reads / 2; });
+    EXPECT_TRUE(read.stopped);
+    EXPECT_TRUE(read.image.isNull());
 }
 
 TEST(ScreenshotImage, aHugeImageIsRefusedBeforeItIsDecoded)

@@ -88,4 +88,57 @@ TEST(TextDetection, boxesComeInReadingOrder)
     EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}}));
 }
 
+TEST(TextDetection, aTallPageIsCutIntoOverlappingBandsOfOneSize)
+{
+    using Bands = std::vector<TextDetection::Band>;
+    struct Case {
+        int height;
+        Bands expected;
+    };
+    const Case cases[] = {
+        {900, {{0, 900}}},
+        {1000, {{0, 1000}}},
+        {1001, {{0, 1000}, {1, 1001}}},
+        {2500, {{0, 1000}, {750, 1750}, {1500, 2500}}},
+        {2600, {{0, 1000}, {750, 1750}, {1500, 2500}, {1600, 2600}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.height);
+        EXPECT_EQ(TextDetection::bands(c.height, 1000, 250), c.expected);
+    }
+}
+
+TextDetection::Box boxAt(double left, double top, double width, double height, float score = 0.9f)
+{
+    return {{QPointF(left, top), QPointF(left + width, top), QPointF(left + width, top + height),
+             QPointF(left, top + height)},
+            score};
+}
+
+TEST(TextDetection, bandsJoinIntoOneBoxPerTextTakenWhereItStandsWhole)
+{
+    // Two bands overlapping in rows 60 to 100; within 10 rows of a cut a box may be cut.
+    const std::vector<TextDetection::Band> bands{{0, 100}, {60, 160}};
+    const std::vector<std::vector<TextDetection::Box>> found{
+        {boxAt(10, 10, 40, 10),            // above the overlap
+         boxAt(10, 70, 40, 10, 0.81f),     // in the overlap, 20 rows from the upper band's cut
+         boxAt(60, 92, 40, 8),             // cut at the upper band's bottom
+         boxAt(110, 84, 10, 5)},           // the top strokes of a text the cut split, apart from it
+        {boxAt(10, 71, 40, 10, 0.82f),     // the same text as the upper band's, 11 rows from this band's cut
+         boxAt(60, 92, 40, 16),            // whole here
+         boxAt(110, 84, 30, 14),           // whole here
+         boxAt(10, 140, 40, 10),           // below the overlap
+         boxAt(200, 62, 40, 10)}};         // cut at this band's top
+    const std::vector<TextDetection::Box> joined = TextDetection::joinBands(bands, found, 10);
+    std::vector<std::array<double, 4>> boxes;
+    for (const TextDetection::Box &box : joined) {
+        const QRectF r = box.bounds();
+        boxes.push_back({r.left(), r.top(), r.width(), r.height()});
+    }
+    EXPECT_EQ(boxes, (std::vector<std::array<double, 4>>{
+                         {10, 10, 40, 10}, {10, 70, 40, 10}, {110, 84, 30, 14}, {60, 92, 40, 16}, {10, 140, 40, 10}}));
+    ASSERT_EQ(joined.size(), 5u);
+    EXPECT_FLOAT_EQ(joined[1].score, 0.81f) << "the text in the overlap is taken from the band where it stands furthest from a cut";
+}
+
 } // namespace

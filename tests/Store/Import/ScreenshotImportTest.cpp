@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace Qt::Literals::StringLiterals;
 namespace Import = ScreenshotImport;
 
@@ -205,7 +207,8 @@ TEST(ScreenshotImport, eachHoldingsIdentityIsTakenOnce)
     EXPECT_EQ(symbolsOf(applied.positions), (QStringList{u"sh600519"_s, u"sh600519"_s}));
     EXPECT_EQ(applied.positions[0].id, moutai.id);
     EXPECT_EQ(applied.positions[1].id, rows[1].id) << "the second row keeps its own id";
-    EXPECT_EQ(applied.positions[1].quantity, 10.0) << "but takes the quantity all the same";
+    EXPECT_EQ(applied.positions[1].quantity, 10.0)
+        << "but takes the quantity all the same (applyOutcome refuses such rows)";
 }
 
 TEST(ScreenshotImport, aTypedCodeNamesItsRowAfterTheHeldHoldingNeverTheMisreadName)
@@ -227,7 +230,7 @@ TEST(ScreenshotImport, aTypedCodeNamesItsRowAfterTheHeldHoldingNeverTheMisreadNa
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const auto outcome = Import::applyOutcome({c.row}, {moutai}, c.untrusted);
+        const auto outcome = Import::applyOutcome({c.row}, {moutai}, {.untrustedNames = c.untrusted});
         ASSERT_TRUE(outcome && outcome->applied);
         EXPECT_EQ(outcome->positions.first().name, c.applied);
     }
@@ -299,28 +302,107 @@ TEST(ScreenshotImport, exampleAndTexts)
     EXPECT_EQ(Import::appliedMessage(2), u"已写入截图仓位，并保留 2 条美股仓位"_s);
 }
 
-TEST(ScreenshotImport, rowsSharingAUSCodeAreNamedAndNothingIsApplied)
+TEST(ScreenshotImport, rowsSharingACodeOfAnyMarketAreNamedAndNothingIsApplied)
 {
     const QList<Position> rows{row(u"苹果公司"_s, u"aapl"_s, 2100),   row(u"特斯拉"_s, u"usTSLA"_s),
                                row(u"苹果"_s, u"USAAPL"_s, 900),     row(u"伯克希尔"_s, u"brk.b"_s),
                                row(u"贵州茅台"_s, u"sh600519"_s),    row(u"茅台"_s, u"600519"_s),
-                               row(u"伯克希尔B"_s, u"usBRK.B"_s),    row(u"苹果2"_s, u" usaapl "_s)};
+                               row(u"伯克希尔B"_s, u"usBRK.B"_s),    row(u"腾讯"_s, u"00700"_s),
+                               row(u"苹果2"_s, u" usaapl "_s)};
     using Shared = Import::SharedCode;
-    EXPECT_EQ(Import::sharedUSCodes(rows),
+    EXPECT_EQ(Import::sharedCodes(rows),
               (QList<Shared>{{u"usAAPL"_s, {u"苹果公司"_s, u"苹果"_s, u"苹果2"_s}},
-                             {u"usBRK.B"_s, {u"伯克希尔"_s, u"伯克希尔B"_s}}}))
-        << "rows of other markets are never dropped, so never named";
-    EXPECT_TRUE(Import::sharedUSCodes({rows[0], rows[1], rows[4], rows[5]}).isEmpty());
+                             {u"usBRK.B"_s, {u"伯克希尔"_s, u"伯克希尔B"_s}},
+                             {u"sh600519"_s, {u"贵州茅台"_s, u"茅台"_s}}}))
+        << "a bare code is the code its exchange gives it";
+    EXPECT_TRUE(Import::sharedCodes({rows[0], rows[1], rows[4], rows[7]}).isEmpty());
 
     const Position held = row(u"旧仓"_s, u"sh600000"_s);
-    const auto outcome = Import::applyOutcome({rows[0], rows[1], rows[2]}, {held});
-    ASSERT_TRUE(outcome);
-    EXPECT_FALSE(outcome->applied);
-    EXPECT_EQ(outcome->message, u"「苹果公司、苹果」的代码都是 usAAPL，请改正后再更新"_s);
-    EXPECT_EQ(outcome->positions, QList<Position>{held});
-    EXPECT_EQ(outcome->rows.size(), 3) << "the second row and its value stay under review";
-    EXPECT_EQ(Import::sharedCodesMessage(Import::sharedUSCodes(rows)),
+    const struct {
+        const char *what;
+        QList<Position> rows;
+        const char *message;
+    } refused[] = {
+        {"US", {rows[0], rows[1], rows[2]}, "「苹果公司、苹果」的代码都是 usAAPL，请改正后再更新"},
+        // Both would take the held 100 shares: a doubled holding.
+        {"A-shares", {rows[4], rows[5]}, "「贵州茅台、茅台」的代码都是 sh600519，请改正后再更新"},
+        {"Hong Kong", {rows[7], row(u"腾讯控股"_s, u"HK00700"_s)}, "「腾讯、腾讯控股」的代码都是 hk00700，请改正后再更新"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        const auto outcome = Import::applyOutcome(c.rows, {held});
+        ASSERT_TRUE(outcome);
+        EXPECT_FALSE(outcome->applied);
+        EXPECT_EQ(outcome->message, QString::fromUtf8(c.message));
+        EXPECT_EQ(outcome->positions, QList<Position>{held});
+        EXPECT_EQ(outcome->rows, c.rows) << "every row and its value stay under review";
+    }
+    EXPECT_EQ(Import::sharedCodesMessage(Import::sharedCodes({rows[0], rows[2], rows[3], rows[6], rows[8]})),
               u"「苹果公司、苹果、苹果2」的代码都是 usAAPL；「伯克希尔、伯克希尔B」的代码都是 usBRK.B，请改正后再更新"_s);
+}
+
+TEST(ScreenshotImport, notesCallRowsByTheNamesTheScreenshotShowed)
+{
+    // Both rows were renamed after the code they were given.
+    Position first = row(u"苹果"_s, u"usAAPL"_s);
+    Position second = row(u"苹果"_s, u"usAAPL"_s);
+    Position unnamed = row(u"甲"_s, std::nullopt);
+    const Import::RowNames names{{first.id, u"苹果公司"_s}, {second.id, u"Apple"_s}, {unnamed.id, u"甲醛"_s}};
+    const auto outcome = Import::applyOutcome({first, second}, {}, {.names = names});
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->message, u"「苹果公司、Apple」的代码都是 usAAPL，请改正后再更新"_s);
+    EXPECT_EQ(Import::rowsMessage(Import::RowsMessage::missingCodes, {unnamed.id}, {unnamed}, names),
+              u"请先为「甲醛」手动输入证券代码"_s);
+    EXPECT_EQ(Import::shownName(row(u"乙"_s, std::nullopt), names), u"乙"_s) << "a row without an entry goes by its name";
+}
+
+TEST(ScreenshotImport, aHeldStockThePageShowsOnlyAmongItsUnreadRowsIsNeverRemoved)
+{
+    const Position moutai = row(u"贵州茅台"_s, u"sh600519"_s, 9000, 1, 10, 1500);
+    const Position bank = row(u"招商银行"_s, u"sh600036"_s, 800, 0.4, 20, 35);
+    const Position etf = row(u"新能源车ETF"_s, u"sh515030"_s, 9100, 27.5, 2500, 3.6);
+    const Position gone = row(u"中信证券"_s, u"sh600030"_s);
+    const Position aapl = row(u"苹果"_s, u"usAAPL"_s);
+    const QList<Position> held{moutai, bank, etf, gone, aapl};
+    const QList<Position> rows{row(u"贵州茅台"_s, u"sh600519"_s, 9100, 1.2)};
+    // As the page shows them: a whole name, a name cut at the screen's edge, a row whose name was not read.
+    const QStringList unread{u"招商银行"_s, u"新能源车"_s, u"涨跌幅 +0.44% 的一行"_s};
+
+    EXPECT_EQ(symbolsOf(Import::missingFromRows(rows, held, unread)), QStringList{u"sh600030"_s});
+    EXPECT_EQ(symbolsOf(Import::keptForUnreadRows(rows, held, unread)), (QStringList{u"sh600036"_s, u"sh515030"_s}));
+    EXPECT_EQ(symbolsOf(Import::missingFromRows(rows, held)),
+              (QStringList{u"sh600036"_s, u"sh515030"_s, u"sh600030"_s}))
+        << "without unread rows they would go";
+
+    const auto outcome = Import::applyOutcome(rows, held, {.unread = unread});
+    ASSERT_TRUE(outcome && outcome->applied);
+    EXPECT_EQ(symbolsOf(outcome->positions), (QStringList{u"sh600519"_s, u"sh600036"_s, u"sh515030"_s, u"usAAPL"_s}));
+    EXPECT_EQ(outcome->positions[1], bank) << "kept as it was";
+    EXPECT_EQ(outcome->message, u"已写入截图仓位，并保留 1 条美股仓位和 2 条截图里没能读全的仓位"_s);
+    EXPECT_EQ(Import::appliedMessage(0, 1), u"已写入截图仓位，并保留 1 条截图里没能读全的仓位"_s);
+
+    // A file cut short may have held any of them.
+    const Import::Unread cut{{}, true};
+    EXPECT_TRUE(Import::missingFromRows(rows, held, cut).isEmpty());
+    EXPECT_EQ(symbolsOf(Import::applyPreservingUS(rows, held, cut).positions),
+              (QStringList{u"sh600519"_s, u"sh600036"_s, u"sh515030"_s, u"sh600030"_s, u"usAAPL"_s}));
+    EXPECT_EQ(Import::unreadRowsNote({u"招商银行"_s, u"涨跌幅 +0.44% 的一行"_s}, {u"招商银行"_s}),
+              u"截图里还有 2 行没能读全，没有列入：招商银行、涨跌幅 +0.44% 的一行。已持有的「招商银行」更新时原样保留。"
+              u"可换一张更清晰的截图，或更新后手动添加"_s);
+}
+
+TEST(ScreenshotImport, whatARecognitionGivesTheReview)
+{
+    const Position good = row(u"港铁公司"_s, std::nullopt, 12677.47, -4.82);
+    const Position infinite = row(u"坏行"_s, std::nullopt, std::numeric_limits<double>::infinity(), 1);
+    const Position nameless = row(u"  "_s, std::nullopt, 1, 1);
+    const Import::ReviewRows review = Import::reviewRows({good, infinite, nameless}, {u"恒生银行"_s});
+    EXPECT_EQ(review.rows, QList<Position>{good});
+    EXPECT_EQ(review.unreadRows, (QStringList{u"恒生银行"_s, u"坏行"_s})) << "a row whose figure could never be stored";
+
+    EXPECT_EQ(Import::nothingRecognizedMessage({u"恒生银行"_s, u"涨跌幅 +0.44% 的一行"_s}),
+              u"没有识别到完整仓位：「恒生银行、涨跌幅 +0.44% 的一行」没能读全，请换一张更清晰的截图"_s);
+    EXPECT_EQ(Import::missingHoldingsNote({u"中信证券"_s}, true), u"更新时将用虚构示例替换「中信证券」"_s);
 }
 
 TEST(ScreenshotImport, theExampleAppliedSaysItWasMadeUp)
@@ -334,7 +416,7 @@ TEST(ScreenshotImport, theExampleAppliedSaysItWasMadeUp)
         {{aapl, row(u"旧仓"_s, u"sh600000"_s)}, "已用虚构示例替换旧仓位，并保留 1 条美股仓位"},
     };
     for (const auto &c : cases) {
-        const auto outcome = Import::applyOutcome(Import::exampleRows(), c.held, {}, true);
+        const auto outcome = Import::applyOutcome(Import::exampleRows(), c.held, {.example = true});
         ASSERT_TRUE(outcome && outcome->applied);
         EXPECT_EQ(outcome->message, QString::fromUtf8(c.message));
     }

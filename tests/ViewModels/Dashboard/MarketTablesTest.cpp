@@ -83,28 +83,36 @@ TEST(MarketDashboard, widthsFollowTheOfferedWidth)
 {
     struct Case {
         double offered;
-        double name, chart, content, table;
+        double name, chart, value, content, table;
     };
     const Case cases[] = {
-        {1000, 170, 300, 862, 1000},
-        {1300, 200, 360, 952, 1300},
-        {700, 150, 260, 802, 802},
+        // The columns take 862 of the 960 inside the summary's paddings; the last column the other 98.
+        {1000, 170, 300, 186, 960, 1000},
+        {1300, 200, 360, 396, 1260, 1300},
+        // 802 of columns: wider than 840 less the paddings, so the table is just as wide.
+        {840, 150, 260, 88, 802, 840},
+        {700, 150, 260, 88, 802, 802},
     };
     for (const Case &c : cases) {
         const MarketDashboard::Widths w = MarketDashboard::widths(c.offered);
         EXPECT_DOUBLE_EQ(w.nameWidth, c.name) << c.offered;
         EXPECT_DOUBLE_EQ(w.chartWidth, c.chart) << c.offered;
+        EXPECT_DOUBLE_EQ(w.positionValueWidth, c.value) << c.offered;
         EXPECT_DOUBLE_EQ(w.contentWidth, c.content) << c.offered;
         EXPECT_DOUBLE_EQ(w.tableWidth, c.table) << c.offered;
+        // The rows are drawn with those columns: they fill the content width.
+        EXPECT_DOUBLE_EQ(PositionRow::contentWidth(MarketDashboard::rowMetrics(w)), c.content) << c.offered;
     }
 }
 
 TEST(MarketDashboard, theIndexCardsKeepToTheTablesEdges)
 {
     using Band = PositionRow::Band;
-    // 980: a table of 852.6 rounds up to 853 and sits from 64 (63.5 rounded) to 917.
+    // 980: the table keeps to the summary strip's 20 px paddings, one column with it.
     const Band table = MarketDashboard::tableBand(980);
-    EXPECT_EQ(table, (Band{64, 853}));
+    EXPECT_EQ(table, (Band{20, 940}));
+    // Columns wider than the paddings leave: centred, or scrolling from the left edge.
+    EXPECT_EQ(MarketDashboard::tableBand(840), (Band{19, 802}));
     EXPECT_EQ(MarketDashboard::tableBand(700), (Band{0, 802}));
 
     struct Case {
@@ -114,16 +122,16 @@ TEST(MarketDashboard, theIndexCardsKeepToTheTablesEdges)
         int stripWidth;
     };
     const Case cases[] = {
-        // Spread over the table: (853 − 4 × 10) / 5 = 162.6 each, the last ending on its edge.
-        {5, 163, 917, 980},
-        {2, 422, 917, 980},
+        // Spread over the table: (940 − 4 × 10) / 5 = 180 each, the last ending on its edge.
+        {5, 180, 960, 980},
+        {2, 465, 960, 980},
         // Eight do not fit at 150: they keep 150 and run on, the strip scrolling to the same margin.
-        {8, 150, 64 + 7 * 160 + 150, 64 + 7 * 160 + 150 + (980 - 917)},
+        {8, 150, 20 + 7 * 160 + 150, 20 + 7 * 160 + 150 + (980 - 960)},
     };
     for (const Case &c : cases) {
         const QList<Band> cards = MarketDashboard::indexCardPlaces(c.count, table);
         ASSERT_EQ(cards.size(), c.count);
-        EXPECT_EQ(cards.first().left, 64) << c.count;
+        EXPECT_EQ(cards.first().left, 20) << c.count;
         EXPECT_EQ(cards.first().width, c.firstWidth) << c.count;
         EXPECT_EQ(cards.last().right(), c.lastRight) << c.count;
         for (qsizetype i = 1; i < cards.size(); ++i)

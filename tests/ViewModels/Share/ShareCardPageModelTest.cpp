@@ -1,5 +1,6 @@
 #include "ViewModels/Shell/MainViewModel.h"
 #include "ViewModels/Share/ShareCardPage.h"
+#include "ViewModels/Shared/Palette.h"
 #include "support/TestEnvironment.h"
 
 #include "ViewModels/MainViewTestSupport.h"
@@ -149,6 +150,7 @@ TEST_F(ShareCardPageModelTest, savesAPngIntoDownloadsAndASecondSaveInTheSameSeco
     const QString first = downloads + u"/豆丁伙伴-晒收益-20260309-100405.png"_s;
     ASSERT_TRUE(QFile::exists(first));
     EXPECT_EQ(page.shareFeedback(), u"已保存到「下载」文件夹"_s);
+    EXPECT_EQ(page.feedbackColor(), Palette::systemGreen());
     EXPECT_EQ(services.shown, QStringList{first});
     EXPECT_EQ(page.lastSavedFile(), first);
     QImageReader reader(first);
@@ -198,7 +200,7 @@ TEST_F(ShareCardPageModelTest, aFailedWriteSaysWhyAndRevealsNothing)
     page.saveShareCard();
     EXPECT_TRUE(page.shareFeedback().startsWith(u"保存失败："_s)) << page.shareFeedback().toStdString();
     EXPECT_GT(page.shareFeedback().size(), 5);
-    EXPECT_EQ(page.feedbackColor(), ShareCardPageModel::failureColor());
+    EXPECT_EQ(page.feedbackColor(), Palette::systemOrange());
     EXPECT_TRUE(services.shown.isEmpty());
     EXPECT_EQ(page.lastSavedFile(), QString());
 }

@@ -200,12 +200,14 @@ TEST(MainWindowGeometry, aPopoverGoesRightWhenThereIsRoomElseLeftAndStaysOnScree
         EXPECT_EQ(popoverFrame(anchor, card, area, 8), expected) << anchor.x();
 }
 
-TEST(MainWindowGeometry, thePetsHelpTipMovesOffTheOpenCards)
+TEST(MainWindowGeometry, thePetsHelpTipMovesOffThePetAndTheOpenCards)
 {
     const QSize tip(260, 22);
     const QRect middle(600, 300, 208, 220);
     const QRect rightCard(816, 350, 168, 120);
     const QRect leftCard(424, 350, 168, 120);
+    // The 116 px square in the middle of a compact window.
+    const auto petOf = [](const QRect &window) { return QRect(window.x() + 46, window.y() + 52, 116, 116); };
     struct Case {
         QRect window;
         QList<QRect> cards;
@@ -213,23 +215,50 @@ TEST(MainWindowGeometry, thePetsHelpTipMovesOffTheOpenCards)
         QPoint expected;
     };
     const Case cases[] = {
-        // No card, or one the tip leaves alone: where Qt put it.
-        {middle, {}, {706, 360}, {706, 360}},
+        // Covering neither the pet nor a card: where Qt put it.
+        {middle, {}, {706, 480}, {706, 480}},
         {middle, {rightCard}, {706, 490}, {706, 490}},
-        // Over the card on the right: drawn back to the window's side at the same height.
-        {middle, {rightCard}, {706, 360}, {548, 360}},
-        // Over the card on the left: pushed right of it.
-        {middle, {leftCard}, {500, 360}, {600, 360}},
-        // Cards on both sides: below them all.
+        // Over the pet under the pointer: below the window.
+        {middle, {}, {706, 360}, {706, 528}},
+        // Over a card too: drawn back beside it the tip would lie on the pet; below the window and the cards.
+        {middle, {rightCard}, {706, 360}, {706, 528}},
+        {middle, {leftCard}, {500, 360}, {500, 528}},
         {middle, {leftCard, rightCard}, {706, 360}, {706, 528}},
-        // At the start place no room beside the window is clear of the card on its left: below.
+        // A line clear of the card and of the pet: it stays on it.
+        {middle, {rightCard}, {520, 470}, {520, 470}},
+        {middle, {rightCard}, {706, 468}, {548, 468}},
+        // The start place, the card on the left: below.
         {{1198, 556, 208, 220}, {{1022, 606, 168, 120}}, {1180, 682}, {1180, 784}},
+        // The bottom-left corner, the card on the right: below, not over the pet's face at the screen's edge.
+        {{34, 556, 208, 220}, {{250, 606, 168, 120}}, {140, 682}, {140, 784}},
         // No room below either: above.
         {{600, 580, 208, 220}, {{424, 630, 168, 120}, {816, 630, 168, 120}}, {706, 640}, {706, 550}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(helpTipFrame({c.placedAt, tip}, c.window, c.cards, laptop, 8).topLeft(), c.expected)
+        EXPECT_EQ(helpTipFrame({c.placedAt, tip}, c.window, petOf(c.window), c.cards, laptop, 8).topLeft(), c.expected)
             << c.placedAt.x() << ',' << c.placedAt.y();
+}
+
+TEST(MainWindowGeometry, aToolbarTipLiesBesideTheColumnAtItsButtonsHeight)
+{
+    const QSize tip(120, 21);
+    const QRect column(1207, 536, 39, 101);
+    const QRect news(1212, 537, 29, 29);
+    const QRect debug(1212, 574, 25, 25);
+    // Right of the column when the screen has room, at the button's middle.
+    EXPECT_EQ(toolbarTipFrame(tip, news, column, {}, laptop, 8), QRect(1254, 541, 120, 21));
+    EXPECT_EQ(toolbarTipFrame(tip, debug, column, {}, laptop, 8), QRect(1254, 576, 120, 21));
+    // Otherwise left of it, over none of the other buttons.
+    const QRect narrow(0, 0, 1300, 800);
+    EXPECT_EQ(toolbarTipFrame(tip, debug, column, {}, narrow, 8), QRect(1079, 576, 120, 21));
+    // Left of it too when a card opened on the right lies there; still right when the card is on both.
+    const QRect cardRight(1256, 560, 168, 120);
+    EXPECT_EQ(toolbarTipFrame(tip, debug, column, {cardRight}, laptop, 8), QRect(1079, 576, 120, 21));
+    const QRect wide(1000, 560, 500, 120);
+    EXPECT_EQ(toolbarTipFrame(tip, debug, column, {wide}, laptop, 8), QRect(1254, 576, 120, 21));
+    // Kept inside the area at its top.
+    EXPECT_EQ(toolbarTipFrame(tip, QRect(1212, 0, 29, 29), QRect(1207, 0, 39, 101), {}, laptop, 8).topLeft(),
+              QPoint(1254, 25));
 }
 
 TEST(WindowResize, handlesFollowTheEdgesButLeaveTheTopOfTheSidesToTheDashboard)

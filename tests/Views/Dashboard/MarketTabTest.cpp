@@ -70,9 +70,9 @@ TEST_F(MarketTabTest, summaryCardsAndRowsShowTheStoresQuotes)
     EXPECT_EQ(accessibleName(cards[0]), u"上证指数，3365.98，+12.34  +0.37%"_s);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(cards[0])->role(), QAccessible::ListItem);
     EXPECT_EQ(cards[1]->look().color, view.lossColor());
-    // Two cards share the table's width, 853 from x = 64, with 10 between them.
-    EXPECT_EQ(cards[0]->geometry().left(), 64);
-    EXPECT_EQ(cards[1]->geometry().right() + 1, 64 + 853);
+    // Two cards share the table's width, 940 from x = 20, with 10 between them.
+    EXPECT_EQ(cards[0]->geometry().left(), 20);
+    EXPECT_EQ(cards[1]->geometry().right() + 1, 20 + 940);
     EXPECT_EQ(cards[1]->geometry().left() - cards[0]->geometry().right() - 1, 10);
 
     PositionRowView *moutai = tab.table()->rowView(held(0).id);
@@ -99,7 +99,7 @@ TEST_F(MarketTabTest, summaryCardsAndRowsShowTheStoresQuotes)
     render(u"market"_s);
 }
 
-TEST_F(MarketTabTest, theHeaderBandTheRowDividersAndTheIndexCardsShareOneLeftAndOneRightEdge)
+TEST_F(MarketTabTest, theSummaryTheIndexCardsTheHeaderBandAndTheRowDividersShareOneLeftAndOneRightEdge)
 {
     // Five holdings: more rows than the table shows, so the list's scroll bar takes its room.
     QList<Position> five = store.holdings().positions();
@@ -126,7 +126,8 @@ TEST_F(MarketTabTest, theHeaderBandTheRowDividersAndTheIndexCardsShareOneLeftAnd
         for (int x = 0; x < image.width(); ++x) {
             const int here = qGray(image.pixel(x, y));
             const int beside = qGray(image.pixel(x, y + away));
-            if (std::abs(here - beside) >= 3) {
+            // Two grey levels: at the right the panel above the header band is nearly as dark.
+            if (std::abs(here - beside) >= 2) {
                 first = first < 0 ? x : first;
                 last = x;
             }
@@ -153,8 +154,12 @@ TEST_F(MarketTabTest, theHeaderBandTheRowDividersAndTheIndexCardsShareOneLeftAnd
     // The rows keep to the band too, their columns under their titles.
     for (PositionRowView *row : tab.table()->rowViews())
         EXPECT_EQ(row->mapTo(&dashboard, QPoint()).x(), band.left());
-    EXPECT_EQ(origin.x() + 64, band.left());
-    EXPECT_EQ(band.width(), 853);
+    // One content column with the summary above: its total value on the left, its refresh button on the right.
+    EXPECT_EQ(tab.totalValueLabel()->mapTo(&dashboard, QPoint()).x(), band.left());
+    IconButton *refresh = tab.refreshButton();
+    EXPECT_EQ(refresh->mapTo(&dashboard, QPoint(refresh->width() - 1, 0)).x(), band.right());
+    EXPECT_EQ(origin.x() + 20, band.left());
+    EXPECT_EQ(band.width(), tab.width() - 40);
 }
 
 TEST_F(MarketTabTest, anIndexNameIsDrawnInOneFaceAndOneWeight)

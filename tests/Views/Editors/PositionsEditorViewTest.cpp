@@ -1,5 +1,6 @@
 #include "Foundation/Endpoints.h"
 #include "Foundation/Settings.h"
+#include "Platform/TextRecognition/BackgroundScreenshotRecognizer.h"
 #include "ViewModels/Editors/PositionsEditor.h"
 #include "ViewModels/Shared/MainViewSheets.h"
 #include "Store/PetStore.h"
@@ -20,7 +21,9 @@
 #include "fakes/FakeScreenshotRecognizer.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDataStream>
+#include <QPainter>
 #include <QFile>
 #include <QImageReader>
 #include <QDialogButtonBox>
@@ -37,6 +40,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
@@ -103,6 +110,10 @@ protected:
         settings = std::make_unique<Settings>(settingsPath());
         auto owned = std::make_unique<FakeScreenshotRecognizer>();
         recognizer = owned.get();
+        // Files are read as the program reads them; only the recognition is made up.
+        recognizer->reader = [this](QString path, CancellationToken cancellation) {
+            return fileReader->readScreenshot(std::move(path), std::move(cancellation));
+        };
         PetStoreServices services;
         services.screenshotRecognizer = std::move(owned);
         services.intradayTicksFile = dir.path() + u"/ticks.json"_s;
@@ -176,6 +187,8 @@ protected:
     FakeClock clock;
     QTemporaryDir dir;
     FakeHttpService service;
+    std::unique_ptr<BackgroundScreenshotRecognizer> fileReader =
+        std::make_unique<BackgroundScreenshotRecognizer>([] { return std::unique_ptr<TextRecognitionEngine>(); });
     std::unique_ptr<Settings> settings;
     std::unique_ptr<PetStore> store;
     FakeScreenshotRecognizer *recognizer = nullptr;
@@ -486,7 +499,8 @@ TEST_F(PositionsEditorViewTest, aDroppedImageIsRecognisedWhileBusyThenItsCodesAr
 
     const QString file = screenshotFile(u"持仓 截图.png"_s);
     ASSERT_TRUE(drop({QUrl(u"https://example.com/a.png"_s), QUrl::fromLocalFile(file)}));
-    ASSERT_EQ(recognizer->images.size(), 1) << "the local file was read, the web address never";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recognizer->images.size() == 1; }, 5000));
+    EXPECT_EQ(recognizer->files, QStringList{file}) << "the local file was read, the web address never";
     EXPECT_EQ(card->title(), u"已载入持仓截图"_s);
     EXPECT_EQ(card->actionText(), u"正在识别"_s) << "busy before recognition ends";
     EXPECT_EQ(card->statusText(), u"正在本机识别持仓截图…"_s);
@@ -512,7 +526,8 @@ TEST_F(PositionsEditorViewTest, onlyLocalFilesAreTakenAndAFileWithoutAPictureSay
 
     recognizer->answers.push_back({{rows({{u"贵州茅台"_s, 9000}}), std::nullopt}});
     ASSERT_TRUE(drop({QUrl::fromLocalFile(screenshotFile(u"a.png"_s))}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !import().isResolvingImportedSymbols(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return recognizer->images.size() == 1 && !import().isResolvingImportedSymbols(); }, 5000));
     const QImage shown = import().screenshot();
     ASSERT_EQ(import().importedPositions().size(), 1);
 
@@ -521,6 +536,7 @@ TEST_F(PositionsEditorViewTest, onlyLocalFilesAreTakenAndAFileWithoutAPictureSay
     text.write("not a picture");
     text.close();
     EXPECT_TRUE(drop({QUrl::fromLocalFile(text.fileName())})) << "taken: reading the file is the test";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !import().isReadingScreenshot(); }, 5000));
     EXPECT_EQ(import().screenshotImportMessage(), u"无法读取这张图片，请选择 PNG、JPG 或系统支持的图片格式"_s);
     EXPECT_FALSE(shown.isNull());
     EXPECT_TRUE(import().screenshot().isNull()) << "the earlier picture is not shown beside the error";
@@ -561,6 +577,7 @@ TEST_F(PositionsEditorViewTest, aPictureTooLargeToDecodeIsNamedSo)
     ASSERT_EQ(QImageReader(png.fileName()).size(), QSize(16000, 16000));
 
     EXPECT_TRUE(drop({QUrl::fromLocalFile(png.fileName())}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !import().isReadingScreenshot(); }, 5000));
     EXPECT_EQ(import().screenshotImportMessage(), u"图片太大，请截取持仓区域后再试"_s);
     EXPECT_EQ(recognizer->images.size(), 0);
 }
@@ -688,7 +705,9 @@ TEST_F(PositionsEditorViewTest, aNewerImportOrTheExampleTakesOverFromOneStillRec
     recognizer->answers.push_back({{rows({{u"新图"_s, 2}}), std::nullopt}, 1s});
     PositionScreenshotInput *card = editor->positionScreenshotInput();
     QCoro::Task<> first = card->importPositionScreenshot(QUrl::fromLocalFile(screenshotFile(u"old.png"_s)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return import().isRecognizingScreenshot(); }, 5000));
     QCoro::Task<> second = card->importPositionScreenshot(QUrl::fromLocalFile(screenshotFile(u"new.png"_s, Qt::black)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recognizer->images.size() == 2; }, 5000));
     clock.advance(1s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !import().isResolvingImportedSymbols() && searched().size() == 1; }, 5000));
     clock.advance(2s);
@@ -702,6 +721,7 @@ TEST_F(PositionsEditorViewTest, aNewerImportOrTheExampleTakesOverFromOneStillRec
     // The example loaded while a recognition runs: that import ends without a lookup.
     recognizer->answers.push_back({{rows({{u"又一张"_s, 3}}), std::nullopt}, 1s});
     QCoro::Task<> third = card->importPositionScreenshot(QUrl::fromLocalFile(screenshotFile(u"third.png"_s)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return import().isRecognizingScreenshot(); }, 5000));
     QTest::mouseClick(card->exampleButton(), Qt::LeftButton);
     EXPECT_EQ(card->actionText(), u"选择图片"_s) << "the example clears the screenshot and the busy state";
     clock.advance(1s);
@@ -709,6 +729,94 @@ TEST_F(PositionsEditorViewTest, aNewerImportOrTheExampleTakesOverFromOneStillRec
     EXPECT_EQ(searched().size(), 1);
     EXPECT_EQ(import().screenshotImportMessage(), u"这是虚构示例数据；可以体验更新流程，不会要求登录"_s);
     EXPECT_EQ(import().importedPositions().size(), 3);
+}
+
+TEST_F(PositionsEditorViewTest, closingTheSheetWhileAPictureIsRecognisedStopsItAndNoReviewArrives)
+{
+    open({});
+    recognizer->answers.push_back({{rows({{u"贵州茅台"_s, 9000}}), std::nullopt}, 5s});
+    PositionScreenshotInput *card = editor->positionScreenshotInput();
+    QCoro::Task<> running = card->importPositionScreenshot(QUrl::fromLocalFile(screenshotFile(u"a.png"_s)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return import().isRecognizingScreenshot(); }, 5000));
+    QTest::mouseClick(editor->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(import().isRecognizingScreenshot());
+    // The test's clock stands still: only a stop ends the recognition.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recognizer->cancelledRecognitions == 1; }, 2000))
+        << "stopped, not left to run";
+    QCoro::waitFor(std::move(running));
+    clock.advance(5s);
+    EXPECT_TRUE(import().importedPositions().isEmpty());
+    EXPECT_TRUE(searched().isEmpty());
+
+    reopen();
+    EXPECT_FALSE(editor->importedPositionsPreview()->isVisible());
+    EXPECT_EQ(editor->positionScreenshotInput()->title(), u"上传持仓截图"_s);
+    EXPECT_EQ(editor->positionScreenshotInput()->actionText(), u"选择图片"_s);
+}
+
+TEST_F(PositionsEditorViewTest, aFifoDroppedAsAPictureIsRefusedWithoutWaitingOnIt)
+{
+    open({});
+    const QByteArray fifo = QFile::encodeName(dir.path() + u"/holdings.png"_s);
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    // Whatever happens, nothing is left waiting on the FIFO once the test ends.
+    const auto release = qScopeGuard([&] {
+        const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    });
+    EXPECT_TRUE(drop({QUrl::fromLocalFile(QFile::decodeName(fifo))}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !import().isReadingScreenshot(); }, 5000)) << "refused, never waited on";
+    EXPECT_EQ(import().screenshotImportMessage(), u"无法读取这张图片，请选择 PNG、JPG 或系统支持的图片格式"_s);
+    EXPECT_TRUE(recognizer->images.isEmpty());
+}
+
+TEST_F(PositionsEditorViewTest, aPictureWhoseFileWasCutShortIsSaidWithItsRowsOrInTheirPlace)
+{
+    open({holding(u"中信证券"_s, u"sh600030"_s, 3000, 1)});
+    QImage page(600, 1200, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        for (int y = 40; y < page.height(); y += 80)
+            painter.fillRect(40, y, 400, 30, QColor(40, 40, 40));
+    }
+    const auto cutInHalf = [&](const char *format, const QString &name) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(page.save(&buffer, format));
+        QFile file(dir.path() + u'/' + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes.left(bytes.size() / 2)) > 0);
+        return file.fileName();
+    };
+
+    // A JPEG cut in half still decodes: its top half, and its rows come with the note.
+    recognizer->answers.push_back({{rows({{u"贵州茅台"_s, 9000}}), std::nullopt}});
+    ASSERT_TRUE(drop({QUrl::fromLocalFile(cutInHalf("JPEG", u"cut.jpg"_s))}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return import().importedPositions().size() == 1; }, 5000));
+    ImportedPositionsPreview *review = editor->importedPositionsPreview();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(review->incompleteText(),
+              u"图片不完整（文件没有传完），只读到了上面一部分：缺的行没有列入，其余已持有的仓位更新时原样保留"_s);
+    EXPECT_TRUE(review->missingHoldingsText().isEmpty()) << "the part lost may have shown 中信证券";
+    EXPECT_FALSE(import().screenshot().isNull());
+    editor->grab().save(QCoreApplication::applicationDirPath()
+                        + u"/positions-editor-review-incomplete-offscreen.png"_s);
+
+    // A PNG cut in half gives no picture: said instead of "not a picture".
+    ASSERT_TRUE(drop({QUrl::fromLocalFile(cutInHalf("PNG", u"cut.png"_s))}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !import().isReadingScreenshot(); }, 5000));
+    EXPECT_EQ(import().screenshotImportMessage(), u"图片不完整（文件没有传完），请换一张完整的原图"_s);
+    EXPECT_EQ(import().importedPositions().size(), 1) << "the review under way stays";
+
+    // Whole files say nothing of the kind.
+    recognizer->answers.push_back({{rows({{u"五粮液"_s, 800}}), std::nullopt}});
+    ASSERT_TRUE(drop({QUrl::fromLocalFile(screenshotFile(u"whole.png"_s))}));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return recognizer->images.size() == 2 && !import().isRecognizingScreenshot(); }, 5000));
+    EXPECT_TRUE(review->incompleteText().isEmpty());
+    EXPECT_EQ(review->missingHoldingsText(), u"截图里没有「中信证券」，更新时将删除"_s);
 }
 
 // ---- The review ----
@@ -876,6 +984,7 @@ TEST_F(PositionsEditorViewTest, theExampleIsSaidToBeMadeUpBeforeAndAfterItReplac
     open({citic});
     QTest::mouseClick(editor->positionScreenshotInput()->exampleButton(), Qt::LeftButton);
     ImportedPositionsPreview *review = editor->importedPositionsPreview();
+    EXPECT_EQ(review->missingHoldingsText(), u"更新时将用虚构示例替换「中信证券」"_s) << "no screenshot was read";
     QTest::mouseClick(review->applyButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return review->removalConfirmation(); }, 5000));
     SheetConfirmation *question = review->removalConfirmation();
@@ -888,7 +997,7 @@ TEST_F(PositionsEditorViewTest, theExampleIsSaidToBeMadeUpBeforeAndAfterItReplac
     EXPECT_EQ(editor->positionScreenshotInput()->statusText(), u"已用虚构示例替换旧仓位"_s);
 }
 
-TEST_F(PositionsEditorViewTest, rowsSharingAUSCodeAreNamedAndKeepTheApplyOffUntilCorrected)
+TEST_F(PositionsEditorViewTest, rowsSharingACodeAreNamedAndKeepTheApplyOffUntilCorrected)
 {
     open({});
     import().setImportedPositions({holding(u"苹果公司"_s, u"usAAPL"_s, 2100, 0.5), holding(u"苹果"_s, u"aapl"_s, 900, 0.5),
@@ -910,6 +1019,11 @@ TEST_F(PositionsEditorViewTest, rowsSharingAUSCodeAreNamedAndKeepTheApplyOffUnti
     retype(review->cards()[1]->symbolField(), u"usAPLE"_s);
     EXPECT_TRUE(review->sharedCodesText().isEmpty());
     EXPECT_TRUE(review->applyButton()->isEnabled());
+
+    // An A-share code twice would write one holding twice.
+    retype(review->cards()[1]->symbolField(), u"600519"_s);
+    EXPECT_EQ(review->sharedCodesText(), u"「苹果、贵州茅台」的代码都是 sh600519，请改正后再更新"_s);
+    EXPECT_FALSE(review->applyButton()->isEnabled());
 }
 
 TEST_F(PositionsEditorViewTest, theHeaderMessageFollowsTheRowsAndIsShownWhole)
@@ -968,6 +1082,29 @@ TEST_F(PositionsEditorViewTest, theReviewNamesTheRowsTheScreenshotShowsButCouldN
     QTest::mouseClick(review->discardButton(), Qt::LeftButton);
     EXPECT_TRUE(import().unreadScreenshotRows().isEmpty());
     EXPECT_TRUE(review->unreadRowsText().isEmpty());
+}
+
+TEST_F(PositionsEditorViewTest, aHeldStockTheScreenshotShowsOnlyAmongItsUnreadRowsIsNeverListedForDeletion)
+{
+    const Position bank = holding(u"招商银行"_s, u"sh600036"_s, 800, 0.4);
+    const Position citic = holding(u"中信证券"_s, u"sh600030"_s, 3000, 1);
+    open({bank, citic});
+    import().setImportedPositions({holding(u"贵州茅台"_s, u"sh600519"_s, 9000, 1)});
+    import().setUnreadScreenshotRows({u"招商银行"_s});
+    ImportedPositionsPreview *review = editor->importedPositionsPreview();
+    EXPECT_EQ(review->missingHoldingsText(), u"截图里没有「中信证券」，更新时将删除"_s);
+    EXPECT_EQ(review->unreadRowsText(), u"截图里还有 1 行没能读全，没有列入：招商银行。已持有的「招商银行」更新时原样保留。"
+                                        u"可换一张更清晰的截图，或更新后手动添加"_s);
+
+    QTest::mouseClick(review->applyButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return review->removalConfirmation(); }, 5000));
+    EXPECT_EQ(review->removalConfirmation()->questionLabel()->text(), u"删除 1 条持仓？"_s);
+    QTest::mouseClick(review->removalConfirmation()->confirmButton(), Qt::LeftButton);
+    QStringList names;
+    for (const Position &position : positions())
+        names.append(position.name);
+    EXPECT_EQ(names, (QStringList{u"贵州茅台"_s, u"招商银行"_s}));
+    EXPECT_EQ(positions()[1], bank);
 }
 
 TEST_F(PositionsEditorViewTest, discardingEndsTheReviewAndClearsTheCard)

@@ -1,9 +1,11 @@
+#include "ViewModels/Dashboard/DashboardFrame.h"
 #include "ViewModels/Shell/DragWalk.h"
 #include "ViewModels/Shell/MainWindowGeometry.h"
 #include "ViewModels/Shared/MarketFormatting.h"
 #include "Views/Pet/AnimatedTallypupView.h"
 #include "Views/Pet/ReturnLockIndicator.h"
 #include "Views/Compact/CompactNewsCard.h"
+#include "Views/Dashboard/DashboardTabStrip.h"
 #include "Views/Dashboard/DashboardTopBar.h"
 #include "Views/Dashboard/DashboardView.h"
 #include "Views/Dashboard/MarketDashboardView.h"
@@ -404,14 +406,20 @@ TEST_F(MainViewTest, theNewsCardOpensBesideThePetAndKeepsItsTopAsItemsGo)
         items.append(StockNews{u"cls-%1"_s.arg(i), u"快讯"_s, u"第%1条"_s.arg(i), QString(), std::nullopt, QDateTime(), false});
     store.news().setNewsItems(items);
     CompactNewsCard *card = compact().newsCard();
-    // The default place, bottom right, and one in the screen's top-left corner.
-    for (const QPoint place : {Geometry::defaultCompactFrame(main->size(), area()).topLeft(), area().topLeft()}) {
+    // The default place, bottom right, and the screen's other corners: the
+    // card keeps its margin (its window with the shadow) on the screen.
+    const QRect screen = area();
+    const QSize pet = main->size();
+    const QPoint places[] = {Geometry::defaultCompactFrame(pet, screen).topLeft(), screen.topLeft(),
+                             QPoint(screen.right() + 1 - pet.width(), screen.top()),
+                             QPoint(screen.left(), screen.bottom() + 1 - pet.height())};
+    for (const QPoint place : places) {
         main->move(place);
         main->model().hover().updateCompactPetHover(true);
         compact().toolbar()->newsButton()->click();
         ASSERT_TRUE(card->isVisible());
         EXPECT_FALSE(card->cardGeometry().intersects(main->geometry()));
-        EXPECT_TRUE(area().contains(card->cardGeometry()));
+        EXPECT_TRUE(screen.contains(card->geometry())) << "pet at " << place.x() << ',' << place.y();
         main->model().hover().setShowingNews(false);
     }
 
@@ -427,14 +435,44 @@ TEST_F(MainViewTest, theNewsCardOpensBesideThePetAndKeepsItsTopAsItemsGo)
     EXPECT_EQ(card->cardGeometry().topLeft(), before.topLeft()) << "the next row's hide button stays under the pointer";
 }
 
-TEST_F(MainViewTest, escapeClosesTheNewsCard)
+TEST_F(MainViewTest, escapeClosesTheNewsCardOnlyOnceTheCardHasTheKeyboard)
 {
     main->model().hover().updateCompactPetHover(true);
     compact().toolbar()->newsButton()->click();
-    ASSERT_TRUE(compact().newsCard()->isVisible());
+    CompactNewsCard *card = compact().newsCard();
+    ASSERT_TRUE(card->isVisible());
+    EXPECT_FALSE(card->hasKeyboard()) << "opening the card takes no keyboard";
+    // Escape meant for another window, the pet's own included, is left to it.
     QTest::keyClick(main.get(), Qt::Key_Escape);
+    EXPECT_TRUE(card->isVisible());
+    // Clicked into where it has no control, the card takes the keyboard; its Escape closes it.
+    const QRect inside = card->cardGeometry().translated(-card->pos());
+    QTest::mouseClick(card, Qt::LeftButton, {}, inside.topLeft() + QPoint(5, 15));
+    ASSERT_TRUE(QTest::qWaitFor([card] { return card->hasKeyboard(); }, 2000));
+    QTest::keyClick(card, Qt::Key_Escape);
     EXPECT_FALSE(main->model().hover().showingNews());
-    EXPECT_FALSE(compact().newsCard()->isVisible());
+    EXPECT_FALSE(card->isVisible());
+}
+
+TEST_F(MainViewTest, theGrowingDashboardShowsItsPanelAloneUntilItHasItsSize)
+{
+    WindowFrameAnimation::setEnabled(true);
+    main->toggleExpanded(true);
+    DashboardView *dashboard = main->expandedView();
+    ASSERT_TRUE(dashboard->isVisible());
+    // On the way from the pet's size it passes the small window's: no layout shows before the final one.
+    EXPECT_TRUE(dashboard->isGrowing());
+    EXPECT_FALSE(dashboard->topBar()->isVisible());
+    EXPECT_FALSE(dashboard->tabStrip()->isVisible());
+    EXPECT_EQ(dashboard->content(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([dashboard] { return !dashboard->isGrowing(); }, 2000));
+    // Grown, the layout of the size it has.
+    EXPECT_EQ(main->geometry(), Geometry::expandedTargetFrame({980, 700}, area()));
+    EXPECT_EQ(dashboard->usesPeekLayout(), DashboardFrame::usesPeekLayout(QSizeF(dashboard->size())));
+    EXPECT_TRUE(dashboard->topBar()->isVisible());
+    EXPECT_EQ(dashboard->tabStrip()->isVisible(), !dashboard->usesPeekLayout());
+    ASSERT_NE(dashboard->content(), nullptr);
+    EXPECT_TRUE(dashboard->content()->isVisible());
 }
 
 TEST_F(MainViewTest, thePetsHelpShowsBesideAnOpenCardWithoutCoveringIt)
@@ -464,7 +502,9 @@ TEST_F(MainViewTest, thePetsHelpShowsBesideAnOpenCardWithoutCoveringIt)
     QWidget *help = askForHelp();
     ASSERT_NE(help, nullptr);
     EXPECT_FALSE(help->geometry().intersects(compact().positionsCard()->cardGeometry()));
-    EXPECT_TRUE(help->geometry().intersects(main->geometry())) << "the help stays by the pet";
+    const QRect pet(compact().mapToGlobal(compact().petSquare().topLeft()), compact().petSquare().size());
+    EXPECT_FALSE(help->geometry().intersects(pet)) << "the help leaves the pet in sight";
+    EXPECT_TRUE(help->geometry().intersects(main->geometry().adjusted(-20, -20, 20, 20))) << "the help stays by the pet";
 
     main->model().hover().setHoveringCompact(false);
     main->model().hover().setShowingNews(true);

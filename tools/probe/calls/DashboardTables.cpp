@@ -84,6 +84,7 @@ const Registrar registrar{{
              places.append(QJsonArray{card.left, card.width});
          return QJsonObject{{u"nameWidth"_s, w.nameWidth},
                             {u"chartWidth"_s, w.chartWidth},
+                            {u"positionValueWidth"_s, w.positionValueWidth},
                             {u"contentWidth"_s, w.contentWidth},
                             {u"tableWidth"_s, w.tableWidth},
                             {u"tableLeft"_s, table.left},

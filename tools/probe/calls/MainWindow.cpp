@@ -35,6 +35,17 @@ QRect rect(const QJsonObject &arguments, QLatin1StringView key)
     return rectFrom(object(arguments, key));
 }
 
+QList<QRect> rects(const QJsonObject &arguments, QLatin1StringView key)
+{
+    QList<QRect> out;
+    for (const QJsonValue &entry : array(arguments, key)) {
+        if (!entry.isObject())
+            throw Error(u"every entry of \""_s + QString(key) + u"\" must be a rectangle"_s);
+        out.append(rectFrom(entry.toObject()));
+    }
+    return out;
+}
+
 QSize size(const QJsonObject &arguments, QLatin1StringView key)
 {
     const QJsonObject s = object(arguments, key);
@@ -161,17 +172,20 @@ const Registrar registrar{{
                                             rect(arguments, "area"_L1), whole(arguments, "gap"_L1)));
      }},
     {u"MainWindow.helpTipFrame"_s,
-     u"Where the pet's help tooltip goes, first placed at tip, so that it covers none of the open cards"_s,
-     uR"({"tip":{"x":706,"y":360,"width":260,"height":22},"window":{"x":600,"y":300,"width":208,"height":220},"cards":[{"x":816,"y":350,"width":168,"height":120}],"area":{"x":0,"y":25,"width":1440,"height":795},"gap":8})"_s,
+     u"Where the pet's help tooltip goes, first placed at tip, so that it covers neither the pet nor the open cards"_s,
+     uR"({"tip":{"x":706,"y":360,"width":260,"height":22},"window":{"x":600,"y":300,"width":208,"height":220},"pet":{"x":646,"y":352,"width":116,"height":116},"cards":[{"x":816,"y":350,"width":168,"height":120}],"area":{"x":0,"y":25,"width":1440,"height":795},"gap":8})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
-         QList<QRect> cards;
-         for (const QJsonValue &card : array(arguments, "cards"_L1)) {
-             if (!card.isObject())
-                 throw Error(u"every entry of \"cards\" must be a rectangle"_s);
-             cards.append(rectFrom(card.toObject()));
-         }
-         return json(Geometry::helpTipFrame(rect(arguments, "tip"_L1), rect(arguments, "window"_L1), cards,
+         return json(Geometry::helpTipFrame(rect(arguments, "tip"_L1), rect(arguments, "window"_L1),
+                                            rect(arguments, "pet"_L1), rects(arguments, "cards"_L1),
                                             rect(arguments, "area"_L1), whole(arguments, "gap"_L1)));
+     }},
+    {u"MainWindow.toolbarTipFrame"_s,
+     u"Where a compact toolbar button's tooltip goes: beside the column of buttons at the button's height, off the open cards"_s,
+     uR"({"tip":{"width":120,"height":21},"button":{"x":1212,"y":574,"width":25,"height":25},"column":{"x":1207,"y":536,"width":39,"height":101},"cards":[],"area":{"x":0,"y":0,"width":1280,"height":800},"gap":8})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         return json(Geometry::toolbarTipFrame(size(arguments, "tip"_L1), rect(arguments, "button"_L1),
+                                               rect(arguments, "column"_L1), rects(arguments, "cards"_L1),
+                                               rect(arguments, "area"_L1), whole(arguments, "gap"_L1)));
      }},
     {u"WindowResize.regionAt"_s, u"The resize handle under a point of the expanded window, and its rectangle"_s,
      uR"({"point":{"x":3,"y":3},"size":{"width":980,"height":700}})"_s,

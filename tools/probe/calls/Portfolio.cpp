@@ -355,13 +355,18 @@ Probe::Registrar registrar{
          }));
      }},
     {u"PriceAlertRules.decodeReadable"_s,
-     u"What the store reads of a stored array: the rules that decode, and how many did not."_s,
-     uR"({"rules":[{"positionID":"F0000000-0000-4000-8000-000000000000","lowerPrice":1,"upperPrice":2,"isEnabled":true},{"positionID":"10000000-0000-4000-8000-000000000000","lowerPrice":3,"upperPrice":4}]})"_s,
+     u"What the store reads of a stored array: the rules that decode, how many did not, and the holding each of "
+     u"those still names (null when none)."_s,
+     uR"({"rules":[{"positionID":"F0000000-0000-4000-8000-000000000000","lowerPrice":1,"upperPrice":2,"isEnabled":true},{"positionIE":"10000000-0000-4000-8000-000000000000","lowerPrice":3,"upperPrice":4,"isEnabled":true}]})"_s,
      [](const QJsonObject &a) {
          return QJsonValue(decoded(u"rules"_s, [&] {
              const PriceAlertRules::Readable readable = PriceAlertRules::decodeReadable(Json::compact(array(a, "rules"_L1)));
+             QJsonArray setAside;
+             for (const QUuid &id : readable.setAside)
+                 setAside.append(id.isNull() ? QJsonValue() : QJsonValue(Identifiers::uuidText(id)));
              return QJsonObject{{u"rules"_s, Json::parseArray(PriceAlertRules::encode(readable.rules))},
-                                {u"unreadable"_s, readable.unreadable}};
+                                {u"unreadable"_s, readable.unreadable},
+                                {u"setAside"_s, setAside}};
          }));
      }},
     {u"WatchIndex.decode"_s, u"A stored watched index, or an error."_s, uR"({"record":{"symbol":"hkHSI","name":"恒生指数"}})"_s,

@@ -119,13 +119,14 @@ const Registrar registrar{{
      uR"({"hits":3})"_s,
      [](const QJsonObject &arguments) -> QJsonValue { return StockSearchPanel::listHeight(qsizetype(integer(arguments, "hits"_L1))); }},
     {u"ScreenshotIntake.look"_s,
-     u"The screenshot card for the import's state: title, pill, busy, the status line's message (null: the default hint) and the accent's opacities"_s,
-     uR"({"hasScreenshot":true,"isDropTargeted":false,"isRecognizingScreenshot":false,"isResolvingImportedSymbols":false,"screenshotImportMessage":"图片识别失败，请换一张更清晰的原图","hasImportedRows":false})"_s,
+     u"The screenshot card for the import's state: title, pill, busy (reading the file, recognising or resolving codes), the status line's message (null: the default hint) and the accent's opacities"_s,
+     uR"({"hasScreenshot":true,"isDropTargeted":false,"isReadingScreenshot":false,"isRecognizingScreenshot":false,"isResolvingImportedSymbols":false,"screenshotImportMessage":"图片识别失败，请换一张更清晰的原图","hasImportedRows":false})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          const ScreenshotIntake::Look look = ScreenshotIntake::look(
              {boolean(arguments, "hasScreenshot"_L1), boolean(arguments, "isDropTargeted"_L1),
               boolean(arguments, "isRecognizingScreenshot"_L1), boolean(arguments, "isResolvingImportedSymbols"_L1),
-              optionalString(arguments, "screenshotImportMessage"_L1), boolean(arguments, "hasImportedRows"_L1)});
+              optionalString(arguments, "screenshotImportMessage"_L1), boolean(arguments, "hasImportedRows"_L1),
+              boolean(arguments, "isReadingScreenshot"_L1)});
          return QJsonObject{{u"title"_s, look.title},
                             {u"pillText"_s, look.pillText},
                             {u"isBusy"_s, look.isBusy},
@@ -146,10 +147,14 @@ const Registrar registrar{{
          return optional(ScreenshotIntake::localFile(urls));
      }},
     {u"ImportReview.view"_s,
-     u"The review panel for imported rows and the current holdings: row count, missing-code count and warning, whether the message is orange, the apply title (while codes are matched, or an apply waits for typed codes' names), and the holdings no row stands for"_s,
-     uR"({"rows":[{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"贵州茅台","value":9000,"change":1,"symbol":"sh600519"},{"id":"8F9619FF-8B86-D011-B42D-00C04FC964FF","name":"五粮液","value":1,"change":1,"symbol":" "}],"positions":[{"id":"7F9619FF-8B86-D011-B42D-00C04FC964FF","name":"中信证券","value":3000,"change":0.5,"symbol":"sh600030"}],"isResolvingImportedSymbols":false,"isWaitingForNames":false})"_s,
+     u"The review panel for imported rows and the current holdings: row count, missing-code count and warning, whether the message is orange, the apply title (while codes are matched, or an apply waits for typed codes' names), the holdings no row stands for that applying removes, and those it keeps because the screenshot shows them among the rows it could not read whole (\"unreadRows\", optional)"_s,
+     uR"({"rows":[{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"贵州茅台","value":9000,"change":1,"symbol":"sh600519"},{"id":"8F9619FF-8B86-D011-B42D-00C04FC964FF","name":"五粮液","value":1,"change":1,"symbol":" "}],"positions":[{"id":"7F9619FF-8B86-D011-B42D-00C04FC964FF","name":"中信证券","value":3000,"change":0.5,"symbol":"sh600030"},{"id":"9F9619FF-8B86-D011-B42D-00C04FC964FF","name":"招商银行","value":800,"change":0.4,"symbol":"sh600036"}],"unreadRows":["招商银行"],"isResolvingImportedSymbols":false,"isWaitingForNames":false})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          const QList<Position> rows = positions(arguments, "rows"_L1);
+         const QList<Position> held = positions(arguments, "positions"_L1);
+         QStringList unread;
+         for (const QJsonValue &value : arguments.value("unreadRows"_L1).toArray())
+             unread.append(value.toString());
          const int missing = ImportReview::missingCodeCount(rows);
          return QJsonObject{
              {u"rowCount"_s, ImportReview::rowCountText(rows.size())},
@@ -158,7 +163,8 @@ const Registrar registrar{{
              {u"messageIsWarning"_s, ImportReview::messageIsWarning(rows)},
              {u"applyTitle"_s, ImportReview::applyTitle(boolean(arguments, "isResolvingImportedSymbols"_L1),
                                                                 boolean(arguments, "isWaitingForNames"_L1))},
-             {u"missingHoldings"_s, QJsonArray::fromStringList(ImportReview::missingHoldingNames(rows, positions(arguments, "positions"_L1)))},
+             {u"missingHoldings"_s, QJsonArray::fromStringList(ImportReview::missingHoldingNames(rows, held, unread))},
+             {u"keptHoldings"_s, QJsonArray::fromStringList(ImportReview::keptHoldingNames(rows, held, unread))},
          };
      }},
 }};

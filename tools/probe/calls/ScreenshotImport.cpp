@@ -41,6 +41,12 @@ QStringList strings(const QJsonObject &arguments, QLatin1StringView key)
     return out;
 }
 
+// An optional list of names: none when absent.
+QStringList optionalStrings(const QJsonObject &arguments, QLatin1StringView key)
+{
+    return arguments.contains(key) ? strings(arguments, key) : QStringList();
+}
+
 const Registrar registrar{{
     {u"ScreenshotImport.normalizedSecurityName"_s,
      u"A security name lower-cased without white space, middle dots, underscores, dashes and brackets"_s,
@@ -79,11 +85,12 @@ const Registrar registrar{{
          return match ? QJsonValue(match->encode()) : QJsonValue(QJsonValue::Null);
      }},
     {u"ScreenshotImport.missingFromRows"_s,
-     u"The held holdings that applying the reviewed rows removes (those no row stands for, other than US ones), with the review's note"_s,
-     uR"({"rows":[{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"贵州茅台","value":9000,"change":1,"symbol":"SH600519"}],"positions":[{"id":"7F9619FF-8B86-D011-B42D-00C04FC964FF","name":"中信证券","value":3000,"change":0.5,"symbol":"sh600030"},{"id":"9F9619FF-8B86-D011-B42D-00C04FC964FF","name":"贵州茅台","value":8000,"change":1,"symbol":"sh600519"}]})"_s,
+     u"The held holdings that applying the reviewed rows removes (those no row stands for, other than US ones and those the screenshot shows among the rows it could not read whole, \"unreadRows\", optional), with the review's note"_s,
+     uR"({"rows":[{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"贵州茅台","value":9000,"change":1,"symbol":"SH600519"}],"positions":[{"id":"7F9619FF-8B86-D011-B42D-00C04FC964FF","name":"中信证券","value":3000,"change":0.5,"symbol":"sh600030"},{"id":"9F9619FF-8B86-D011-B42D-00C04FC964FF","name":"贵州茅台","value":8000,"change":1,"symbol":"sh600519"},{"id":"8F9619FF-8B86-D011-B42D-00C04FC964FF","name":"招商银行","value":800,"change":0.4,"symbol":"sh600036"}],"unreadRows":["招商银行"]})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          const QList<Position> missing = Import::missingFromRows(positions(arguments, "rows"_L1),
-                                                                 positions(arguments, "positions"_L1));
+                                                                 positions(arguments, "positions"_L1),
+                                                                 optionalStrings(arguments, "unreadRows"_L1));
          QStringList names;
          for (const Position &position : missing)
              names.append(position.name);
@@ -92,17 +99,18 @@ const Registrar registrar{{
                                                           : QJsonValue(Import::missingHoldingsNote(names))}};
      }},
     {u"ScreenshotImport.applyPreservingUS"_s,
-     u"The holdings after applying reviewed rows (the rows, which take a matched holding's id, quantity and cost, then the held US holdings no row names; every other holding goes), with the status text; rows without a code block it"_s,
+     u"The holdings after applying reviewed rows (the rows, which take a matched holding's id, quantity and cost, then the held US holdings no row names and the holdings the screenshot shows among the rows it could not read whole, \"unreadRows\", optional; every other holding goes), with the status text; rows without a code block it"_s,
      uR"({"rows":[{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"甲股份","value":5200,"change":1.2,"symbol":" SH600001 "},{"id":"8F9619FF-8B86-D011-B42D-00C04FC964FF","name":"苹果","value":1,"change":1,"symbol":"aapl"}],"positions":[{"id":"7F9619FF-8B86-D011-B42D-00C04FC964FF","name":"甲股份","value":5000,"change":0.5,"symbol":"sh600001","quantity":100,"costPrice":10},{"id":"9F9619FF-8B86-D011-B42D-00C04FC964FF","name":"苹果","value":2000,"change":-1,"symbol":"usAAPL"}]})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          const QList<Position> rows = positions(arguments, "rows"_L1);
          const QStringList missing = Import::namesWithoutCode(rows);
          if (!missing.isEmpty())
              return QJsonObject{{u"applied"_s, false}, {u"message"_s, Import::missingCodesMessage(missing)}};
-         const Import::Applied applied = Import::applyPreservingUS(rows, positions(arguments, "positions"_L1));
+         const Import::Applied applied = Import::applyPreservingUS(rows, positions(arguments, "positions"_L1),
+                                                                   optionalStrings(arguments, "unreadRows"_L1));
          return QJsonObject{{u"applied"_s, true},
                             {u"positions"_s, Json::parseArray(Positions::encode(applied.positions))},
-                            {u"message"_s, Import::appliedMessage(applied.keptUSCount)}};
+                            {u"message"_s, Import::appliedMessage(applied.keptUSCount, applied.keptUnreadCount)}};
      }},
     {u"SecurityCodeResolution.searchQueries"_s,
      u"The search queries for a recognised name: trimmed, without separators, and cut before ETF/LOF/基金"_s,

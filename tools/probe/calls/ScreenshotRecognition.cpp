@@ -4,11 +4,13 @@
 #include "ProbeRegistry.h"
 
 #include "Foundation/Numbers.h"
-#include "Platform/TextRecognition/PpOcrEngine.h"
-#include "Platform/TextRecognition/ScreenshotImage.h"
+#include "Platform/Plugins/PluginServices.h"
 #include "Store/Import/PositionScreenshotOCR.h"
 #include "Store/Import/ScreenshotHeader.h"
+#include "Store/Import/ScreenshotImport.h"
 #include "Store/Import/ScreenshotRows.h"
+
+#include <QCoroTask>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace Probe;
@@ -200,11 +202,40 @@ QJsonValue layout(const QJsonObject &arguments)
     return result;
 }
 
-// One engine for the probe's life: loading the models is the slow part.
-PpOcrEngine &engine()
+// The program's recogniser, its module loaded as the program loads it, for
+// the probe's life: loading the models is the slow part. Outside an installed
+// tree the module and the models are the build's, unless the caller's
+// TALLYPUP_PLUGIN_DIR or TALLYPUP_OCR_MODEL_DIR say otherwise.
+BackgroundScreenshotRecognizer &recognizer()
 {
-    static PpOcrEngine engine(QStringLiteral(TALLYPUP_OCR_MODEL_SOURCE_DIR));
-    return engine;
+    static const std::unique_ptr<BackgroundScreenshotRecognizer> made = [] {
+        if (qEnvironmentVariableIsEmpty("TALLYPUP_PLUGIN_DIR"))
+            qputenv("TALLYPUP_PLUGIN_DIR", TALLYPUP_BUILD_MODULE_DIR);
+        if (qEnvironmentVariableIsEmpty("TALLYPUP_OCR_MODEL_DIR"))
+            qputenv("TALLYPUP_OCR_MODEL_DIR", TALLYPUP_OCR_MODEL_SOURCE_DIR);
+        return makeScreenshotRecognizer();
+    }();
+    return *made;
+}
+
+QJsonValue recognizedFile(const QJsonObject &arguments)
+{
+    const QString path = string(arguments, "path"_L1);
+    const ScreenshotPicture picture = QCoro::waitFor(recognizer().readScreenshot(path, {}));
+    if (picture.image.isNull()) {
+        throw Error(u"cannot read "_s + path + u": "_s
+                    + (picture.tooLarge     ? ScreenshotImport::tooLargeMessage()
+                       : picture.incomplete ? ScreenshotImport::incompleteMessage()
+                                            : ScreenshotImport::unreadableMessage()));
+    }
+    const ScreenshotRecognition recognition = QCoro::waitFor(recognizer().recognizePositions(picture.image, {}));
+    if (recognition.error)
+        throw Error(u"recognition failed: "_s + *recognition.error);
+    const ScreenshotImport::ReviewRows review =
+        ScreenshotImport::reviewRows(recognition.positions, recognition.unreadRows);
+    return QJsonObject{{u"positions"_s, rows(review.rows)},
+                       {u"unreadRows"_s, QJsonArray::fromStringList(review.unreadRows)},
+                       {u"incomplete"_s, picture.incomplete}};
 }
 
 const Registrar registrar{{
@@ -259,18 +290,9 @@ const Registrar registrar{{
          return optional(PositionScreenshotOCR::marketNumber(string(arguments, "text"_L1)));
      }},
     {u"PositionScreenshotOCR.recognizeFile"_s,
-     u"The holdings (name, value, change) the import takes from an image file, read by the recogniser as the program reads a dropped screenshot; a relative path is from the current folder; an error when the file cannot be read as an image or recognition fails"_s,
+     u"An image file as the import takes it from a dropped screenshot, read and recognised as the program does (only a regular file is opened, the same decode, the recogniser's module loaded the same way, TALLYPUP_OCR_MODEL_DIR honoured): the holdings (name, value, change), the rows it could not read whole (\"unreadRows\") and whether the file's data ends before its picture does (\"incomplete\"); a relative path is from the current folder; an error when the file gives no picture or recognition fails"_s,
      uR"({"path":"tests/data/ocr/dark-one-line-rows.png"})"_s,
-     [](const QJsonObject &arguments) -> QJsonValue {
-         const QString path = string(arguments, "path"_L1);
-         const ScreenshotImage::Read file = ScreenshotImage::read(path);
-         if (file.image.isNull())
-             throw Error(u"cannot read "_s + path + u": "_s + file.error);
-         const RecognizedText text = engine().recognize(ScreenshotImage::prepared(file.image), [] { return false; });
-         if (text.error)
-             throw Error(u"recognition failed: "_s + *text.error);
-         return rows(PositionScreenshotOCR::positions(text.fragments));
-     }},
+     recognizedFile},
 }};
 
 } // namespace
