@@ -14,8 +14,17 @@ namespace {
 
 constexpr auto kUnicode = QRegularExpression::UseUnicodePropertiesOption;
 
-// The one sign set of every figure and percentage.
-const QString kSigns = uR"([+\-−—–‒‐‑－﹣＋])"_s;
+// The one sign set of every figure and percentage: isSign() and the figure
+// pattern's class both read it.
+constexpr QStringView kSignCharacters = u"+-−—–‒‐‑－﹣＋";
+
+QString signClass()
+{
+    QString set = u"["_s;
+    for (const QChar c : kSignCharacters)
+        set += c == u'-' ? u"\\-"_s : QString(c);
+    return set + u"]"_s;
+}
 
 // A figure with what belongs to it: a currency before or after it, a sign, a
 // code's market after it, a unit, a percent sign, "股" or "份" after a count.
@@ -23,7 +32,7 @@ const QRegularExpression &figurePattern()
 {
     static const QRegularExpression pattern(
         uR"((?:(?<pre>(?:HK|US)\$|HKD|USD|CNY|RMB|[$¥￥]|港元|美元|港币|港幣|人民币)\s?)?)"_s
-        + u"(?:(?<sign>"_s + kSigns + uR"()\s?)?(?<pre2>(?:HK|US)\$|[$¥￥])?)"_s
+        + u"(?:(?<sign>"_s + signClass() + uR"()\s?)?(?<pre2>(?:HK|US)\$|[$¥￥])?)"_s
         + uR"((?<number>\d[\d,]*(?:\.\d+)?))"_s
         + uR"((?<market>\.(?:SH|SZ|HK|US|BJ|SS))?(?<unit>\s?[万亿萬億](?=[元股份]|\P{Han}|$))?(?<percent>\s?[%％])?)"_s
         + uR"((?<post>\s?(?:HKD|USD|CNY|RMB|港元|美元|港币|港幣|元))?(?<shares>股|份)?)"_s,
@@ -89,7 +98,7 @@ struct Piece {
 
 } // namespace
 
-bool isSign(QChar c) { return QStringView(u"+-−—–‒‐‑－﹣＋").contains(c); }
+bool isSign(QChar c) { return kSignCharacters.contains(c); }
 
 std::optional<double> marketNumber(QStringView text)
 {
