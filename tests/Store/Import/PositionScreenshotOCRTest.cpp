@@ -296,7 +296,10 @@ TEST(PositionScreenshotOCR, degenerateBoxesEndInBoundedTime)
                               QRectF(56, 112, -265, -59), QRectF(-1e9, 1e9, 1e12, 1e12)};
     for (const QRectF &box : boxes) {
         SCOPED_TRACE(box.width());
+        const auto start = std::chrono::steady_clock::now();
         const Table read = table({value, Fragment::fromPixels(u"沪深300ETF"_s, box, page)});
+        // Two fragments: anything near a second is the old runaway, not a slow machine.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
         EXPECT_TRUE(read.positions.isEmpty());
     }
 }
