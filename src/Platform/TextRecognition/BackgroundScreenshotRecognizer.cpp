@@ -51,6 +51,34 @@ namespace {
 
 using Shared = BackgroundScreenshotRecognizer::Shared;
 
+// The next job of a queue, or none once the recogniser is stopping and the queue is empty.
+template <typename Queued>
+std::unique_ptr<Queued> nextJob(Shared &shared, std::condition_variable &wake,
+                                std::deque<std::unique_ptr<Queued>> &queue)
+{
+    std::unique_lock lock(shared.mutex);
+    wake.wait(lock, [&] { return shared.stopping || !queue.empty(); });
+    if (queue.empty())
+        return nullptr;
+    std::unique_ptr<Queued> job = std::move(queue.front());
+    queue.pop_front();
+    return job;
+}
+
+template <typename Queued>
+auto post(Shared &shared, std::condition_variable &wake, std::deque<std::unique_ptr<Queued>> &queue,
+          std::unique_ptr<Queued> job)
+{
+    auto future = job->promise.future();
+    job->promise.start();
+    {
+        const std::lock_guard lock(shared.mutex);
+        queue.push_back(std::move(job));
+    }
+    wake.notify_one();
+    return future;
+}
+
 Outcome work(TextRecognitionEngine &engine, const Job &job, const std::function<bool()> &stop)
 {
     Outcome outcome;
@@ -66,15 +94,9 @@ void runWorker(const std::shared_ptr<Shared> &shared, const BackgroundScreenshot
 {
     std::unique_ptr<TextRecognitionEngine> engine;
     for (;;) {
-        std::unique_ptr<Job> job;
-        {
-            std::unique_lock lock(shared->mutex);
-            shared->wake.wait(lock, [&] { return shared->stopping || !shared->queue.empty(); });
-            if (shared->queue.empty())
-                return;
-            job = std::move(shared->queue.front());
-            shared->queue.pop_front();
-        }
+        const std::unique_ptr<Job> job = nextJob(*shared, shared->wake, shared->queue);
+        if (!job)
+            return;
         const std::function<bool()> stop = [&] {
             return shared->stopping || *job->cancelled || job->generation != shared->latestGeneration;
         };
@@ -96,15 +118,9 @@ void runWorker(const std::shared_ptr<Shared> &shared, const BackgroundScreenshot
 void runReader(const std::shared_ptr<Shared> &shared)
 {
     for (;;) {
-        std::unique_ptr<ReadJob> job;
-        {
-            std::unique_lock lock(shared->mutex);
-            shared->readerWake.wait(lock, [&] { return shared->stopping || !shared->reads.empty(); });
-            if (shared->reads.empty())
-                return;
-            job = std::move(shared->reads.front());
-            shared->reads.pop_front();
-        }
+        const std::unique_ptr<ReadJob> job = nextJob(*shared, shared->readerWake, shared->reads);
+        if (!job)
+            return;
         const std::function<bool()> stop = [&] { return shared->stopping || *job->cancelled; };
         ScreenshotPicture picture;
         if (stop()) {
@@ -128,15 +144,9 @@ QCoro::Task<Outcome> submit(std::shared_ptr<Shared> shared, QImage image, bool p
     job->generation = ++shared->latestGeneration;
     job->image = std::move(image);
     job->parse = parse;
-    QFuture<Outcome> future = job->promise.future();
-    job->promise.start();
     const CancellationToken::Registration registration =
         cancellation.onCancel([flag = job->cancelled] { *flag = true; });
-    {
-        const std::lock_guard lock(shared->mutex);
-        shared->queue.push_back(std::move(job));
-    }
-    shared->wake.notify_one();
+    QFuture<Outcome> future = post(*shared, shared->wake, shared->queue, std::move(job));
     Outcome outcome = co_await future;
     if (cancellation.isCancelled()) {
         outcome = {};
@@ -171,15 +181,9 @@ QCoro::Task<ScreenshotPicture> BackgroundScreenshotRecognizer::readScreenshot(QS
 {
     auto job = std::make_unique<ReadJob>();
     job->path = std::move(path);
-    QFuture<ScreenshotPicture> future = job->promise.future();
-    job->promise.start();
     const CancellationToken::Registration registration =
         cancellation.onCancel([flag = job->cancelled] { *flag = true; });
-    {
-        const std::lock_guard lock(m_shared->mutex);
-        m_shared->reads.push_back(std::move(job));
-    }
-    m_shared->readerWake.notify_one();
+    QFuture<ScreenshotPicture> future = post(*m_shared, m_shared->readerWake, m_shared->reads, std::move(job));
     ScreenshotPicture picture = co_await future;
     if (cancellation.isCancelled())
         picture = {QImage(), false, false, true};
