@@ -101,4 +101,41 @@ void BM_ParsePositions500Fragments(benchmark::State &state)
 }
 BENCHMARK(BM_ParsePositions500Fragments)->Unit(benchmark::kMicrosecond);
 
+// A long screenshot of 150 holdings, 1170 px wide and 19000 high: a header,
+// then two-line rows of a name over its code, value over quantity, the
+// change, price over cost.
+QList<PositionScreenshotOCR::Fragment> longScreenshot()
+{
+    const QSizeF size(1170, 19000);
+    QList<PositionScreenshotOCR::Fragment> fragments;
+    const auto cell = [&](const QString &text, double left, double top, double height) {
+        fragments.append(PositionScreenshotOCR::Fragment::fromPixels(text, QRectF(left, top, 22.0 * text.size(), height), size));
+    };
+    for (const auto &[text, left] : {std::pair{u"名称/代码"_s, 40.0}, {u"市值/数量"_s, 440.0}, {u"涨跌幅"_s, 700.0}, {u"现价/成本"_s, 920.0}})
+        cell(text, left, 80, 34);
+    for (int i = 0; i < 150; ++i) {
+        const double top = 160 + i * 125.0;
+        const int shares = 1000 + i * 10;
+        cell(u"股票"_s + QChar(u'甲' + i % 20) + QChar(u'乙' + i / 20), 40, top, 46);
+        cell(QString::number(shares * 1.5, 'f', 2), 420, top, 46);
+        cell(QString::number((i % 19) - 9.5, 'f', 2) + u'%', 700, top, 46);
+        cell(u"1.500"_s, 940, top, 46);
+        cell(QString::number(600000 + i), 40, top + 56, 32);
+        cell(QString::number(shares), 500, top + 56, 32);
+        cell(u"1.420"_s, 940, top + 56, 32);
+    }
+    return fragments;
+}
+
+void BM_ReadLongScreenshot150Rows(benchmark::State &state)
+{
+    const QList<PositionScreenshotOCR::Fragment> fragments = longScreenshot();
+    qsizetype rows = 0;
+    for (auto _ : state)
+        rows = PositionScreenshotOCR::table(fragments).positions.size();
+    state.counters["fragments"] = double(fragments.size());
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_ReadLongScreenshot150Rows)->Unit(benchmark::kMillisecond);
+
 } // namespace

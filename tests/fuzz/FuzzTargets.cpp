@@ -22,12 +22,16 @@
 #include "Models/WatchIndex.h"
 #include "Pet/ImportedPetLibrary.h"
 #include "Pet/ImportedPetRecord.h"
+#include "Store/Import/PositionScreenshotOCR.h"
 
 #include "support/ParserFuzz.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -381,6 +385,44 @@ Target petPacks()
             }};
 }
 
+// The screenshot table reading over recognised fragments ({"imageSize", "fragments":
+// [[text, left, top, width, height]…]} in pixels). Some boxes are collapsed to
+// no width and no height, as a recogniser may report them.
+Target screenshotTable(const QString &data)
+{
+    return {u"screenshotTable"_s, recorded(data, u"ocr"_s, u"*.json"_s), [](const QByteArray &input, qint64 &accepted) -> QString {
+                const QJsonObject json = QJsonDocument::fromJson(input).object();
+                const QJsonArray size = json.value("imageSize"_L1).toArray();
+                const QSizeF imageSize(size.at(0).toDouble(), size.at(1).toDouble());
+                const size_t collapsed = qHash(input) % 5;
+                QList<PositionScreenshotOCR::Fragment> fragments;
+                for (const QJsonValue &value : json.value("fragments"_L1).toArray()) {
+                    const QJsonArray f = value.toArray();
+                    QRectF box(f.at(1).toDouble(), f.at(2).toDouble(), f.at(3).toDouble(), f.at(4).toDouble());
+                    if (size_t(fragments.size()) % 5 == collapsed)
+                        box.setSize({0, 0});
+                    fragments.append(PositionScreenshotOCR::Fragment::fromPixels(f.at(0).toString(), box, imageSize));
+                }
+                QElapsedTimer clock;
+                clock.start();
+                const PositionScreenshotOCR::Table table = PositionScreenshotOCR::table(fragments);
+                // Far beyond what any page takes, even under the sanitizers on a busy machine.
+                if (clock.elapsed() > 30000)
+                    return u"reading "_s + QString::number(fragments.size()) + u" fragments took "_s + QString::number(clock.elapsed()) + u" ms"_s;
+                for (const Position &position : table.positions) {
+                    ++accepted;
+                    if (!PositionScreenshotOCR::isSecurityName(position.name))
+                        return u"a holding named "_s + position.name;
+                    if (!Numbers::isSane(position.value) || position.value < 0 || !Numbers::isSane(position.change))
+                        return u"holding "_s + position.name + u" holds a number that is not sane"_s;
+                }
+                for (const QString &row : table.unreadRows)
+                    if (row.trimmed().isEmpty())
+                        return u"an unread row without a name"_s;
+                return QString();
+            }};
+}
+
 } // namespace
 
 QList<Target> all(const QString &data)
@@ -403,6 +445,7 @@ QList<Target> all(const QString &data)
         tickFile(),
         credentials(),
         petPacks(),
+        screenshotTable(data),
     };
 }
 

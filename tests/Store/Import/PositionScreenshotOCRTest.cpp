@@ -1,6 +1,5 @@
-#include "Store/Import/PositionScreenshotOCR.h"
+#include "ScreenshotPages.h"
 
-#include "Foundation/Numbers.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -8,48 +7,25 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace PositionScreenshotOCR;
+using namespace ScreenshotPages;
 
 namespace {
 
-// A fragment at a normalised place: left edge, mid-y, width.
-Fragment at(const QString &text, double left, double centerY, double width = 0.2)
-{
-    const double height = 0.01;
-    return {text, QRectF(left, centerY - height / 2, width, height)};
-}
-
-QString row(const Position &position)
-{
-    return position.name + u' ' + Numbers::shortest(position.value) + u' ' + Numbers::shortest(position.change);
-}
-
-QStringList rows(const QList<Position> &positions)
-{
-    QStringList rows;
-    for (const Position &position : positions)
-        rows.append(row(position));
-    return rows;
-}
-
-QStringList lineTexts(const QList<VisualLine> &lines)
-{
-    QStringList texts;
-    for (const VisualLine &line : lines)
-        texts.append(line.text());
-    return texts;
-}
-
 // tests/data/ocr/*.json: {"imageSize": [w, h], "fragments": [[text, left,
 // top, width, height], ...] in pixels from the top-left corner, "expected":
-// [[name, value, change], ...]}.
+// [[name, value, change], ...], and "unread": [row, ...] when the page has
+// rows that cannot be read whole}.
 struct FragmentFixture {
     QString file;
     QList<Fragment> fragments;
     QStringList expected;
+    QStringList unread;
 };
 
 QList<FragmentFixture> fragmentFixtures()
@@ -60,7 +36,9 @@ QList<FragmentFixture> fragmentFixtures()
         const QJsonObject json = QJsonDocument::fromJson(TestEnvironment::dataFile(u"ocr/"_s + file)).object();
         const QJsonArray size = json.value("imageSize"_L1).toArray();
         const QSizeF imageSize(size.at(0).toDouble(), size.at(1).toDouble());
-        FragmentFixture fixture{file, {}, {}};
+        FragmentFixture fixture{file, {}, {}, {}};
+        for (const QJsonValue &value : json.value("unread"_L1).toArray())
+            fixture.unread.append(value.toString());
         for (const QJsonValue &value : json.value("fragments"_L1).toArray()) {
             const QJsonArray f = value.toArray();
             fixture.fragments.append(Fragment::fromPixels(
@@ -102,8 +80,8 @@ TEST(PositionScreenshotOCR, fragmentFixturesGiveTheirRows)
         SCOPED_TRACE(fixture.file.toStdString());
         EXPECT_FALSE(fixture.fragments.isEmpty());
         EXPECT_EQ(rows(positions(fixture.fragments)), fixture.expected);
-        // Every row of these pages is read: none may be reported unread.
-        EXPECT_EQ(table(fixture.fragments).unreadRows, QStringList());
+        // Every row of these pages is read but those the fixture names.
+        EXPECT_EQ(table(fixture.fragments).unreadRows, fixture.unread);
     }
 }
 
@@ -239,8 +217,8 @@ TEST(PositionScreenshotOCR, theHeaderNamesTheValueAndChangeColumns)
                                  at(u"当日涨跌幅"_s, 0.78, 0.85, 0.1)};
     expectTables({
         {"named by the header", header + rows, {u"贵州茅台 171234 1.23"_s, u"招商银行 34567.8 -0.5"_s}, {}},
-        {"without a header, the first figures of the row",
-         rows, {u"贵州茅台 1500 13.2"_s, u"招商银行 36.12 -4.3"_s}, {}},
+        {"without a header, two figures that could be the value: named, not guessed",
+         rows, {}, {u"贵州茅台"_s, u"招商银行"_s}},
     });
 }
 
@@ -309,6 +287,23 @@ TEST(PositionScreenshotOCR, aRowUnlikeTheOthersIsNamedNotImported)
     });
 }
 
+TEST(PositionScreenshotOCR, degenerateBoxesEndInBoundedTime)
+{
+    // A box with neither width nor height once kept the reading going for minutes.
+    const QSizeF page(1170, 2532);
+    const Fragment value = Fragment::fromPixels(u"171,234.00"_s, QRectF(57, 1043, 175, 32), page);
+    const QList<QRectF> boxes{QRectF(56, 112, 0, 0), QRectF(56, 112, 0, 59), QRectF(56, 112, 265, 0),
+                              QRectF(56, 112, -265, -59), QRectF(-1e9, 1e9, 1e12, 1e12)};
+    for (const QRectF &box : boxes) {
+        SCOPED_TRACE(box.width());
+        const auto start = std::chrono::steady_clock::now();
+        const Table read = table({value, Fragment::fromPixels(u"沪深300ETF"_s, box, page)});
+        // Two fragments: anything near a second is the old runaway, not a slow machine.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_TRUE(read.positions.isEmpty());
+    }
+}
+
 TEST(PositionScreenshotOCR, rowsCarryNoCodesAndFreshIds)
 {
     const QList<Position> found = positions({at(u"招商银行 12,345.60 +1.23%"_s, 0.05, 0.8, 0.8),
@@ -329,36 +324,6 @@ TEST(PositionScreenshotOCR, pixelBoxesAreNormalisedFromTheLowerLeftCorner)
     EXPECT_DOUBLE_EQ(fragment.box.width(), 0.05);
     EXPECT_DOUBLE_EQ(fragment.box.height(), 0.01);
     EXPECT_DOUBLE_EQ(fragment.centerY(), 0.895);
-}
-
-TEST(PositionScreenshotOCR, linesJoinWithinTheToleranceOfTheLastLine)
-{
-    struct Case {
-        const char *what;
-        QList<Fragment> fragments;
-        QStringList lines;
-    };
-    const QList<Case> cases{
-        {"exactly the tolerance apart: two lines", {at(u"a"_s, 0.1, 0.5), at(u"b"_s, 0.5, 0.5 - 0.015 + 0.001)},
-         {u"a"_s, u"b"_s}},
-        {"just within: one line, read left to right", {at(u"b"_s, 0.5, 0.5), at(u"a"_s, 0.1, 0.5 - 0.0139)},
-         {u"a b"_s}},
-        {"a third fragment is compared with the mean of the first two, not the first",
-         {at(u"a"_s, 0.1, 0.5), at(u"b"_s, 0.3, 0.488), at(u"c"_s, 0.5, 0.481)},
-         {u"a b c"_s}},
-        {"top of the image first", {at(u"low"_s, 0.1, 0.1), at(u"high"_s, 0.1, 0.9)}, {u"high"_s, u"low"_s}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(lineTexts(makeLines(c.fragments)), c.lines);
-    }
-}
-
-TEST(PositionScreenshotOCR, fragmentsExactlyTheToleranceApartStartSeparateLines)
-{
-    // 0.25 and 0.264 are 0.014 apart as closely as doubles allow.
-    EXPECT_EQ(makeLines({at(u"a"_s, 0.1, 0.264), at(u"b"_s, 0.5, 0.25)}).size(), 2);
-    EXPECT_EQ(makeLines({at(u"a"_s, 0.1, 0.264), at(u"b"_s, 0.5, 0.2501)}).size(), 1);
 }
 
 TEST(PositionScreenshotOCR, nameColumnEndsLeftOfTheLimit)
@@ -408,115 +373,6 @@ TEST(PositionScreenshotOCR, blocksEndAtTheNextName)
          {at(u"苹果 98,765.43 +0.67%"_s, 0.05, 0.8, 0.8), at(u"苹果 1.00 +9.99%"_s, 0.05, 0.7, 0.8)},
          {u"苹果 98765.43 0.67"_s}},
     });
-}
-
-TEST(PositionScreenshotOCR, cleaningKeepsTheNameAlone)
-{
-    const QList<std::pair<QString, QString>> cases{
-        {u"贵州茅台 1,800.50 +1.2%"_s, u"贵州茅台"_s},
-        {u"招商银行..."_s, u"招商银行"_s},
-        {u"招商银行…"_s, u"招商银行"_s},
-        {u"（腾讯控股） "_s, u"腾讯控股"_s},
-        {u"沪深 300ETF 12.5"_s, u"沪深 300ETF"_s},
-        {u"中证500ETF"_s, u"中证500ETF"_s},
-        {u"中证1000"_s, u"中证1000"_s},
-        {u"陕西煤业192,075.91 +13.09%"_s, u"陕西煤业"_s},
-        {u"陕西煤业 192,075.91+13.09% 5000"_s, u"陕西煤业"_s},
-        {u"美团-W −3.60 % 100"_s, u"美团-W"_s},
-        {u"12,345.60"_s, u"12,345.60"_s},
-        {u"中国平安 601318.SH"_s, u"中国平安"_s},
-        {u"贵州茅台600519"_s, u"贵州茅台"_s},
-        {u"医药ETF512010"_s, u"医药ETF"_s},
-        {u"张裕A000869"_s, u"张裕A"_s},
-        {u"贵州茅台1234.00+2.35%"_s, u"贵州茅台"_s},
-        {u"贵州茅台+2.35%"_s, u"贵州茅台"_s},
-        {u"00700 腾讯控股"_s, u"腾讯控股"_s},
-        {u"苹果 AAPL"_s, u"苹果"_s},
-        {u"AXP 美国运通"_s, u"美国运通"_s},
-        {u"CVx 雪佛龙"_s, u"雪佛龙"_s},
-        {u"联邦快递FDX"_s, u"联邦快递"_s},
-        {u"医药ETF"_s, u"医药ETF"_s},
-        {u"维萨√"_s, u"维萨"_s},
-        {u"HK 00700 腾讯控股"_s, u"腾讯控股"_s},
-        {u"中证500 ETF"_s, u"中证500 ETF"_s},
-        {u"京东方 A"_s, u"京东方 A"_s},
-    };
-    for (const auto &[column, name] : cases)
-        EXPECT_EQ(cleanSecurityName(column), name) << column.toStdString();
-}
-
-TEST(PositionScreenshotOCR, screenWordsRejectLabelsButNotNamesThatHoldThem)
-{
-    const QList<std::pair<QString, bool>> cases{
-        {u"中信证券"_s, true},
-        {u"证券ETF"_s, true},
-        {u"华泰证券"_s, true},
-        {u"香港交易所"_s, true},
-        {u"AB"_s, true},
-        // Account figures and headers, whatever words stand around them.
-        {u"当日盈亏"_s, false},
-        {u"浮动盈亏"_s, false},
-        {u"参考盈亏"_s, false},
-        {u"我的持仓"_s, false},
-        {u"证券代码 证券名称"_s, false},
-        {u"股票市值"_s, false},
-        {u"净资产"_s, false},
-        {u"可用资金"_s, false},
-        {u"今日可取"_s, false},
-        {u"一键撤单"_s, false},
-        {u"人民币账户"_s, false},
-        {u"证券"_s, false},
-        {u"持仓"_s, false},
-        {u"持仓股"_s, false},
-        {u"持仓盈亏"_s, false},
-        {u"成本/现价"_s, false},
-        {u"名称/市值"_s, false},
-        {u"总资产(元"_s, false},
-        {u"人民币账户 A股"_s, false},
-        {u"首页 行情 自选 交易"_s, false},
-        {u"688475.SH"_s, false},
-        {u"SZ000001"_s, false},
-        {u"US"_s, false},
-        {u"uS"_s, false},
-        {u"今日收益"_s, false},
-        {u"合计"_s, false},
-        {u"Total"_s, false},
-        {u"茅"_s, false},
-        {u"A"_s, false},
-        {u"12,345"_s, false},
-        {u"+-%"_s, false},
-    };
-    for (const auto &[name, accepted] : cases)
-        EXPECT_EQ(isSecurityName(name), accepted) << name.toStdString();
-
-    expectRows({{"an account figure above the table is no holding",
-                 {at(u"当日盈亏 -1,234.56 -0.24%"_s, 0.05, 0.9, 0.8), at(u"中信证券"_s, 0.05, 0.8),
-                  at(u"3,021.00 +0.52%"_s, 0.5, 0.8)},
-                 {u"中信证券 3021 0.52"_s}}});
-}
-
-TEST(PositionScreenshotOCR, marketNumbersAreWholeSaneNumbers)
-{
-    const QList<std::pair<QString, std::optional<double>>> cases{
-        {u"12,345.60"_s, 12345.6},
-        {u"−1,234,567.8"_s, -1234567.8},
-        {u"1,99.5"_s, std::nullopt},
-        {u"12,34"_s, std::nullopt},
-        {u"+1.23"_s, 1.23},
-        {u"−0.85"_s, -0.85},
-        {u"—1.5"_s, -1.5},
-        {u"–2"_s, -2},
-        {u"－2.5"_s, -2.5},
-        {u"＋2.5"_s, 2.5},
-        {u" 7 "_s, 7},
-        {u"1.2.3"_s, std::nullopt},
-        {u"１２"_s, std::nullopt},
-        {u"nan"_s, std::nullopt},
-        {u"1e999"_s, std::nullopt},
-        {u""_s, std::nullopt},
-    };
-    for (const auto &[text, number] : cases)
-        EXPECT_EQ(marketNumber(text), number) << text.toStdString();
 }
 
 } // namespace

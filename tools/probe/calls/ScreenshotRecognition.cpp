@@ -6,7 +6,9 @@
 #include "Foundation/Numbers.h"
 #include "Platform/Plugins/PluginServices.h"
 #include "Store/Import/PositionScreenshotOCR.h"
+#include "Store/Import/ScreenshotHeader.h"
 #include "Store/Import/ScreenshotImport.h"
+#include "Store/Import/ScreenshotRows.h"
 
 #include <QCoroTask>
 
@@ -76,6 +78,130 @@ QJsonValue parsed(const QJsonObject &arguments)
                        {u"unreadRows"_s, QJsonArray::fromStringList(table.unreadRows)}};
 }
 
+QString kindName(PositionScreenshotOCR::TokenKind kind)
+{
+    using PositionScreenshotOCR::TokenKind;
+    switch (kind) {
+    case TokenKind::Word: return u"word"_s;
+    case TokenKind::Figure: return u"figure"_s;
+    case TokenKind::Percent: return u"percent"_s;
+    case TokenKind::Code: return u"code"_s;
+    case TokenKind::Unreadable: return u"unreadable"_s;
+    }
+    return {};
+}
+
+QString columnName(PositionScreenshotOCR::Column column)
+{
+    using PositionScreenshotOCR::Column;
+    switch (column) {
+    case Column::None: return u"none"_s;
+    case Column::Name: return u"name"_s;
+    case Column::Code: return u"code"_s;
+    case Column::Value: return u"value"_s;
+    case Column::Quantity: return u"quantity"_s;
+    case Column::Available: return u"available"_s;
+    case Column::Price: return u"price"_s;
+    case Column::Cost: return u"cost"_s;
+    case Column::Profit: return u"profit"_s;
+    case Column::ProfitPercent: return u"profitPercent"_s;
+    case Column::DayChange: return u"dayChange"_s;
+    case Column::DayProfit: return u"dayProfit"_s;
+    case Column::Other: return u"other"_s;
+    }
+    return {};
+}
+
+QString lineKindName(PositionScreenshotOCR::LineKind kind)
+{
+    using PositionScreenshotOCR::LineKind;
+    switch (kind) {
+    case LineKind::Name: return u"name"_s;
+    case LineKind::Ticker: return u"ticker"_s;
+    case LineKind::Code: return u"code"_s;
+    case LineKind::Label: return u"label"_s;
+    case LineKind::Total: return u"total"_s;
+    case LineKind::Misread: return u"misread"_s;
+    case LineKind::Figures: return u"figures"_s;
+    case LineKind::Empty: return u"empty"_s;
+    }
+    return {};
+}
+
+QJsonObject columnJson(const PositionScreenshotOCR::ColumnName &name)
+{
+    QJsonObject json{{u"column"_s, columnName(name.column)}};
+    if (name.percent)
+        json.insert(u"percent"_s, true);
+    if (name.scale != 1)
+        json.insert(u"scale"_s, name.scale);
+    return json;
+}
+
+QJsonArray tokensJson(const QList<PositionScreenshotOCR::Token> &tokens)
+{
+    QJsonArray list;
+    for (const PositionScreenshotOCR::Token &token : tokens) {
+        QJsonObject json{{u"kind"_s, kindName(token.kind)}, {u"text"_s, token.text}};
+        if (token.isNumber()) {
+            json.insert(u"number"_s, token.number);
+            if (token.sign)
+                json.insert(u"sign"_s, true);
+            if (token.shares)
+                json.insert(u"shares"_s, true);
+            if (!token.currency.isEmpty())
+                json.insert(u"currency"_s, token.currency);
+        }
+        list.append(json);
+    }
+    return list;
+}
+
+QJsonValue layout(const QJsonObject &arguments)
+{
+    const PositionScreenshotOCR::TableLayout layout = PositionScreenshotOCR::tableLayout(PositionScreenshotOCR::makeLines(fragments(arguments)));
+    QJsonObject result;
+    if (layout.header) {
+        QJsonArray cells;
+        for (const PositionScreenshotOCR::HeaderCell &cell : layout.header->cells) {
+            QJsonObject json{{u"text"_s, cell.text}, {u"upper"_s, columnJson(cell.upper)}};
+            if (cell.lower.column != PositionScreenshotOCR::Column::None)
+                json.insert(u"lower"_s, columnJson(cell.lower));
+            cells.append(json);
+        }
+        result.insert(u"header"_s, QJsonObject{{u"line"_s, layout.header->line}, {u"cells"_s, cells}});
+    }
+    QJsonArray lines;
+    for (const PositionScreenshotOCR::TableLine &line : layout.lines) {
+        QJsonObject json{{u"kind"_s, lineKindName(line.kind)}, {u"nameCell"_s, tokensJson(line.nameCell)},
+                         {u"tokens"_s, tokensJson(line.tokens)}};
+        if (!line.name.isEmpty())
+            json.insert(u"name"_s, line.name);
+        lines.append(json);
+    }
+    result.insert(u"lines"_s, lines);
+    QJsonArray rows;
+    for (const PositionScreenshotOCR::TableRow &row : layout.rows) {
+        QJsonArray indices;
+        for (const qsizetype i : row.lines)
+            indices.append(i);
+        QJsonObject json{{u"name"_s, row.name}, {u"lines"_s, indices}};
+        if (row.atEdge)
+            json.insert(u"atEdge"_s, true);
+        rows.append(json);
+    }
+    result.insert(u"rows"_s, rows);
+    QJsonArray orphans;
+    for (const QList<qsizetype> &orphan : layout.orphans) {
+        QJsonArray indices;
+        for (const qsizetype i : orphan)
+            indices.append(i);
+        orphans.append(indices);
+    }
+    result.insert(u"orphans"_s, orphans);
+    return result;
+}
+
 // The program's recogniser, its module loaded as the program loads it, for
 // the probe's life: loading the models is the slow part. Outside an installed
 // tree the module and the models are the build's, unless the caller's
@@ -121,14 +247,38 @@ const Registrar registrar{{
      u"PositionScreenshotOCR.parse with normalised boxes (no \"imageSize\"): fractions of the image, origin lower-left"_s,
      uR"({"fragments":[["沪深300ETF",0.0479,0.5321,0.2265,0.0233],["4.153",0.4538,0.5368,0.0923,0.0138],["45,678.90",0.047,0.5114,0.1342,0.0126],["-0.85%",0.4513,0.5138,0.0957,0.0103]]})"_s,
      parsed},
+    {u"PositionScreenshotOCR.layout"_s,
+     u"The recognised fragments (as for PositionScreenshotOCR.parse) read as a table: its header's columns (upper and lower line of each cell), each visual line's kind with its name cell and other tokens, the rows (their names and lines) and the lines of figures outside every row that are named as cut rows"_s,
+     uR"({"imageSize":[1170,900],"fragments":[["名称/代码",34,300,130,30],["市值/数量",420,300,130,30],["涨跌幅",660,300,100,30],["雅克科技",30,380,170,48],["160,147.00",354,380,200,40],["+3.83%",588,400,165,40],["002409",31,440,110,34],["12700",460,440,95,34],["合计 160,147.00",30,520,520,40]]})"_s,
+     layout},
+    {u"PositionScreenshotOCR.tokens"_s,
+     u"A run of recognised text cut into words, figures (with sign, unit 万/亿 applied, currency, a 股/份 count), percentages, codes and figures the recogniser broke"_s,
+     uR"({"text":"腾讯控股HK$189,604.00 -0. 47% 2,000股 13.14万 600519"})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         return tokensJson(PositionScreenshotOCR::tokensOf(string(arguments, "text"_L1)));
+     }},
+    {u"PositionScreenshotOCR.columnNamed"_s,
+     u"The column a header word names (simplified or traditional), whether its cells are percentages without \"%\" and the unit of its figures; null when it names none"_s,
+     uR"x({"word":"市值(万)"})x"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         const std::optional<PositionScreenshotOCR::ColumnName> name = PositionScreenshotOCR::columnNamed(string(arguments, "word"_L1));
+         return name ? QJsonValue(columnJson(*name)) : QJsonValue(QJsonValue::Null);
+     }},
+    {u"PositionScreenshotOCR.isLabel"_s,
+     u"Whether a cell is made of the apps' own words alone (account figures, headers, tabs, totals; simplified or traditional), brackets with a unit or count, digits of a count, colons and arrows aside"_s,
+     uR"x({"cell":"持倉市值(HKD)"})x"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         return PositionScreenshotOCR::isLabel(string(arguments, "cell"_L1));
+     }},
     {u"PositionScreenshotOCR.cleanSecurityName"_s,
-     u"The name in a name column: a trailing number and what follows it, \"…\" and \"...\" removed, spaces and punctuation trimmed"_s,
+     u"The name in a name cell as the exchange writes it: a code before or after it, a trailing figure and what follows it, \"…\" and \"...\" removed, spaces and punctuation trimmed, tags (*ST, XD, -W) kept; a ticker standing apart beside a Chinese name removed unless \"withDigitCode\" says the row shows a code of digits"_s,
      uR"({"nameColumn":"贵州茅台 1,800.50 +1.2%"})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
-         return PositionScreenshotOCR::cleanSecurityName(string(arguments, "nameColumn"_L1));
+         return PositionScreenshotOCR::cleanSecurityName(string(arguments, "nameColumn"_L1),
+                                                         arguments.contains("withDigitCode"_L1) && boolean(arguments, "withDigitCode"_L1));
      }},
     {u"PositionScreenshotOCR.isSecurityName"_s,
-     u"Whether a cleaned name column names a security: two characters, a Han character or a letter, no word that never stands in a name (盈亏, 持仓, 市值…) anywhere, and no screen label as a whole or as a token"_s,
+     u"Whether a cleaned name cell names a security: two characters, a Han character or a letter, no code or market badge alone, and no label (a cell of the apps' own words alone; a name holding one, 华夏收益债 or 余额宝, is a name)"_s,
      uR"({"name":"证券ETF"})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          return PositionScreenshotOCR::isSecurityName(string(arguments, "name"_L1));

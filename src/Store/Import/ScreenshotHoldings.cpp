@@ -1,0 +1,585 @@
+#include "Store/Import/ScreenshotHoldings.h"
+
+#include "Store/Import/ScreenshotNames.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace PositionScreenshotOCR {
+
+namespace {
+
+// A figure of a row and what the page says it is.
+struct Cell {
+    Token token;
+    qsizetype place = 0;          // its line's place in the row, 0 for the upper line
+    Column meaning = Column::None; // from the header's column or a label before it
+    bool percentColumn = false;   // its column prints percentages without "%"
+    double scale = 1;             // its column's unit
+    bool account = false;         // beside a label no holding's column names ("总市值"): not the row's
+
+    bool isPercent() const
+    {
+        return token.kind == TokenKind::Percent || (token.kind == TokenKind::Figure && percentColumn);
+    }
+    double number() const { return token.scale != 1 || isPercent() ? token.number : token.number * scale; }
+    // Half the last printed digit, in the number's own terms: what printing it rounded off at most.
+    double rounding() const { return 0.5 * std::pow(10.0, -token.decimals) * (token.scale != 1 ? token.scale : scale); }
+    bool operator==(const Cell &other) const { return place == other.place && token.left == other.token.left; }
+};
+
+// Whether the recogniser read the row's figures across three columns of the
+// header or more as one run of text: where each stands is then a guess.
+bool readAsOneRun(const TableLayout &layout, const TableRow &row)
+{
+    for (const qsizetype index : row.lines) {
+        QHash<int, QSet<qsizetype>> columns; // run → header cells
+        const TableLine &line = layout.lines.at(index);
+        for (const Token &token : line.nameCell + line.tokens) {
+            if (const std::optional<qsizetype> cell = layout.header->cellAt(token.left, token.right))
+                columns[token.run].insert(*cell);
+        }
+        for (const QSet<qsizetype> &cells : std::as_const(columns))
+            if (cells.size() >= 3)
+                return true;
+    }
+    return false;
+}
+
+// The cells of a row, line by line and left to right, with what the header
+// (unless withoutHeader) or a label before them says they are.
+QList<Cell> cellsOf(const TableLayout &layout, const TableRow &row, bool withoutHeader)
+{
+    QList<Cell> cells;
+    const Header *header = layout.header && !withoutHeader ? &*layout.header : nullptr;
+    for (qsizetype place = 0; place < row.lines.size(); ++place) {
+        const TableLine &line = layout.lines.at(row.lines.at(place));
+        QList<Token> tokens = line.tokens;
+        if (line.kind == LineKind::Label) {
+            tokens = line.nameCell + line.tokens;
+            std::stable_sort(tokens.begin(), tokens.end(), [](const Token &a, const Token &b) { return a.left < b.left; });
+        }
+        // A label names the figure after it ("市值 6,692.00", "持仓 100"); an
+        // account's label every figure up to the next word ("当日盈亏 -1,234.56 -0.24%").
+        std::optional<ColumnName> label;
+        bool accountLabel = false;
+        for (const Token &token : std::as_const(tokens)) {
+            if (token.kind == TokenKind::Word) {
+                label.reset();
+                accountLabel = false;
+                if (isLabel(token.text)) {
+                    label = columnNamed(token.text);
+                    // On a line of labels, one that names no column is an account's figure's.
+                    accountLabel = line.kind == LineKind::Label && (!label || label->column == Column::Other);
+                }
+                continue;
+            }
+            Cell cell{token, place};
+            if (accountLabel) {
+                cell.account = true;
+            } else if (label) {
+                cell.meaning = label->column;
+                cell.percentColumn = label->percent;
+                cell.scale = label->scale;
+                label.reset();
+            } else if (header) {
+                if (const std::optional<qsizetype> at = header->cellAt(token.left, token.right)) {
+                    const ColumnName name = header->cells.at(*at).at(place);
+                    cell.meaning = name.column;
+                    cell.percentColumn = name.percent;
+                    cell.scale = name.scale;
+                }
+            }
+            cells.append(std::move(cell));
+        }
+    }
+    return cells;
+}
+
+bool isFigure(const Cell &cell) { return cell.token.kind == TokenKind::Figure && !cell.percentColumn; }
+
+// A figure that may be the row's value: unsigned money outside the columns that hold something else.
+bool mayBeValue(const Cell &cell)
+{
+    return isFigure(cell) && !cell.token.sign && !cell.account && !cell.token.shares
+        && (cell.meaning == Column::None || cell.meaning == Column::Value);
+}
+
+bool mayBeChange(const Cell &cell)
+{
+    return (cell.isPercent() || cell.token.kind == TokenKind::Unreadable) && !cell.account
+        && (cell.meaning == Column::None || cell.meaning == Column::DayChange || cell.meaning == Column::ProfitPercent);
+}
+
+// A count of shares: a whole number without a sign.
+bool mayBeCount(const Cell &cell)
+{
+    return (cell.token.kind == TokenKind::Figure || cell.token.kind == TokenKind::Code) && !cell.token.sign
+        && cell.token.decimals == 0 && !cell.account && !cell.isPercent();
+}
+
+// Whether value is quantity × price within what the three figures' printing rounds off.
+bool isProduct(const Cell &quantity, const Cell &price, const Cell &value)
+{
+    const double q = quantity.number();
+    const double p = price.number();
+    const double v = value.number();
+    if (q <= 0 || p < 0 || v < 0)
+        return false;
+    const double slack = q * price.rounding() + p * quantity.rounding() + value.rounding() + 1e-9 * v;
+    return std::abs(q * p - v) <= slack;
+}
+
+// A row as read: its value and change, or why it is named instead.
+struct Reading {
+    std::optional<Cell> value;
+    std::optional<Cell> change;
+    bool doubtful = false;
+    bool sure = false;       // its value was the only money before its change
+    QList<Cell> candidates;  // values its own layout cannot tell apart
+};
+
+// Money of the row that quantity × price of its other figures gives.
+QList<Cell> productsAmong(const QList<Cell> &cells)
+{
+    // No row of a holdings table holds more figures than this; a line that
+    // does is no row, and trying every three of them would take long.
+    constexpr qsizetype most = 48;
+    QList<Cell> products;
+    if (cells.size() > most)
+        return products;
+    for (const Cell &value : cells) {
+        if (!mayBeValue(value) || !value.token.looksLikeMoney())
+            continue;
+        bool product = false;
+        for (const Cell &quantity : cells)
+            for (const Cell &price : cells)
+                product = product
+                    || (mayBeCount(quantity) && isFigure(price) && !price.token.sign && price.token.decimals > 0
+                        && !(price == value) && !(quantity == value) && isProduct(quantity, price, value));
+        if (product)
+            products.append(value);
+    }
+    return products;
+}
+
+// The only candidate that quantity × price of the row's other figures gives.
+std::optional<Cell> productAmong(const QList<Cell> &candidates, const QList<Cell> &cells)
+{
+    std::optional<Cell> found;
+    for (const Cell &product : productsAmong(cells)) {
+        if (!candidates.contains(product))
+            continue;
+        if (found)
+            return std::nullopt;
+        found = product;
+    }
+    return found;
+}
+
+Reading readByLayoutAlone(const QList<Cell> &cells);
+
+// A page without a value column: the row's own layout, where quantity ×
+// price of its figures, when they show one, says which is the value: among
+// figures the layout leaves open, or in place of a price the layout took.
+Reading readByLayout(const QList<Cell> &cells)
+{
+    Reading reading = readByLayoutAlone(cells);
+    if (!reading.change || reading.doubtful)
+        return reading;
+    if (!reading.value) {
+        if (const std::optional<Cell> product = productAmong(reading.candidates, cells)) {
+            reading.value = product;
+            reading.candidates.clear();
+        }
+        return reading;
+    }
+    std::optional<Cell> priced; // a product of the figure taken for the value and a count
+    for (const Cell &product : productsAmong(cells)) {
+        const bool ofValue = std::any_of(cells.begin(), cells.end(), [&](const Cell &count) {
+            return mayBeCount(count) && !(product == *reading.value) && isProduct(count, *reading.value, product);
+        });
+        if (!ofValue)
+            continue;
+        if (priced) {
+            reading.doubtful = true;
+            return reading;
+        }
+        priced = product;
+    }
+    if (priced) {
+        reading.value = priced;
+        reading.sure = false;
+    }
+    return reading;
+}
+
+// The value among the money a layout offers: the one quantity × price of
+// the row gives; else the only one, unless larger money stands on its line
+// or a line above it, nearer the name (a value is never less than the price
+// or cost beside it, and stands on the name's line or under it, a total
+// cost further down); else none, the candidates left for quantity × price
+// or the other rows to tell apart.
+void choose(Reading &reading, const QList<Cell> &offered, const QList<Cell> &cells, bool sure)
+{
+    if (const std::optional<Cell> product = productAmong(offered, cells)) {
+        reading.value = product;
+        return;
+    }
+    double most = 0;
+    qsizetype place = 0;
+    for (const Cell &cell : offered) {
+        most = std::max(most, cell.number());
+        place = std::max(place, cell.place);
+    }
+    QList<Cell> larger;
+    for (const Cell &cell : cells)
+        if (mayBeValue(cell) && cell.token.looksLikeMoney() && cell.number() > most && cell.place <= place
+            && !offered.contains(cell))
+            larger.append(cell);
+    if (offered.size() == 1 && larger.isEmpty()) {
+        reading.value = offered.first();
+        reading.sure = sure;
+        return;
+    }
+    reading.candidates = offered + larger;
+}
+
+Reading readByLayoutAlone(const QList<Cell> &cells)
+{
+    Reading reading;
+    const auto firstChange = [&]() -> std::optional<Cell> {
+        for (const Cell &cell : cells)
+            if (mayBeChange(cell))
+                return cell;
+        return std::nullopt;
+    };
+    // A figure labelled as the value.
+    for (const Cell &cell : cells)
+        if (cell.meaning == Column::Value && mayBeValue(cell)) {
+            reading.value = cell;
+            reading.change = firstChange();
+            return reading;
+        }
+    const qsizetype lines = cells.isEmpty() ? 0 : cells.last().place + 1;
+    // The first line with a percentage and money before it.
+    for (qsizetype place = 0; place < lines; ++place) {
+        const auto change = std::find_if(cells.begin(), cells.end(), [&](const Cell &c) { return c.place == place && mayBeChange(c); });
+        if (change == cells.end())
+            continue;
+        QList<Cell> money, counts;
+        bool broken = false;
+        for (const Cell &cell : cells) {
+            if (cell.place != place || cell.token.left >= change->token.left)
+                continue;
+            broken = broken || cell.token.kind == TokenKind::Unreadable;
+            if (mayBeValue(cell) && cell.token.looksLikeMoney())
+                money.append(cell);
+            else if (mayBeValue(cell))
+                counts.append(cell);
+        }
+        if (money.isEmpty() && counts.isEmpty() && !broken)
+            continue;
+        reading.change = *change;
+        if (broken)
+            reading.doubtful = true;
+        else if (!money.isEmpty())
+            choose(reading, money, cells, true);
+        else
+            reading.value = counts.first();
+        return reading;
+    }
+    const std::optional<Cell> change = firstChange();
+    if (!change)
+        return reading;
+    // Money after the change on its line ("贵州茅台 +2.35% 1,234.00").
+    for (const Cell &cell : cells)
+        if (cell.place == change->place && cell.token.left > change->token.left && mayBeValue(cell) && cell.token.looksLikeMoney()) {
+            reading.change = change;
+            choose(reading, {cell}, cells, false);
+            return reading;
+        }
+    // A change standing alone on its line, under money without one: a pill between a row's lines.
+    if (change->place > 0) {
+        QList<Cell> above;
+        bool alone = true;
+        for (const Cell &cell : cells) {
+            if (cell.place == change->place && mayBeValue(cell) && cell.token.looksLikeMoney())
+                alone = false;
+            if (cell.place == change->place - 1) {
+                if (mayBeChange(cell))
+                    alone = false;
+                if (mayBeValue(cell) && cell.token.looksLikeMoney())
+                    above.append(cell);
+            }
+        }
+        if (alone && !above.isEmpty()) {
+            reading.change = change;
+            choose(reading, above, cells, false);
+        }
+    }
+    return reading;
+}
+
+Reading readByHeader(const QList<Cell> &cells, const Header &header)
+{
+    const bool valueColumn = header.cellOf(Column::Value).has_value();
+    const bool changeColumn = header.cellOf(Column::DayChange).has_value();
+    Reading reading = valueColumn ? Reading{} : readByLayout(cells);
+    if (valueColumn) {
+        for (const Cell &cell : cells)
+            if (cell.meaning == Column::Value && cell.token.kind != TokenKind::Percent) {
+                reading.value = cell;
+                reading.doubtful = cell.token.kind == TokenKind::Unreadable || cell.token.sign;
+                break;
+            }
+    }
+    if (changeColumn) {
+        reading.change.reset();
+        for (const Cell &cell : cells)
+            if (cell.meaning == Column::DayChange && !cell.account && (cell.isPercent() || cell.token.kind == TokenKind::Unreadable)) {
+                reading.change = cell;
+                break;
+            }
+        // None in its column: a percentage that stands under no column of the header.
+        for (const Cell &cell : cells)
+            if (!reading.change && cell.meaning == Column::None && mayBeChange(cell))
+                reading.change = cell;
+    } else if (valueColumn) {
+        for (const Cell &cell : cells)
+            if (mayBeChange(cell)) {
+                reading.change = cell;
+                break;
+            }
+    }
+    if (reading.change && reading.change->token.kind == TokenKind::Unreadable)
+        reading.doubtful = true;
+    // Where the row shows its quantity and price, the value is their product.
+    const auto find = [&](Column column, bool (*fits)(const Cell &)) -> std::optional<Cell> {
+        for (const Cell &cell : cells)
+            if (cell.meaning == column && fits(cell))
+                return cell;
+        return std::nullopt;
+    };
+    const std::optional<Cell> quantity = find(Column::Quantity, mayBeCount);
+    const std::optional<Cell> price = find(Column::Price, [](const Cell &c) { return isFigure(c) && !c.token.sign; });
+    if (reading.value && quantity && price && !reading.doubtful && !isProduct(*quantity, *price, *reading.value))
+        reading.doubtful = true;
+    // A percentage whose sign its money disagrees with lost its minus, or the money did:
+    // the profit in percent goes with the profit and with price against cost, the day's
+    // change with the day's profit.
+    if (reading.change && !reading.doubtful) {
+        const auto disagrees = [&](Column column) {
+            const std::optional<Cell> money = find(column, [](const Cell &c) { return isFigure(c) && !c.account; });
+            return money && money->number() * reading.change->number() < 0;
+        };
+        const std::optional<Cell> cost = find(Column::Cost, [](const Cell &c) { return isFigure(c) && !c.token.sign; });
+        const double change = reading.change->number();
+        if (reading.change->meaning == Column::ProfitPercent) {
+            // Price against cost carries no sign to lose: it settles it where the page shows both,
+            // and gives an unsigned percentage its minus when it is (price - cost) / cost itself.
+            if (price && cost && cost->number() > 0 && std::abs(price->number() - cost->number()) > price->rounding() + cost->rounding()) {
+                const double p = price->number();
+                const double c = cost->number();
+                const double expected = (p - c) / c * 100;
+                const double slack = (price->rounding() + cost->rounding() * p / c) / c * 100 + reading.change->rounding() + 1e-9;
+                if (expected * change < 0 && !reading.change->token.sign && std::abs(expected + change) <= slack) {
+                    reading.change->token.number = -change;
+                    reading.change->token.sign = true;
+                } else {
+                    reading.doubtful = expected * change < 0;
+                }
+            } else {
+                reading.doubtful = disagrees(Column::Profit);
+            }
+        } else if (reading.change->meaning == Column::DayChange) {
+            reading.doubtful = disagrees(Column::DayProfit);
+        }
+    }
+    return reading;
+}
+
+QString describedRow(const QList<Cell> &cells, const std::optional<Cell> &change)
+{
+    if (change && change->token.kind == TokenKind::Percent)
+        return u"涨跌幅 "_s + QString(change->token.text).remove(u' ') + u" 的一行"_s;
+    for (const Cell &cell : cells)
+        if (cell.token.kind == TokenKind::Percent)
+            return u"涨跌幅 "_s + QString(cell.token.text).remove(u' ') + u" 的一行"_s;
+    for (const Cell &cell : cells)
+        if (cell.token.kind == TokenKind::Code)
+            return u"代码 "_s + cell.token.text + u" 的一行"_s;
+    for (const Cell &cell : cells)
+        if (cell.token.kind != TokenKind::Word)
+            return u"含 "_s + cell.token.text + u" 的一行"_s;
+    return {};
+}
+
+bool isSigned(const Token &token) { return token.sign; }
+
+// A figure's printed width in widths of a digit, as most fonts draw them.
+double glyphWidths(const QString &text)
+{
+    double width = 0;
+    for (const QChar c : text)
+        width += c.isDigit() ? 1 : c == u'%' || c == u'％' ? 1.6 : c == u'.' || c == u',' ? 0.5 : isSign(c) ? 0.6 : 0.8;
+    return width;
+}
+
+// Which rows' unsigned changes stand in a box wider than their text by a
+// minus's width, beside the others of a column where no minus was read: the
+// recogniser saw the minus as ink but did not read it.
+QList<bool> droppedSigns(const QList<Reading> &readings, const TableLayout &layout)
+{
+    QList<bool> dropped(readings.size(), false);
+    // Rows by column: the header's cell, else the change's own place across the page.
+    QList<QList<qsizetype>> columns;
+    QList<std::pair<double, double>> spans;
+    for (qsizetype k = 0; k < readings.size(); ++k) {
+        const std::optional<Cell> &change = readings.at(k).change;
+        if (!change || change->token.kind != TokenKind::Percent || !change->token.alone)
+            continue;
+        const Token &token = change->token;
+        qsizetype column = -1;
+        for (qsizetype c = 0; c < spans.size() && column < 0; ++c)
+            if (token.left < spans.at(c).second && spans.at(c).first < token.right)
+                column = c;
+        if (layout.header) {
+            const std::optional<qsizetype> cell = layout.header->cellAt(token.left, token.right);
+            column = -1;
+            for (qsizetype c = 0; c < columns.size() && column < 0; ++c)
+                if (layout.header->cellAt(spans.at(c).first, spans.at(c).second) == cell)
+                    column = c;
+        }
+        if (column < 0) {
+            columns.append(QList<qsizetype>());
+            spans.append({token.left, token.right});
+            column = columns.size() - 1;
+        }
+        columns[column].append(k);
+    }
+    // The width of a digit: from the rows' figures that carry no sign, each a box of its own.
+    QList<double> digits;
+    for (const TableRow &row : layout.rows)
+        for (const qsizetype index : row.lines)
+            for (const Token &token : layout.lines.at(index).tokens)
+                if (token.kind == TokenKind::Figure && token.alone && !token.sign && token.right > token.left)
+                    digits.append((token.right - token.left) / glyphWidths(token.text));
+    if (digits.size() < 3)
+        return dropped;
+    std::sort(digits.begin(), digits.end());
+    const double digit = digits.at(digits.size() / 2);
+    for (const QList<qsizetype> &rows : std::as_const(columns)) {
+        // A column where the recogniser read minus signs drops none.
+        const bool minuses = std::any_of(rows.begin(), rows.end(), [&](qsizetype k) {
+            return readings.at(k).change->token.sign && readings.at(k).change->token.number < 0;
+        });
+        if (rows.size() < 3 || minuses)
+            continue;
+        for (const qsizetype k : rows) {
+            const Token &token = readings.at(k).change->token;
+            const double spare = (token.right - token.left) - digit * glyphWidths(token.text);
+            dropped[k] = !token.sign && token.number != 0 && spare > 0.44 * digit;
+        }
+    }
+    return dropped;
+}
+
+} // namespace
+
+Table readHoldings(const TableLayout &layout)
+{
+    QList<QList<Cell>> rowCells;
+    QList<Reading> readings;
+    for (const TableRow &row : layout.rows) {
+        const bool byHeader = layout.header && !readAsOneRun(layout, row);
+        rowCells.append(cellsOf(layout, row, !byHeader));
+        readings.append(byHeader ? readByHeader(rowCells.last(), *layout.header) : readByLayout(rowCells.last()));
+    }
+
+    // Values the rows' own layout left open: the one that stands where the
+    // other rows' only money before their change stands.
+    for (Reading &reading : readings) {
+        if (reading.candidates.isEmpty())
+            continue;
+        QList<Cell> placed;
+        for (const Cell &candidate : std::as_const(reading.candidates)) {
+            const bool there = std::any_of(readings.begin(), readings.end(), [&](const Reading &other) {
+                return other.sure && other.value->place == candidate.place
+                    && other.value->token.left < candidate.token.right && candidate.token.left < other.value->token.right;
+            });
+            if (there)
+                placed.append(candidate);
+        }
+        if (placed.size() == 1)
+            reading.value = placed.first();
+    }
+
+    // A change whose box is wider than its text by about a minus: a sign the
+    // recogniser dropped ("10.00%" read from "-10.00%" in small serif text).
+    const QList<bool> signDropped = droppedSigns(readings, layout);
+
+    // What the page's rows have in common: a page that prints the plus of a
+    // rise drops no sign by design, and values are printed as money.
+    bool signsRises = false;
+    int moneyValues = 0;
+    for (const Reading &reading : std::as_const(readings)) {
+        if (reading.change && reading.change->token.kind == TokenKind::Percent)
+            signsRises = signsRises || reading.change->token.text.startsWith(u'+') || reading.change->token.text.startsWith(u'＋');
+        if (reading.value && reading.change && !reading.doubtful)
+            moneyValues += reading.value->token.looksLikeMoney() ? 1 : 0;
+    }
+
+    Table table;
+    QSet<QString> seen;
+    const auto unread = [&](const QString &entry) {
+        if (!entry.isEmpty() && !table.unreadRows.contains(entry))
+            table.unreadRows.append(entry);
+    };
+    for (qsizetype k = 0; k < layout.rows.size(); ++k) {
+        const TableRow &row = layout.rows.at(k);
+        const Reading &reading = readings.at(k);
+        const QList<Cell> &cells = rowCells.at(k);
+        if (!row.name.isEmpty() && seen.contains(row.name))
+            continue;
+        const bool read = reading.value && reading.change && !reading.doubtful && !row.name.isEmpty();
+        if (!read) {
+            // A row shows figures or a code at least, or stands cut at the screenshot's edge.
+            if (!cells.isEmpty() || row.atEdge)
+                unread(row.name.isEmpty() ? describedRow(cells, reading.change) : row.name);
+            continue;
+        }
+        seen.insert(row.name);
+        if ((signsRises && reading.change->number() != 0 && !isSigned(reading.change->token) && !reading.change->percentColumn)
+            || signDropped.at(k)) {
+            unread(row.name);
+            continue;
+        }
+        if (moneyValues >= 2 && !reading.value->token.looksLikeMoney()) {
+            unread(describedRow(cells, reading.change));
+            continue;
+        }
+        Position position;
+        position.name = row.name;
+        position.value = reading.value->number();
+        position.change = reading.change->number();
+        table.positions.append(std::move(position));
+    }
+    for (const QList<qsizetype> &orphan : layout.orphans) {
+        QList<Cell> cells;
+        for (const qsizetype index : orphan) {
+            const TableLine &line = layout.lines.at(index);
+            for (const Token &token : line.nameCell + line.tokens)
+                cells.append(Cell{token});
+        }
+        unread(describedRow(cells, std::nullopt));
+    }
+    return table;
+}
+
+} // namespace PositionScreenshotOCR

@@ -1,0 +1,241 @@
+#include "Store/Import/ScreenshotNames.h"
+
+#include "Foundation/UnicodeText.h"
+#include "Store/Import/ScreenshotTokens.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace PositionScreenshotOCR {
+
+namespace {
+
+constexpr auto kUnicode = QRegularExpression::UseUnicodePropertiesOption;
+
+// The apps' own words, in simplified and traditional characters: account
+// figures and totals, column headers, tabs, buttons, menus and footers. A
+// cell made of them alone is a label.
+constexpr std::array kLabelWords{
+    // the account and its figures
+    u"人民币", u"人民幣", u"港币", u"港幣", u"美元", u"港元", u"账户", u"賬戶", u"帳戶", u"资金", u"資金", u"余额", u"餘額",
+    u"现金", u"現金", u"资产", u"資產", u"净资产", u"淨資產", u"总", u"總", u"市值", u"盈亏", u"盈虧", u"收益", u"浮动",
+    u"浮動", u"参考", u"參考", u"当日", u"當日", u"今日", u"昨日", u"持有", u"持仓", u"持倉", u"可用", u"可取", u"可卖", u"可賣", u"证券",
+    u"證券", u"股票", u"基金", u"综合", u"綜合", u"普通", u"信用", u"融资", u"融資", u"融券", u"担保", u"擔保", u"负债",
+    u"負債", u"仓位", u"倉位", u"冻结", u"凍結", u"利息", u"累计", u"累計", u"我的", u"合计", u"合計", u"总计", u"總計",
+    u"小计", u"小計", u"汇总", u"匯總", u"金额", u"金額", u"股东", u"股東",
+    // column headers
+    u"名称", u"名稱", u"代码", u"代碼", u"数量", u"數量", u"股数", u"股數", u"份额", u"份額", u"现价", u"現價", u"最新价",
+    u"最新價", u"最新", u"当前价", u"當前價", u"市价", u"市價", u"成本价", u"成本價", u"成本", u"均价", u"均價", u"摊薄",
+    u"攤薄", u"涨跌幅", u"漲跌幅", u"涨跌", u"漲跌", u"涨幅", u"漲幅", u"比例", u"盈亏率", u"收益率", u"占比", u"佔比",
+    u"市场", u"市場", u"交易市场", u"币种", u"幣種", u"操作", u"标的", u"標的", u"品种", u"品種",
+    // tabs, buttons, menus and footers
+    u"买入", u"買入", u"卖出", u"賣出", u"撤单", u"撤單", u"查询", u"查詢", u"首页", u"首頁", u"行情", u"自选", u"自選",
+    u"交易", u"资讯", u"資訊", u"理财", u"理財", u"委托", u"委託", u"成交", u"订单", u"訂單", u"返回", u"刷新", u"总览",
+    u"總覽", u"查看", u"已清仓", u"已清倉", u"清仓", u"清倉", u"管理", u"批量", u"止盈止损", u"止盈", u"止损", u"止損",
+    u"分析", u"明细", u"明細", u"历史", u"歷史", u"流水", u"转账", u"轉賬", u"银证", u"銀證", u"新股", u"申购", u"申購",
+    u"交割单", u"交割單", u"设置", u"設置", u"更多", u"全部", u"发现", u"發現", u"社区", u"社區", u"一键", u"一鍵",
+    u"排序", u"按", u"共", u"条", u"條", u"记录", u"記錄", u"只", u"隻", u"笔", u"筆", u"股", u"元", u"万", u"萬",
+    u"A股", u"港股", u"美股", u"我", u"的", u"率", u"幅", u"人民币账户",
+};
+
+// The same in the English of US brokers' pages, as whole words in any case.
+constexpr std::array kEnglishLabelWords{u"total", u"subtotal", u"cash", u"account", u"balance"};
+
+// What ends a table: its totals row and the count under it.
+constexpr std::array kTotalWords{u"合计", u"合計", u"总计", u"總計", u"小计", u"小計", u"汇总", u"匯總", u"记录", u"記錄"};
+
+// The trading apps' screen words that stand in real names too (中信证券,
+// 证券ETF, 香港交易所): a text is a screen label when made of them alone.
+constexpr std::array kScreenWords{
+    u"同花顺", u"证券", u"人民币账户", u"总资产", u"总盈亏", u"当日参考盈亏", u"总市值", u"可用",
+    u"可取", u"持仓股", u"市值", u"盈亏", u"持仓/可用", u"成本/现价", u"查看已清仓", u"持仓管理",
+    u"批量买入", u"批量卖出", u"止盈止损", u"持仓资讯", u"资产分析", u"买入", u"卖出", u"撤单",
+    u"持仓", u"查询", u"首页", u"行情", u"自选", u"交易", u"资讯", u"理财",
+};
+
+// The exchanges' tags a name starts with, which no ticker is taken for.
+constexpr std::array kTags{u"ST", u"*ST", u"S*ST", u"SST", u"NST", u"XD", u"XR", u"DR", u"N", u"C", u"S"};
+
+// What a fund's name ends with in capitals: no ticker.
+const QRegularExpression &fundSuffix()
+{
+    static const QRegularExpression pattern(uR"((?:ETF|LOF|QDII|REITs?|FOF|ETN)$)"_s);
+    return pattern;
+}
+
+// Whether text[0, n) is a run of the words.
+template <typename Words>
+bool madeOf(QStringView text, const Words &words)
+{
+    if (text.isEmpty())
+        return false;
+    QList<bool> reachable(text.size() + 1, false);
+    reachable[0] = true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!reachable.at(i))
+            continue;
+        for (const char16_t *word : words) {
+            const QStringView w(word);
+            if (text.mid(i).startsWith(w))
+                reachable[i + w.size()] = true;
+        }
+    }
+    return reachable.last();
+}
+
+// A cell without what decorates a label: brackets and what they hold, a
+// count ("7只"), currency codes, white space, punctuation and symbols. Other
+// digits stay: a name's ("沪深300") make it no label.
+QString labelCore(QStringView cell)
+{
+    static const QRegularExpression decoration(
+        uR"([(（\[【][^)）\]】]*[)）\]】]?|HKD|USD|CNY|RMB|\d+(?=\s*[只隻条條笔筆支个個])|[A-Za-z]*\d*\*{2,}\d*|[\s\p{P}\p{S}])"_s,
+        kUnicode);
+    return cell.toString().remove(decoration);
+}
+
+bool isTrimmable(QChar c) { return c.isSpace() || c.isPunct() || c.isSymbol(); }
+
+// White space, punctuation and symbols off both ends, but the star of "*ST".
+QString trimmedOfPunctuation(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isTrimmable(text.at(begin)) && !QStringView(text).mid(begin).startsWith(u"*ST"))
+        ++begin;
+    while (end > begin && isTrimmable(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+bool hasHan(QStringView text)
+{
+    static const QRegularExpression han(uR"(\p{Han})"_s, kUnicode);
+    return han.match(text).hasMatch();
+}
+
+bool isTag(QStringView word)
+{
+    return std::any_of(kTags.begin(), kTags.end(), [&](const char16_t *tag) { return word == QStringView(tag); });
+}
+
+// A Latin word that may be a ticker standing beside a name ("AAPL", "CVx" as
+// read): a capital and up to four letters, never a share's class letter.
+bool mayBeTicker(QStringView word)
+{
+    static const QRegularExpression ticker(uR"(^[A-Z][A-Za-z]{1,4}(?:\.[A-Z]{1,2})?$)"_s);
+    return ticker.match(word).hasMatch() && !isTag(word) && !fundSuffix().match(word).hasMatch();
+}
+
+} // namespace
+
+bool isLabel(QStringView cell)
+{
+    // No label of an app runs this long; what does is no label, and is not worth reading word by word.
+    constexpr qsizetype longest = 64;
+    if (cell.size() > longest)
+        return false;
+    static const QRegularExpression letters(uR"([A-Za-z]+)"_s);
+    QStringList english;
+    for (QRegularExpressionMatchIterator it = letters.globalMatch(cell); it.hasNext();)
+        english.append(it.next().captured().toLower());
+    if (!english.isEmpty() && std::any_of(english.begin(), english.end(), [](const QString &word) {
+            return std::any_of(kEnglishLabelWords.begin(), kEnglishLabelWords.end(),
+                               [&](const char16_t *label) { return word == QStringView(label); });
+        }))
+        return true;
+    return madeOf(QStringView(labelCore(cell)), kLabelWords);
+}
+
+bool isTotal(QStringView cell)
+{
+    if (!isLabel(cell))
+        return false;
+    const QString core = labelCore(cell);
+    const QString lower = cell.toString().toLower();
+    return std::any_of(kTotalWords.begin(), kTotalWords.end(), [&](const char16_t *word) { return core.contains(QStringView(word)); })
+        || lower.contains(u"total"_s);
+}
+
+bool isScreenWord(QStringView text)
+{
+    return std::any_of(kScreenWords.begin(), kScreenWords.end(), [&](const char16_t *word) { return text == QStringView(word); });
+}
+
+bool isScreenLabel(QStringView text) { return madeOf(text, kScreenWords); }
+
+bool isBadge(QStringView word)
+{
+    static const QRegularExpression badge(uR"(^(?i:SH|SZ|HK|US|BJ|SS)$)"_s);
+    return badge.match(word).hasMatch();
+}
+
+bool isTicker(QStringView word)
+{
+    static const QRegularExpression ticker(uR"(^[A-Z]{1,5}(?:\.[A-Z]{1,2})?$)"_s);
+    return ticker.match(word).hasMatch();
+}
+
+bool isCodeAlone(QStringView text)
+{
+    static const QRegularExpression code(uR"(^(?:(?i:SH|SZ|HK|US|BJ)\s?)?(?:\d{4,6}(?:\.[A-Za-z]{2})?)?$)"_s);
+    return code.match(text.trimmed()).hasMatch();
+}
+
+QString cleanSecurityName(const QString &nameCell, bool withDigitCode)
+{
+    // The words before the cell's first figure, past a code it starts with.
+    QStringList words;
+    bool digitCode = withDigitCode;
+    for (const Token &token : tokensOf(nameCell)) {
+        if (token.kind == TokenKind::Code) {
+            digitCode = true;
+            if (words.isEmpty() || std::all_of(words.begin(), words.end(), [](const QString &w) { return isBadge(w); })) {
+                words.clear();
+                continue;
+            }
+            break;
+        }
+        if (token.kind != TokenKind::Word)
+            break;
+        words.append(token.text);
+    }
+    const auto isNoise = [](const QString &word) { return trimmedOfPunctuation(word).isEmpty(); };
+    words.removeIf(isNoise);
+    while (!words.isEmpty() && isBadge(words.first()))
+        words.removeFirst();
+    while (!words.isEmpty() && isBadge(words.last()))
+        words.removeLast();
+    // A ticker standing apart beside a Chinese name is no part of it, but a
+    // Latin word of an A-share's name is ("TCL 中环" over its code).
+    if (!digitCode && words.size() >= 2) {
+        if (mayBeTicker(words.first()) && hasHan(words.mid(1).join(u' ')))
+            words.removeFirst();
+        else if (mayBeTicker(words.last()) && hasHan(words.mid(0, words.size() - 1).join(u' ')))
+            words.removeLast();
+    }
+    QString name = words.join(u' ');
+    // A ticker glued after a Chinese name ("联邦快递FDX"), not a fund's suffix ("人工智能AIETF").
+    static const QRegularExpression gluedTicker(uR"((?<=\p{Han})[A-Z]{2,5}(?:\.[A-Z]{1,2})?$)"_s, kUnicode);
+    if (!digitCode) {
+        const QRegularExpressionMatch glued = gluedTicker.match(name);
+        if (glued.hasMatch() && !fundSuffix().match(glued.captured()).hasMatch())
+            name.truncate(glued.capturedStart());
+    }
+    name.remove(u'…');
+    name.remove(u"..."_s);
+    return trimmedOfPunctuation(name);
+}
+
+bool isSecurityName(const QString &name)
+{
+    static const QRegularExpression nameCharacter(uR"([\p{Han}A-Za-z])"_s, kUnicode);
+    return UnicodeText::characterCount(name) >= 2 && name.contains(nameCharacter) && !isCodeAlone(name) && !isLabel(name);
+}
+
+} // namespace PositionScreenshotOCR

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+// What a recogniser read from a screenshot, as the table reading takes it:
+// runs of text with their boxes, and the visual lines they form.
+namespace PositionScreenshotOCR {
+
+// One run of recognised text. The box is normalised: 0…1 on both axes with
+// the origin at the lower-left corner, so a larger y is higher up.
+struct Fragment {
+    QString text; // trimmed, never empty
+    QRectF box;
+
+    double centerY() const { return box.y() + box.height() / 2; }
+
+    bool operator==(const Fragment &other) const = default;
+
+    // From a box in pixels with the origin at the top-left corner (as
+    // recognisers and image tools give them) in an image of imageSize.
+    // Inline: the recogniser's module uses it without the parser.
+    static Fragment fromPixels(QString text, const QRectF &pixelBox, const QSizeF &imageSize)
+    {
+        const double width = imageSize.width() > 0 ? imageSize.width() : 1;
+        const double height = imageSize.height() > 0 ? imageSize.height() : 1;
+        return {std::move(text), QRectF(pixelBox.left() / width, 1 - pixelBox.bottom() / height,
+                                         pixelBox.width() / width, pixelBox.height() / height)};
+    }
+};
+
+// Fragments sharing one visual line, in the order they joined it.
+struct VisualLine {
+    QList<Fragment> fragments;
+    double centerY = 0; // running mean of the fragments' centerY
+
+    // The fragments sorted by their left edge, joined with one space.
+    QString text() const;
+    // The fragments sorted by their left edge.
+    QList<Fragment> leftToRight() const;
+    // The highest top and the lowest bottom of its boxes (larger is higher up).
+    double top() const;
+    double bottom() const;
+    // The median height of its boxes: the size of its text.
+    double textHeight() const;
+};
+
+} // namespace PositionScreenshotOCR

@@ -1,0 +1,138 @@
+#include "ScreenshotPages.h"
+
+#include "Store/Import/ScreenshotRows.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace PositionScreenshotOCR;
+using namespace ScreenshotPages;
+
+namespace {
+
+// Each row as "name: its lines' texts | …", and the lines named as cut rows.
+QStringList described(const QList<Fragment> &fragments)
+{
+    const QList<VisualLine> lines = makeLines(fragments);
+    const TableLayout layout = tableLayout(lines);
+    QStringList rows;
+    for (const TableRow &row : layout.rows) {
+        QStringList texts;
+        for (const qsizetype i : row.lines)
+            texts.append(lines.at(i).text());
+        rows.append(row.name + u": "_s + texts.join(u" | "_s) + (row.atEdge ? u" (at the edge)"_s : QString()));
+    }
+    for (const QList<qsizetype> &orphan : layout.orphans) {
+        QStringList texts;
+        for (const qsizetype i : orphan)
+            texts.append(lines.at(i).text());
+        rows.append(u"cut: "_s + texts.join(u" | "_s));
+    }
+    return rows;
+}
+
+TEST(ScreenshotRows, eachRowHasItsOwnLines)
+{
+    struct Case {
+        const char *what;
+        Page page;
+        QStringList rows;
+    };
+    QList<Case> cases;
+    {
+        Page page({1170, 2532});
+        page.line(300, 36, {{u"总资产"_s, 70}, {u"当日盈亏"_s, 600}})
+            .line(360, 50, {{u"1,234,567.89"_s, 70}, {u"+2,345.67"_s, 600}})
+            .line(500, 46, {{u"贵州茅台"_s, 40}, {u"171,234.00"_s, 420}, {u"+1.23%"_s, 800}})
+            .line(556, 32, {{u"600519"_s, 40}, {u"1712.340"_s, 800}})
+            .line(660, 46, {{u"招商银行"_s, 40}, {u"34,567.80"_s, 420}, {u"-0.50%"_s, 800}})
+            .line(716, 32, {{u"600036"_s, 40}, {u"34.568"_s, 800}})
+            .line(2400, 30, {{u"首页"_s, 60}, {u"行情"_s, 300}, {u"交易"_s, 600}});
+        cases.append({"a name over its code; account figures above and the tab bar below are no rows", page,
+                      {u"贵州茅台: 贵州茅台 171,234.00 +1.23% | 600519 1712.340"_s, u"招商银行: 招商银行 34,567.80 -0.50% | 600036 34.568"_s}});
+    }
+    {
+        Page page({1170, 2532});
+        page.line(500, 46, {{u"AAPL"_s, 40}, {u"98,765.43"_s, 420}, {u"+0.67%"_s, 800}})
+            .line(556, 32, {{u"苹果"_s, 40}, {u"500"_s, 500}})
+            .line(660, 46, {{u"TSLA"_s, 40}, {u"45,600.00"_s, 420}, {u"-3.21%"_s, 800}})
+            .line(716, 32, {{u"特斯拉"_s, 40}, {u"200"_s, 500}});
+        cases.append({"a ticker over its Chinese name", page,
+                      {u"苹果: AAPL 98,765.43 +0.67% | 苹果 500"_s, u"特斯拉: TSLA 45,600.00 -3.21% | 特斯拉 200"_s}});
+    }
+    {
+        Page page({1170, 2532});
+        page.line(500, 46, {{u"苹果"_s, 40}, {u"98,765.43"_s, 420}, {u"+0.67%"_s, 800}})
+            .line(556, 32, {{u"AAPL"_s, 40}, {u"500"_s, 500}})
+            .line(660, 46, {{u"特斯拉"_s, 40}, {u"45,600.00"_s, 420}, {u"-3.21%"_s, 800}})
+            .line(716, 32, {{u"TSLA"_s, 40}, {u"200"_s, 500}});
+        cases.append({"a Chinese name over its ticker", page,
+                      {u"苹果: 苹果 98,765.43 +0.67% | AAPL 500"_s, u"特斯拉: 特斯拉 45,600.00 -3.21% | TSLA 200"_s}});
+    }
+    {
+        Page page({1170, 2532});
+        page.line(500, 46, {{u"AMD"_s, 40}, {u"3,000.00"_s, 420}, {u"+1.60%"_s, 800}})
+            .line(600, 46, {{u"NVDA"_s, 40}, {u"12,345.00"_s, 420}, {u"-0.20%"_s, 800}});
+        cases.append({"tickers as the rows' names", page, {u"AMD: AMD 3,000.00 +1.60%"_s, u"NVDA: NVDA 12,345.00 -0.20%"_s}});
+    }
+    {
+        Page page({1170, 2532});
+        page.line(500, 46, {{u"医药ETF 512010"_s, 40}, {u"-5.35%"_s, 900}})
+            .line(546, 40, {{u"市值 6,692.00"_s, 40}, {u"盈亏 -1,290.49"_s, 750}})
+            .line(640, 46, {{u"家电ETF 159996"_s, 40}, {u"-2.03%"_s, 900}})
+            .line(686, 40, {{u"市值 74,208.00"_s, 40}, {u"盈亏 +7,717.70"_s, 750}})
+            .line(900, 40, {{u"当日盈亏 -1,234.56 -0.24%"_s, 40}})
+            .line(960, 40, {{u"合计"_s, 40}, {u"80,900.00"_s, 420}});
+        cases.append({"a labelled second line; an account's line far below and a totals row are none", page,
+                      {u"医药ETF: 医药ETF 512010 -5.35% | 市值 6,692.00 盈亏 -1,290.49"_s,
+                       u"家电ETF: 家电ETF 159996 -2.03% | 市值 74,208.00 盈亏 +7,717.70"_s}});
+    }
+    {
+        Page page({1170, 2532});
+        page.line(500, 46, {{u"贵州茅台"_s, 40}, {u"171,234.00"_s, 420}})
+            .line(530, 40, {{u"+1.23%"_s, 900}})
+            .line(556, 32, {{u"600519"_s, 40}, {u"持仓 100"_s, 420}})
+            .line(660, 46, {{u"招商银行"_s, 40}, {u"34,567.80"_s, 420}})
+            .line(690, 40, {{u"-0.50%"_s, 900}})
+            .line(716, 32, {{u"600036"_s, 40}, {u"持仓 1000"_s, 420}});
+        cases.append({"a pill between a row's two lines", page,
+                      {u"贵州茅台: 贵州茅台 171,234.00 | +1.23% | 600519 持仓 100"_s,
+                       u"招商银行: 招商银行 34,567.80 | -0.50% | 600036 持仓 1000"_s}});
+    }
+    {
+        Page page({1170, 1200});
+        page.line(100, 34, {{u"名称/代码"_s, 40}, {u"市值/数量"_s, 440}, {u"涨跌幅"_s, 800}})
+            .line(160, 32, {{u"300750"_s, 40}, {u"200"_s, 500}})
+            .line(260, 46, {{u"贵州茅台"_s, 40}, {u"171,234.00"_s, 420}, {u"+1.23%"_s, 800}})
+            .line(316, 32, {{u"600519"_s, 40}, {u"100"_s, 500}})
+            .line(1180, 40, {{u"新能源车ETF"_s, 40}, {u"+27.50"_s, 420}});
+        cases.append({"cut rows under the header and at the bottom edge", page,
+                      {u"贵州茅台: 贵州茅台 171,234.00 +1.23% | 600519 100"_s, u"新能源车ETF: 新能源车ETF +27.50 (at the edge)"_s,
+                       u"cut: 300750 200"_s}});
+    }
+    for (const Case &c : std::as_const(cases)) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(described(c.page.fragments()), c.rows);
+    }
+}
+
+TEST(ScreenshotRows, linesAreKnownByTheirNameCell)
+{
+    Page page({1170, 2532});
+    page.line(300, 40, {{u"贵州茅台"_s, 40}, {u"171,234.00"_s, 420}, {u"+1.23%"_s, 800}})
+        .line(400, 40, {{u"SH 600519"_s, 40}, {u"100"_s, 500}})
+        .line(500, 40, {{u"US BEKE"_s, 40}, {u"200"_s, 500}})
+        .line(600, 40, {{u"持倉市值"_s, 40}, {u"HK$765,432.00"_s, 420}})
+        .line(700, 40, {{u"合計"_s, 40}, {u"171,234.00"_s, 420}})
+        .line(800, 40, {{u"高 4"_s, 40}, {u"32,777.16"_s, 420}, {u"+0.44%"_s, 800}})
+        .line(900, 40, {{u"171,234.00"_s, 420}, {u"+1.23%"_s, 800}});
+    const TableLayout layout = tableLayout(makeLines(page.fragments()));
+    QList<LineKind> kinds;
+    for (const TableLine &line : layout.lines)
+        kinds.append(line.kind);
+    EXPECT_EQ(kinds, (QList<LineKind>{LineKind::Name, LineKind::Code, LineKind::Ticker, LineKind::Label, LineKind::Total,
+                                      LineKind::Misread, LineKind::Figures}));
+    EXPECT_EQ(layout.lines.at(2).name, u"BEKE"_s);
+}
+
+} // namespace
