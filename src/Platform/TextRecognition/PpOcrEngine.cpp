@@ -269,17 +269,44 @@ uchar ground(const cv::Mat &line)
 }
 
 // Room on either side in the line's own ground: a sign at the very edge of
-// its box (a long dash before a figure) is otherwise often left unread.
+// its box (a long dash before a figure) is otherwise often left unread, and
+// on a small line (enlarged twice or more) a thin dash touching the figure
+// needs half the line's height of it.
 int marginOf(int rows)
 {
-    return std::max(1, rows / 4);
+    return std::max(1, rows * 2 < LineReading::kHeight ? rows / 2 : rows / 4);
+}
+
+// A line less than half the recogniser's height (enlarged twice or more)
+// has its dark ink on a light ground stretched so that ink reaching
+// kInkDepth of the way from the ground to its darkest pixel is black. Such
+// small text (a serif at 12 px, coloured) is drawn in strokes of a pixel or
+// less whose grey is far from the ink's; a short dash then comes out so faint
+// at the recogniser's height that it reads as nothing. Larger text keeps its
+// greys: made bolder, its dense characters read worse.
+constexpr double kInkDepth = 0.65;
+
+void deepenInk(cv::Mat &line, uchar groundLevel)
+{
+    if (line.rows * 2 >= LineReading::kHeight)
+        return;
+    double darkest = 0, lightest = 0;
+    cv::minMaxLoc(line, &darkest, &lightest);
+    const double depth = groundLevel - darkest;
+    // Hardly anything but ground, or light ink on a darker ground: left as it is.
+    if (depth <= 8 || depth < lightest - groundLevel)
+        return;
+    const double gain = 255.0 / (kInkDepth * depth);
+    line.convertTo(line, CV_8U, gain, 255.0 - groundLevel * gain);
 }
 
 cv::Mat withMargin(const cv::Mat &line)
 {
     cv::Mat upright;
     const int margin = marginOf(line.rows);
-    cv::copyMakeBorder(line, upright, 0, 0, margin, margin, cv::BORDER_CONSTANT, cv::Scalar(ground(line)));
+    const uchar groundLevel = ground(line);
+    cv::copyMakeBorder(line, upright, 0, 0, margin, margin, cv::BORDER_CONSTANT, cv::Scalar(groundLevel));
+    deepenInk(upright, groundLevel);
     return upright;
 }
 

@@ -131,6 +131,34 @@ TEST(PpOcrEngine, readsALineWiderThanOneInputWhole)
     EXPECT_EQ(read.fragments[0].text, text);
 }
 
+TEST(PpOcrEngine, readsTheThinDashOfSmallColouredSerifFiguresAsTheirSign)
+{
+    // A desktop trading client's table: 12 px serif, losses in green with an en dash for their minus.
+    const QStringList figures{u"\u20135.78%"_s, u"\u20130.74%"_s, u"\u20134.09%"_s, u"\u20133.44%"_s,
+                              u"\u20131.10%"_s, u"\u20132.79%"_s};
+    QImage image(360, 40 + 20 * int(figures.size()), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont serif(u"DejaVu Serif"_s);
+    serif.setPixelSize(12);
+    painter.setFont(serif);
+    painter.setPen(QColor(0x16, 0x9b, 0x3c));
+    for (qsizetype i = 0; i < figures.size(); ++i)
+        painter.drawText(QPoint(140, 32 + 20 * int(i)), figures[i]);
+    painter.end();
+
+    PpOcrEngine engine(kModels);
+    const RecognizedText read = engine.recognize(ScreenshotImage::prepared(image), [] { return false; });
+    ASSERT_FALSE(read.error.has_value()) << read.error->toStdString();
+    ASSERT_EQ(read.fragments.size(), figures.size());
+    for (qsizetype i = 0; i < figures.size(); ++i) {
+        // The recogniser's alphabet writes every dash-like minus as a hyphen.
+        QString expected = figures[i];
+        expected[0] = u'-';
+        EXPECT_EQ(read.fragments[i].text, expected);
+    }
+}
+
 TEST(PpOcrEngine, aMissingModelIsAMissingRecogniser)
 {
     const QString empty = TestEnvironment::home() + u"/no-models"_s;
