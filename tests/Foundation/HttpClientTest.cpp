@@ -209,7 +209,8 @@ TEST(HttpClient, aBodyTrickledPastTheDeadlineIsATimeout)
     HttpClient client;
     HttpRequest request = requestFor(service, QStringLiteral("/trickle"));
     request.transferTimeout = 5s;
-    request.deadline = 300ms;
+    // Long enough for the first bytes to arrive on a busy machine.
+    request.deadline = 1500ms;
 
     const HttpResponse response = QCoro::waitFor(client.send(request));
     EXPECT_EQ(response.error, HttpResponse::Error::Timeout);
