@@ -369,8 +369,8 @@ TEST_F(ChartViewsTest, aPulsingFigurePaintsInThePulseColourThenRestsAndStopsItsT
     // Pulsing below zero: the loss colour at 16 % + 12 %.
     EXPECT_TRUE(near(QColor::fromRgba(image.pixel(3, 15)), QColor(51, 255, 143, 71), 4));
     clock.advance(1s);
-    QTest::qWait(50);
-    EXPECT_FALSE(cell.isAnimating());
+    // The next frame ends the pulse; a busy machine may deliver it late.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !cell.isAnimating(); }, 5000));
 
     // Hidden, nothing runs.
     cell.hide();
@@ -403,9 +403,9 @@ TEST_F(ChartViewsTest, pulsingCellsShareOneFrameTimer)
     }
     EXPECT_EQ(FrameTicker::runningCount(), before + 12);
     clock.advance(1s);
-    QTest::qWait(80);
-    for (AnimatedMarketValueView *cell : cells)
-        EXPECT_FALSE(cell->isAnimating());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return std::none_of(cells.begin(), cells.end(), [](auto *cell) { return cell->isAnimating(); });
+    }, 5000));
     EXPECT_EQ(FrameTicker::runningCount(), before);
 }
 
@@ -435,8 +435,7 @@ TEST_F(ChartViewsTest, sparklinesAndMiniBarsDraw)
     sparkline.setValues({2, 1});
     EXPECT_TRUE(sparkline.isAnimating());
     clock.advance(2s);
-    QTest::qWait(60);
-    EXPECT_FALSE(sparkline.isAnimating());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sparkline.isAnimating(); }, 5000));
 
     MiniBarsView bars;
     bars.setColor(Qt::white);

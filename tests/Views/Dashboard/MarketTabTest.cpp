@@ -11,6 +11,7 @@
 #include "Views/Dashboard/IntradaySessionPickerView.h"
 #include "Views/Dashboard/LazyRowList.h"
 #include "Views/Kit/FittedLabel.h"
+#include "Views/Kit/FrameTicker.h"
 #include "Views/Kit/IconButton.h"
 #include "Views/Kit/PillButton.h"
 #include "Views/Pet/ReturnLockIndicator.h"
@@ -203,23 +204,24 @@ TEST_F(MarketTabTest, aRefreshRepaintsOnlyWhatItChanged)
     MarketDashboardView &tab = market();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dashboard));
     clock.advance(std::chrono::seconds(1));
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([] { return FrameTicker::runningCount() == 0; }, 5000));
+    QTest::qWait(50);
     PaintRecorder recorder(dashboard);
 
     // The next refresh: the same quotes, a later time.
     store.market().setMarketUpdatedAt(clock.now().addSecs(3));
-    QTest::qWait(100);
-    EXPECT_FALSE(recorder.painted().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.painted().isEmpty(); }, 5000));
+    QTest::qWait(50);
     EXPECT_TRUE(QRegion(inWindow(tab.updateLabel())).contains(recorder.painted().boundingRect()))
         << "painted " << recorder.painted().boundingRect().x() << "," << recorder.painted().boundingRect().y();
 
     // One holding's price moved: its row and the summary repaint; the bars, the cards and the other rows do not.
     recorder.clear();
     publishQuotes(1690, 1.62);
-    QTest::qWait(100);
-    const QRegion painted = recorder.painted();
     PositionRowView *moutai = tab.table()->rowView(held(0).id);
-    EXPECT_TRUE(painted.intersects(inWindow(moutai->price())));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.painted().intersects(inWindow(moutai->price())); }, 5000));
+    QTest::qWait(50);
+    const QRegion painted = recorder.painted();
     EXPECT_TRUE(moutai->price()->model().pulse());
     for (QWidget *untouched : std::initializer_list<QWidget *>{dashboard.topBar(), tab.indexStrip(),
                                                                tab.table()->rowView(held(1).id),
@@ -252,8 +254,8 @@ TEST_F(MarketTabTest, aPulseFrameRepaintsItsCellAloneAndLeavesNothingBehind)
 
     pulse(1690, 1.62);
     PaintRecorder recorder(dashboard);
-    QTest::qWait(120);
-    EXPECT_TRUE(recorder.paintedWidgets().contains(moutai->price()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.paintedWidgets().contains(moutai->price()); }, 5000));
+    QTest::qWait(50);
     for (QWidget *layer = moutai; layer; layer = layer->parentWidget())
         EXPECT_FALSE(recorder.paintedWidgets().contains(layer)) << layer->metaObject()->className();
     settle();
