@@ -15,19 +15,17 @@ QStringList described(const QList<Fragment> &fragments)
 {
     const QList<VisualLine> lines = makeLines(fragments);
     const TableLayout layout = tableLayout(lines);
+    const auto texts = [&](const QList<qsizetype> &indices) {
+        QStringList joined;
+        for (const qsizetype i : indices)
+            joined.append(lines.at(i).text());
+        return joined.join(u" | "_s);
+    };
     QStringList rows;
-    for (const TableRow &row : layout.rows) {
-        QStringList texts;
-        for (const qsizetype i : row.lines)
-            texts.append(lines.at(i).text());
-        rows.append(row.name + u": "_s + texts.join(u" | "_s) + (row.atEdge ? u" (at the edge)"_s : QString()));
-    }
-    for (const QList<qsizetype> &orphan : layout.orphans) {
-        QStringList texts;
-        for (const qsizetype i : orphan)
-            texts.append(lines.at(i).text());
-        rows.append(u"cut: "_s + texts.join(u" | "_s));
-    }
+    for (const TableRow &row : layout.rows)
+        rows.append(row.name + u": "_s + texts(row.lines) + (row.atEdge ? u" (at the edge)"_s : QString()));
+    for (const QList<qsizetype> &orphan : layout.orphans)
+        rows.append(u"cut: "_s + texts(orphan));
     return rows;
 }
 
