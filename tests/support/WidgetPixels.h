@@ -15,12 +15,16 @@
 
 namespace WidgetPixels {
 
-inline QImage rendered(QWidget &widget)
+// At `scale`, the picture is kept in device pixels.
+inline QImage rendered(QWidget &widget, int scale = 1)
 {
-    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(widget.size() * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
     widget.render(&image, {}, {}, QWidget::DrawChildren);
-    return image.convertToFormat(QImage::Format_ARGB32);
+    QImage plain = image.convertToFormat(QImage::Format_ARGB32);
+    plain.setDevicePixelRatio(1);
+    return plain;
 }
 
 inline bool near(const QColor &a, const QColor &b, int tolerance)

@@ -97,32 +97,20 @@ TEST(PositionScreenshotOCR, rowsReadOnlyInPartAreNamedNotDropped)
                       at(u"当日盈亏 -1,234.56 -0.24%"_s, 0.02, 0.5, 0.6), at(u"共 19 条记录 12"_s, 0.02, 0.45, 0.3)};
         return fragments;
     };
-    struct Case {
-        const char *what;
-        QList<Fragment> middle;
-        QStringList rows;
-        QStringList unread;
-    };
-    const QList<Case> cases{
-        {"every row read", {at(u"奈飞 81.87 +7.96% 5000"_s, 0.02, 0.75, 0.9), at(u"NFLX 0.016"_s, 0.02, 0.73, 0.4)},
+    expectTables({
+        {"every row read", page({at(u"奈飞 81.87 +7.96% 5000"_s, 0.02, 0.75, 0.9), at(u"NFLX 0.016"_s, 0.02, 0.73, 0.4)}),
          {u"港铁公司 12677.47 -4.82"_s, u"奈飞 81.87 7.96"_s, u"麦当劳 22065.65 9.76"_s}, {}},
         {"a change read without its percent sign",
-         {at(u"恒生银行 49,282.06 -3.959 300"_s, 0.02, 0.75, 0.9), at(u"00011 164.274"_s, 0.02, 0.73, 0.4)},
+         page({at(u"恒生银行 49,282.06 -3.959 300"_s, 0.02, 0.75, 0.9), at(u"00011 164.274"_s, 0.02, 0.73, 0.4)}),
          {u"港铁公司 12677.47 -4.82"_s, u"麦当劳 22065.65 9.76"_s}, {u"恒生银行"_s}},
         {"a row read as one run, its name and figures without a space",
-         {at(u"陕西煤业192,072,91+13.097 5000"_s, 0.02, 0.75, 0.9), at(u"601225 38.415"_s, 0.02, 0.73, 0.4)},
+         page({at(u"陕西煤业192,072,91+13.097 5000"_s, 0.02, 0.75, 0.9), at(u"601225 38.415"_s, 0.02, 0.73, 0.4)}),
          {u"港铁公司 12677.47 -4.82"_s, u"麦当劳 22065.65 9.76"_s}, {u"陕西煤业"_s}},
         {"a name read as no name: its figures fall to the row above",
-         {at(u"奈飞 81.87 +7.96% 5000"_s, 0.02, 0.75, 0.9), at(u"NFLX 0.016"_s, 0.02, 0.73, 0.4),
-          at(u"高 4 32,777.16 +0.44% 500"_s, 0.02, 0.7, 0.9), at(u"GS 65.554"_s, 0.02, 0.68, 0.4)},
+         page({at(u"奈飞 81.87 +7.96% 5000"_s, 0.02, 0.75, 0.9), at(u"NFLX 0.016"_s, 0.02, 0.73, 0.4),
+               at(u"高 4 32,777.16 +0.44% 500"_s, 0.02, 0.7, 0.9), at(u"GS 65.554"_s, 0.02, 0.68, 0.4)}),
          {u"港铁公司 12677.47 -4.82"_s, u"奈飞 81.87 7.96"_s, u"麦当劳 22065.65 9.76"_s}, {u"涨跌幅 +0.44% 的一行"_s}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        const Table read = table(page(c.middle));
-        EXPECT_EQ(rows(read.positions), c.rows);
-        EXPECT_EQ(read.unreadRows, c.unread);
-    }
+    });
 }
 
 TEST(PositionScreenshotOCR, aSecondPercentageUnderEveryRowIsNoUnreadRow)
@@ -133,23 +121,6 @@ TEST(PositionScreenshotOCR, aSecondPercentageUnderEveryRowIsNoUnreadRow)
                               at(u"腾讯控股 56,789.10 +1.23%"_s, 0.02, 0.6, 0.9), at(u"00700 +1.00 +0.01%"_s, 0.02, 0.58, 0.9)});
     EXPECT_EQ(rows(read.positions), (QStringList{u"贵州茅台 1800.5 1.2"_s, u"招商银行 12345.6 -0.5"_s, u"腾讯控股 56789.1 1.23"_s}));
     EXPECT_EQ(read.unreadRows, QStringList());
-}
-
-struct TableCase {
-    const char *what;
-    QList<Fragment> fragments;
-    QStringList rows;
-    QStringList unread;
-};
-
-void expectTables(const QList<TableCase> &cases)
-{
-    for (const TableCase &c : cases) {
-        SCOPED_TRACE(c.what);
-        const Table read = table(c.fragments);
-        EXPECT_EQ(rows(read.positions), c.rows);
-        EXPECT_EQ(read.unreadRows, c.unread);
-    }
 }
 
 TEST(PositionScreenshotOCR, accountFiguresAndTotalsAreNoHoldings)

@@ -8,23 +8,6 @@ using namespace ScreenshotPages;
 
 namespace {
 
-struct PageCase {
-    const char *what;
-    QList<Fragment> fragments;
-    QStringList rows;
-    QStringList unread;
-};
-
-void expectPages(const QList<PageCase> &cases)
-{
-    for (const PageCase &c : cases) {
-        SCOPED_TRACE(c.what);
-        const Table read = table(c.fragments);
-        EXPECT_EQ(rows(read.positions), c.rows);
-        EXPECT_EQ(read.unreadRows, c.unread);
-    }
-}
-
 // The big apps' holdings tab: four columns of two-line cells under a header
 // that names both lines, the row's only percentage on its second line.
 Page fourColumnPhone()
@@ -45,7 +28,7 @@ Page fourColumnPhone()
 
 TEST(ScreenshotBrokerPages, twoLineCellsAreReadByTheLineTheirHeaderNames)
 {
-    expectPages({{"four columns of two-line cells", fourColumnPhone().fragments(),
+    expectTables({{"four columns of two-line cells", fourColumnPhone().fragments(),
                   {u"景旺电子 711 -3.58"_s, u"贵州茅台 171234 14.16"_s, u"宁德时代 30000 3.45"_s}, {}}});
 }
 
@@ -71,7 +54,7 @@ Page desktopClient(const char16_t *ratioHeader, bool bareRatios)
 
 TEST(ScreenshotBrokerPages, aDesktopClientIsReadByItsColumns)
 {
-    expectPages({
+    expectTables({
         {"a ratio column printed as bare numbers", desktopClient(u"盈亏比例(%)", true).fragments(),
          {u"贵州茅台 171234 14.16"_s, u"TCL中环 19740 -21.04"_s, u"XD宁沪高 55100 8.04"_s}, {}},
         {"a ratio column with its signs", desktopClient(u"盈亏比例", false).fragments(),
@@ -92,7 +75,7 @@ TEST(ScreenshotBrokerPages, valuesInTenThousandsAreScaled)
     column.line(400, 32, {{u"名称"_s, 40}, {u"市值(万)"_s, 600}, {u"涨跌幅"_s, 880}})
         .line(500, 44, {{u"易方达蓝筹精选混合"_s, 40}, {u"13.14"_s, 640}, {u"+1.25%"_s, 880}})
         .line(620, 44, {{u"余额宝"_s, 40}, {u"0.52"_s, 660}, {u"+0.01%"_s, 880}});
-    expectPages({
+    expectTables({
         {"a unit on each figure", units.fragments(),
          {u"易方达蓝筹精选混合(LOF)A 131400 1.25"_s, u"招商中证白酒指数 1.2e+08 -0.87"_s, u"华夏收益债 8888 0.02"_s}, {}},
         {"the column's unit", column.fragments(), {u"易方达蓝筹精选混合 131400 1.25"_s, u"余额宝 5200 0.01"_s}, {}},
@@ -112,7 +95,7 @@ TEST(ScreenshotBrokerPages, aHongKongPageInTraditionalCharacters)
         .line(620, 32, {{u"00700"_s, 40}, {u"500股"_s, 480}, {u"350.100"_s, 700}})
         .line(720, 46, {{u"美團-W"_s, 40}, {u"HK$257,400.00"_s, 360}, {u"128.700"_s, 700}, {u"+2.31%"_s, 940}})
         .line(780, 32, {{u"03690"_s, 40}, {u"2,000股"_s, 440}, {u"140.000"_s, 700}});
-    expectPages({{"values with HK$, quantities with 股", page.fragments(),
+    expectTables({{"values with HK$, quantities with 股", page.fragments(),
                   {u"騰訊控股 189604 -0.47"_s, u"美團-W 257400 2.31"_s}, {}}});
 }
 
@@ -131,7 +114,7 @@ TEST(ScreenshotBrokerPages, aTickerOverItsNameIsOneRow)
     english.line(400, 32, {{u"名称"_s, 40}, {u"市值"_s, 440}, {u"涨跌幅"_s, 900}})
         .line(500, 46, {{u"Apple"_s, 40}, {u"US$98,765.43"_s, 400}, {u"+0.67%"_s, 900}})
         .line(600, 46, {{u"AMD"_s, 40}, {u"US$3,000.00"_s, 420}, {u"-1.60%"_s, 900}});
-    expectPages({
+    expectTables({
         {"ticker over the Chinese name", tickers.fragments(),
          {u"苹果 98765.43 0.67"_s, u"特斯拉 45600 -3.21"_s, u"英伟达 12345 1.05"_s}, {}},
         {"names in English", english.fragments(), {u"Apple 98765.43 0.67"_s, u"AMD 3000 -1.6"_s}, {}},
@@ -155,7 +138,7 @@ TEST(ScreenshotBrokerPages, taggedNamesKeepTheirTags)
             page.line(y + 56, 32, {{code, 40}});
         y += 140;
     }
-    expectPages({{"tags kept, codes gone", page.fragments(),
+    expectTables({{"tags kept, codes gone", page.fragments(),
                   {u"*ST左江 1000 1"_s, u"TCL 中环 1000 1"_s, u"XD宁沪高 1000 1"_s, u"人工智能AIETF 1000 1"_s,
                    u"GQY视讯 1000 1"_s, u"N中芯 1000 1"_s, u"小米集团-W 1000 1"_s, u"京东集团-SW 1000 1"_s},
                   {}}});
@@ -177,7 +160,7 @@ TEST(ScreenshotBrokerPages, aSignTheRecogniserDroppedIsNeverImported)
         page.line(y, 14, {{name, 20}, {price, 200}, {change, 330, extra}, {value, 460}});
         y += 27;
     }
-    expectPages({{"named where the box holds a minus more", page.fragments(),
+    expectTables({{"named where the box holds a minus more", page.fragments(),
                   {u"长城军工 16975 10"_s, u"晶方科技 10526 4.02"_s, u"第一创业 216153 0"_s, u"京沪高铁 5642 5.46"_s},
                   {u"煌上煌"_s, u"通化东宝"_s}}});
 }
@@ -189,7 +172,7 @@ TEST(ScreenshotBrokerPages, aFigureSplitAtItsPointIsJoinedOrNamed)
         .line(130, 12, {{u"贵州茅台"_s, 20}, {u"171,234.00"_s, 260}, {u"-0. 47%"_s, 490}})
         .line(155, 12, {{u"招商银行"_s, 20}, {u"136. B0"_s, 280}, {u"+1.20%"_s, 490}})
         .line(180, 12, {{u"中国平安"_s, 20}, {u"45,678.90"_s, 260}, {u"+0.35%"_s, 490}});
-    expectPages({{"joined, or named", page.fragments(), {u"贵州茅台 171234 -0.47"_s, u"中国平安 45678.9 0.35"_s}, {u"招商银行"_s}}});
+    expectTables({{"joined, or named", page.fragments(), {u"贵州茅台 171234 -0.47"_s, u"中国平安 45678.9 0.35"_s}, {u"招商银行"_s}}});
 }
 
 // Rows the screenshot cuts at its edges, and rows whose figures disagree.
@@ -231,7 +214,7 @@ TEST(ScreenshotBrokerPages, rowsThatCannotBeReadForCertainAreNamed)
     ledger(noneRead, 300);
     holding(noneRead, 400, u"贵州茅台"_s, u"171,234.00"_s, u"1.23"_s, u"1712.340"_s, u"600519"_s, u"100"_s, u"1500.000"_s);
     holding(noneRead, 560, u"雅克科技"_s, u"160,147.00"_s, u"+3. B3%"_s, u"12.610"_s, u"002409"_s, u"12700"_s, u"17.763"_s);
-    expectPages({
+    expectTables({
         {"cut at the bottom: named by its name", cutBelow.fragments(), {u"贵州茅台 171234 1.23"_s}, {u"新能源车ETF"_s}},
         {"cut at the top: named by its code", cutAbove.fragments(), {u"贵州茅台 171234 1.23"_s}, {u"代码 300750 的一行"_s}},
         {"a value that is not quantity × price", disagree.fragments(), {u"贵州茅台 171234 1.23"_s}, {u"雅克科技"_s}},
@@ -278,7 +261,7 @@ TEST(ScreenshotBrokerPages, withoutAHeaderTheRowsLayoutDecides)
         .line(316, 32, {{u"600036"_s, 40}, {u"1000"_s, 420}, {u"36.120"_s, 600}, {u"36,120.00"_s, 800}});
     Page priced = cells;
     priced.line(100, 46, {{u"7.110"_s, 680}}).line(260, 46, {{u"150.000"_s, 660}});
-    expectPages({
+    expectTables({
         {"two candidates, nothing to tell them apart", open.fragments(), {}, {u"贵州茅台"_s, u"招商银行"_s}},
         {"the cost beside the change, the value above it", cells.fragments(), {}, {u"景旺电子"_s, u"宁德时代"_s}},
         {"the same with the price", priced.fragments(), {u"景旺电子 711 -3.58"_s, u"宁德时代 30000 3.45"_s}, {}},
@@ -314,7 +297,7 @@ TEST(ScreenshotBrokerPages, aLongScreenshotReadsEveryRow)
 {
     QStringList expected;
     const Page page = longList(120, &expected);
-    expectPages({{"120 rows, 1170 × 15180", page.fragments(), expected, {}}});
+    expectTables({{"120 rows, 1170 × 15180", page.fragments(), expected, {}}});
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <initializer_list>
 
+#include <gtest/gtest.h>
+
 // Holdings pages as a recogniser reads them, written by hand for the table
 // reading's tests: runs of text with their boxes.
 namespace ScreenshotPages {
@@ -72,6 +74,24 @@ inline QStringList rows(const QList<Position> &positions)
     for (const Position &position : positions)
         rows.append(row(position));
     return rows;
+}
+
+// A page read whole: the holdings it gives ("name value change") and the rows it names as unread.
+struct TableCase {
+    const char *what;
+    QList<Fragment> fragments;
+    QStringList rows;
+    QStringList unread;
+};
+
+inline void expectTables(const QList<TableCase> &cases)
+{
+    for (const TableCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        const PositionScreenshotOCR::Table read = PositionScreenshotOCR::table(c.fragments);
+        EXPECT_EQ(rows(read.positions), c.rows);
+        EXPECT_EQ(read.unreadRows, c.unread);
+    }
 }
 
 } // namespace ScreenshotPages

@@ -52,6 +52,14 @@ Chart::Input input(QList<double> values, bool live = true)
     return in;
 }
 
+// The market table's chart at 980 and the small window's.
+QList<QSize> rowChartSizes()
+{
+    const PositionRow::Metrics full = MarketDashboard::rowMetrics(MarketDashboard::widths(980));
+    const PositionRow::Metrics peek = PeekDashboard::rowMetrics(PeekDashboard::layout(600));
+    return {QSize(int(full.chartWidth), int(full.chartHeight)), QSize(int(peek.chartWidth), int(peek.chartHeight))};
+}
+
 struct PaintCounter final : QObject {
     explicit PaintCounter(QWidget &widget) { widget.installEventFilter(this); }
     bool eventFilter(QObject *, QEvent *event) override
@@ -106,10 +114,7 @@ TEST_F(ChartViewsTest, aLineEndingAtTheDaysHighOrLowKeepsItsDotWholeInEveryLayou
     // The market table's chart at 980 and the small window's, each at 1x and 2x, a line rising to its
     // high and one falling to its low: nothing of the line or its end dot touches the top, the bottom or
     // the right edge.
-    const PositionRow::Metrics full = MarketDashboard::rowMetrics(MarketDashboard::widths(980));
-    const PositionRow::Metrics peek = PeekDashboard::rowMetrics(PeekDashboard::layout(600));
-    const QSize sizes[] = {QSize(int(full.chartWidth), int(full.chartHeight)),
-                           QSize(int(peek.chartWidth), int(peek.chartHeight))};
+    const QList<QSize> sizes = rowChartSizes();
     const QList<double> trends[] = {{10, 10.4, 10.2, 11, 11.6, 12}, {12, 11.5, 11.8, 11, 10.3, 10}};
     QImage sheet(QSize(300 + 600, 4 * 140), QImage::Format_ARGB32_Premultiplied);
     sheet.fill(QColor(20, 22, 29));
@@ -121,13 +126,7 @@ TEST_F(ChartViewsTest, aLineEndingAtTheDaysHighOrLowKeepsItsDotWholeInEveryLayou
             chart.resize(size);
             chart.setInput(input(values));
             for (int scale : {1, 2}) {
-                QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
-                image.setDevicePixelRatio(scale);
-                image.fill(Qt::transparent);
-                chart.render(&image, {}, {}, QWidget::DrawChildren);
-                QImage plain = image.convertToFormat(QImage::Format_ARGB32);
-                // Kept in device pixels.
-                plain.setDevicePixelRatio(1);
+                const QImage plain = rendered(chart, scale);
                 int touching = 0;
                 int inked = 0;
                 for (int x = 0; x < plain.width(); ++x) {
@@ -155,10 +154,7 @@ TEST_F(ChartViewsTest, aLineEndingAtTheDaysHighOrLowKeepsItsDotWholeInEveryLayou
 // and 2x: every pixel of the line and of its end dot is drawn exactly as on the same chart without the label.
 TEST_F(ChartViewsTest, theTimeWindowLabelCoversNeitherTheLineNorItsEndDot)
 {
-    const PositionRow::Metrics full = MarketDashboard::rowMetrics(MarketDashboard::widths(980));
-    const PositionRow::Metrics peek = PeekDashboard::rowMetrics(PeekDashboard::layout(600));
-    const QSize sizes[] = {QSize(int(full.chartWidth), int(full.chartHeight)),
-                           QSize(int(peek.chartWidth), int(peek.chartHeight))};
+    const QList<QSize> sizes = rowChartSizes();
     // A climb over the day, and a fall, each with a small turn on the way.
     const QList<double> trends[] = {{10, 10.3, 10.2, 10.8, 11.2, 11.1, 11.6, 12}, {12, 11.8, 11.9, 11.2, 10.9, 11, 10.4, 10}};
     const QColor lineColour(255, 71, 77);
@@ -187,17 +183,8 @@ TEST_F(ChartViewsTest, theTimeWindowLabelCoversNeitherTheLineNorItsEndDot)
             EXPECT_EQ(accessible->text(QAccessible::Name), u"09:30–10:37"_s);
 
             for (int scale : {1, 2}) {
-                const auto draw = [&](QWidget &chart) {
-                    QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
-                    image.setDevicePixelRatio(scale);
-                    image.fill(Qt::transparent);
-                    chart.render(&image, {}, {}, QWidget::DrawChildren);
-                    QImage out = image.convertToFormat(QImage::Format_ARGB32);
-                    out.setDevicePixelRatio(1);
-                    return out;
-                };
-                const QImage without = draw(plain);
-                const QImage with = draw(labelled);
+                const QImage without = rendered(plain, scale);
+                const QImage with = rendered(labelled, scale);
                 int line = 0;
                 int changed = 0;
                 for (int y = 0; y < without.height(); ++y) {
