@@ -152,8 +152,9 @@ void InteractivePositionSparklineView::placeTimeWindow()
         !m_points.isEmpty() && !m_hover ? Chart::timeRangeLabel(m_input) : std::nullopt;
     const QRect place =
         label ? Chart::timeWindowPlace(m_points, m_timeWindow->plateSize(*label), size()).toRect() : QRect();
-    if (label.has_value() == !m_timeWindow->isHidden() && place == m_timeWindow->geometry()
-        && label.value_or(m_timeWindow->text()) == m_timeWindow->text())
+    // A hidden label's geometry is stale: only a shown one is compared.
+    const bool shown = !m_timeWindow->isHidden();
+    if (label ? shown && place == m_timeWindow->geometry() && *label == m_timeWindow->text() : !shown)
         return;
     if (label) {
         m_timeWindow->setText(*label);
