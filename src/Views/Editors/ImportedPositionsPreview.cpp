@@ -7,6 +7,7 @@
 #include "Views/Editors/SheetConfirmation.h"
 #include "Views/Editors/SheetKit.h"
 #include "Views/Kit/KitFields.h"
+#include "Views/Kit/KitFonts.h"
 #include "Views/Kit/KitScrollArea.h"
 
 #include <QBoxLayout>
@@ -61,7 +62,7 @@ ImportedPositionCard::ImportedPositionCard(PetStore &store, const Position &row,
     numbers->addStretch();
     column->addLayout(numbers);
     m_symbol = SheetKit::plainField(u"证券代码（必填，如 sh513000）"_s, 8, QFont::Normal, white(0.5));
-    m_symbol->setFont(SheetKit::monospaced(m_symbol->font()));
+    m_symbol->setFont(KitFonts::monospaced(m_symbol->font()));
     m_symbol->setAccessibleName(u"证券代码"_s);
     m_symbol->setText(row.symbol.value_or(QString()));
     column->addWidget(m_symbol);

@@ -4,6 +4,7 @@
 #include "Store/PetStore.h"
 #include "Views/Editors/PetField.h"
 #include "Views/Editors/SheetKit.h"
+#include "Views/Kit/KitFonts.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -26,7 +27,7 @@ PositionEditorRowView::PositionEditorRowView(PetStore &store, const Position &po
     m_name->setText(position.name);
     names->addWidget(m_name);
     m_symbol = PetField::make(u"如 sh600519"_s, nullptr, u"证券代码"_s);
-    m_symbol->setFont(SheetKit::monospaced(m_symbol->font()));
+    m_symbol->setFont(KitFonts::monospaced(m_symbol->font()));
     m_symbol->setText(position.symbol.value_or(QString()));
     names->addWidget(m_symbol);
     row->addLayout(names, 1);

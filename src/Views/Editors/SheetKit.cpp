@@ -1,10 +1,8 @@
 #include "Views/Editors/SheetKit.h"
 
 #include "Views/Kit/KitFields.h"
-#include "Views/Kit/KitFonts.h"
 #include "Views/Kit/KitScrollArea.h"
 
-#include <QApplication>
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -21,20 +19,12 @@ namespace SheetKit {
 
 QFont font(int pixels, QFont::Weight weight)
 {
-    QFont out = QApplication::font();
-    out.setPixelSize(pixels);
-    out.setWeight(weight);
-    return out;
+    return KitPainting::pixelFont(pixels, weight);
 }
 
 QColor standardRed(double opacity)
 {
     return QColor::fromRgbF(1.0f, 0.27f, 0.23f, float(opacity));
-}
-
-QFont monospaced(QFont font)
-{
-    return KitFonts::monospaced(std::move(font));
 }
 
 QLabel *label(const QString &text, int pixels, QFont::Weight weight, const QColor &colour, QWidget *parent)

@@ -26,8 +26,6 @@ namespace SheetKit {
 
 // The system font at a size in pixels (the design's points are screen pixels here).
 QFont font(int pixels, QFont::Weight weight = QFont::Normal);
-// The font in its monospaced design (codes).
-QFont monospaced(QFont font);
 // White, or the colour, at an opacity.
 using KitPainting::white;
 using KitPainting::withOpacity;

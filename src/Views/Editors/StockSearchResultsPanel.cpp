@@ -84,7 +84,7 @@ void StockSearchResultRow::paintEvent(QPaintEvent *)
     const double left = badge.right() + 10;
     const double textWidth = std::max(0.0, glyphBox.left() - 10 - left);
     const QFont nameFont = SheetKit::font(11, QFont::DemiBold);
-    const QFont codeFont = SheetKit::monospaced(SheetKit::font(8));
+    const QFont codeFont = KitPainting::monospacedPixelFont(8, QFont::Normal);
     const double nameHeight = QFontMetricsF(nameFont).height();
     const double codeHeight = QFontMetricsF(codeFont).height();
     const double top = (height() - nameHeight - 2 - codeHeight) / 2.0;

@@ -32,11 +32,6 @@ constexpr int kDaySize = (kContentWidth - 16 - 6 * kColumnSpacing) / 7;
 
 const QString kWeekdayLabels[] = {u"日"_s, u"一"_s, u"二"_s, u"三"_s, u"四"_s, u"五"_s, u"六"_s};
 
-QFont monospaced(int pixels, QFont::Weight weight)
-{
-    return SheetKit::monospaced(SheetKit::font(pixels, weight));
-}
-
 } // namespace
 
 // ---- ChevronButton ----
@@ -251,7 +246,7 @@ TradeDatePopover::TradeDatePopover(TradeRecordEditorModel &model, QWidget *paren
     m_year->setAccessibleName(u"年份"_s);
     m_year->setFrame(false);
     m_year->setFixedWidth(42);
-    m_year->setFont(monospaced(10, QFont::DemiBold));
+    m_year->setFont(KitPainting::monospacedPixelFont(10, QFont::DemiBold));
     m_year->setStyleSheet(u"QLineEdit { background: transparent; border: none; padding: 0px;"
                           " color: rgba(255, 255, 255, 224); selection-background-color: rgba(255, 255, 255, 60); }"_s);
     connect(m_year, &QLineEdit::textEdited, this, &TradeDatePopover::yearEdited);
@@ -392,7 +387,7 @@ TradeDateField::TradeDateField(TradeRecordEditorModel &model, QWidget *parent)
 {
     QVBoxLayout *column = SheetKit::titledColumn(this, u"日期"_s);
     m_button = new ChevronButton({{132, 32}, 8, white(0.055), white(0.08), u"calendar"_s, white(0.45),
-                                  monospaced(11, QFont::DemiBold), white(0.88), 82, 8, white(0.34), 10, 7});
+                                  KitPainting::monospacedPixelFont(11, QFont::DemiBold), white(0.88), 82, 8, white(0.34), 10, 7});
     connect(m_button, &QAbstractButton::clicked, this, &TradeDateField::togglePopover);
     column->addWidget(m_button);
     m_popover = new TradeDatePopover(model, this);

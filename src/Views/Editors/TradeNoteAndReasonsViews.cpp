@@ -93,7 +93,7 @@ TradeNoteSection::TradeNoteSection(TradeRecordEditorModel &model, QWidget *paren
     // The box carries the kit's focus ring for the editor inside it.
     connect(m_editor, &TradeNoteEditor::focusChanged, box,
             [box](bool focused) { box->setColours(white(0.055), white(focused ? 0.45 : 0.07)); });
-    const QFont counterFont = SheetKit::monospaced(SheetKit::font(8, QFont::Medium));
+    const QFont counterFont = KitPainting::monospacedPixelFont(8, QFont::Medium);
     m_counter = new QLabel;
     m_counter->setFont(counterFont);
     m_counter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

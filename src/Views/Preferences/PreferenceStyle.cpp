@@ -1,9 +1,8 @@
 #include "Views/Preferences/PreferenceStyle.h"
 
 #include "Views/Kit/KitFields.h"
-#include "Views/Kit/KitFonts.h"
+#include "Views/Kit/KitPainting.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,18 +39,12 @@ void paintSheetBackground(QPainter &painter, const QRect &rect)
 
 QFont font(int pixels, QFont::Weight weight)
 {
-    QFont font = QApplication::font();
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
+    return KitPainting::pixelFont(pixels, weight);
 }
 
 QFont figureFont(int pixels, QFont::Weight weight)
 {
-    QFont font = KitFonts::monospaced(QApplication::font());
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
+    return KitPainting::monospacedPixelFont(pixels, weight);
 }
 
 void applyDarkPalette(QWidget *widget)
