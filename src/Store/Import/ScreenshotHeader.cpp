@@ -107,10 +107,8 @@ namespace {
 // menu's items level with the header ("持仓" beside "证券代码").
 void dropCellsLeftOfNames(Header &header)
 {
-    const auto names = std::find_if(header.cells.begin(), header.cells.end(), [](const HeaderCell &cell) {
-        return cell.upper.column == Column::Name || cell.upper.column == Column::Code || cell.lower.column == Column::Name
-            || cell.lower.column == Column::Code;
-    });
+    const auto names = std::find_if(header.cells.begin(), header.cells.end(),
+                                    [](const HeaderCell &cell) { return cell.namesHolding(); });
     if (names != header.cells.end())
         header.cells.erase(header.cells.begin(), names);
 }
@@ -185,17 +183,17 @@ std::optional<Header> findHeader(const QList<QList<Token>> &lines)
                 figures = true;
             if (token.kind != TokenKind::Word)
                 continue;
-            const QStringList parts = token.text.split(QRegularExpression(uR"([/／|｜])"_s), Qt::SkipEmptyParts);
+            static const QRegularExpression slashes(uR"([/／|｜])"_s);
+            const QStringList parts = token.text.split(slashes, Qt::SkipEmptyParts);
             if (parts.isEmpty() || parts.size() > 2)
                 continue;
             HeaderCell cell{token.text, token.left, token.right, {}, {}, parts.size() == 2};
             cell.upper = columnNamed(parts.first()).value_or(ColumnName{});
             if (parts.size() == 2)
                 cell.lower = columnNamed(parts.last()).value_or(ColumnName{});
-            for (const ColumnName &part : {cell.upper, cell.lower}) {
-                names = names || part.column == Column::Name || part.column == Column::Code;
+            names = names || cell.namesHolding();
+            for (const ColumnName &part : {cell.upper, cell.lower})
                 data = data || isFigureColumn(part.column);
-            }
             header.cells.append(std::move(cell));
         }
         if (!figures && names && data) {

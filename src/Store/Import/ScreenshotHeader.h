@@ -37,6 +37,9 @@ struct ColumnName {
     bool percent = false;
     double scale = 1;
 
+    // Whether the column tells which security a row is.
+    bool namesHolding() const { return column == Column::Name || column == Column::Code; }
+
     bool operator==(const ColumnName &other) const = default;
 };
 
@@ -57,6 +60,8 @@ struct HeaderCell {
 
     // What a cell of this column holds on its row's upper line (place 0) or a line below.
     ColumnName at(qsizetype place) const { return place == 0 || !twoLines ? upper : lower; }
+    // A name or a code on either line ("名称/代码", "代碼" under a misread "名").
+    bool namesHolding() const { return upper.namesHolding() || lower.namesHolding(); }
 };
 
 struct Header {

@@ -110,6 +110,9 @@ bool mayBeValue(const Cell &cell)
         && (cell.meaning == Column::None || cell.meaning == Column::Value);
 }
 
+// The same printed as money is ("1,234.00"), not as a count.
+bool mayBeMoney(const Cell &cell) { return mayBeValue(cell) && cell.token.looksLikeMoney(); }
+
 bool mayBeChange(const Cell &cell)
 {
     return (cell.isPercent() || cell.token.kind == TokenKind::Unreadable) && !cell.account
@@ -154,7 +157,7 @@ QList<Cell> productsAmong(const QList<Cell> &cells)
     if (cells.size() > most)
         return products;
     for (const Cell &value : cells) {
-        if (!mayBeValue(value) || !value.token.looksLikeMoney())
+        if (!mayBeMoney(value))
             continue;
         bool product = false;
         for (const Cell &quantity : cells)
@@ -239,7 +242,7 @@ void choose(Reading &reading, const QList<Cell> &offered, const QList<Cell> &cel
     }
     QList<Cell> larger;
     for (const Cell &cell : cells)
-        if (mayBeValue(cell) && cell.token.looksLikeMoney() && cell.number() > most && cell.place <= place
+        if (mayBeMoney(cell) && cell.number() > most && cell.place <= place
             && !offered.contains(cell))
             larger.append(cell);
     if (offered.size() == 1 && larger.isEmpty()) {
@@ -278,7 +281,7 @@ Reading readByLayoutAlone(const QList<Cell> &cells)
             if (cell.place != place || cell.token.left >= change->token.left)
                 continue;
             broken = broken || cell.token.kind == TokenKind::Unreadable;
-            if (mayBeValue(cell) && cell.token.looksLikeMoney())
+            if (mayBeMoney(cell))
                 money.append(cell);
             else if (mayBeValue(cell))
                 counts.append(cell);
@@ -299,7 +302,7 @@ Reading readByLayoutAlone(const QList<Cell> &cells)
         return reading;
     // Money after the change on its line ("贵州茅台 +2.35% 1,234.00").
     for (const Cell &cell : cells)
-        if (cell.place == change->place && cell.token.left > change->token.left && mayBeValue(cell) && cell.token.looksLikeMoney()) {
+        if (cell.place == change->place && cell.token.left > change->token.left && mayBeMoney(cell)) {
             reading.change = change;
             choose(reading, {cell}, cells, false);
             return reading;
@@ -309,12 +312,12 @@ Reading readByLayoutAlone(const QList<Cell> &cells)
         QList<Cell> above;
         bool alone = true;
         for (const Cell &cell : cells) {
-            if (cell.place == change->place && mayBeValue(cell) && cell.token.looksLikeMoney())
+            if (cell.place == change->place && mayBeMoney(cell))
                 alone = false;
             if (cell.place == change->place - 1) {
                 if (mayBeChange(cell))
                     alone = false;
-                if (mayBeValue(cell) && cell.token.looksLikeMoney())
+                if (mayBeMoney(cell))
                     above.append(cell);
             }
         }
@@ -419,8 +422,6 @@ QString describedRow(const QList<Cell> &cells, const std::optional<Cell> &change
             return u"含 "_s + cell.token.text + u" 的一行"_s;
     return {};
 }
-
-bool isSigned(const Token &token) { return token.sign; }
 
 // A figure's printed width in widths of a digit, as most fonts draw them.
 double glyphWidths(const QString &text)
@@ -555,7 +556,7 @@ Table readHoldings(const TableLayout &layout)
             continue;
         }
         seen.insert(row.name);
-        if ((signsRises && reading.change->number() != 0 && !isSigned(reading.change->token) && !reading.change->percentColumn)
+        if ((signsRises && reading.change->number() != 0 && !reading.change->token.sign && !reading.change->percentColumn)
             || signDropped.at(k)) {
             unread(row.name);
             continue;

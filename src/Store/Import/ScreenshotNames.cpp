@@ -49,15 +49,6 @@ constexpr std::array kEnglishLabelWords{u"total", u"subtotal", u"cash", u"accoun
 // What ends a table: its totals row and the count under it.
 constexpr std::array kTotalWords{u"合计", u"合計", u"总计", u"總計", u"小计", u"小計", u"汇总", u"匯總", u"记录", u"記錄"};
 
-// The trading apps' screen words that stand in real names too (中信证券,
-// 证券ETF, 香港交易所): a text is a screen label when made of them alone.
-constexpr std::array kScreenWords{
-    u"同花顺", u"证券", u"人民币账户", u"总资产", u"总盈亏", u"当日参考盈亏", u"总市值", u"可用",
-    u"可取", u"持仓股", u"市值", u"盈亏", u"持仓/可用", u"成本/现价", u"查看已清仓", u"持仓管理",
-    u"批量买入", u"批量卖出", u"止盈止损", u"持仓资讯", u"资产分析", u"买入", u"卖出", u"撤单",
-    u"持仓", u"查询", u"首页", u"行情", u"自选", u"交易", u"资讯", u"理财",
-};
-
 // The exchanges' tags a name starts with, which no ticker is taken for.
 constexpr std::array kTags{u"ST", u"*ST", u"S*ST", u"SST", u"NST", u"XD", u"XR", u"DR", u"N", u"C", u"S"};
 
@@ -161,13 +152,6 @@ bool isTotal(QStringView cell)
     return std::any_of(kTotalWords.begin(), kTotalWords.end(), [&](const char16_t *word) { return core.contains(QStringView(word)); })
         || lower.contains(u"total"_s);
 }
-
-bool isScreenWord(QStringView text)
-{
-    return std::any_of(kScreenWords.begin(), kScreenWords.end(), [&](const char16_t *word) { return text == QStringView(word); });
-}
-
-bool isScreenLabel(QStringView text) { return madeOf(text, kScreenWords); }
 
 bool isBadge(QStringView word)
 {

@@ -18,12 +18,6 @@ bool isLabel(QStringView cell);
 // A totals row's label ("合计", "總計", "Total", "共 23 条记录"): the table ends there.
 bool isTotal(QStringView cell);
 
-// Whether the text is one of the broker app's own screen words ("持仓", "市值"…).
-bool isScreenWord(QStringView text);
-
-// Whether the text is made of screen words alone ("持仓", "持仓盈亏", "买入卖出").
-bool isScreenLabel(QStringView text);
-
 // A market's badge before a code or ticker ("SH", "HK", "US", in any case).
 bool isBadge(QStringView word);
 

@@ -13,8 +13,6 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-bool isNameColumn(const ColumnName &name) { return name.column == Column::Name || name.column == Column::Code; }
-
 // The words and codes a line starts with: its name cell on a page without a header.
 qsizetype leadingNameCell(const QList<Token> &tokens)
 {
@@ -104,13 +102,14 @@ TableLayout tableLayout(const QList<VisualLine> &visualLines)
     layout.header = findHeader(tokens);
     const Header *header = layout.header ? &*layout.header : nullptr;
     const qsizetype first = header ? header->line + 1 : 0;
-    // A cell naming a name or a code on either line ("名称/代码", "代碼" under a misread "名").
-    const auto namesColumn = [](const HeaderCell &cell) { return isNameColumn(cell.upper) || isNameColumn(cell.lower); };
-    const bool headerNames = header && std::any_of(header->cells.begin(), header->cells.end(), namesColumn);
+    const bool headerNames = header && std::any_of(header->cells.begin(), header->cells.end(),
+                                                   [](const HeaderCell &cell) { return cell.namesHolding(); });
+    // A menu beside the table, its items level with the rows, is no part of it.
+    const double tableLeft = header ? header->left() - 0.005 : 0;
     double figuresLeft = 1; // where the header's first column of figures starts
     if (header)
         for (const HeaderCell &cell : header->cells)
-            if (!namesColumn(cell))
+            if (!cell.namesHolding())
                 figuresLeft = std::min(figuresLeft, cell.left);
 
     for (qsizetype i = 0; i < visualLines.size(); ++i) {
@@ -125,16 +124,13 @@ TableLayout tableLayout(const QList<VisualLine> &visualLines)
             continue;
         }
         QList<Token> all = tokens.at(i);
-        if (header) {
-            // A menu beside the table, its items level with the rows, is no part of it.
-            const double left = header->left() - 0.005;
-            all.removeIf([&](const Token &token) { return token.right < left; });
-        }
+        if (header)
+            all.removeIf([&](const Token &token) { return token.right < tableLeft; });
         if (headerNames) {
             for (const Token &token : std::as_const(all)) {
                 const std::optional<qsizetype> cell = header->cellAt(token.left, token.right);
                 // A word starting left of the figures' columns is the name's, however far a long name runs.
-                const bool inName = (cell && namesColumn(header->cells.at(*cell)))
+                const bool inName = (cell && header->cells.at(*cell).namesHolding())
                     || (token.kind == TokenKind::Word && token.left < figuresLeft - 0.005);
                 // Figures in the name's column are the cell's other line's ("名称/市值"); a
                 // ticker in a column of codes is no part of the name.

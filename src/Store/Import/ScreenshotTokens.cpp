@@ -119,7 +119,7 @@ QList<Token> tokensOf(QStringView original, double left, double right)
     qsizetype textStart = 0;
     for (QRegularExpressionMatchIterator it = figurePattern().globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
-        qsizetype start = match.capturedStart();
+        const qsizetype start = match.capturedStart();
         qsizetype end = match.capturedEnd();
         // A currency word or a space matched before a figure that is no figure stays text.
         const QString number = match.captured(u"number"_s);
@@ -177,8 +177,6 @@ QList<Token> tokensOf(QStringView original, double left, double right)
                 token.kind = TokenKind::Unreadable;
         }
         token.text = text.mid(start, end - start).trimmed();
-        if (start < textStart)
-            continue;
         pieces.append({textStart, start, std::nullopt});
         pieces.append({start, end, token});
         textStart = end;

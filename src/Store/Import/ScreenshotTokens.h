@@ -40,7 +40,6 @@ struct Token {
     bool isNumber() const { return kind == TokenKind::Figure || kind == TokenKind::Percent || kind == TokenKind::Code; }
     // A figure printed as money or a price is: with a point or grouping commas.
     bool looksLikeMoney() const { return kind == TokenKind::Figure && (decimals > 0 || grouped); }
-    double center() const { return (left + right) / 2; }
 };
 
 // The tokens of one run of text that spans left…right of the image.

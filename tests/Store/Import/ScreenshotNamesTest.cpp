@@ -143,15 +143,6 @@ TEST(ScreenshotNames, aNameHasTwoCharactersAndIsNoLabelOrCode)
         EXPECT_EQ(isSecurityName(name), accepted) << name.toStdString();
 }
 
-TEST(ScreenshotNames, screenWordsAreTheAppsOwn)
-{
-    EXPECT_TRUE(isScreenWord(u"持仓"));
-    EXPECT_FALSE(isScreenWord(u"持仓盈亏"));
-    EXPECT_TRUE(isScreenLabel(u"持仓盈亏"));
-    EXPECT_TRUE(isScreenLabel(u"买入卖出"));
-    EXPECT_FALSE(isScreenLabel(u"中信证券"));
-}
-
 TEST(ScreenshotNames, tickersBadgesAndCodes)
 {
     EXPECT_TRUE(isTicker(u"AAPL"));
