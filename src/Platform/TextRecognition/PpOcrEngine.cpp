@@ -268,13 +268,16 @@ uchar ground(const cv::Mat &line)
     return 255;
 }
 
+// A line the recogniser enlarges twice or more.
+bool isSmallLine(int rows) { return rows * 2 < LineReading::kHeight; }
+
 // Room on either side in the line's own ground: a sign at the very edge of
 // its box (a long dash before a figure) is otherwise often left unread, and
-// on a small line (enlarged twice or more) a thin dash touching the figure
-// needs half the line's height of it.
+// on a small line a thin dash touching the figure needs half the line's
+// height of it.
 int marginOf(int rows)
 {
-    return std::max(1, rows * 2 < LineReading::kHeight ? rows / 2 : rows / 4);
+    return std::max(1, isSmallLine(rows) ? rows / 2 : rows / 4);
 }
 
 // A line less than half the recogniser's height (enlarged twice or more)
@@ -288,7 +291,7 @@ constexpr double kInkDepth = 0.65;
 
 void deepenInk(cv::Mat &line, uchar groundLevel)
 {
-    if (line.rows * 2 >= LineReading::kHeight)
+    if (!isSmallLine(line.rows))
         return;
     double darkest = 0, lightest = 0;
     cv::minMaxLoc(line, &darkest, &lightest);
