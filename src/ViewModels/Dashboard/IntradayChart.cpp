@@ -148,7 +148,9 @@ QRectF timeWindowPlace(const QList<QPointF> &points, QSizeF plate, QSizeF size)
         if (dotRoom.contains(points.last()))
             continue;
         const QRectF lineRoom = corner.adjusted(-nearLine, -nearLine, nearLine, nearLine);
-        double crossed = points.size() == 1 ? lengthInside(points.first(), points.first(), lineRoom) : 0;
+        // A lone point inside the line's room is inside the dot's, skipped above.
+        static_assert(dotDiameter >= lineWidth);
+        double crossed = 0;
         for (qsizetype i = 1; i < points.size(); ++i)
             crossed += lengthInside(points[i - 1], points[i], lineRoom);
         if (crossed == 0)
