@@ -159,12 +159,13 @@ QList<Cell> productsAmong(const QList<Cell> &cells)
     for (const Cell &value : cells) {
         if (!mayBeMoney(value))
             continue;
-        bool product = false;
-        for (const Cell &quantity : cells)
-            for (const Cell &price : cells)
-                product = product
-                    || (mayBeCount(quantity) && isFigure(price) && !price.token.sign && price.token.decimals > 0
-                        && !(price == value) && !(quantity == value) && isProduct(quantity, price, value));
+        const bool product = std::any_of(cells.begin(), cells.end(), [&](const Cell &quantity) {
+            return mayBeCount(quantity) && !(quantity == value)
+                && std::any_of(cells.begin(), cells.end(), [&](const Cell &price) {
+                       return isFigure(price) && !price.token.sign && price.token.decimals > 0 && !(price == value)
+                           && isProduct(quantity, price, value);
+                   });
+        });
         if (product)
             products.append(value);
     }
@@ -441,25 +442,26 @@ QList<bool> droppedSigns(const QList<Reading> &readings, const TableLayout &layo
     // Rows by column: the header's cell, else the change's own place across the page.
     QList<QList<qsizetype>> columns;
     QList<std::pair<double, double>> spans;
+    QList<std::optional<qsizetype>> headerCells; // each column's cell of the header
     for (qsizetype k = 0; k < readings.size(); ++k) {
         const std::optional<Cell> &change = readings.at(k).change;
         if (!change || change->token.kind != TokenKind::Percent || !change->token.alone)
             continue;
         const Token &token = change->token;
         qsizetype column = -1;
-        for (qsizetype c = 0; c < spans.size() && column < 0; ++c)
-            if (token.left < spans.at(c).second && spans.at(c).first < token.right)
-                column = c;
+        std::optional<qsizetype> cell;
         if (layout.header) {
-            const std::optional<qsizetype> cell = layout.header->cellAt(token.left, token.right);
-            column = -1;
-            for (qsizetype c = 0; c < columns.size() && column < 0; ++c)
-                if (layout.header->cellAt(spans.at(c).first, spans.at(c).second) == cell)
+            cell = layout.header->cellAt(token.left, token.right);
+            column = headerCells.indexOf(cell);
+        } else {
+            for (qsizetype c = 0; c < spans.size() && column < 0; ++c)
+                if (token.left < spans.at(c).second && spans.at(c).first < token.right)
                     column = c;
         }
         if (column < 0) {
             columns.append(QList<qsizetype>());
             spans.append({token.left, token.right});
+            headerCells.append(cell);
             column = columns.size() - 1;
         }
         columns[column].append(k);
