@@ -136,7 +136,7 @@ PageResult readPage(TextRecognitionEngine &engine, const Page &page)
     for (const PositionScreenshotOCR::VisualLine &line : PositionScreenshotOCR::makeLines(text.fragments))
         result.lines.append(line.text());
     OcrAccuracy::PageCount &count = result;
-    count = OcrAccuracy::countPage(page.rows, table.positions, table.unreadRows, page.labels);
+    count = OcrAccuracy::countPage(page.rows, table.positions, PositionScreenshotOCR::labels(table.unreadRows), page.labels);
     if (text.error)
         result.misses.prepend(u"error: "_s + *text.error);
     return result;

@@ -52,7 +52,7 @@ public:
     // The rows under review are the built-in made-up example's.
     TALLYPUP_PUBLISHED(bool, importIsExample, setImportIsExample) = false;
     // Rows the screenshot shows that recognition could not read whole (none are among the imported rows).
-    TALLYPUP_PUBLISHED(QStringList, unreadScreenshotRows, setUnreadScreenshotRows);
+    TALLYPUP_PUBLISHED(QList<PositionScreenshotOCR::UnreadRow>, unreadScreenshotRows, setUnreadScreenshotRows);
     // The screenshot's file ended before its picture did: the rows are of its first part only.
     TALLYPUP_PUBLISHED(bool, screenshotIsIncomplete, setScreenshotIsIncomplete) = false;
     // What notes call the review rows: as the screenshot showed them, or as the user typed them since.

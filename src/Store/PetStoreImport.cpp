@@ -125,7 +125,8 @@ QCoro::Task<bool> PetStore::importPositionScreenshot(QString path)
         else if (m_holdings->screenshotIsIncomplete())
             m_holdings->setScreenshotImportMessage(Import::incompleteMessage());
         else
-            m_holdings->setScreenshotImportMessage(Import::nothingRecognizedMessage(review.unreadRows));
+            m_holdings->setScreenshotImportMessage(
+                Import::nothingRecognizedMessage(PositionScreenshotOCR::labels(review.unreadRows)));
     }
     m_holdings->setIsRecognizingScreenshot(false);
     co_return true;

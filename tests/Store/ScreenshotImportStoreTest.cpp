@@ -2,6 +2,7 @@
 
 #include "Store/Import/ScreenshotImport.h"
 #include "fakes/FakeScreenshotRecognizer.h"
+#include "support/TestUnreadRows.h"
 #include "support/WireAssertions.h"
 
 #include <QFile>
@@ -129,15 +130,15 @@ TEST_F(ScreenshotImportTest, rowsReadOnlyInPartAreKeptForTheReviewUntilTheImport
     startImporting();
     ScreenshotRecognition read{{recognised(u"港铁公司"_s, 12677.47, -4.82), recognised(u"坏行"_s, std::numeric_limits<double>::infinity(), 1)},
                                std::nullopt};
-    read.unreadRows = {u"恒生银行"_s, u"涨跌幅 +0.44% 的一行"_s};
+    read.unreadRows = TestUnreadRows::fromLabels({u"恒生银行"_s, u"涨跌幅 +0.44% 的一行"_s});
     recognizer->answers.push_back({read});
     QCoro::waitFor(m_store->importPositionScreenshot(screenshotFile()));
     EXPECT_EQ(import().importedPositions(), QList<Position>{read.positions.first()});
     // A row whose figure could never be stored is one of them too.
-    EXPECT_EQ(import().unreadScreenshotRows(), (QStringList{u"恒生银行"_s, u"涨跌幅 +0.44% 的一行"_s, u"坏行"_s}));
+    EXPECT_EQ(PositionScreenshotOCR::labels(import().unreadScreenshotRows()), (QStringList{u"恒生银行"_s, u"涨跌幅 +0.44% 的一行"_s, u"坏行"_s}));
 
     m_store->loadPositionImportExample();
-    EXPECT_EQ(import().unreadScreenshotRows(), QStringList());
+    EXPECT_EQ(PositionScreenshotOCR::labels(import().unreadScreenshotRows()), QStringList());
 }
 
 TEST_F(ScreenshotImportTest, aRecogniserThatIsNotInstalledIsNamedAsTheCause)
@@ -247,7 +248,7 @@ TEST_F(ScreenshotImportTest, aPageThatReadsNoHoldingNamesTheRowsItSaw)
 {
     startImporting();
     ScreenshotRecognition read{{}, std::nullopt};
-    read.unreadRows = {u"招商银行"_s, u"涨跌幅 +0.44% 的一行"_s};
+    read.unreadRows = TestUnreadRows::fromLabels({u"招商银行"_s, u"涨跌幅 +0.44% 的一行"_s});
     recognizer->answers.push_back({read});
     QCoro::waitFor(m_store->importPositionScreenshot(screenshotFile()));
     EXPECT_EQ(import().screenshotImportMessage(),
@@ -684,17 +685,17 @@ TEST_F(ScreenshotImportTest, rowsReadInPartSurviveTheCodeSearchAndAHeldStockAmon
         return Reply::text("", 500);
     });
     ScreenshotRecognition read{{recognised(u"贵州茅台"_s, 9100, 1.5)}, std::nullopt};
-    read.unreadRows = {u"招商银行"_s};
+    read.unreadRows = TestUnreadRows::fromLabels({u"招商银行"_s});
     recognizer->answers.push_back({read});
     QCoro::waitFor(store.importPositionScreenshot(screenshotFile()));
     QCoro::waitFor(store.resolveImportedPositionSymbols());
     EXPECT_EQ(namesOf(import().importedPositions()), QStringList{u"贵州茅台/sh600519"_s});
-    EXPECT_EQ(import().unreadScreenshotRows(), QStringList{u"招商银行"_s}) << "still named in the review";
+    EXPECT_EQ(PositionScreenshotOCR::labels(import().unreadScreenshotRows()), QStringList{u"招商银行"_s}) << "still named in the review";
 
     store.applyImportedPositionsPreservingUS();
     EXPECT_EQ(namesOf(import().positions()), (QStringList{u"贵州茅台/sh600519"_s, u"招商银行/sh600036"_s}));
     EXPECT_EQ(import().screenshotImportMessage(), u"已写入截图仓位，并保留 1 条截图里没能读全的仓位"_s);
-    EXPECT_EQ(import().unreadScreenshotRows(), QStringList()) << "the import moved on";
+    EXPECT_EQ(PositionScreenshotOCR::labels(import().unreadScreenshotRows()), QStringList()) << "the import moved on";
 }
 
 TEST_F(ScreenshotImportTest, rowsTheSearchGivesOneCodeBlockTheApplyNamedAsTheScreenshotShowedThem)

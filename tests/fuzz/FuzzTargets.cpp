@@ -416,8 +416,8 @@ Target screenshotTable(const QString &data)
                     if (!Numbers::isSane(position.value) || position.value < 0 || !Numbers::isSane(position.change))
                         return u"holding "_s + position.name + u" holds a number that is not sane"_s;
                 }
-                for (const QString &row : table.unreadRows)
-                    if (row.trimmed().isEmpty())
+                for (const PositionScreenshotOCR::UnreadRow &row : table.unreadRows)
+                    if (row.label().trimmed().isEmpty())
                         return u"an unread row without a name"_s;
                 return QString();
             }};

@@ -253,6 +253,28 @@ QList<Position> positions(const QJsonObject &arguments, QLatin1StringView key)
     return decoded(QString(key), [&] { return Positions::decode(Json::compact(array(arguments, key))); });
 }
 
+QList<PositionScreenshotOCR::UnreadRow> unreadRows(const QJsonObject &arguments, QLatin1StringView key)
+{
+    QList<PositionScreenshotOCR::UnreadRow> rows;
+    if (!arguments.contains(key))
+        return rows;
+    for (const QJsonValue &value : array(arguments, key)) {
+        if (value.isString()) {
+            rows.append(PositionScreenshotOCR::UnreadRow::named(value.toString()));
+            continue;
+        }
+        if (!value.isObject())
+            wrongType(key, "an array of names or objects");
+        const QJsonObject row = value.toObject();
+        PositionScreenshotOCR::UnreadRow unread;
+        unread.name = row.value(QLatin1StringView("name")).toString();
+        unread.code = row.value(QLatin1StringView("code")).toString();
+        unread.changeText = row.value(QLatin1StringView("changeText")).toString();
+        rows.append(unread);
+    }
+    return rows;
+}
+
 QJsonValue optional(const std::optional<double> &value)
 {
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);

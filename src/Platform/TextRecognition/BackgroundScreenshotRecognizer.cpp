@@ -197,6 +197,7 @@ QCoro::Task<ScreenshotRecognition> BackgroundScreenshotRecognizer::recognizePosi
     ScreenshotRecognition recognition;
     recognition.positions = outcome.table.positions;
     recognition.unreadRows = outcome.table.unreadRows;
+    recognition.listContinues = outcome.table.listContinues;
     recognition.error = outcome.text.error;
     recognition.recognizerMissing = outcome.text.engineMissing;
     recognition.recognizerDamaged = outcome.text.engineDamaged;

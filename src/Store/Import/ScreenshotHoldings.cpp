@@ -408,20 +408,31 @@ Reading readByHeader(const QList<Cell> &cells, const Header &header)
     return reading;
 }
 
-QString describedRow(const QList<Cell> &cells, const std::optional<Cell> &change)
+// What a row left out shows: its code and figures beside the name it has.
+UnreadRow unreadRow(const QString &name, const QList<Cell> &cells, const Reading &reading, UnreadCause cause)
 {
-    if (change && change->token.kind == TokenKind::Percent)
-        return u"涨跌幅 "_s + QString(change->token.text).remove(u' ') + u" 的一行"_s;
-    for (const Cell &cell : cells)
-        if (cell.token.kind == TokenKind::Percent)
-            return u"涨跌幅 "_s + QString(cell.token.text).remove(u' ') + u" 的一行"_s;
-    for (const Cell &cell : cells)
-        if (cell.token.kind == TokenKind::Code)
-            return u"代码 "_s + cell.token.text + u" 的一行"_s;
-    for (const Cell &cell : cells)
-        if (cell.token.kind != TokenKind::Word)
-            return u"含 "_s + cell.token.text + u" 的一行"_s;
-    return {};
+    UnreadRow row;
+    row.name = name;
+    row.cause = cause;
+    std::optional<Cell> change = reading.change;
+    if (!change || change->token.kind != TokenKind::Percent) {
+        const auto percent = std::find_if(cells.begin(), cells.end(),
+                                          [](const Cell &cell) { return cell.token.kind == TokenKind::Percent; });
+        change = percent != cells.end() ? std::optional<Cell>(*percent) : std::nullopt;
+    }
+    if (change) {
+        row.change = change->number();
+        row.changeText = QString(change->token.text).remove(u' ');
+    }
+    if (reading.value)
+        row.value = reading.value->number();
+    for (const Cell &cell : cells) {
+        if (cell.token.kind == TokenKind::Code && row.code.isEmpty())
+            row.code = cell.token.text;
+        else if (cell.token.kind != TokenKind::Word && cell.token.kind != TokenKind::Code && row.figureText.isEmpty())
+            row.figureText = cell.token.text;
+    }
+    return row;
 }
 
 // A figure's printed width in widths of a digit, as most fonts draw them.
@@ -540,31 +551,41 @@ Table readHoldings(const TableLayout &layout)
 
     Table table;
     QSet<QString> seen;
-    const auto unread = [&](const QString &entry) {
-        if (!entry.isEmpty() && !table.unreadRows.contains(entry))
-            table.unreadRows.append(entry);
+    const auto unread = [&](UnreadRow row) {
+        const QString label = row.label();
+        const bool known = std::any_of(table.unreadRows.begin(), table.unreadRows.end(),
+                                       [&](const UnreadRow &other) { return other.label() == label; });
+        if (!label.isEmpty() && !known)
+            table.unreadRows.append(std::move(row));
     };
     for (qsizetype k = 0; k < layout.rows.size(); ++k) {
         const TableRow &row = layout.rows.at(k);
         const Reading &reading = readings.at(k);
         const QList<Cell> &cells = rowCells.at(k);
+        if (row.atEdge) {
+            const TableLine &top = layout.lines.at(row.lines.first());
+            table.listContinues.above = table.listContinues.above || (k == 0 && top.top > 1 - top.textHeight);
+            const TableLine &bottom = layout.lines.at(row.lines.last());
+            table.listContinues.below =
+                table.listContinues.below || (k == layout.rows.size() - 1 && bottom.bottom < bottom.textHeight);
+        }
         if (!row.name.isEmpty() && seen.contains(row.name))
             continue;
         const bool read = reading.value && reading.change && !reading.doubtful && !row.name.isEmpty();
         if (!read) {
             // A row shows figures or a code at least, or stands cut at the screenshot's edge.
             if (!cells.isEmpty() || row.atEdge)
-                unread(row.name.isEmpty() ? describedRow(cells, reading.change) : row.name);
+                unread(unreadRow(row.name, cells, reading, row.atEdge ? UnreadCause::cutByEdge : UnreadCause::unsure));
             continue;
         }
         seen.insert(row.name);
         if ((signsRises && reading.change->number() != 0 && !reading.change->token.sign && !reading.change->percentColumn)
             || signDropped.at(k)) {
-            unread(row.name);
+            unread(unreadRow(row.name, cells, reading, UnreadCause::unsureSign));
             continue;
         }
         if (moneyValues >= 2 && !reading.value->token.looksLikeMoney()) {
-            unread(describedRow(cells, reading.change));
+            unread(unreadRow(QString(), cells, reading, UnreadCause::unsure));
             continue;
         }
         Position position;
@@ -580,9 +601,38 @@ Table readHoldings(const TableLayout &layout)
             for (const Token &token : line.nameCell + line.tokens)
                 cells.append(Cell{token});
         }
-        unread(describedRow(cells, std::nullopt));
+        unread(unreadRow(QString(), cells, Reading{}, UnreadCause::unsure));
     }
     return table;
+}
+
+UnreadRow UnreadRow::named(QString name, UnreadCause cause)
+{
+    UnreadRow row;
+    row.name = std::move(name);
+    row.cause = cause;
+    return row;
+}
+
+QString UnreadRow::label() const
+{
+    if (!name.isEmpty())
+        return name;
+    if (!changeText.isEmpty())
+        return (changeColumn.isEmpty() ? u"涨跌幅"_s : changeColumn) + u' ' + changeText + u" 的一行"_s;
+    if (!code.isEmpty())
+        return u"代码 "_s + code + u" 的一行"_s;
+    if (!figureText.isEmpty())
+        return u"含 "_s + figureText + u" 的一行"_s;
+    return {};
+}
+
+QStringList labels(const QList<UnreadRow> &rows)
+{
+    QStringList labels;
+    for (const UnreadRow &row : rows)
+        labels.append(row.label());
+    return labels;
 }
 
 } // namespace PositionScreenshotOCR

@@ -6,16 +6,61 @@
 #include <QList>
 #include <QStringList>
 
+#include <optional>
+
 // The holdings a table's rows show, read by what their columns hold.
 namespace PositionScreenshotOCR {
 
-// The holdings, and the rows of the table that could not be read whole or
-// for certain: by name as the screenshot shows it, or, when it shows none,
-// as "涨跌幅 +0.44% 的一行" (by its change), "代码 600519 的一行" (by its
-// code) or "含 1,234.00 的一行" (by a figure).
+// Why a row the page shows was left out of the holdings.
+enum class UnreadCause {
+    cutByEdge,  // the screenshot's edge cuts it
+    unsureSign, // its change's sign is open
+    unsure,     // its value or change is open, broken, missing, or disagrees with its other figures
+};
+
+// A row of the table that could not be read whole or for certain, with what
+// was read of it.
+struct UnreadRow {
+    QString name;                 // as the screenshot shows it; empty when it shows none
+    QString code;                 // a code or ticker the row shows, as printed ("600900", "00700", "AAPL")
+    std::optional<double> value;  // what was read as its market value
+    std::optional<double> change; // what was read as its change in percent (its sign maybe open)
+    QString changeText;           // that change as printed ("-3.58%")
+    QString figureText;           // the first figure the row shows, as printed
+    UnreadCause cause = UnreadCause::unsure;
+    QString changeColumn;         // the page's own word for the change's column ("盈亏%"); empty: "涨跌幅"
+
+    // A row known by its name alone.
+    static UnreadRow named(QString name, UnreadCause cause = UnreadCause::unsure);
+
+    // What a note calls it: its name; else "涨跌幅 +0.44% 的一行" (by its
+    // change, in the page's own word), "代码 600519 的一行" (by its code) or
+    // "含 1,234.00 的一行" (by a figure); empty when it shows none of them.
+    QString label() const;
+
+    bool operator==(const UnreadRow &other) const = default;
+};
+
+// The labels of rows, in order.
+QStringList labels(const QList<UnreadRow> &rows);
+
+// Where the holdings list may go on beyond what the screenshot shows, so
+// that it may hold stocks the screenshot does not show.
+struct ListContinues {
+    bool above = false;   // its first row is cut at the top
+    bool below = false;   // its last row is cut at the bottom
+    bool counted = false; // a count on the page says it has more rows than it shows
+
+    bool any() const { return above || below || counted; }
+    bool operator==(const ListContinues &other) const = default;
+};
+
+// The holdings, the rows of the table that could not be read whole or for
+// certain, and whether the list goes on beyond the screenshot.
 struct Table {
     QList<Position> positions;
-    QStringList unreadRows;
+    QList<UnreadRow> unreadRows;
+    ListContinues listContinues;
 };
 
 // Each row's value is its market-value cell: under the header's value

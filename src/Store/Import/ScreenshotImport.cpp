@@ -120,9 +120,11 @@ QList<SharedCode> sharedCodes(const QList<Position> &rows, const RowNames &names
 bool mayShow(const Unread &unread, const Position &holding)
 {
     // A file cut short may have held any of them: none is taken for dropped.
-    return unread.fileCutShort || std::any_of(unread.rows.cbegin(), unread.rows.cend(), [&](const QString &row) {
-        return SecurityCodeResolution::matchScore(holding.name, row) > SecurityCodeResolution::kAcceptanceAbove;
-    });
+    return unread.fileCutShort
+        || std::any_of(unread.rows.cbegin(), unread.rows.cend(), [&](const PositionScreenshotOCR::UnreadRow &row) {
+               return !row.name.isEmpty()
+                   && SecurityCodeResolution::matchScore(holding.name, row.name) > SecurityCodeResolution::kAcceptanceAbove;
+           });
 }
 
 namespace {
@@ -233,13 +235,13 @@ std::optional<ApplyOutcome> applyOutcome(const QList<Position> &rows, const QLis
                                        : appliedMessage(applied.keptUSCount, applied.keptUnreadCount)};
 }
 
-ReviewRows reviewRows(QList<Position> recognised, QStringList unreadRows)
+ReviewRows reviewRows(QList<Position> recognised, QList<PositionScreenshotOCR::UnreadRow> unreadRows)
 {
     recognised.removeIf([&](const Position &row) {
         const QString name = row.name.trimmed();
         const bool usable = Numbers::isSane(row.value) && Numbers::isSane(row.change) && !name.isEmpty();
         if (!usable && !name.isEmpty())
-            unreadRows.append(name);
+            unreadRows.append(PositionScreenshotOCR::UnreadRow::named(name));
         return !usable;
     });
     return {std::move(recognised), std::move(unreadRows)};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/Position.h"
+#include "Store/Import/ScreenshotHoldings.h"
 
 #include <QHash>
 #include <QList>
@@ -61,17 +62,16 @@ struct SharedCode {
 QList<SharedCode> sharedCodes(const QList<Position> &rows, const RowNames &names = {});
 
 // What the screenshot may show that recognition could not read: its rows
-// that could not be read whole (PositionScreenshotOCR::Table::unreadRows,
-// named as the page shows them), and, when its file ended before its picture
-// did, whatever the lost part held.
+// that could not be read whole (PositionScreenshotOCR::Table::unreadRows),
+// and, when its file ended before its picture did, whatever the lost part held.
 struct Unread {
-    Unread(QStringList rows = {}, bool fileCutShort = false)
+    Unread(QList<PositionScreenshotOCR::UnreadRow> rows = {}, bool fileCutShort = false)
         : rows(std::move(rows))
         , fileCutShort(fileCutShort)
     {
     }
 
-    QStringList rows;
+    QList<PositionScreenshotOCR::UnreadRow> rows;
     bool fileCutShort = false;
 };
 
@@ -147,9 +147,9 @@ std::optional<ApplyOutcome> applyOutcome(const QList<Position> &rows, const QLis
 // by the names of those that could not be stored (figures not finite and sane).
 struct ReviewRows {
     QList<Position> rows;
-    QStringList unreadRows;
+    QList<PositionScreenshotOCR::UnreadRow> unreadRows;
 };
-ReviewRows reviewRows(QList<Position> recognised, QStringList unreadRows);
+ReviewRows reviewRows(QList<Position> recognised, QList<PositionScreenshotOCR::UnreadRow> unreadRows);
 
 // The built-in example: three fictitious ETF rows, fresh ids.
 QList<Position> exampleRows();

@@ -2,6 +2,7 @@
 
 #include "Foundation/Cancellation.h"
 #include "Models/Position.h"
+#include "Store/Import/ScreenshotHoldings.h"
 
 #include <QCoroTask>
 #include <QImage>
@@ -41,8 +42,10 @@ struct ScreenshotRecognition {
     // Cancelled, or superseded by a newer call, before it finished.
     bool cancelled = false;
     // Rows of the table that could not be read whole, so are not among the
-    // positions: by name, or by their change when the name was not read.
-    QStringList unreadRows;
+    // positions, with what was read of them.
+    QList<PositionScreenshotOCR::UnreadRow> unreadRows;
+    // Whether the holdings list goes on beyond the picture.
+    PositionScreenshotOCR::ListContinues listContinues;
 
     static ScreenshotRecognition failed(QString why) { return {{}, std::move(why)}; }
 };

@@ -312,7 +312,7 @@ void ImportedPositionsPreview::refresh()
     m_message->setVisible(!message.isEmpty());
     setTextColour(m_message, QPalette::WindowText, m_messageIsWarning ? kOrange : white(0.34));
 
-    const QStringList unread = holdings.unreadScreenshotRows();
+    const QList<PositionScreenshotOCR::UnreadRow> &unread = holdings.unreadScreenshotRows();
     const ScreenshotImport::Unread notRead{unread, holdings.screenshotIsIncomplete()};
     const QStringList missingNames = ImportReview::missingHoldingNames(rows, holdings.positions(), notRead);
     m_missingHoldings->setVisible(!missingNames.isEmpty());
@@ -323,7 +323,7 @@ void ImportedPositionsPreview::refresh()
 
     // Named beside the unread rows only where one of them shows it.
     const QStringList kept = ImportReview::keptHoldingNames(rows, holdings.positions(), unread);
-    m_unreadRows->setText(unread.isEmpty() ? QString() : ScreenshotImport::unreadRowsNote(unread, kept));
+    m_unreadRows->setText(unread.isEmpty() ? QString() : ScreenshotImport::unreadRowsNote(PositionScreenshotOCR::labels(unread), kept));
     m_unreadRows->setAccessibleName(m_unreadRows->text());
     m_unreadRows->setVisible(!unread.isEmpty());
     m_incomplete->setVisible(holdings.screenshotIsIncomplete());

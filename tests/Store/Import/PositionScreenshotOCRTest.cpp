@@ -81,7 +81,7 @@ TEST(PositionScreenshotOCR, fragmentFixturesGiveTheirRows)
         EXPECT_FALSE(fixture.fragments.isEmpty());
         EXPECT_EQ(rows(positions(fixture.fragments)), fixture.expected);
         // Every row of these pages is read but those the fixture names.
-        EXPECT_EQ(table(fixture.fragments).unreadRows, fixture.unread);
+        EXPECT_EQ(labels(table(fixture.fragments).unreadRows), fixture.unread);
     }
 }
 
@@ -120,7 +120,7 @@ TEST(PositionScreenshotOCR, aSecondPercentageUnderEveryRowIsNoUnreadRow)
                               at(u"招商银行 12,345.60 -0.50%"_s, 0.02, 0.7, 0.9), at(u"600036 -35.00 -2.10%"_s, 0.02, 0.68, 0.9),
                               at(u"腾讯控股 56,789.10 +1.23%"_s, 0.02, 0.6, 0.9), at(u"00700 +1.00 +0.01%"_s, 0.02, 0.58, 0.9)});
     EXPECT_EQ(rows(read.positions), (QStringList{u"贵州茅台 1800.5 1.2"_s, u"招商银行 12345.6 -0.5"_s, u"腾讯控股 56789.1 1.23"_s}));
-    EXPECT_EQ(read.unreadRows, QStringList());
+    EXPECT_EQ(labels(read.unreadRows), QStringList());
 }
 
 TEST(PositionScreenshotOCR, accountFiguresAndTotalsAreNoHoldings)

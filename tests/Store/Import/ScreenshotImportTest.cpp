@@ -366,7 +366,10 @@ TEST(ScreenshotImport, aHeldStockThePageShowsOnlyAmongItsUnreadRowsIsNeverRemove
     const QList<Position> held{moutai, bank, etf, gone, aapl};
     const QList<Position> rows{row(u"贵州茅台"_s, u"sh600519"_s, 9100, 1.2)};
     // As the page shows them: a whole name, a name cut at the screen's edge, a row whose name was not read.
-    const QStringList unread{u"招商银行"_s, u"新能源车"_s, u"涨跌幅 +0.44% 的一行"_s};
+    PositionScreenshotOCR::UnreadRow byChange;
+    byChange.changeText = u"+0.44%"_s;
+    const QList<PositionScreenshotOCR::UnreadRow> unread{PositionScreenshotOCR::UnreadRow::named(u"招商银行"_s),
+                                                         PositionScreenshotOCR::UnreadRow::named(u"新能源车"_s), byChange};
 
     EXPECT_EQ(symbolsOf(Import::missingFromRows(rows, held, unread)), QStringList{u"sh600030"_s});
     EXPECT_EQ(symbolsOf(Import::keptForUnreadRows(rows, held, unread)), (QStringList{u"sh600036"_s, u"sh515030"_s}));
@@ -396,9 +399,9 @@ TEST(ScreenshotImport, whatARecognitionGivesTheReview)
     const Position good = row(u"港铁公司"_s, std::nullopt, 12677.47, -4.82);
     const Position infinite = row(u"坏行"_s, std::nullopt, std::numeric_limits<double>::infinity(), 1);
     const Position nameless = row(u"  "_s, std::nullopt, 1, 1);
-    const Import::ReviewRows review = Import::reviewRows({good, infinite, nameless}, {u"恒生银行"_s});
+    const Import::ReviewRows review = Import::reviewRows({good, infinite, nameless}, {PositionScreenshotOCR::UnreadRow::named(u"恒生银行"_s)});
     EXPECT_EQ(review.rows, QList<Position>{good});
-    EXPECT_EQ(review.unreadRows, (QStringList{u"恒生银行"_s, u"坏行"_s})) << "a row whose figure could never be stored";
+    EXPECT_EQ(PositionScreenshotOCR::labels(review.unreadRows), (QStringList{u"恒生银行"_s, u"坏行"_s})) << "a row whose figure could never be stored";
 
     EXPECT_EQ(Import::nothingRecognizedMessage({u"恒生银行"_s, u"涨跌幅 +0.44% 的一行"_s}),
               u"没有识别到完整仓位：「恒生银行、涨跌幅 +0.44% 的一行」没能读全，请换一张更清晰的截图"_s);

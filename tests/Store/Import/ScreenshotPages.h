@@ -90,7 +90,7 @@ inline void expectTables(const QList<TableCase> &cases)
         SCOPED_TRACE(c.what);
         const PositionScreenshotOCR::Table read = PositionScreenshotOCR::table(c.fragments);
         EXPECT_EQ(rows(read.positions), c.rows);
-        EXPECT_EQ(read.unreadRows, c.unread);
+        EXPECT_EQ(labels(read.unreadRows), c.unread);
     }
 }
 

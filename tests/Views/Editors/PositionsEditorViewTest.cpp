@@ -11,6 +11,7 @@
 #include "Views/Editors/PositionScreenshotInput.h"
 #include "Views/Editors/PositionsEditorView.h"
 #include "support/TestPositions.h"
+#include "support/TestUnreadRows.h"
 #include "support/WidgetPixels.h"
 #include "Views/Editors/SheetKit.h"
 #include "Views/Editors/StockSearchResultsPanel.h"
@@ -1095,7 +1096,7 @@ TEST_F(PositionsEditorViewTest, theReviewNamesTheRowsTheScreenshotShowsButCouldN
 {
     open({});
     import().setImportedPositions({holding(u"港铁公司"_s, u"hk00066"_s, 12677.47, -4.82)});
-    import().setUnreadScreenshotRows({u"恒生银行"_s, u"涨跌幅 +0.44% 的一行"_s});
+    import().setUnreadScreenshotRows(TestUnreadRows::fromLabels({u"恒生银行"_s, u"涨跌幅 +0.44% 的一行"_s}));
     ImportedPositionsPreview *review = editor->importedPositionsPreview();
     ASSERT_TRUE(review->isVisible());
     QCoreApplication::processEvents(); // the layout takes the note in
@@ -1118,7 +1119,7 @@ TEST_F(PositionsEditorViewTest, aHeldStockTheScreenshotShowsOnlyAmongItsUnreadRo
     const Position citic = holding(u"中信证券"_s, u"sh600030"_s, 3000, 1);
     open({bank, citic});
     import().setImportedPositions({holding(u"贵州茅台"_s, u"sh600519"_s, 9000, 1)});
-    import().setUnreadScreenshotRows({u"招商银行"_s});
+    import().setUnreadScreenshotRows(TestUnreadRows::fromLabels({u"招商银行"_s}));
     ImportedPositionsPreview *review = editor->importedPositionsPreview();
     EXPECT_EQ(review->missingHoldingsText(), u"截图里没有「中信证券」，更新时将删除"_s);
     EXPECT_EQ(review->unreadRowsText(), u"截图里还有 1 行没能读全，没有列入：招商银行。已持有的「招商银行」更新时原样保留。"

@@ -152,9 +152,7 @@ const Registrar registrar{{
      [](const QJsonObject &arguments) -> QJsonValue {
          const QList<Position> rows = positions(arguments, "rows"_L1);
          const QList<Position> held = positions(arguments, "positions"_L1);
-         QStringList unread;
-         for (const QJsonValue &value : arguments.value("unreadRows"_L1).toArray())
-             unread.append(value.toString());
+         const QList<PositionScreenshotOCR::UnreadRow> unread = unreadRows(arguments, "unreadRows"_L1);
          const int missing = ImportReview::missingCodeCount(rows);
          return QJsonObject{
              {u"rowCount"_s, ImportReview::rowCountText(rows.size())},

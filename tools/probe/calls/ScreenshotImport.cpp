@@ -41,12 +41,6 @@ QStringList strings(const QJsonObject &arguments, QLatin1StringView key)
     return out;
 }
 
-// An optional list of names: none when absent.
-QStringList optionalStrings(const QJsonObject &arguments, QLatin1StringView key)
-{
-    return arguments.contains(key) ? strings(arguments, key) : QStringList();
-}
-
 const Registrar registrar{{
     {u"ScreenshotImport.normalizedSecurityName"_s,
      u"A security name lower-cased without white space, middle dots, underscores, dashes and brackets"_s,
@@ -90,7 +84,7 @@ const Registrar registrar{{
      [](const QJsonObject &arguments) -> QJsonValue {
          const QList<Position> missing = Import::missingFromRows(positions(arguments, "rows"_L1),
                                                                  positions(arguments, "positions"_L1),
-                                                                 optionalStrings(arguments, "unreadRows"_L1));
+                                                                 unreadRows(arguments, "unreadRows"_L1));
          QStringList names;
          for (const Position &position : missing)
              names.append(position.name);
@@ -107,7 +101,7 @@ const Registrar registrar{{
          if (!missing.isEmpty())
              return QJsonObject{{u"applied"_s, false}, {u"message"_s, Import::missingCodesMessage(missing)}};
          const Import::Applied applied = Import::applyPreservingUS(rows, positions(arguments, "positions"_L1),
-                                                                   optionalStrings(arguments, "unreadRows"_L1));
+                                                                   unreadRows(arguments, "unreadRows"_L1));
          return QJsonObject{{u"applied"_s, true},
                             {u"positions"_s, Json::parseArray(Positions::encode(applied.positions))},
                             {u"message"_s, Import::appliedMessage(applied.keptUSCount, applied.keptUnreadCount)}};

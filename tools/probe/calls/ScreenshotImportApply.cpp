@@ -20,8 +20,7 @@ const Registrar registrar{{
      uR"({"rows":[{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"甲股份","value":5200,"change":1.2,"symbol":"sh600001"},{"id":"8F9619FF-8B86-D011-B42D-00C04FC964FF","name":"乙科技","value":1800,"change":-0.4,"symbol":""}],"positions":[{"id":"9F9619FF-8B86-D011-B42D-00C04FC964FF","name":"苹果","value":2000,"change":-1,"symbol":"usAAPL"}]})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          ScreenshotImport::ReviewContext review;
-         for (const QJsonValue &value : arguments.value("unreadRows"_L1).toArray())
-             review.unread.rows.append(value.toString());
+         review.unread.rows = unreadRows(arguments, "unreadRows"_L1);
          review.unread.fileCutShort = arguments.value("fileCutShort"_L1).toBool();
          const auto outcome = ScreenshotImport::applyOutcome(positions(arguments, "rows"_L1),
                                                              positions(arguments, "positions"_L1), review);

@@ -75,7 +75,7 @@ QJsonValue parsed(const QJsonObject &arguments)
     const PositionScreenshotOCR::Table table = PositionScreenshotOCR::readTable(lines);
     return QJsonObject{{u"lines"_s, texts},
                        {u"positions"_s, rows(table.positions)},
-                       {u"unreadRows"_s, QJsonArray::fromStringList(table.unreadRows)}};
+                       {u"unreadRows"_s, QJsonArray::fromStringList(PositionScreenshotOCR::labels(table.unreadRows))}};
 }
 
 QString kindName(PositionScreenshotOCR::TokenKind kind)
@@ -234,7 +234,7 @@ QJsonValue recognizedFile(const QJsonObject &arguments)
     const ScreenshotImport::ReviewRows review =
         ScreenshotImport::reviewRows(recognition.positions, recognition.unreadRows);
     return QJsonObject{{u"positions"_s, rows(review.rows)},
-                       {u"unreadRows"_s, QJsonArray::fromStringList(review.unreadRows)},
+                       {u"unreadRows"_s, QJsonArray::fromStringList(PositionScreenshotOCR::labels(review.unreadRows))},
                        {u"incomplete"_s, picture.incomplete}};
 }
 
