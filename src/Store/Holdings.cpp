@@ -256,6 +256,11 @@ std::optional<QString> Holdings::defaultSymbol(const QString &name)
     return std::nullopt;
 }
 
+ScreenshotImport::Unread Holdings::screenshotUnread() const
+{
+    return {ScreenshotImport::shownRows(m_unreadScreenshotRows), m_screenshotIsIncomplete, m_screenshotListContinues};
+}
+
 // ---- Holdings ----
 
 void Holdings::setPositions(QList<Position> value)

@@ -104,7 +104,8 @@ const Registrar registrar{{
                                                                    unreadRows(arguments, "unreadRows"_L1));
          return QJsonObject{{u"applied"_s, true},
                             {u"positions"_s, Json::parseArray(Positions::encode(applied.positions))},
-                            {u"message"_s, Import::appliedMessage(applied.keptUSCount, applied.keptUnreadCount)}};
+                            {u"message"_s, Import::appliedMessage(applied.keptUSCount, applied.keptUnreadCount,
+                                                                               applied.keptBeyondCount)}};
      }},
     {u"SecurityCodeResolution.searchQueries"_s,
      u"The search queries for a recognised name: trimmed, without separators, and cut before ETF/LOF/基金"_s,
