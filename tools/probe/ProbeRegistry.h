@@ -106,8 +106,11 @@ auto decoded(const QString &what, Decode decode)
 QList<Position> positions(const QJsonObject &arguments, QLatin1StringView key);
 
 // Rows a screenshot's table left out, optional: each a name, or an object
-// {"name", "code", "changeText"} with any of them.
+// {"name", "code", "value", "change", "changeText", "changeColumn", "cause"}
+// with any of them ("cause": "cutByEdge", "unsureSign" or "unsure").
 QList<PositionScreenshotOCR::UnreadRow> unreadRows(const QJsonObject &arguments, QLatin1StringView key);
+// Whether the list goes on beyond the picture, optional: {"above", "below", "counted"}.
+PositionScreenshotOCR::ListContinues listContinues(const QJsonObject &arguments, QLatin1StringView key);
 
 // Result helpers.
 QJsonValue optional(const std::optional<double> &value);
