@@ -196,6 +196,7 @@ QWidget *PositionsEditorView::buildColumnHeaders()
 QWidget *PositionsEditorView::buildPositionsList()
 {
     m_list = new QScrollArea;
+    m_list->setAccessibleName(u"持仓列表"_s);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Always there, so the rows keep the width the headers assume.
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
