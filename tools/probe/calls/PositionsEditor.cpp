@@ -119,7 +119,7 @@ const Registrar registrar{{
      uR"({"hits":3})"_s,
      [](const QJsonObject &arguments) -> QJsonValue { return StockSearchPanel::listHeight(qsizetype(integer(arguments, "hits"_L1))); }},
     {u"ScreenshotIntake.look"_s,
-     u"The screenshot card for the import's state: title, pill, busy (reading the file, recognising or resolving codes), the status line's message (null: the default hint) and the accent's opacities"_s,
+     u"The screenshot card for the import's state: title, pill, busy (reading the file, recognising or resolving codes), the status line's message (null: the default hint) and whether it says a problem (shown orange and larger), and the accent's opacities"_s,
      uR"({"hasScreenshot":true,"isDropTargeted":false,"isReadingScreenshot":false,"isRecognizingScreenshot":false,"isResolvingImportedSymbols":false,"screenshotImportMessage":"图片识别失败，请换一张更清晰的原图","hasImportedRows":false})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          const ScreenshotIntake::Look look = ScreenshotIntake::look(
@@ -131,6 +131,7 @@ const Registrar registrar{{
                             {u"pillText"_s, look.pillText},
                             {u"isBusy"_s, look.isBusy},
                             {u"statusMessage"_s, optional(look.statusMessage)},
+                            {u"statusIsProblem"_s, look.statusIsProblem},
                             {u"hint"_s, ScreenshotIntake::hint()},
                             {u"thumbnailOutline"_s, look.thumbnailOutline},
                             {u"placeholderFill"_s, look.placeholderFill},
