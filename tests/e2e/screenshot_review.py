@@ -24,8 +24,9 @@ import time
 import urllib.parse
 
 from positions_editor import editor_window, open_editor, stored_holdings
-from tallypup_e2e import (SKIP, FakeServices, Reply, Session, accessibility_or_skip, arguments, check, drag_file,
-                          finish, ini_data, screenshot, tool, wait_for)
+from screenshot_import import drop, labels
+from tallypup_e2e import (SKIP, FakeServices, Reply, Session, accessibility_or_skip, arguments, check, finish,
+                          ini_data, screenshot, tool, wait_for)
 
 APPLY = "更新仓位（保留美股）"
 UNREADABLE = "无法读取这张图片，请选择 PNG、JPG 或系统支持的图片格式"
@@ -138,16 +139,6 @@ def desktop_page(path):
     subprocess.run(command + ["-strip", path], check=True)
 
 
-def drop(a11y, drag_tool, path, scale=1):
-    """Drops a file on the screenshot card (its place read in the program's own units, the pointer moved in
-    the screen's pixels); True when the card took it."""
-    card = wait_for(lambda: a11y.button(r"(上传|已载入)持仓截图"), 5)
-    if card is None:
-        return False
-    x, y, w, h = a11y.extents(card)
-    return drag_file(drag_tool, path, ((x + w // 2) * scale, (y + h // 2) * scale)) == "copied"
-
-
 def apply_button(a11y):
     return next(iter(a11y.showing(a11y.named(re.escape(APPLY), "push button"))), None)
 
@@ -156,10 +147,6 @@ def applicable(a11y, timeout=90):
     """The apply button once the review is in and its codes are looked up (enabled), or None."""
     return wait_for(lambda: (lambda b: b if b is not None and a11y.has_state(b, "enabled") else None)(apply_button(a11y)),
                     timeout)
-
-
-def labels(a11y, pattern):
-    return a11y.showing(a11y.all("label", pattern))
 
 
 def keep(options, name):

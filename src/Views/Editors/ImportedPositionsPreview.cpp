@@ -654,7 +654,8 @@ bool ImportedPositionsPreview::syncCards()
         std::none_of(rows.cbegin(), rows.cend(), [this](const Position &row) { return m_cards.contains(row.id); })
         && std::none_of(unread.cbegin(), unread.cend(),
                         [this](const ScreenshotImport::UnreadReviewRow &row) { return m_unreadCards.contains(row.id); });
-    const bool anotherReview = std::exchange(m_review, m_store.importReview()) != m_review || noCardKept;
+    const quint64 shown = std::exchange(m_review, m_store.importReview());
+    const bool anotherReview = shown != m_review || noCardKept;
 
     QHash<QUuid, ImportedPositionCard *> kept;
     for (const Position &row : rows) {
