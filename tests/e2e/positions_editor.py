@@ -82,7 +82,7 @@ def open_editor(session, a11y, scale=1):
     click_at(pet_centre())
     # The dashboard has grown to its full layout before its button is pressed (the top bar is rebuilt meanwhile).
     full = tuple(side * scale for side in DASHBOARD_SIZE)
-    if wait_for(lambda: tuple(pet_geometry()[2:]) == full, 10) is None:
+    if wait_for(lambda: tuple(pet_geometry()[2:]) == full, 20) is None:
         return False
     add = a11y.wait("push button", ADD_STOCK, 10)
     if add is None:

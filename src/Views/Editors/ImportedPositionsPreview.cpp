@@ -421,6 +421,8 @@ ImportedPositionsPreview::ImportedPositionsPreview(PetStore &store, QWidget *par
     m_grid->setContentsMargins(0, 0, 0, 0);
     m_grid->setSpacing(kCardSpacing);
     m_strip->setWidget(cards);
+    // A notch of the wheel (three steps) moves one line of cards.
+    m_strip->verticalScrollBar()->setSingleStep((ReviewCard::size.height() + kCardSpacing) / 3);
     column->addWidget(m_strip);
 
     auto *footer = new QHBoxLayout;

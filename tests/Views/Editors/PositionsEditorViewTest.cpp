@@ -1305,7 +1305,7 @@ TEST_F(PositionsEditorViewTest, aLongReviewIsWalkedByTheWheelAndItsNoteReachesIt
     QWheelEvent wheel(over, strip->viewport()->mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(strip->viewport(), &wheel);
-    EXPECT_GT(bar->value(), 0) << "one notch down moves the cards";
+    EXPECT_NEAR(bar->value(), ReviewCard::size.height() + 8, 3) << "one notch down moves the cards a line";
 
     ImportedPositionCard *flagged = review->cards()[60];
     const auto inView = [&](QWidget *card) {
@@ -1354,6 +1354,26 @@ TEST_F(PositionsEditorViewTest, anUnreadRowIsCompletedInItsCardAndJoinsTheReview
     EXPECT_EQ(review->cards()[1]->changeField()->text(), u"-3.58"_s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !import().isResolvingImportedSymbols(); }, 5000));
     EXPECT_EQ(import().importedPositions()[1].symbol, u"sh603228"_s);
+}
+
+// The list goes on under the page's tab bar: no held stock is listed for deletion, the review says why before
+// the apply, and the apply asks nothing.
+TEST_F(PositionsEditorViewTest, heldStocksBeyondThePictureAreSaidToStayAndNothingIsAsked)
+{
+    const Position dynanonic = holding(u"德方纳米"_s, u"sz300769"_s, 5000, 1);
+    open({dynanonic, holding(u"中信证券"_s, u"sh600030"_s, 3000, 1)});
+    PositionScreenshotOCR::ListContinues below;
+    below.below = true;
+    import().setScreenshotListContinues(below);
+    import().setImportedPositions({holding(u"贵州茅台"_s, u"sh600519"_s, 9000, 1)});
+    ImportedPositionsPreview *review = editor->importedPositionsPreview();
+    EXPECT_TRUE(review->missingHoldingsText().isEmpty());
+    EXPECT_EQ(review->listContinuesText(),
+              u"持仓列表在截图下方还有行：截图里没有的「德方纳米、中信证券」更新时原样保留，不会删除"_s);
+    QTest::mouseClick(review->applyButton(), Qt::LeftButton);
+    EXPECT_FALSE(review->removalConfirmation());
+    ASSERT_EQ(positions().size(), 3);
+    EXPECT_EQ(positions()[1], dynanonic) << "kept as it was";
 }
 
 // A file that gives no picture while a question about the last review stands: the question goes with the
