@@ -125,8 +125,9 @@ QCoro::Task<bool> PetStore::importPositionScreenshot(QString path)
             if (!row.symbol.value_or(QString()).trimmed().isEmpty())
                 m_pageCodes.insert(row.id, *row.symbol);
         }
-        m_holdings->setUnreadScreenshotRows(Import::underReview(review.unreadRows));
+        // What the rows' notes depend on first, the rows last.
         m_holdings->setScreenshotListContinues(recognition.listContinues);
+        m_holdings->setUnreadScreenshotRows(Import::underReview(review.unreadRows));
         m_holdings->setImportedRowNames(std::move(names));
         m_holdings->setImportedPositions(std::move(review.rows));
         AnonymousUsageAnalytics::report(count == 0 ? EventName::ocrImportEmpty : EventName::ocrImportSucceeded,

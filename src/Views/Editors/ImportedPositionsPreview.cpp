@@ -637,8 +637,9 @@ void ImportedPositionsPreview::holdNotesRoom(bool anotherReview)
         if (anotherReview) {
             note->setMinimumHeight(0);
             KitFields::keepRoom(note, false);
-        } else if (note->isVisible()) {
-            // As the last layout showed it, before its text changes now.
+        } else if (note->isVisible() && note->height() > 0) {
+            // As the last layout showed it, before its text changes now (a note shown and gone again
+            // before any layout, while the store fills a review in, took no room).
             note->setMinimumHeight(std::max(note->minimumHeight(), note->height()));
             KitFields::keepRoom(note);
         }
