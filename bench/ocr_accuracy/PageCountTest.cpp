@@ -81,6 +81,7 @@ TEST(PageCount, CountsEachReadingOnce)
          {.exact = 1, .extra = 1, .labels = 1}},
         {"a lost row the import names", {kMaotai}, {}, {u"贵州茅台"_s}, {.told = 1}},
         {"a lost row named by its change", {kMaotai}, {}, {u"涨跌幅 -1.25% 的一行"_s}, {.told = 1}},
+        {"a lost row named with its market tag", {kMaotai}, {}, {u"贵州茅台 沪"_s}, {.told = 1}},
         {"a lost row unsaid", {kMaotai}, {}, {}, {.lost = 1}},
         {"a row named that is not lost", {kMaotai}, {imported(u"贵州茅台"_s, 176100, -1.25)}, {u"贵州茅台"_s},
          {.exact = 1, .alarms = 1}},

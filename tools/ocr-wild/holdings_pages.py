@@ -216,6 +216,9 @@ def tag_of(entry):
     return "科" if code.startswith("688") else "创" if code.startswith("30") else "沪" if code[0] in "56" else "深"
 
 
+PILL_WORDS = {"港股通"}
+
+
 def latin_tag(entry):
     return {"hk": "HK", "us": "US"}.get(entry["kind"], "SH" if entry["code"][0] in "56" else "SZ")
 
@@ -797,7 +800,8 @@ def labels_of(body):
     for text in re.findall(r">([^<]+)<", body):
         words.update(re.findall(r"[\u4e00-\u9fff]{2,}", html.unescape(text)))
     names = OWN_NAMES + ALL_OTHER_NAMES
-    return sorted(w for w in words if not any(w in name for name in names))
+    # A tag beside a name is no label: a row read with it is a wrong name.
+    return sorted(w for w in words if w not in PILL_WORDS and not any(w in name for name in names))
 
 
 def page_id(half, number, page, size):
