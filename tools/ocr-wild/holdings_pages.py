@@ -34,12 +34,10 @@ import importlib.util
 import json
 import random
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
 from collections import namedtuple
-from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
@@ -302,10 +300,6 @@ PHONE_CSS = broker.FRAME_CSS + broker.TABLE_CSS + """
 ROW = 58
 
 
-def signed_text(look, amount, places=2):
-    return look.signed(amount, places)
-
-
 def name_cell(look, r, pills):
     """The name as the row prints it, with its market tag where the page puts one."""
     name = esc(r["shown_name"])
@@ -488,8 +482,6 @@ def draw_phone(look, page, half, rng):
     reserve = 0
     if layout == "orders":
         reserve = 36 + 30 + 3 * 50
-    if layout == "fund3":
-        pass
     room = height - top - strip_height - seg - header - figline - bottom - reserve
     row_height = 96 if layout == "fund3" else ROW + (26 if layout == "buttons" else 0)
     count = room // row_height
@@ -936,34 +928,7 @@ def check_names():
 
 
 def main():
-    arguments = sys.argv[1:]
-    jobs, keep_html = 2, False
-    while arguments and arguments[0].startswith("--"):
-        option = arguments.pop(0)
-        if option == "--jobs" and arguments:
-            jobs = max(1, int(arguments.pop(0)))
-        elif option == "--html":
-            keep_html = True
-        else:
-            arguments = []
-    if len(arguments) not in (1, 2):
-        sys.exit("usage: holdings_pages.py [--jobs N] [--html] <output folder> [<id regex>]")
-    check_names()
-    chromium, convert = shutil.which("chromium"), shutil.which("convert")
-    if not chromium or not convert:
-        print("chromium or ImageMagick's convert is not installed: no pages")
-        sys.exit(77)
-    folder = Path(arguments[0])
-    only = re.compile(arguments[1] if len(arguments) == 2 else "")
-    folder.mkdir(parents=True, exist_ok=True)
-    chosen = [p for p in pages() if only.search(p[0])]
-    if not chosen:
-        sys.exit("no page matches")
-    with ThreadPoolExecutor(max_workers=jobs) as pool_:
-        for future in [pool_.submit(write, (chromium, convert), folder, pid, page, drawing, keep_html)
-                       for pid, page, drawing in chosen]:
-            future.result()
-    print(f"{len(chosen)} pages, {sum(len(p[2][4]) for p in chosen)} holdings in {folder}")
+    broker.run(pages, write, check_names, "pages")
 
 
 if __name__ == "__main__":
