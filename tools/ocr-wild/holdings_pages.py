@@ -678,7 +678,8 @@ def draw_sections(look, page, half, rng):
     height = 44 + 44 + 184 + 32
     sections = [("沪深", "a", 10, ""), ("港股", "hk", 6, "HK$"), ("美股", "us", 6, "$")]
     for title, kind, count, unit in sections:
-        rows = holdings(pick(rng, pool(half, kind), count), rng)
+        # Names that fit the name column: a longer one runs under the value.
+        rows = holdings(pick(rng, [e for e in pool(half, kind) if len(e["name"]) <= 6], count), rng)
         prepare(rows, look)
         subtotal = sum(r["value"] for r in rows)
         parts.append(f'<div class="sechead">{title}<span>{count}只</span></div>')
