@@ -101,7 +101,7 @@ QRect popoverFrame(const QRect &anchor, QSize size, const QRect &area, int gap);
 // place fits.
 QRect helpTipFrame(const QRect &tip, const QRect &window, const QList<QRect> &cards, const QRect &area, int gap);
 
-// The first-hover guide's card of this size: above the compact `window`,
+// The first-hover guide's window of this size: above the compact `window`,
 // centred on it, where it covers neither the pet nor its bubble inside; else
 // below it; clear of the open `cards`; inside `area`.
 QRect guideFrame(QSize guide, const QRect &window, const QList<QRect> &cards, const QRect &area, int gap);

@@ -134,19 +134,10 @@ QFont InteractionGuide::meaningFont() const
     return KitPainting::pixelFont(font(), 9, QFont::Medium);
 }
 
-QSize InteractionGuide::cardSize() const
-{
-    return size() - QSize(2 * guideShadowMargin, 2 * guideShadowMargin + guideShadowDrop);
-}
-
 QRect InteractionGuide::cardGeometry() const
 {
-    return {pos() + QPoint(guideShadowMargin, guideShadowMargin), cardSize()};
-}
-
-void InteractionGuide::placeCard(const QPoint &topLeft)
-{
-    move(topLeft - QPoint(guideShadowMargin, guideShadowMargin));
+    return geometry().adjusted(guideShadowMargin, guideShadowMargin, -guideShadowMargin,
+                               -guideShadowMargin - guideShadowDrop);
 }
 
 void InteractionGuide::setPresent(bool present, bool animated)

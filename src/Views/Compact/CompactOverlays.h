@@ -48,12 +48,8 @@ public:
     // owner: the view it belongs to (the guide is its own window).
     explicit InteractionGuide(QWidget *owner);
 
-    // The card's size, without the room for its shadow.
-    QSize cardSize() const;
-    // Where the card lies on the screen.
+    // Where the card lies on the screen (the window adds its shadow's room).
     QRect cardGeometry() const;
-    // Puts the card (not its shadow) at this place on the screen.
-    void placeCard(const QPoint &topLeft);
     void setPresent(bool present, bool animated);
     bool isPresent() const { return m_present; }
 

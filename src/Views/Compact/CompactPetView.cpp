@@ -27,6 +27,13 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// Between the guide's window (its card's shadow) and the pet's.
+constexpr int guideGap = 2;
+
+} // namespace
+
 CompactPetView::CompactPetView(MainViewModel &model, std::function<void()> onClick, std::function<void()> onClose,
                                QWidget *parent)
     : QWidget(parent)
@@ -258,9 +265,9 @@ void CompactPetView::placeGuide()
         if (popover->isVisible())
             cards.append(popover->geometry());
     }
-    card->placeCard(MainWindowGeometry::guideFrame(card->cardSize(), view, cards, usableAreaForFrame(view, view),
-                                                   PopoverCard::anchorGap)
-                        .topLeft());
+    // The whole window, its shadow's room included, clear of the pet's.
+    card->move(MainWindowGeometry::guideFrame(card->size(), view, cards, usableAreaForFrame(view, view), guideGap)
+                   .topLeft());
 }
 
 void CompactPetView::placeHelpClearOfCards()

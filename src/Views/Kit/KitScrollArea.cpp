@@ -4,6 +4,9 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWidget>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -44,6 +47,20 @@ void styleBars(QAbstractScrollArea *area, const Bars &bars)
     const QString style = barStyleSheet(bars);
     area->verticalScrollBar()->setStyleSheet(style);
     area->horizontalScrollBar()->setStyleSheet(style);
+}
+
+int wholeRowsHeight(const QScrollArea *area, const QList<QWidget *> &rows, int room)
+{
+    const QWidget *content = area->widget();
+    int shown = 0;
+    for (const QWidget *row : rows) {
+        if (!content || !row->isVisibleTo(content))
+            continue;
+        const int bottom = row->mapTo(content, QPoint(0, row->height())).y();
+        if (bottom <= room)
+            shown = std::max(shown, bottom);
+    }
+    return shown > 0 ? shown : room;
 }
 
 } // namespace KitScrollArea

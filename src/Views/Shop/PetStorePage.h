@@ -70,6 +70,8 @@ protected:
 
 private:
     void updatePreviewsOnScreen();
+    // The shelf's first view ends at a row of cards' edge, above a band of the sheet's own.
+    void fitShelfToWholeRows();
 
     MainViewModel &m_model;
     DebugButton *m_close;
