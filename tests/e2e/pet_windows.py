@@ -21,14 +21,13 @@ logical ones (physical = logical × scale).
 Usage: pet_windows.py --app PATH --artifacts DIR [--scale 1|2] (see tallypup_e2e.py).
 """
 
-import argparse
 import os
 import re
 import subprocess
 import sys
 import time
 
-from tallypup_e2e import (SKIP, FakeServices, Session, UrlCapture, accessibility_or_skip, check, finish,
+from tallypup_e2e import (SKIP, FakeServices, Session, UrlCapture, accessibility_or_skip, arguments, check, finish,
                           geometry, keys, pet_window, run, screen_region, wait_for, window_property, window_titled)
 
 GUIDE = "操作提示"
@@ -161,11 +160,7 @@ class Run:
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--artifacts", required=True)
-    parser.add_argument("--scale", type=int, default=1)
-    options = parser.parse_args()
+    options = arguments(lambda parser: parser.add_argument("--scale", type=int, default=1))
     a11y = accessibility_or_skip(("openbox", "xdotool", "xprop", "xwininfo", "import"))
     if a11y is None:
         return SKIP

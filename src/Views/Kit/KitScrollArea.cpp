@@ -2,6 +2,7 @@
 
 #include "Views/Kit/KitAccessibility.h"
 
+#include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWidget>
@@ -49,18 +50,24 @@ void styleBars(QAbstractScrollArea *area, const Bars &bars)
     area->horizontalScrollBar()->setStyleSheet(style);
 }
 
-int wholeRowsHeight(const QScrollArea *area, const QList<QWidget *> &rows, int room)
+void fitToWholeRows(QScrollArea *area, const QList<QWidget *> &rows, int room)
 {
-    const QWidget *content = area->widget();
+    QWidget *content = area->widget();
+    if (room <= 0 || !content)
+        return;
+    if (QLayout *layout = content->layout())
+        layout->activate();
     int shown = 0;
     for (const QWidget *row : rows) {
-        if (!content || !row->isVisibleTo(content))
+        if (!row->isVisibleTo(content))
             continue;
         const int bottom = row->mapTo(content, QPoint(0, row->height())).y();
         if (bottom <= room)
             shown = std::max(shown, bottom);
     }
-    return shown > 0 ? shown : room;
+    const int height = shown > 0 ? shown : room;
+    if (area->height() != height)
+        area->setFixedHeight(height);
 }
 
 } // namespace KitScrollArea

@@ -41,9 +41,9 @@ void makeTransparent(QScrollArea *area, const Bars &bars = {});
 void styleBars(QAbstractScrollArea *area, const Bars &bars = panelBars);
 
 // A list's first view ends at a row's edge, never cut by its sheet's: the
-// height the area takes to show its content down to the last of `rows`
-// (widgets in the content, top to bottom) that fits whole in `room`; further
-// rows scroll. `room` when none fits.
-int wholeRowsHeight(const QScrollArea *area, const QList<QWidget *> &rows, int room);
+// area takes the height that shows its content down to the last of `rows`
+// (widgets in the content) that fits whole in `room`; further rows scroll.
+// `room` when none fits; nothing when there is no room.
+void fitToWholeRows(QScrollArea *area, const QList<QWidget *> &rows, int room);
 
 } // namespace KitScrollArea

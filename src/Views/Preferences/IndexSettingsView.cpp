@@ -207,6 +207,8 @@ IndexSettingsView::IndexSettingsView(PetStore &store, QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(column);
+    // Its rows are laid out anew as the list takes its width and as they change.
+    column->installEventFilter(this);
     KitScrollArea::styleBars(scroll);
     // The column shows the window's own background (setWidget() turned filling on).
     scroll->viewport()->setAutoFillBackground(false);
@@ -242,11 +244,7 @@ void IndexSettingsView::refresh()
 
 void IndexSettingsView::fitListToWholeRows()
 {
-    const int room = height() - m_scroll->y() - listBottomBand;
-    if (room <= 0)
-        return;
-    if (QLayout *list = m_column->layout())
-        list->activate();
+    // The rows of each list of indices, and every other item on its own.
     QList<QWidget *> rows;
     for (QWidget *child : m_column->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (dynamic_cast<IndexRowList *>(child))
@@ -254,9 +252,14 @@ void IndexSettingsView::fitListToWholeRows()
         else
             rows.append(child);
     }
-    const int fitted = KitScrollArea::wholeRowsHeight(m_scroll, rows, room);
-    if (m_scroll->height() != fitted)
-        m_scroll->setFixedHeight(fitted);
+    KitScrollArea::fitToWholeRows(m_scroll, rows, height() - m_scroll->y() - listBottomBand);
+}
+
+bool IndexSettingsView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_column && event->type() == QEvent::Resize)
+        fitListToWholeRows();
+    return SheetPage::eventFilter(watched, event);
 }
 
 void IndexSettingsView::showEvent(QShowEvent *event)

@@ -129,6 +129,8 @@ PetStorePage::PetStorePage(MainViewModel &model, QWidget *parent)
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     m_shelf->setWidget(content);
+    // Its cards are laid out anew as the shelf takes its width.
+    content->installEventFilter(this);
     layout->addWidget(m_shelf);
     layout->addStretch(1);
 
@@ -165,15 +167,15 @@ void PetStorePage::updatePreviewsOnScreen()
 
 void PetStorePage::fitShelfToWholeRows()
 {
-    const int room = height() - m_shelf->y() - shelfBottomBand;
-    if (room <= 0)
-        return;
-    if (QLayout *grid = m_shelf->widget()->layout())
-        grid->activate();
-    const QList<QWidget *> rows(m_cards.cbegin(), m_cards.cend());
-    const int fitted = KitScrollArea::wholeRowsHeight(m_shelf, rows, room);
-    if (m_shelf->height() != fitted)
-        m_shelf->setFixedHeight(fitted);
+    KitScrollArea::fitToWholeRows(m_shelf, QList<QWidget *>(m_cards.cbegin(), m_cards.cend()),
+                                  height() - m_shelf->y() - shelfBottomBand);
+}
+
+bool PetStorePage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_shelf->widget() && event->type() == QEvent::Resize)
+        fitShelfToWholeRows();
+    return SheetPage::eventFilter(watched, event);
 }
 
 void PetStorePage::showEvent(QShowEvent *event)
