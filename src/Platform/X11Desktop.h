@@ -31,9 +31,10 @@ void focusUnmanaged(QWindow *window);
 
 // Shown on every workspace (sticky) or only on the current one. Works before
 // and after the window is mapped; the window must have a native handle. A
-// window meant for every workspace stays there: window managers take a window
-// being moved along when they flip workspaces at a screen edge (openbox,
-// KWin), which puts it on one of them; whenever its _NET_WM_DESKTOP or
+// window meant for every workspace stays there: a window manager may put it
+// on one of them (one that flips workspaces at a screen edge takes a window it
+// moves along, openbox and KWin do; the program moves its own windows itself,
+// so this is a guard); whenever its _NET_WM_DESKTOP or
 // _NET_WM_STATE changes to say so, the request is made again (a few times
 // in a row at most, for a window manager that keeps refusing).
 void setOnAllWorkspaces(QWindow *window, bool onAll);
