@@ -142,7 +142,8 @@ QRect InteractionGuide::cardGeometry() const
 
 void InteractionGuide::setPresent(bool present, bool animated)
 {
-    if (present == m_present)
+    // Not animated, a fade under way ends at once: the window goes now.
+    if (present == m_present && (animated || !m_animation))
         return;
     m_present = present;
     delete m_animation;

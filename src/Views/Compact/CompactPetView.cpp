@@ -146,7 +146,8 @@ void CompactPetView::applyHover()
     applyCards();
     if (m_guide || hover.showsInteractionGuide()) {
         placeGuide();
-        guide()->setPresent(hover.showsInteractionGuide() && isVisible(), true);
+        // A window of its own: it fades only while the pet shows, and goes with the pet at once.
+        guide()->setPresent(hover.showsInteractionGuide() && isVisible(), isVisible());
     }
     // Help already up steps off a card that has just opened.
     placeHelpClearOfCards();
