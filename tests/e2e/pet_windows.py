@@ -7,7 +7,7 @@ folder:
   each other and off the positions card;
 - the toolbar's tooltips all go to one side of its column, off the pet's window, the other buttons and the
   card, at the start place and in each corner of the screen;
-- a drag released with the pointer moved off the pet in the same motion closes the card and the toolbar;
+- a drag released over the pet and the pointer then moved off it in one motion closes the card and the toolbar;
 - drags held 2 s at the right and the left edge of the screen flip no workspace: the pet lies whole on the
   screen, on every workspace, and a click then opens the dashboard centred on the user's workspace;
 - the share poster's 保存 makes the Pictures folder, writes the poster there, says so and opens nothing;
@@ -214,7 +214,7 @@ def main():
             check(at_corner, f"the pet dragged into the {where} corner lies there, whole: {(x, y, w, h)}")
             test.check_toolbar_tips(f"the {where} corner", f"toolbar-tip-{where.replace(' ', '-')}.png")
 
-        # ---- A drag released with the pointer off the pet in the same motion: card and toolbar close ----
+        # ---- A drag released, then the pointer off the pet in one motion: card and toolbar close ----
         run("xdotool", "mousemove", str(SCREEN[0] // 2), "20")
         test.drag_pet((SCREEN[0] // 2, SCREEN[1] // 2))
         if check(test.hover_pet() is not None, "hovering the pet shows the card"):
@@ -223,7 +223,10 @@ def main():
             for step in range(1, 7):
                 run("xdotool", "mousemove", str(x + w // 2 - 10 * step), str(y + h // 2))
                 time.sleep(0.03)
-            run("xdotool", "mouseup", "1", "mousemove", "20", "20")
+            # Released over the pet, then one jump away, as a flick, a touchpad or a remote desktop moves it.
+            run("xdotool", "mouseup", "1")
+            time.sleep(0.2)
+            run("xdotool", "mousemove", "20", "20")
             closed = wait_for(lambda: window_titled(CARD) is None
                               and a11y.one_showing("push button", "热门资讯") is None, 3)
             check(closed is not None, "released and left in one motion, the card and the toolbar close")

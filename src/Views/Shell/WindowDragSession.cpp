@@ -16,16 +16,16 @@ void WindowDragSession::follow(QPoint windowOrigin, QPoint pointer)
 {
     if (!m_host)
         return;
+    if (!m_dragging) {
+        m_dragging = true;
+        emit started();
+    }
     QWidget *window = m_host->window();
     // On the screen the pointer is on, whole: never across the seam of two
     // screens, nor past an edge where the pointer goes on.
     const QRect frame(windowOrigin, window->size());
     const QRect area = usableAreaForFrame(QRect(pointer, QSize(1, 1)), frame);
     window->move(MainWindowGeometry::keptOnScreen(frame, area).topLeft());
-    if (!m_dragging) {
-        m_dragging = true;
-        emit started();
-    }
 }
 
 void WindowDragSession::release()

@@ -241,6 +241,10 @@ TEST_F(MainViewTest, draggingThePetMovesTheWindowAndWalksThePetUntilTheRelease)
 TEST_F(MainViewTest, aDraggedPetLiesWholeOnTheScreenUnderThePointer)
 {
     const QList<QScreen *> screens = QGuiApplication::screens();
+    // The run meant for two screens has them.
+    if (qEnvironmentVariable("QT_QPA_PLATFORM").contains(u"configfile"_s)) {
+        ASSERT_GE(screens.size(), 2);
+    }
     const QRect first = screens.first()->availableGeometry();
     const QRect last = screens.last()->availableGeometry();
     CompactPetInteractionLayer *layer = compact().interactionLayer();
