@@ -139,9 +139,9 @@ TEST_F(StoreTest, theUsersFilesAndFoldersAreOwnerOnlyUnderTheDefaultUmask)
 TEST_F(StoreTest, aCutSettingsFileIsRestoredFromTheLastGoodCopyWithANotice)
 {
     start().addStock(kPingAn);
-    // This start reads the file whole and keeps it as the last good copy.
     PetStore &second = start();
     ASSERT_TRUE(holds(second, u"sh601318"_s));
+    // A change after the start reaches the copy too.
     second.preferences().setNewsPushIntervalMinutes(15);
     second.savePreferences();
     m_store.reset();
@@ -154,11 +154,11 @@ TEST_F(StoreTest, aCutSettingsFileIsRestoredFromTheLastGoodCopyWithANotice)
 
     const PetStore &restored = start();
     EXPECT_TRUE(holds(restored, u"sh601318"_s));
-    // What changed after the copy was taken is gone, and the notice says so.
-    EXPECT_EQ(restored.preferences().newsPushIntervalMinutes(), 0);
+    EXPECT_EQ(restored.preferences().newsPushIntervalMinutes(), 15);
     ASSERT_EQ(restored.storage().dataRecoveryMessages().size(), 1);
     const QString notice = restored.storage().dataRecoveryMessages()[0];
-    EXPECT_TRUE(notice.startsWith(u"设置文件已损坏，已用上次正常启动时的副本恢复"_s)) << notice.toStdString();
+    EXPECT_TRUE(notice.startsWith(u"设置文件已损坏，已用上次完整保存的副本恢复（持仓数据 4 条、交易记录 0 条）；损坏的文件已备份到 "_s))
+        << notice.toStdString();
     const QString folder = QFileInfo(settingsPath()).absolutePath();
     EXPECT_EQ(fileNamedIn(notice, folder), whole.left(whole.size() / 2));
 }
@@ -239,7 +239,7 @@ TEST_F(StoreTest, aValueThatNoLongerReadsIsTakenFromTheLastGoodCopyAndTheUnreada
         EXPECT_EQ(shown(store, c.key), c.good) << name;
         ASSERT_EQ(store.storage().dataRecoveryMessages().size(), 1) << name;
         const QString notice = store.storage().dataRecoveryMessages()[0];
-        EXPECT_TRUE(notice.startsWith(c.what + u"无法读取，已用上次正常启动时的副本恢复"_s)) << notice.toStdString();
+        EXPECT_TRUE(notice.startsWith(c.what + u"无法读取，已用上次完整保存的副本恢复"_s)) << notice.toStdString();
         EXPECT_EQ(fileNamedIn(notice, Paths::dataDirectory()), flipped) << name;
         EXPECT_EQ(disk()->readData(c.key), c.good) << name << ": the next start reads it too";
     }
@@ -278,7 +278,7 @@ TEST_F(StoreTest, aFifoInPlaceOfTheSettingsFileOrItsLockIsMovedAsideUnreadWithAN
     ASSERT_EQ(notices.size(), 2) << notices.join(u'\n').toStdString();
     EXPECT_TRUE(notices[0].startsWith(u"设置文件 "_s + settingsPath() + u" 不是普通文件，没有读取，已移到 "_s))
         << notices[0].toStdString();
-    EXPECT_TRUE(notices[0].endsWith(u"；已用上次正常启动时的副本恢复。"_s)) << notices[0].toStdString();
+    EXPECT_TRUE(notices[0].endsWith(u"；已用上次完整保存的副本恢复。"_s)) << notices[0].toStdString();
     EXPECT_TRUE(notices[1].startsWith(u"设置文件的锁 "_s + lock + u" 不是普通文件"_s)) << notices[1].toStdString();
     for (const QString &path : {settingsPath(), lock}) {
         const QStringList moved = QDir(QFileInfo(path).absolutePath())
@@ -367,11 +367,11 @@ TEST_F(StoreTest, aListUnderAKeyNameWithOneBitFlippedComesBackFromTheLastGoodCop
         QString notice;
     } cases[] = {
         {Keys::positions, &Lists::positions, u"tallypup.qositions.v1"_s,
-         u"设置文件中找不到持仓数据，已用上次正常启动时的副本恢复 4 条，之后的改动可能丢失。"_s},
+         u"设置文件中找不到持仓数据，已用上次完整保存的副本恢复 4 条。"_s},
         {Keys::tradeRecords, &Lists::journal, u"tallypup.uradeRecords.v1"_s,
-         u"设置文件中找不到交易记录，已用上次正常启动时的副本恢复 1 条，之后的改动可能丢失。"_s},
+         u"设置文件中找不到交易记录，已用上次完整保存的副本恢复 1 条。"_s},
         {Keys::priceAlerts, &Lists::alerts, u"tallypup.qriceAlerts.v1"_s,
-         u"设置文件中找不到价格提醒，已用上次正常启动时的副本恢复 1 条，之后的改动可能丢失。"_s},
+         u"设置文件中找不到价格提醒，已用上次完整保存的副本恢复 1 条。"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.flipped.toStdString());
@@ -470,7 +470,7 @@ TEST_F(StoreTest, anAlertRuleSetAsideForADamagedKeyIsTakenFromTheLastGoodCopyTha
     EXPECT_EQ(store.holdings().priceAlerts(), now);
     ASSERT_EQ(store.storage().dataRecoveryMessages().size(), 1);
     const QString notice = store.storage().dataRecoveryMessages()[0];
-    EXPECT_TRUE(notice.startsWith(u"部分价格提醒无法读取，已用上次正常启动时的副本恢复 1 条，之后的改动可能丢失；原内容已备份到 "_s))
+    EXPECT_TRUE(notice.startsWith(u"部分价格提醒无法读取，已用上次完整保存的副本恢复 1 条；原内容已备份到 "_s))
         << notice.toStdString();
     EXPECT_EQ(fileNamedIn(notice, Paths::dataDirectory()), damaged);
     EXPECT_EQ(disk()->readData(Keys::priceAlerts), PriceAlertRules::encode(now));
