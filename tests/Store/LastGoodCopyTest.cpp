@@ -6,6 +6,7 @@
 #include "Foundation/Identifiers.h"
 #include "Foundation/Paths.h"
 #include "Store/Import/ScreenshotImport.h"
+#include "Store/LastGoodCopy.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -458,4 +459,18 @@ TEST_F(LastGoodCopyTest, whereTheCopyLagsBehindAnEndItKnowsWhatTheUserRemovedAnd
         ASSERT_EQ(notices.size(), 1) << notices.join(u'\n').toStdString();
         EXPECT_TRUE(notices[0].startsWith(damage.notice)) << notices[0].toStdString();
     }
+}
+
+TEST_F(LastGoodCopyTest, everyPreferenceIsAChoiceTheCopyGuardsAndNamesAndNothingElseIsTakenForOne)
+{
+    const PetStore &store = start();
+    QSet<QString> preferences;
+    for (const PreferenceBase *preference : store.preferences().all()) {
+        const QString name(preference->key().name);
+        preferences.insert(name);
+        const LastGoodCopy::Choice *choice = LastGoodCopy::choice(name);
+        EXPECT_TRUE(choice && choice->isPreference && !choice->title.isEmpty()) << name.toStdString();
+    }
+    for (const LastGoodCopy::Choice &choice : LastGoodCopy::choices())
+        EXPECT_EQ(choice.isPreference, preferences.contains(QString(choice.key->name))) << choice.key->name.data();
 }
