@@ -349,22 +349,32 @@ Settings::Recovery Settings::recoverDamagedFile()
     return recovery;
 }
 
-bool Settings::keepLastGoodCopy()
+bool Settings::keepLastGoodCopy(const SettingKey *leftOut)
 {
     const SafeFile::ReadResult file = SafeFile::readRegular(m_filePath, kMaxFileBytes);
     if (file.outcome != SafeFile::ReadResult::Outcome::read || !readsWhole(file.bytes, m_settings->allKeys()))
         return false;
-    if (const auto &copy = lastGood(); copy && copy->bytes == file.bytes)
+    // The writer writes a plain key as it is, one line.
+    QByteArray bytes = file.bytes;
+    if (leftOut) {
+        const QByteArray line = QByteArray(leftOut->name.data(), leftOut->name.size()) + '=';
+        QList<QByteArray> lines = bytes.split('\n');
+        lines.removeIf([&](const QByteArray &each) { return each.startsWith(line); });
+        bytes = lines.join('\n');
+    }
+    if (const auto &copy = lastGood(); copy && copy->bytes == bytes)
         return true;
-    if (!writeNewer(lastGoodPath(), file.bytes, QFileInfo(lastGoodPath()).lastModified())) {
+    if (!writeNewer(lastGoodPath(), bytes, QFileInfo(lastGoodPath()).lastModified())) {
         m_lastGoodRead = false;
         m_lastGood.reset();
         return false;
     }
     // The copy holds what this reader holds: no need to read it back.
-    LastGoodCopy kept{file.bytes, {}};
-    for (const QString &key : m_settings->allKeys())
-        kept.values.insert(key, m_settings->value(key));
+    LastGoodCopy kept{bytes, {}};
+    for (const QString &key : m_settings->allKeys()) {
+        if (!leftOut || key != leftOut->name)
+            kept.values.insert(key, m_settings->value(key));
+    }
     m_lastGood = std::move(kept);
     return true;
 }

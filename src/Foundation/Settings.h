@@ -63,8 +63,9 @@ public:
         bool restored = false;
     };
     const Opening &opening() const { return m_opening; }
-    // Copies the file, when it reads whole, to lastGoodPath().
-    bool keepLastGoodCopy();
+    // Copies the file, when it reads whole, to lastGoodPath(), without the
+    // key `leftOut` when one is given.
+    bool keepLastGoodCopy(const SettingKey *leftOut = nullptr);
     // The key's value in the last good copy, when that copy reads whole;
     // invalid otherwise. The copy is read once, when first needed.
     QVariant lastGoodValue(const SettingKey &key) const;

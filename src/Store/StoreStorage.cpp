@@ -302,21 +302,18 @@ bool StoreStorage::refreshLastGoodCopy()
 {
     if (m_storageError || m_settings.hasPendingChanges() || !m_writesPending.isEmpty() || wouldLoseRecords())
         return false;
-    m_refreshing = true;
-    // The copy is taken without the note of what it does not know yet.
-    const bool noted = m_settings.contains(Keys::lastGoodPending);
-    if (noted)
+    // The copy leaves out the note of what it does not know yet, which the
+    // file drops only once the copy is written.
+    if (!m_settings.keepLastGoodCopy(&Keys::lastGoodPending))
+        return false;
+    m_sinceCopy = {};
+    if (m_settings.contains(Keys::lastGoodPending)) {
+        m_refreshing = true;
         m_settings.remove(Keys::lastGoodPending);
-    const bool taken = (!noted || m_settings.commit()) && m_settings.keepLastGoodCopy();
-    if (taken) {
-        m_sinceCopy = {};
-    } else if (noted) {
-        // The file keeps the note until a copy knows what it says.
-        noteSinceCopy();
         m_settings.commit();
+        m_refreshing = false;
     }
-    m_refreshing = false;
-    return taken;
+    return true;
 }
 
 std::optional<QByteArray> StoreStorage::lastGoodData(const SettingKey &key) const
