@@ -83,6 +83,16 @@ UserList alertList()
             }};
 }
 
+template<typename Entry>
+const Entry *byKey(const QList<Entry> &entries, QStringView keyName)
+{
+    for (const Entry &entry : entries) {
+        if (entry.key->name == keyName)
+            return &entry;
+    }
+    return nullptr;
+}
+
 QStringList sorted(const QSet<QString> &values)
 {
     QStringList list(values.cbegin(), values.cend());
@@ -105,11 +115,7 @@ const QList<UserList> &userLists()
 
 const UserList *userList(QStringView keyName)
 {
-    for (const UserList &list : userLists()) {
-        if (list.key->name == keyName)
-            return &list;
-    }
-    return nullptr;
+    return byKey(userLists(), keyName);
 }
 
 const QList<Choice> &choices()
@@ -145,11 +151,7 @@ const QList<Choice> &choices()
 
 const Choice *choice(QStringView keyName)
 {
-    for (const Choice &entry : choices()) {
-        if (entry.key->name == keyName)
-            return &entry;
-    }
-    return nullptr;
+    return byKey(choices(), keyName);
 }
 
 bool sameStored(const QVariant &a, const QVariant &b)

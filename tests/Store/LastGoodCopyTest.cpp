@@ -23,12 +23,6 @@ namespace {
 
 const StockSearchResult kWuliangye{u"sz"_s, u"000858"_s, u"五粮液"_s, u"GP-A"_s};
 
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Writes the file with a time of its own: the settings reader keeps what it
 // parsed per path while the size and the time stay the same.
 void rewrite(const QString &path, const QByteArray &bytes)
@@ -47,32 +41,29 @@ void cutInHalf(const QString &path)
     rewrite(path, bytes.left(bytes.size() / 2));
 }
 
+// Where the key's line starts in the settings file's bytes.
+qsizetype lineOf(const QByteArray &bytes, const SettingKey &key)
+{
+    const qsizetype line = bytes.indexOf(QByteArray("\n" + QByteArray(key.name.data(), key.name.size()) + "="));
+    EXPECT_GE(line, 0) << key.name.data();
+    return line + 1;
+}
+
 // A settings file line's key, with one bit of the character at `at` flipped.
 void flipKeyBit(const QString &path, const SettingKey &key, qsizetype at, int bit)
 {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QByteArray bytes = file.readAll();
-    file.close();
-    const QByteArray name(key.name.data(), key.name.size());
-    const qsizetype line = bytes.indexOf(QByteArray("\n" + name + "="));
-    ASSERT_GE(line, 0) << name.toStdString();
-    bytes[line + 1 + at] = char(bytes[line + 1 + at] ^ (1 << bit));
+    QByteArray bytes = bytesOf(path);
+    const qsizetype flipped = lineOf(bytes, key) + at;
+    bytes[flipped] = char(bytes[flipped] ^ (1 << bit));
     rewrite(path, bytes);
 }
 
-// One bit of the first character of the key's value flipped, or of its
-// first ':' when it has one (JSON that then no longer parses).
+// One bit of the value's first ':' flipped when it has one (JSON that then
+// no longer parses), or else of its third character.
 void flipValueBit(const QString &path, const SettingKey &key)
 {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QByteArray bytes = file.readAll();
-    file.close();
-    const QByteArray name(key.name.data(), key.name.size());
-    const qsizetype line = bytes.indexOf(QByteArray("\n" + name + "="));
-    ASSERT_GE(line, 0) << name.toStdString();
-    const qsizetype value = line + 1 + name.size() + 1;
+    QByteArray bytes = bytesOf(path);
+    const qsizetype value = lineOf(bytes, key) + key.name.size() + 1;
     const qsizetype end = bytes.indexOf('\n', value);
     const qsizetype colon = bytes.indexOf(':', value);
     const qsizetype at = colon >= 0 && colon < end ? colon : std::min(value + 2, end - 1);
@@ -85,43 +76,12 @@ QByteArray copied(const QString &settingsPath, const SettingKey &key)
     return Settings(settingsPath + u".last-good"_s).readData(key).value_or(QByteArray());
 }
 
-TradeRecord trade(const QString &name, const QString &symbol, qint64 day)
-{
-    TradeRecord record;
-    record.name = name;
-    record.symbol = symbol;
-    record.date = QDateTime::fromSecsSinceEpoch(1'760'000'000 + day * 86'400, Qt::UTC);
-    record.price = 40;
-    record.quantity = 100;
-    record.amount = 4000;
-    return record;
-}
-
 QStringList symbols(const QList<Position> &positions)
 {
     QStringList out;
     for (const Position &position : positions)
         out.append(position.symbol.value_or(u"-"_s));
     return out;
-}
-
-// The user's three lists as the store shows them, in their stored form.
-struct Lists {
-    QByteArray positions;
-    QByteArray journal;
-    QByteArray alerts;
-    bool operator==(const Lists &) const = default;
-};
-
-Lists shown(const PetStore &store)
-{
-    return {Positions::encode(store.holdings().positions()), TradeRecordStore::encode(store.holdings().tradeRecords()),
-            PriceAlertRules::encode(store.holdings().priceAlerts())};
-}
-
-void PrintTo(const Lists &lists, std::ostream *out)
-{
-    *out << lists.positions.toStdString() << '\n' << lists.journal.toStdString() << '\n' << lists.alerts.toStdString();
 }
 
 class LastGoodCopyTest : public StoreTest {
@@ -149,7 +109,7 @@ protected:
     const Position m_yangtze = holding(u"长江电力"_s, u"sh600900"_s);
     const Position m_pingAn = holding(u"中国平安"_s, u"sh601318"_s);
     const Position m_merchants = holding(u"招商银行"_s, u"sh600036"_s);
-    const TradeRecord m_firstTrade = trade(u"招商银行"_s, u"sh600036"_s, 0);
+    const TradeRecord m_firstTrade = journalEntry(u"招商银行"_s, u"sh600036"_s, 0);
 };
 
 } // namespace
@@ -197,15 +157,15 @@ TEST_F(LastGoodCopyTest, aJournalGrownAfterTheDeletionSurvivesAFileCutInHalf)
     startWithThree().removePosition(m_yangtze.id);
     quit();
     for (const qint64 day : {1, 2}) {
-        start().holdings().addTradeRecord(trade(u"中国平安"_s, u"sh601318"_s, day));
+        start().holdings().addTradeRecord(journalEntry(u"中国平安"_s, u"sh601318"_s, day));
         quit();
     }
-    const Lists before = shown(start());
+    const ShownLists before = shownLists(start());
     quit();
 
     cutInHalf(settingsPath());
     const PetStore &restored = start();
-    EXPECT_EQ(shown(restored), before);
+    EXPECT_EQ(shownLists(restored), before);
     EXPECT_EQ(restored.holdings().tradeRecords().size(), 3);
 }
 
@@ -344,7 +304,7 @@ TEST_F(LastGoodCopyTest, aRestoreBringsBackTheLastStateWrittenWholeWhateverTheOr
              store.holdings().setImportedPositions(rows);
              store.applyImportedPositionsPreservingUS();
          }},
-        {"add a trade", [&](PetStore &store) { store.holdings().addTradeRecord(trade(u"新股"_s, u"sz000001"_s, ++added)); }},
+        {"add a trade", [&](PetStore &store) { store.holdings().addTradeRecord(journalEntry(u"新股"_s, u"sz000001"_s, ++added)); }},
         {"delete a trade",
          [&](PetStore &store) { store.holdings().deleteTradeRecord(store.holdings().tradeRecords().first()); }},
     };
@@ -376,7 +336,7 @@ TEST_F(LastGoodCopyTest, aRestoreBringsBackTheLastStateWrittenWholeWhateverTheOr
                               PriceAlertRules::encode({{m_yangtze.id, PriceAlertRule::make(m_yangtze.id, 20, 30, true)},
                                                        {moutai.id, PriceAlertRule::make(moutai.id, 1500, 1900, true)}}));
                     s.setData(Keys::tradeRecords,
-                              TradeRecordStore::encode({m_firstTrade, trade(u"中国平安"_s, u"sh601318"_s, 1)}));
+                              TradeRecordStore::encode({m_firstTrade, journalEntry(u"中国平安"_s, u"sh601318"_s, 1)}));
                 });
                 first.edit(start());
                 if (restartBetween) {
@@ -384,7 +344,7 @@ TEST_F(LastGoodCopyTest, aRestoreBringsBackTheLastStateWrittenWholeWhateverTheOr
                     start();
                 }
                 second.edit(*m_store);
-                const Lists last = shown(*m_store);
+                const ShownLists last = shownLists(*m_store);
                 quit();
                 const QByteArray file = bytesOf(settingsPath());
                 const QByteArray copy = bytesOf(m_lastGood);
@@ -395,7 +355,7 @@ TEST_F(LastGoodCopyTest, aRestoreBringsBackTheLastStateWrittenWholeWhateverTheOr
                     rewrite(settingsPath(), file);
                     rewrite(m_lastGood, copy);
                     damage.damage(settingsPath());
-                    EXPECT_EQ(shown(start()), last);
+                    EXPECT_EQ(shownLists(start()), last);
                 }
             }
         }
@@ -417,7 +377,7 @@ TEST_F(LastGoodCopyTest, whereTheCopyLagsBehindAnEndItKnowsWhatTheUserRemovedAnd
     // at once, the holdings 0.4 s later. A trade is added, and the program
     // is killed before the holdings are written.
     store.holdings().setPositions({m_pingAn, m_merchants});
-    store.holdings().addTradeRecord(trade(u"中国平安"_s, u"sh601318"_s, 1));
+    store.holdings().addTradeRecord(journalEntry(u"中国平安"_s, u"sh601318"_s, 1));
     m_store.reset();
     const QByteArray file = bytesOf(settingsPath());
     const QByteArray copy = bytesOf(m_lastGood);

@@ -52,43 +52,6 @@ QByteArray fileNamedIn(const QString &message, const QString &folder)
 const StockSearchResult kPingAn{u"sh"_s, u"601318"_s, u"中国平安"_s, u"GP-A"_s};
 const StockSearchResult kMerchants{u"sh"_s, u"600036"_s, u"招商银行"_s, u"GP-A"_s};
 
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-TradeRecord journalEntry(const QString &name, const QString &symbol)
-{
-    TradeRecord record;
-    record.name = name;
-    record.symbol = symbol;
-    record.date = QDateTime::fromSecsSinceEpoch(1'760'000'000, Qt::UTC);
-    record.price = 40;
-    record.quantity = 100;
-    record.amount = 4000;
-    return record;
-}
-
-// The three lists of the user's records as the store shows them, in their stored form.
-struct Lists {
-    QByteArray positions;
-    QByteArray journal;
-    QByteArray alerts;
-    bool operator==(const Lists &) const = default;
-};
-
-Lists shownLists(const PetStore &store)
-{
-    return {Positions::encode(store.holdings().positions()), TradeRecordStore::encode(store.holdings().tradeRecords()),
-            PriceAlertRules::encode(store.holdings().priceAlerts())};
-}
-
-void PrintTo(const Lists &lists, std::ostream *out)
-{
-    *out << lists.positions.toStdString() << '\n' << lists.journal.toStdString() << '\n' << lists.alerts.toStdString();
-}
-
 bool holds(const PetStore &store, const QString &symbol)
 {
     const QList<Position> &positions = store.holdings().positions();
@@ -357,20 +320,20 @@ TEST_F(StoreTest, aListUnderAKeyNameWithOneBitFlippedComesBackFromTheLastGoodCop
     QList<Position> held;
     for (const QString &code : {u"sh600036"_s, u"sh601318"_s, u"sz000001"_s, u"hk00700"_s})
         held.append(holding(code, code));
-    const Lists good{Positions::encode(held), TradeRecordStore::encode({journalEntry(u"招商银行"_s, u"sh600036"_s)}),
-                     PriceAlertRules::encode({{held[0].id, PriceAlertRule::make(held[0].id, 38, 45, true)}})};
+    const ShownLists good{Positions::encode(held), TradeRecordStore::encode({journalEntry(u"招商银行"_s, u"sh600036"_s)}),
+                          PriceAlertRules::encode({{held[0].id, PriceAlertRule::make(held[0].id, 38, 45, true)}})};
     const QString lastGood = settingsPath() + u".last-good"_s;
     const struct {
         const SettingKey &key;
-        QByteArray Lists::*list;
+        QByteArray ShownLists::*list;
         QString flipped;
         QString notice;
     } cases[] = {
-        {Keys::positions, &Lists::positions, u"tallypup.qositions.v1"_s,
+        {Keys::positions, &ShownLists::positions, u"tallypup.qositions.v1"_s,
          u"设置文件中找不到持仓数据，已用上次完整保存的副本恢复 4 条。"_s},
-        {Keys::tradeRecords, &Lists::journal, u"tallypup.uradeRecords.v1"_s,
+        {Keys::tradeRecords, &ShownLists::journal, u"tallypup.uradeRecords.v1"_s,
          u"设置文件中找不到交易记录，已用上次完整保存的副本恢复 1 条。"_s},
-        {Keys::priceAlerts, &Lists::alerts, u"tallypup.qriceAlerts.v1"_s,
+        {Keys::priceAlerts, &ShownLists::alerts, u"tallypup.qriceAlerts.v1"_s,
          u"设置文件中找不到价格提醒，已用上次完整保存的副本恢复 1 条。"_s},
     };
     for (const auto &c : cases) {

@@ -133,6 +133,13 @@ def names(holdings):
     return [holding["name"] for holding in holdings or []]
 
 
+def start_to_dashboard(session, a11y):
+    """Starts the program and opens its dashboard; True once it shows."""
+    session.start()
+    check(wait_for(pet_window, 15) is not None, "the pet appears")
+    return check(open_dashboard(a11y) is not None, "the dashboard opens")
+
+
 def delete_first_holding(a11y):
     """Opens the positions editor from the dashboard and deletes its first row; True once pressed."""
     add = a11y.wait("push button", "添加股票", 10)
@@ -199,9 +206,7 @@ def main():
         # ---- A byte flipped inside the holdings, the journal and the alerts ----
         for key in (POSITIONS, TRADES_KEY, ALERTS_KEY):
             flip_a_byte(session.settings_file, key)
-        session.start()
-        check(wait_for(pet_window, 15) is not None, "the pet appears")
-        if check(open_dashboard(a11y) is not None, "the dashboard opens"):
+        if start_to_dashboard(session, a11y):
             text = storage_notice(a11y)
             for what in ("持仓数据", "交易记录", "价格提醒"):
                 check(f"{what}无法读取，已用上次完整保存的副本恢复" in text, f"the notice says {what} was restored: {text!r}")
@@ -221,9 +226,7 @@ def main():
         copy_before = read_bytes(last_good)
         check(json_in(last_good, POSITIONS) == HOLDINGS, "the last good copy holds the holdings")
         rename_key(session.settings_file, POSITIONS, POSITIONS_FLIPPED)
-        session.start()
-        check(wait_for(pet_window, 15) is not None, "the pet appears")
-        if check(open_dashboard(a11y) is not None, "the dashboard opens"):
+        if start_to_dashboard(session, a11y):
             text = storage_notice(a11y)
             check("设置文件中找不到持仓数据，已用上次完整保存的副本恢复 1 条" in text,
                   f"the notice says the holdings were restored: {text!r}")
@@ -234,9 +237,7 @@ def main():
         check(session.stored_json(POSITIONS) == HOLDINGS, "the holdings are stored under their key again")
         check(read_bytes(last_good) == copy_before, "the last good copy is as it was")
         # The second start in a row finds everything where it belongs.
-        session.start()
-        check(wait_for(pet_window, 15) is not None, "the pet appears")
-        if check(open_dashboard(a11y) is not None, "the dashboard opens"):
+        if start_to_dashboard(session, a11y):
             text = storage_notice(a11y)
             check("持仓数据" not in text, f"the next start has nothing to restore: {text!r}")
             check(wait_for(lambda: a11y.named(".*招商银行.*"), 5), "the holding is shown")
@@ -291,9 +292,7 @@ def main():
         session.write_settings({POSITIONS: ini_data(THREE), ALERTS_KEY: ini_data(YANGTZE_ALERT),
                                 ANALYTICS: "6F9619FF-8B86-D011-B42D-00C04FC964FF", COLOURS: "greenUpRedDown",
                                 NOTIFICATIONS: "false"})
-        session.start()
-        check(wait_for(pet_window, 15) is not None, "the pet appears")
-        if check(open_dashboard(a11y) is not None, "the dashboard opens"):
+        if start_to_dashboard(session, a11y):
             check(delete_first_holding(a11y), "长江电力 is deleted in the positions editor")
         check(wait_for(lambda: names(session.stored_json(POSITIONS)) == ["中国平安", "招商银行"], 5) is not None,
               f"the deletion is stored: {names(session.stored_json(POSITIONS))}")
@@ -303,9 +302,7 @@ def main():
               f"{json_in(last_good, ALERTS_KEY)}")
         check(session.quit() == 0, "SIGTERM ends the program cleanly")
         rename_key(session.settings_file, POSITIONS, POSITIONS_FLIPPED)
-        session.start()
-        check(wait_for(pet_window, 15) is not None, "the pet appears")
-        if check(open_dashboard(a11y) is not None, "the dashboard opens"):
+        if start_to_dashboard(session, a11y):
             text = storage_notice(a11y)
             check("设置文件中找不到持仓数据，已用上次完整保存的副本恢复 2 条。" in text,
                   f"the notice says the two holdings were restored: {text!r}")
@@ -317,18 +314,14 @@ def main():
 
         # ---- A bit flipped into a character the file writes escaped ----
         rename_key(session.settings_file, ANALYTICS, ANALYTICS_FLIPPED)
-        session.start()
-        check(wait_for(pet_window, 15) is not None, "the pet appears")
-        if check(open_dashboard(a11y) is not None, "the dashboard opens"):
+        if start_to_dashboard(session, a11y):
             check(delete_first_holding(a11y), "中国平安 is deleted in the positions editor")
         check(wait_for(lambda: names(session.stored_json(POSITIONS)) == ["招商银行"], 5) is not None,
               f"the deletion is stored: {names(session.stored_json(POSITIONS))}")
         check(session.quit() == 0, "SIGTERM ends the program cleanly")
         with open(session.settings_file, encoding="utf-8") as handle:
             check("\ntallypup.%60nalytics.installationID.v1=" in handle.read(), "the file holds the key escaped")
-        session.start()
-        check(wait_for(pet_window, 15) is not None, "the pet appears")
-        if check(open_dashboard(a11y) is not None, "the dashboard opens"):
+        if start_to_dashboard(session, a11y):
             text = storage_notice(a11y)
             check("设置文件已损坏" not in text, f"the escaped key is no damage: {text!r}")
             check(wait_for(lambda: a11y.named(".*招商银行.*"), 5), "the holding left is shown")
@@ -339,9 +332,7 @@ def main():
         # ---- Values the user chose, one bit flipped in each ----
         replace_in_file(session.settings_file, f"\n{COLOURS}=greenUpRedDown", f"\n{COLOURS}=greenUqRedDown")
         replace_in_file(session.settings_file, f"\n{NOTIFICATIONS}=false", f"\n{NOTIFICATIONS}=falme")
-        session.start()
-        check(wait_for(pet_window, 15) is not None, "the pet appears")
-        if check(open_dashboard(a11y) is not None, "the dashboard opens"):
+        if start_to_dashboard(session, a11y):
             text = storage_notice(a11y)
             for title in ("涨跌颜色", "推送通知"):
                 check(f"「{title}」无法读取，已用上次完整保存的副本恢复" in text, f"the notice names {title}: {text!r}")
