@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <utility>
+
 using namespace Qt::Literals::StringLiterals;
 namespace Keys = SettingsKeys;
 
@@ -239,6 +241,7 @@ void StoreStorage::aboutToCommit(const QHash<QString, std::optional<QVariant>> &
         const LastGoodCopy::UserList *list = LastGoodCopy::userList(name);
         if (!choice && !list)
             continue;
+        m_followedInCommit = true;
         if (LastGoodCopy::sameStored(it->value_or(QVariant()), m_settings.lastGoodValue(choice ? *choice->key : *list->key)))
             continue;
         noted |= !m_sinceCopy.changed.contains(name);
@@ -259,7 +262,9 @@ void StoreStorage::aboutToCommit(const QHash<QString, std::optional<QVariant>> &
 
 void StoreStorage::committed()
 {
-    if (m_started && !m_refreshing && !m_sinceCopy.changed.isEmpty())
+    // Only a commit of something the copy follows can bring it up to date:
+    // the others leave it as it was, without decoding the lists again.
+    if (std::exchange(m_followedInCommit, false) && !m_refreshing && !m_sinceCopy.changed.isEmpty())
         refreshLastGoodCopy();
 }
 

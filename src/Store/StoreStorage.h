@@ -142,6 +142,8 @@ private:
     bool m_started = false;
     // The copy is being taken: its own commits change nothing the copy follows.
     bool m_refreshing = false;
+    // The commit under way writes a list or a choice the copy follows.
+    bool m_followedInCommit = false;
     LastGoodCopy::SinceCopy m_sinceCopy;
     QSet<QString> m_writesPending;
 };
