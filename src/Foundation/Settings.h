@@ -33,7 +33,8 @@ public:
     static void resetShared();
 
     QString filePath() const { return m_filePath; }
-    // The copy of the file taken after the last start that read it whole.
+    // The last good copy of the file: the file as it was the last time the
+    // store took it whole (see StoreStorage).
     QString lastGoodPath() const { return m_filePath + QStringLiteral(".last-good"); }
 
     // What opening found. A damaged file (cut short, or with a line that
