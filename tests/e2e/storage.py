@@ -21,8 +21,13 @@ character the file writes escaped ('a' → '`') is no damage at the start
 after the file was written back that way, and a holding deleted meanwhile
 stays deleted; a flipped value of the colours and of the notification
 switch the user chose is restored from the copy with a notice naming each.
+Last, the program is killed (SIGKILL) ten times at moments from 0 to 0.5 s
+after a holding with a price alert is deleted in the editor: each time the
+settings file and its copy decode whole (tallypup-settings-file check), and
+the next start finds nothing damaged, no alert without its holding, and
+takes the file for the copy, lists and all.
 
-Usage: storage.py --app PATH --artifacts DIR (see tallypup_e2e.py).
+Usage: storage.py --app PATH --artifacts DIR --tool tallypup-settings-file (see tallypup_e2e.py).
 """
 
 import datetime
@@ -30,11 +35,12 @@ import json
 import os
 import signal
 import stat
+import subprocess
 import sys
 import time
 
 from tallypup_e2e import (SKIP, FakeServices, Session, accessibility_or_skip, arguments, check, finish, ini_data,
-                          ini_value, keep_screenshot, open_dashboard, pet_window, wait_for)
+                          ini_value, keep_screenshot, open_dashboard, pet_window, tool, wait_for)
 
 POSITIONS = "tallypup.positions.v1"
 # "p" (0x70) with its lowest bit flipped.
@@ -63,6 +69,8 @@ ANALYTICS = "tallypup.analytics.installationID.v1"
 ANALYTICS_FLIPPED = "tallypup.`nalytics.installationID.v1"
 COLOURS = "tallypup.priceColorStyle.v1"
 NOTIFICATIONS = "tallypup.notifications.enabled.v1"
+# Seconds between the press of a delete button and the kill: the deletion's writes and the copy's fall in the first.
+KILL_DELAYS = [0.0, 0.005, 0.01, 0.02, 0.03, 0.045, 0.06, 0.1, 0.2, 0.5]
 
 
 def mode(path):
@@ -153,10 +161,17 @@ def delete_first_holding(a11y):
     return True
 
 
+def decodes(settings_tool, path):
+    """Whether every key of a settings file decodes as the program reads it, and the report."""
+    answer = subprocess.run([settings_tool, "check", path], capture_output=True, text=True)
+    return answer.returncode == 0, answer.stdout[:600]
+
+
 def main():
     options = arguments()
+    settings_tool = tool(options, "tallypup-settings-file")
     a11y = accessibility_or_skip()
-    if a11y is None:
+    if a11y is None or settings_tool is None:
         return SKIP
     os.umask(0o022)
     services = FakeServices()
@@ -343,6 +358,36 @@ def main():
               f"and the notifications stay off: {session.stored_value(NOTIFICATIONS)}")
         check(value_in(last_good, COLOURS) == "greenUpRedDown" and value_in(last_good, NOTIFICATIONS) == "false",
               "and so does the last good copy")
+
+        # ---- Killed while a holding with an alert is deleted ----
+        os.remove(last_good)
+        many = [{"id": f"3C4D5E6F-7A8B-4C9D-8E0F-{n:012X}", "name": f"股票{n}", "value": 1000 + n, "change": 0.1,
+                 "symbol": f"sh60{n:04d}"} for n in range(len(KILL_DELAYS) + 2)]
+        session.write_settings({POSITIONS: ini_data(many), ALERTS_KEY: ini_data(
+            [{"positionID": h["id"], "lowerPrice": 0.01, "upperPrice": 1e6, "isEnabled": True} for h in many])})
+        for run, delay in enumerate(KILL_DELAYS + [None]):
+            logged = len(session.log())
+            session.start()
+            check(wait_for(pet_window, 15) is not None, f"kill {run}: the pet appears")
+            if run > 0:
+                # The start found the file as the kill left it, and took it for the copy.
+                check("is damaged" not in session.log()[logged:], f"kill {run}: nothing is damaged")
+                held = {h["id"] for h in session.stored_json(POSITIONS) or []}
+                alerted = {rule["positionID"] for rule in session.stored_json(ALERTS_KEY) or []}
+                check(alerted <= held, f"kill {run}: no alert without its holding")
+                for key in (POSITIONS, ALERTS_KEY):
+                    check(json_in(last_good, key) == session.stored_json(key), f"kill {run}: the copy holds the file's {key}")
+            if delay is None:
+                check(session.quit() == 0, "SIGTERM ends the program cleanly")
+                break
+            check(open_dashboard(a11y) is not None and delete_first_holding(a11y),
+                  f"kill {run}: a holding is deleted in the positions editor")
+            time.sleep(delay)
+            session.app.send_signal(signal.SIGKILL)
+            session.wait_for_exit(10)
+            for path in (session.settings_file, last_good):
+                whole, report = decodes(settings_tool, path)
+                check(whole, f"kill {run} ({delay} s after the press): {os.path.basename(path)} decodes: {report}")
     finally:
         session.close()
     return finish()
