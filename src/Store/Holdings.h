@@ -112,8 +112,8 @@ private:
     restorePriceAlertsFromLastGood(bool missing, std::optional<PriceAlertRules::Readable> stored);
     // "「<name>」的价格提醒（<band>）…找不到对应的持仓…" for rules whose holding is not held.
     QString orphanedAlertsProblem(const PriceAlerts &orphaned) const;
-    // How many rules of the stored array `rules` would no longer hold.
-    qsizetype storedRulesLeaving(const PriceAlerts &rules) const;
+    // The holdings whose rules the stored array holds and `rules` would not.
+    QStringList storedRulesLeaving(const PriceAlerts &rules) const;
     void positionsDidChange();
 
     StoreStorage &m_storage;
