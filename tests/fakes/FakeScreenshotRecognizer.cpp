@@ -21,9 +21,11 @@ QCoro::Task<ScreenshotPicture> FakeScreenshotRecognizer::readScreenshot(QString 
 }
 
 QCoro::Task<ScreenshotRecognition> FakeScreenshotRecognizer::recognizePositions(QImage image,
-                                                                               CancellationToken cancellation)
+                                                                               CancellationToken cancellation,
+                                                                               PositionScreenshotOCR::PageContext context)
 {
     images.append(image);
+    contexts.append(std::move(context));
     Answer answer = answers.empty() ? Answer{ScreenshotRecognition::failed(QStringLiteral("nothing scripted"))}
                                     : answers.front();
     if (!answers.empty())

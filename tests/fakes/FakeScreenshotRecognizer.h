@@ -29,10 +29,13 @@ public:
     // Every file and picture it was given, in order.
     QStringList files;
     QList<QImage> images;
+    // The context each picture came with.
+    QList<PositionScreenshotOCR::PageContext> contexts;
     // Calls cancelled before they answered.
     int cancelledReads = 0;
     int cancelledRecognitions = 0;
 
     QCoro::Task<ScreenshotPicture> readScreenshot(QString path, CancellationToken cancellation) override;
-    QCoro::Task<ScreenshotRecognition> recognizePositions(QImage image, CancellationToken cancellation) override;
+    QCoro::Task<ScreenshotRecognition> recognizePositions(QImage image, CancellationToken cancellation,
+                                                          PositionScreenshotOCR::PageContext context = {}) override;
 };

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <array>
+#include <cstdlib>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -90,7 +91,23 @@ Read read(const QString &path, const std::function<bool()> &stop)
         const bool tooLarge = size.isValid() && qint64(size.width()) * size.height() * 4 > limitBytes;
         return {QImage(), reader.errorString(), tooLarge, incomplete && !tooLarge};
     }
-    return {std::move(image), QString(), false, incomplete};
+    Read done{std::move(image), QString(), false, incomplete};
+    if (incomplete && (format == "jpeg" || format == "jpg"))
+        done.decodedRows = decodedRows(done.image);
+    return done;
+}
+
+std::optional<int> decodedRows(const QImage &image)
+{
+    if (image.isNull() || image.width() < 1)
+        return std::nullopt;
+    constexpr QRgb nothing = 0xff808080; // a block of nothing: every coefficient zero
+    int row = image.height();
+    while (row > 0 && image.pixel(image.width() - 1, row - 1) == nothing)
+        --row;
+    if (row == image.height())
+        return std::nullopt;
+    return row;
 }
 
 bool isDark(const QImage &grayscale)
@@ -110,6 +127,33 @@ bool isDark(const QImage &grayscale)
             return level < 128;
     }
     return false;
+}
+
+QList<float> inkProfile(const QImage &grayscale)
+{
+    QList<float> ink;
+    if (grayscale.isNull() || grayscale.format() != QImage::Format_Grayscale8)
+        return ink;
+    // Text stands out from its ground by more than this; the anti-aliased rim of a rule does not.
+    constexpr int contrast = 48;
+    const int width = grayscale.width();
+    ink.reserve(grayscale.height());
+    std::array<int, 256> histogram{};
+    for (int y = 0; y < grayscale.height(); ++y) {
+        const uchar *row = grayscale.constScanLine(y);
+        histogram.fill(0);
+        for (int x = 0; x < width; ++x)
+            ++histogram[row[x]];
+        int ground = 0;
+        for (int seen = 0; ground < 255 && (seen += histogram[ground]) <= width / 2; ++ground) {
+        }
+        int standing = 0;
+        for (int level = 0; level < 256; ++level)
+            if (std::abs(level - ground) > contrast)
+                standing += histogram[level];
+        ink.append(float(standing) / float(width));
+    }
+    return ink;
 }
 
 QImage prepared(const QImage &screenshot)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/Currency.h"
+
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -45,6 +47,23 @@ struct VisualLine {
     double bottom() const;
     // The median height of its boxes: the size of its text.
     double textHeight() const;
+};
+
+// What the reading knows of a page beside its text.
+struct PageContext {
+    // Yuan per unit of a currency ("HKD", "USD"): the program's own rates,
+    // which tell a row valued in yuan beside a price in HK$. Empty: none known.
+    RateTable rates;
+    // How far a broker's rate may stand from the program's: its own margin
+    // over the day's rate and a day's move.
+    double rateMargin = 0.04;
+    // Where the picture's decoded data ends, as the boxes measure height (0
+    // at the bottom): below it the file was cut and nothing is the page's.
+    // 0: the whole picture was decoded.
+    double decodedDown = 0;
+    // The picture's ink, one entry a pixel row from the top: the share of
+    // the row's pixels that stand out from its ground. Empty: not measured.
+    QList<float> ink;
 };
 
 } // namespace PositionScreenshotOCR

@@ -30,7 +30,8 @@ struct Token {
     bool alone = false; // the whole of its fragment: left and right are its box's
     // Figures, percentages and codes:
     double number = 0;    // with its sign, scaled by its unit
-    bool sign = false;    // printed with a plus or a minus
+    bool sign = false;    // printed with a plus or a minus, or an arrow
+    bool arrow = false;   // signed by an arrow (▲ ▼ ↑ ↓ …)
     int decimals = 0;     // digits after the point
     bool grouped = false; // with commas grouping thousands
     double scale = 1;     // its unit: 10000 for 万, 100000000 for 亿
@@ -57,5 +58,11 @@ std::optional<double> marketNumber(QStringView text);
 // The signs a figure is printed with: plus, hyphen-minus, the minus sign,
 // the dashes and their full-width and small forms.
 bool isSign(QChar c);
+
+// The arrows a change is signed with: ▲ △ ↑ rise, ▼ ▽ ↓ fall.
+bool isArrow(QChar c);
+
+// A sign or an arrow that says a fall.
+bool isFalling(QChar c);
 
 } // namespace PositionScreenshotOCR

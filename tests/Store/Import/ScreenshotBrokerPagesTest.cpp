@@ -202,6 +202,11 @@ TEST(ScreenshotBrokerPages, rowsThatCannotBeReadForCertainAreNamed)
     // 12700 × 12.610 is 160,147.00: the value misread.
     holding(disagree, 560, u"雅克科技"_s, u"166,147.00"_s, u"+3.83%"_s, u"12.610"_s, u"002409"_s, u"12700"_s, u"17.763"_s);
 
+    // 80 × 300.60 is 24,048.00: the quantity misread, a digit short, holds the value read from its column back no more.
+    Page quantityMisread({1170, 2532});
+    ledger(quantityMisread, 300);
+    holding(quantityMisread, 400, u"金沙集团"_s, u"24,048.00"_s, u"+0.52%"_s, u"300.600"_s, u"LVS"_s, u"8"_s, u"41.200"_s);
+
     // The middle row's name not read at all: its figures are neither row's.
     Page nameless({1170, 2532});
     ledger(nameless, 300);
@@ -218,6 +223,7 @@ TEST(ScreenshotBrokerPages, rowsThatCannotBeReadForCertainAreNamed)
         {"cut at the bottom: named by its name", cutBelow.fragments(), {u"贵州茅台 171234 1.23"_s}, {u"新能源车ETF"_s}},
         {"cut at the top: named by its code", cutAbove.fragments(), {u"贵州茅台 171234 1.23"_s}, {u"代码 300750 的一行"_s}},
         {"a value that is not quantity × price", disagree.fragments(), {u"贵州茅台 171234 1.23"_s}, {u"雅克科技"_s}},
+        {"a quantity a digit short", quantityMisread.fragments(), {u"金沙集团 24048 0.52"_s}, {}},
         {"a row whose name went unread", nameless.fragments(), {u"贵州茅台 171234 1.23"_s, u"宁德时代 30000 -0.5"_s},
          {u"涨跌幅 +3.83% 的一行"_s}},
         {"a page that reads no holding lists what it saw", noneRead.fragments(), {}, {u"贵州茅台"_s, u"雅克科技"_s}},

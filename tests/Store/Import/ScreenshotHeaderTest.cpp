@@ -92,8 +92,9 @@ TEST(ScreenshotHeader, aCellReadApartAtItsSlashIsOneCell)
 
 TEST(ScreenshotHeader, aLowerLineTheHeaderDoesNotNameHoldsNothingKnown)
 {
-    const std::optional<Header> header = findHeader(lines({{{u"名称/市什"_s, 0.05}, {u"现价/涨跌幅"_s, 0.4}}}));
-    ASSERT_TRUE(header);
+    const QList<Header> headers = findHeaders(lines({{{u"名称/市什"_s, 0.05}, {u"现价/涨跌幅"_s, 0.4}}}));
+    ASSERT_EQ(headers.size(), 1);
+    const Header *header = &headers.first();
     EXPECT_EQ(header->cells.at(0).at(0).column, Column::Name);
     EXPECT_EQ(header->cells.at(0).at(1).column, Column::None);
 }

@@ -108,6 +108,7 @@ QString columnName(PositionScreenshotOCR::Column column)
     case Column::DayChange: return u"dayChange"_s;
     case Column::DayProfit: return u"dayProfit"_s;
     case Column::Other: return u"other"_s;
+    case Column::Order: return u"order"_s;
     }
     return {};
 }
@@ -271,14 +272,16 @@ const Registrar registrar{{
          return PositionScreenshotOCR::isLabel(string(arguments, "cell"_L1));
      }},
     {u"PositionScreenshotOCR.cleanSecurityName"_s,
-     u"The name in a name cell as the exchange writes it: a code before or after it, a trailing figure and what follows it, \"…\" and \"...\" removed, spaces and punctuation trimmed, tags (*ST, XD, -W) kept; a ticker standing apart beside a Chinese name removed unless \"withDigitCode\" says the row shows a code of digits"_s,
-     uR"({"nameColumn":"贵州茅台 1,800.50 +1.2%"})"_s,
+     u"The name in a name cell as the exchange writes it: a code before or after it, a trailing figure and what follows it, market tags standing apart or glued with a box's edge or a badge (沪 深 港 美 科 创 融 通, 港股通, SH, HK), a watermark's pieces, \"…\" and \"...\" removed, spaces and punctuation trimmed, exchange tags (*ST, XD, -W) and a Latin word of the name (TCL 中环) kept; a ticker standing apart after a Chinese name removed unless \"withDigitCode\" says the row shows a code of digits, one before it where \"tickersApart\" says the page sets tickers apart; a bare tag glued to the start or end removed where \"tagFront\" or \"tagBack\" says the page glues them (all optional)"_s,
+     uR"({"nameColumn":"[深百润股份 19,707.00 +29.86%"})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
-         return PositionScreenshotOCR::cleanSecurityName(string(arguments, "nameColumn"_L1),
-                                                         arguments.contains("withDigitCode"_L1) && boolean(arguments, "withDigitCode"_L1));
+         const auto flag = [&](QLatin1StringView key) { return arguments.contains(key) && boolean(arguments, key); };
+         return PositionScreenshotOCR::cleanSecurityName(
+             string(arguments, "nameColumn"_L1),
+             {flag("withDigitCode"_L1), flag("tickersApart"_L1), flag("tagFront"_L1), flag("tagBack"_L1)});
      }},
     {u"PositionScreenshotOCR.isSecurityName"_s,
-     u"Whether a cleaned name cell names a security: two characters, a Han character or a letter, no code or market badge alone, and no label (a cell of the apps' own words alone; a name holding one, 华夏收益债 or 余额宝, is a name)"_s,
+     u"Whether a cleaned name cell names a security: two characters, a Han character or a letter, no code or market badge alone, no sentence (a comma or question mark inside), and no label (a cell of the apps' own words alone; a name holding one, 华夏收益债 or 余额宝, is a name)"_s,
      uR"({"name":"证券ETF"})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          return PositionScreenshotOCR::isSecurityName(string(arguments, "name"_L1));
