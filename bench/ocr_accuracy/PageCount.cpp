@@ -89,11 +89,12 @@ PageCount countPage(const QList<Row> &rows, const QList<Position> &imported, QSt
         return std::none_of(rows.begin(), rows.end(), holding)
             && std::any_of(others.begin(), others.end(), [&](const QString &other) { return overlaps(name, other); });
     };
-    // Named by the import as a row it could not read: by name, by the code
-    // the row shows, or by the change it printed.
+    // Named by the import as a row it could not read: by name (a tag or a
+    // stray piece beside it, or a character short, still names it), by the
+    // code the row shows, or by the change it printed.
     const auto toldOf = [&](const Row &row) {
         return std::find_if(unread.begin(), unread.end(), [&](const QString &entry) {
-            return matchKey(entry) == matchKey(row.name) || quotesCode(entry, row.code) || quotesChange(entry, row.change);
+            return overlaps(entry, row.name) || quotesCode(entry, row.code) || quotesChange(entry, row.change);
         });
     };
 

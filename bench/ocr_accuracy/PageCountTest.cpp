@@ -52,7 +52,7 @@ const Row kMaotai{u"贵州茅台"_s, 176100, -1.25};
 const Row kNingde{u"宁德时代"_s, 324508.61, 2.4, false, u"300750"_s, {u"324,508.61"_s, u"1,234.00"_s, u"+2.40%"_s}};
 const Row kCut{u"新能源车ETF"_s, 9095, 27.5, true};
 const Row kCutTop{u"长江电力"_s, 44600, 17.26, true, u"600900"_s, {u"2,000"_s, u"22.300"_s, u"+17.26%"_s}};
-const Row kConnect{u"网龙"_s, 6457.5, 3.69, false, u"00777"_s, {}, 6024.848};
+const Row kConnect{u"腾讯控股"_s, 6457.5, 3.69, false, u"00700"_s, {}, 6024.848};
 
 } // namespace
 
@@ -81,6 +81,7 @@ TEST(PageCount, CountsEachReadingOnce)
          {.exact = 1, .extra = 1, .labels = 1}},
         {"a lost row the import names", {kMaotai}, {}, {u"贵州茅台"_s}, {.told = 1}},
         {"a lost row named by its change", {kMaotai}, {}, {u"涨跌幅 -1.25% 的一行"_s}, {.told = 1}},
+        {"a lost row named with its market tag", {kMaotai}, {}, {u"贵州茅台 沪"_s}, {.told = 1}},
         {"a lost row unsaid", {kMaotai}, {}, {}, {.lost = 1}},
         {"a row named that is not lost", {kMaotai}, {imported(u"贵州茅台"_s, 176100, -1.25)}, {u"贵州茅台"_s},
          {.exact = 1, .alarms = 1}},
@@ -92,8 +93,8 @@ TEST(PageCount, CountsEachReadingOnce)
         {"a cut row imported with what was guessed", {kCut}, {imported(u"新能源车ETF"_s, 2500, 27.5)}, {},
          {.wrongValue = 1}},
         {"a watchlist row taken for a holding", {kMaotai},
-         {imported(u"贵州茅台"_s, 176100, -1.25), imported(u"中国儒意"_s, 12.5, 3.1)}, {},
-         {.exact = 1, .extra = 1, .others = 1}, {u"中国儒意"_s, u"上证指数"_s}},
+         {imported(u"贵州茅台"_s, 176100, -1.25), imported(u"中国平安"_s, 12.5, 3.1)}, {},
+         {.exact = 1, .extra = 1, .others = 1}, {u"中国平安"_s, u"上证指数"_s}},
         {"a holding whose name another list shows too is no other row", {kMaotai},
          {imported(u"贵州茅台"_s, 176100, -1.25)}, {}, {.exact = 1}, {u"贵州茅台"_s}},
         {"a banner's line named as an unread row", {kMaotai}, {imported(u"贵州茅台"_s, 176100, -1.25)},
@@ -102,9 +103,9 @@ TEST(PageCount, CountsEachReadingOnce)
          {imported(u"宁德时代"_s, 324508.61, 2.4)}, {u"含 1,234.00 的一行"_s}, {.exact = 1, .alarms = 1}},
         {"a name with its pill kept, named, stands for the holding", {kMaotai},
          {imported(u"贵州茅台"_s, 176100, -1.25)}, {u"贵州茅台 沪"_s}, {.exact = 1, .alarms = 1}},
-        {"a 港股通 row in its own currency", {kConnect}, {imported(u"网龙"_s, 2500 * 2.583, 3.69)}, {},
+        {"a 港股通 row in its own currency", {kConnect}, {imported(u"腾讯控股"_s, 2500 * 2.583, 3.69)}, {},
          {.exact = 1, .foreignExact = 1}},
-        {"a 港股通 row imported with its yuan", {kConnect}, {imported(u"网龙"_s, 6024.848, 3.69)}, {},
+        {"a 港股通 row imported with its yuan", {kConnect}, {imported(u"腾讯控股"_s, 6024.848, 3.69)}, {},
          {.wrongValue = 1, .foreignShown = 1}},
     };
     for (const Case &c : cases) {

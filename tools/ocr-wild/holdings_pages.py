@@ -34,12 +34,10 @@ import importlib.util
 import json
 import random
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
 from collections import namedtuple
-from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
@@ -216,6 +214,9 @@ def tag_of(entry):
     return "科" if code.startswith("688") else "创" if code.startswith("30") else "沪" if code[0] in "56" else "深"
 
 
+PILL_WORDS = {"港股通"}
+
+
 def latin_tag(entry):
     return {"hk": "HK", "us": "US"}.get(entry["kind"], "SH" if entry["code"][0] in "56" else "SZ")
 
@@ -297,10 +298,6 @@ PHONE_CSS = broker.FRAME_CSS + broker.TABLE_CSS + """
 """
 
 ROW = 58
-
-
-def signed_text(look, amount, places=2):
-    return look.signed(amount, places)
 
 
 def name_cell(look, r, pills):
@@ -485,8 +482,6 @@ def draw_phone(look, page, half, rng):
     reserve = 0
     if layout == "orders":
         reserve = 36 + 30 + 3 * 50
-    if layout == "fund3":
-        pass
     room = height - top - strip_height - seg - header - figline - bottom - reserve
     row_height = 96 if layout == "fund3" else ROW + (26 if layout == "buttons" else 0)
     count = room // row_height
@@ -683,7 +678,8 @@ def draw_sections(look, page, half, rng):
     height = 44 + 44 + 184 + 32
     sections = [("沪深", "a", 10, ""), ("港股", "hk", 6, "HK$"), ("美股", "us", 6, "$")]
     for title, kind, count, unit in sections:
-        rows = holdings(pick(rng, pool(half, kind), count), rng)
+        # Names that fit the name column: a longer one runs under the value.
+        rows = holdings(pick(rng, [e for e in pool(half, kind) if len(e["name"]) <= 6], count), rng)
         prepare(rows, look)
         subtotal = sum(r["value"] for r in rows)
         parts.append(f'<div class="sechead">{title}<span>{count}只</span></div>')
@@ -797,7 +793,8 @@ def labels_of(body):
     for text in re.findall(r">([^<]+)<", body):
         words.update(re.findall(r"[\u4e00-\u9fff]{2,}", html.unescape(text)))
     names = OWN_NAMES + ALL_OTHER_NAMES
-    return sorted(w for w in words if not any(w in name for name in names))
+    # A tag beside a name is no label: a row read with it is a wrong name.
+    return sorted(w for w in words if w not in PILL_WORDS and not any(w in name for name in names))
 
 
 def page_id(half, number, page, size):
@@ -932,34 +929,7 @@ def check_names():
 
 
 def main():
-    arguments = sys.argv[1:]
-    jobs, keep_html = 2, False
-    while arguments and arguments[0].startswith("--"):
-        option = arguments.pop(0)
-        if option == "--jobs" and arguments:
-            jobs = max(1, int(arguments.pop(0)))
-        elif option == "--html":
-            keep_html = True
-        else:
-            arguments = []
-    if len(arguments) not in (1, 2):
-        sys.exit("usage: holdings_pages.py [--jobs N] [--html] <output folder> [<id regex>]")
-    check_names()
-    chromium, convert = shutil.which("chromium"), shutil.which("convert")
-    if not chromium or not convert:
-        print("chromium or ImageMagick's convert is not installed: no pages")
-        sys.exit(77)
-    folder = Path(arguments[0])
-    only = re.compile(arguments[1] if len(arguments) == 2 else "")
-    folder.mkdir(parents=True, exist_ok=True)
-    chosen = [p for p in pages() if only.search(p[0])]
-    if not chosen:
-        sys.exit("no page matches")
-    with ThreadPoolExecutor(max_workers=jobs) as pool_:
-        for future in [pool_.submit(write, (chromium, convert), folder, pid, page, drawing, keep_html)
-                       for pid, page, drawing in chosen]:
-            future.result()
-    print(f"{len(chosen)} pages, {sum(len(p[2][4]) for p in chosen)} holdings in {folder}")
+    broker.run(pages, write, check_names, "pages")
 
 
 if __name__ == "__main__":
