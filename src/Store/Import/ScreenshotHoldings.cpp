@@ -124,6 +124,11 @@ QList<Cell> cellsOf(const TableLayout &layout, const TableRow &row, bool without
             const std::optional<ColumnName> above = labels ? labelOver(*labels, token, over) : std::nullopt;
             const auto mean = [&](const ColumnName &name, const QString &word) {
                 cell.meaning = name.column;
+                // A percentage under a column of profits is that profit in percent ("浮动盈亏" over "-731.00" and "-2.69%").
+                if (token.kind == TokenKind::Percent && name.column == Column::Profit)
+                    cell.meaning = Column::ProfitPercent;
+                if (token.kind == TokenKind::Percent && name.column == Column::DayProfit)
+                    cell.meaning = Column::DayChange;
                 cell.percentColumn = name.percent;
                 cell.scale = name.scale;
                 cell.columnWord = word;

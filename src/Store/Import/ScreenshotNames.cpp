@@ -231,7 +231,7 @@ const QRegularExpression &watermarkPiece()
 
 bool isNameTag(QStringView word)
 {
-    static const QRegularExpression tag(u"^(?:SH|SZ|HK|US|BJ|sh|sz|hk|us|bj)?"_s + anyTag() + u"?$"_s);
+    static const QRegularExpression tag(u"^(?i:SH|SZ|HK|US|BJ)?"_s + anyTag() + u"?$"_s);
     const QString bare = word.toString().remove(boxEdges());
     return !bare.isEmpty() && tag.match(bare).hasMatch();
 }
@@ -313,7 +313,9 @@ QString cleanSecurityName(const QString &nameCell, const NameContext &context)
         word.remove(watermarkPiece());
     words.removeIf(isNoise);
     // Tags standing apart, and a chevron's "J" after a fund's name.
+    const qsizetype before = words.size();
     words.removeIf([](const QString &word) { return isNameTag(word); });
+    bool tagged = words.size() < before;
     if (words.size() > 1 && words.last() == u"J")
         words.removeLast();
     // A ticker standing apart after a Chinese name is no part of it, nor one
@@ -328,11 +330,14 @@ QString cleanSecurityName(const QString &nameCell, const NameContext &context)
     QString name = words.join(u' ');
     // Tags glued to the name: with a badge or a box's edge, or a link's; a
     // bare one where the page glues them.
+    // One tag a name: a bare one only where none stood apart ("美兰空港 [港").
+    const qsizetype length = name.size();
     name.remove(gluedTagBefore());
     name.remove(gluedTagAfter());
-    if (context.tagFront && !gluedTag(name, true).isEmpty())
+    tagged = tagged || name.size() < length;
+    if (!tagged && context.tagFront && !gluedTag(name, true).isEmpty())
         name.remove(0, 1);
-    if (context.tagBack && !gluedTag(name, false).isEmpty())
+    else if (!tagged && context.tagBack && !gluedTag(name, false).isEmpty())
         name.chop(1);
     // A ticker glued after a Chinese name ("联邦快递FDX"), not a fund's suffix ("人工智能AIETF").
     static const QRegularExpression gluedTicker(uR"((?<=\p{Han})[A-Z]{2,5}(?:\.[A-Z]{1,2})?$)"_s, kUnicode);

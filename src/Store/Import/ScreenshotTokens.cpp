@@ -33,13 +33,14 @@ constexpr QStringView kFallArrows = u"▼▽↓";
 
 // A figure with what belongs to it: a currency before or after it, a sign
 // or an arrow, a code's market after it, a unit, a percent sign, an arrow,
-// "股" or "份" after a count.
+// "股" or "份" after a count. Its digits are ASCII: a full-width one ("０")
+// is an icon the recogniser read.
 const QRegularExpression &figurePattern()
 {
     static const QRegularExpression pattern(
         uR"((?:(?<pre>(?:HK|US)\$|HKD|USD|CNY|RMB|[$¥￥]|港元|美元|港币|港幣|人民币)\s?)?(?:(?<arrow>[▲△↑▼▽↓])\s?)?)"_s
         + u"(?:(?<sign>"_s + signClass() + uR"()\s?)?(?<pre2>(?:HK|US)\$|[$¥￥])?)"_s
-        + uR"((?<number>\d[\d,]*(?:\.\d+)?))"_s
+        + uR"((?<number>[0-9][0-9,]*(?:\.[0-9]+)?))"_s
         + uR"((?<market>\.(?:SH|SZ|HK|US|BJ|SS))?(?<unit>\s?[万亿萬億](?=[元股份]|\P{Han}|$))?(?<percent>\s?[%％])?)"_s
         + uR"((?:(?<arrowAfter>[▲△↑▼▽↓])(?![\d$¥￥+\-])|\s(?<arrowApart>[▲△↑▼▽↓])(?!\s?[\d$¥￥+\-]))?(?<post>\s?(?:HKD|USD|CNY|RMB|港元|美元|港币|港幣|元))?(?<shares>股|份)?)"_s,
         kUnicode);
@@ -173,9 +174,9 @@ QList<Token> tokensOf(QStringView original, double left, double right)
         } else {
             token.kind = TokenKind::Figure;
         }
-        // Two arrows, or an arrow against the printed sign, say no sign at all.
+        // Two arrows say no sign at all; a printed sign wins over an arrow (an icon read as one).
         const bool falls = !arrow.isEmpty() && kFallArrows.contains(arrow.front());
-        if (arrow.size() > 1 || (sign && !arrow.isEmpty() && falls != isFalling(match.captured(u"sign"_s).front())))
+        if (arrow.size() > 1)
             token.kind = TokenKind::Unreadable;
         if (token.kind != TokenKind::Unreadable) {
             const std::optional<double> value = marketNumber(QString(match.captured(u"sign"_s) + number));
@@ -190,7 +191,7 @@ QList<Token> tokensOf(QStringView original, double left, double right)
                 token.number = *scaled;
             else
                 token.kind = TokenKind::Unreadable;
-            if (!arrow.isEmpty()) {
+            if (!arrow.isEmpty() && !sign) {
                 token.arrow = true;
                 token.sign = true;
                 token.number = falls ? -std::abs(token.number) : std::abs(token.number);

@@ -52,9 +52,9 @@ TEST(ScreenshotTokens, aRunOfTextIsCutIntoWordsFiguresAndCodes)
         {u"今日收益+104.09 股票7只"_s, u"w:今日收益 f:±104.09 w:股票7只"_s},
         {u"美团-W 京东方A"_s, u"w:美团-W w:京东方A"_s},
         {u"1e999 99999999999999999999"_s, u"w:1e999 x:99999999999999999999"_s},
-        // Arrows sign a change, before or after it; two, or one against the sign, leave it open.
+        // Arrows sign a change, before or after it; a printed sign wins over one (an icon read as an arrow).
         {u"▲1.23% ▼0.45% △2.00% ▽ 0.01% 3.09%↓ 1.20 ↑"_s, u"p:±1.23 p:±-0.45 p:±2 p:±-0.01 p:±-3.09 f:±1.2"_s},
-        {u"▲-1.23% ▼+0.45% ▼-0.45%"_s, u"x:▲-1.23% x:▼+0.45% p:±-0.45"_s},
+        {u"▲-1.23% ↓ +2.90%"_s, u"p:±-1.23 p:±2.9"_s},
     };
     for (const auto &[text, tokens] : cases)
         EXPECT_EQ(described(tokensOf(text)), tokens) << text.toStdString();
