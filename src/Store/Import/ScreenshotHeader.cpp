@@ -95,6 +95,11 @@ std::optional<ColumnName> columnNamed(QStringView word)
     }
     bare.remove(bracket);
     bare.remove(decoration);
+    // A stroke read beside the word (a watermark's, a sort mark's) is none of it.
+    while (!bare.isEmpty() && !bare.front().isLetter())
+        bare.remove(0, 1);
+    while (!bare.isEmpty() && !bare.back().isLetter() && bare.back() != u'%' && bare.back() != u'％')
+        bare.chop(1);
     if (bare.endsWith(u'%') || bare.endsWith(u'％')) {
         name.percent = true;
         bare.chop(1);

@@ -473,7 +473,10 @@ Reading readByHeader(const QList<Cell> &cells, const Header &header, const PageC
                 return cell;
         return std::nullopt;
     };
-    const std::optional<Cell> quantity = find(Column::Quantity, mayBeCount);
+    // The quantity column's first figure, where the recogniser read it whole.
+    std::optional<Cell> quantity = find(Column::Quantity, [](const Cell &c) { return c.token.isNumber() || c.token.kind == TokenKind::Unreadable; });
+    if (quantity && !mayBeCount(*quantity))
+        quantity.reset();
     const std::optional<Cell> price = find(Column::Price, [](const Cell &c) { return isFigure(c) && !c.token.sign; });
     // Quantity × price checks a value only where it decides something: a
     // value in another currency than its price, or one the row's layout
@@ -499,7 +502,8 @@ Reading readByHeader(const QList<Cell> &cells, const Header &header, const PageC
         const double change = reading.change->number();
         if (reading.change->meaning == Column::ProfitPercent) {
             // Price against cost carries no sign to lose: it settles it where the page shows both,
-            // and gives an unsigned percentage its minus when it is (price - cost) / cost itself.
+            // gives an unsigned percentage its minus when it is (price - cost) / cost itself, and
+            // holds back one that is not.
             if (price && cost && cost->number() > 0 && std::abs(price->number() - cost->number()) > price->rounding() + cost->rounding()) {
                 const double p = price->number();
                 const double c = cost->number();
@@ -509,7 +513,8 @@ Reading readByHeader(const QList<Cell> &cells, const Header &header, const PageC
                     reading.change->token.number = -change;
                     reading.change->token.sign = true;
                 } else {
-                    reading.doubtful = expected * change < 0;
+                    // A digit of it misread (a watermark over it) shows as much as a lost sign.
+                    reading.doubtful = expected * change < 0 || std::abs(expected - change) > slack;
                 }
             } else {
                 reading.doubtful = disagrees(Column::Profit);
@@ -837,12 +842,13 @@ Table readHoldings(const TableLayout &layout, const PageContext &context)
                 r = role;
     };
     QSet<QString> seen;
-    const auto unread = [&](UnreadRow row) {
+    QList<std::pair<qsizetype, UnreadRow>> unreadRows; // by the line each starts at
+    const auto unread = [&](qsizetype line, UnreadRow row) {
         const QString label = row.label();
-        const bool known = std::any_of(table.unreadRows.begin(), table.unreadRows.end(),
-                                       [&](const UnreadRow &other) { return other.label() == label; });
+        const bool known = std::any_of(unreadRows.begin(), unreadRows.end(),
+                                       [&](const auto &other) { return other.second.label() == label; });
         if (!label.isEmpty() && !known)
-            table.unreadRows.append(std::move(row));
+            unreadRows.append({line, std::move(row)});
     };
     const CutRows cut = cutRows(layout, context);
     for (qsizetype k = 0; k < layout.rows.size(); ++k) {
@@ -860,8 +866,9 @@ Table readHoldings(const TableLayout &layout, const PageContext &context)
         const bool read = reading.value && reading.change && !reading.doubtful && !row.name.isEmpty();
         if (cut.rows.at(k) || !read) {
             // A row shows figures or a code at least, or stands cut at the screenshot's edge.
-            if (!cells.isEmpty() || cut.rows.at(k)) {
-                unread(unreadRow(row.name, row.code, cells, reading, cut.rows.at(k) ? UnreadCause::cutByEdge : UnreadCause::unsure));
+            if (!cells.isEmpty() || cut.edge.at(k)) {
+                unread(row.lines.first(),
+                       unreadRow(row.name, row.code, cells, reading, cut.edge.at(k) ? UnreadCause::cutByEdge : UnreadCause::unsure));
                 becomes(FragmentRole::Unread);
             } else {
                 becomes(FragmentRole::Label); // a title with no figures
@@ -872,11 +879,11 @@ Table readHoldings(const TableLayout &layout, const PageContext &context)
         becomes(FragmentRole::Unread);
         if ((signsRises && reading.change->number() != 0 && !reading.change->token.sign && !reading.change->percentColumn)
             || signDropped.at(k)) {
-            unread(unreadRow(row.name, row.code, cells, reading, UnreadCause::unsureSign));
+            unread(row.lines.first(), unreadRow(row.name, row.code, cells, reading, UnreadCause::unsureSign));
             continue;
         }
         if (moneyValues >= 2 && !reading.value->token.looksLikeMoney()) {
-            unread(unreadRow(QString(), row.code, cells, reading, UnreadCause::unsure));
+            unread(row.lines.first(), unreadRow(QString(), row.code, cells, reading, UnreadCause::unsure));
             continue;
         }
         becomes(FragmentRole::Holding);
@@ -900,8 +907,12 @@ Table readHoldings(const TableLayout &layout, const PageContext &context)
                 cells.append(Cell{token});
             mark(index, FragmentRole::Unread);
         }
-        unread(unreadRow(QString(), code, cells, Reading{}, cut.orphans.at(g) ? UnreadCause::cutByEdge : UnreadCause::unsure));
+        unread(layout.orphans.at(g).first(),
+               unreadRow(QString(), code, cells, Reading{}, cut.orphans.at(g) ? UnreadCause::cutByEdge : UnreadCause::unsure));
     }
+    std::stable_sort(unreadRows.begin(), unreadRows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (auto &[line, row] : unreadRows)
+        table.unreadRows.append(std::move(row));
 
     table.listContinues = cut.continues;
     table.listContinues.counted = countedBeyond(layout);

@@ -282,7 +282,7 @@ int shownTagSide(const QString &nameCell)
 bool isSectionLabel(QStringView cell)
 {
     static constexpr std::array sections{u"沪深", u"滬深", u"沪市", u"深市", u"港股", u"美股", u"A股", u"B股", u"科创板",
-                                         u"创业板", u"北交所", u"场内", u"场外", u"基金", u"债券"};
+                                         u"创业板", u"北交所", u"场内", u"场外"};
     return isLabel(cell)
         && std::any_of(sections.begin(), sections.end(), [&](const char16_t *word) { return cell.contains(QStringView(word)); });
 }

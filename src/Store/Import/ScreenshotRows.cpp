@@ -350,20 +350,28 @@ TableLayout readLines(const QList<VisualLine> &visualLines, const QList<QList<To
     QList<qsizetype> boundary; // after which line the row of each name ends, but the last
     QList<double> rowGaps;
     for (qsizetype k = 0; k + 1 < heads.size(); ++k) {
+        // Between lines of the rows' own: what the page sets over them (a watermark's pieces) stands between nothing.
+        QList<qsizetype> own;
+        for (qsizetype j = heads.at(k); j <= heads.at(k + 1); ++j)
+            if (kindAt(j) != LineKind::Empty || j == heads.at(k))
+                own.append(j);
         qsizetype widest = heads.at(k);
+        double widestGap = -kInfinity;
         bool ended = false;
-        for (qsizetype j = heads.at(k); j < heads.at(k + 1); ++j) {
-            if (ends(j)) { // a totals row or a section ends the row above it
-                widest = j - 1;
+        for (qsizetype n = 0; n + 1 < own.size(); ++n) {
+            if (ends(own.at(n))) { // a totals row or a section ends the row above it
+                widest = own.at(n) - 1;
                 ended = true;
                 break;
             }
-            if (gapBetween(j, j + 1) > gapBetween(widest, widest + 1))
-                widest = j;
+            if (gapBetween(own.at(n), own.at(n + 1)) > widestGap) {
+                widestGap = gapBetween(own.at(n), own.at(n + 1));
+                widest = own.at(n);
+            }
         }
         boundary.append(widest);
         if (!ended)
-            rowGaps.append(gapBetween(widest, widest + 1));
+            rowGaps.append(widestGap);
     }
     std::sort(rowGaps.begin(), rowGaps.end());
     double textHeight = 0;

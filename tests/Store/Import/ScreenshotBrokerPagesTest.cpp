@@ -278,6 +278,62 @@ TEST(ScreenshotBrokerPages, withoutAHeaderTheRowsLayoutDecides)
     });
 }
 
+// A mainland broker's phone page: 名称/市值 over two lines, a 港股通 row
+// priced in HK$ and valued in yuan at the day's rate.
+Page connectPage(const QString &yuan)
+{
+    Page page({1179, 2556});
+    page.line(960, 34, {{u"名称/市值"_s, 40}, {u"持仓/可用"_s, 420}, {u"现价/成本"_s, 680}, {u"浮动盈亏"_s, 960}})
+        .line(1070, 46, {{u"南网能源 深"_s, 40}, {u"2900"_s, 520}, {u"10.21"_s, 760}, {u"-3,393.00"_s, 920}})
+        .line(1130, 32, {{u"29,609.00"_s, 40}, {u"2900"_s, 520}, {u"11.380"_s, 740}, {u"-10.28%"_s, 960}})
+        .line(1250, 46, {{u"海通证券 [港"_s, 40}, {u"1000"_s, 520}, {u"HK$14.992"_s, 700}, {u"+3,008.00"_s, 920}})
+        .line(1310, 32, {{yuan, 40}, {u"1000"_s, 520}, {u"11.984"_s, 740}, {u"+25.10%"_s, 960}});
+    return page;
+}
+
+TEST(ScreenshotBrokerPages, aHongKongRowValuedInYuanIsReadInItsOwnCurrency)
+{
+    PositionScreenshotOCR::PageContext rates;
+    rates.rates = {{u"HKD"_s, 0.92}, {u"USD"_s, 7.2}};
+    // 1000 × HK$14.992 = HK$14,992.00, shown as ¥13,987.54 at the broker's 0.933.
+    expectTables({
+        {"the program's rate confirms the yuan", connectPage(u"13987.536"_s).fragments(),
+         {u"南网能源 29609 -10.28"_s, u"海通证券 14992 25.1"_s}, {}, rates},
+        {"no rate known: named", connectPage(u"13987.536"_s).fragments(), {u"南网能源 29609 -10.28"_s}, {u"海通证券"_s}},
+        {"a yuan figure no rate gives: named", connectPage(u"12987.536"_s).fragments(), {u"南网能源 29609 -10.28"_s},
+         {u"海通证券"_s}, rates},
+    });
+}
+
+// What a row shows of its code, as printed, goes with what is read of it.
+TEST(ScreenshotBrokerPages, rowsCarryTheCodesTheyShow)
+{
+    Page page({1170, 2000});
+    page.line(300, 32, {{u"名称/代码"_s, 40}, {u"市值/数量"_s, 440}, {u"涨跌幅"_s, 700}, {u"现价/成本"_s, 920}})
+        .line(380, 30, {{u"603228"_s, 40}, {u"100"_s, 500}, {u"7.374"_s, 940}, {u"-3.58%"_s, 700}})
+        .line(500, 46, {{u"贵州茅台"_s, 40}, {u"171,234.00"_s, 420}, {u"+1.23%"_s, 700}, {u"1712.340"_s, 940}})
+        .line(556, 32, {{u"600519"_s, 40}, {u"100"_s, 500}, {u"1500.000"_s, 940}})
+        .line(660, 46, {{u"苹果"_s, 40}, {u"US$98,765.43"_s, 380}, {u"0.67%"_s, 700}, {u"197.531"_s, 940}})
+        .line(716, 32, {{u"AAPL"_s, 40}, {u"500"_s, 500}, {u"150.000"_s, 940}})
+        .line(820, 46, {{u"腾讯控股"_s, 40}, {u"HK$56,789.00"_s, 380}, {u"-2.34%"_s, 700}, {u"283.945"_s, 940}})
+        .line(876, 32, {{u"HK 00700"_s, 40}, {u"200"_s, 500}, {u"270.000"_s, 940}});
+    const Table read = table(page.fragments());
+    QStringList codes;
+    for (const Position &position : read.positions)
+        codes.append(position.name + u' ' + position.symbol.value_or(u"-"_s));
+    EXPECT_EQ(codes, (QStringList{u"贵州茅台 600519"_s, u"腾讯控股 00700"_s}));
+    ASSERT_EQ(read.unreadRows.size(), 2);
+    // Cut under the sticky header, the first row shows its code: the list goes on above it.
+    EXPECT_EQ(read.unreadRows.at(0).code, u"603228"_s);
+    EXPECT_EQ(read.unreadRows.at(0).cause, UnreadCause::cutByEdge);
+    EXPECT_EQ(read.unreadRows.at(0).label(), u"涨跌幅 -3.58% 的一行"_s);
+    EXPECT_TRUE(read.listContinues.above);
+    // Unsigned where the page signs its rises.
+    EXPECT_EQ(read.unreadRows.at(1).name, u"苹果"_s);
+    EXPECT_EQ(read.unreadRows.at(1).code, u"AAPL"_s);
+    EXPECT_EQ(read.unreadRows.at(1).cause, UnreadCause::unsureSign);
+}
+
 // A scrolling capture of a long list: its rows stand closer than any
 // fraction of the image's height.
 Page longList(int count, QStringList *expected = nullptr)
