@@ -145,6 +145,7 @@ PageResult readPage(TextRecognitionEngine &engine, const Page &page)
         context.decodedDown = 1 - double(*read.decodedRows) / read.image.height();
     const double inkStart = threadSeconds();
     context.ink = ScreenshotImage::inkProfile(prepared);
+    context.endGlyph = [prepared](const QRectF &box, bool fromLeft) { return ScreenshotImage::endGlyph(prepared, box, fromLeft); };
     result.inkSeconds = threadSeconds() - inkStart;
     const double start = threadSeconds();
     RecognizedText text;

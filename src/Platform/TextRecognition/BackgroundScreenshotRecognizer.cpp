@@ -90,6 +90,7 @@ Outcome work(TextRecognitionEngine &engine, const Job &job, const std::function<
     } else if (job.parse && !outcome.text.stopped) {
         PositionScreenshotOCR::PageContext context = job.context;
         context.ink = ScreenshotImage::inkProfile(page);
+        context.endGlyph = [page](const QRectF &box, bool fromLeft) { return ScreenshotImage::endGlyph(page, box, fromLeft); };
         outcome.table = PositionScreenshotOCR::table(outcome.text.fragments, context);
     }
     return outcome;

@@ -5,7 +5,9 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 
 using namespace Qt::Literals::StringLiterals;
@@ -129,13 +131,37 @@ bool isDark(const QImage &grayscale)
     return false;
 }
 
+namespace {
+
+// Text stands out from its ground by more than this; the anti-aliased rim of a rule does not.
+constexpr int kContrast = 48;
+
+// The share of a histogram's pixels that stand out from the ground given.
+float standingOut(const std::array<int, 256> &histogram, int ground, int pixels)
+{
+    int standing = 0;
+    for (int level = 0; level < 256; ++level)
+        if (std::abs(level - ground) > kContrast)
+            standing += histogram[level];
+    return pixels > 0 ? float(standing) / float(pixels) : 0.0f;
+}
+
+// The median level of a histogram of so many pixels.
+int median(const std::array<int, 256> &histogram, int pixels)
+{
+    int level = 0;
+    for (int seen = 0; level < 255 && (seen += histogram[level]) <= pixels / 2; ++level) {
+    }
+    return level;
+}
+
+} // namespace
+
 QList<float> inkProfile(const QImage &grayscale)
 {
     QList<float> ink;
     if (grayscale.isNull() || grayscale.format() != QImage::Format_Grayscale8)
         return ink;
-    // Text stands out from its ground by more than this; the anti-aliased rim of a rule does not.
-    constexpr int contrast = 48;
     const int width = grayscale.width();
     ink.reserve(grayscale.height());
     std::array<int, 256> histogram{};
@@ -144,16 +170,58 @@ QList<float> inkProfile(const QImage &grayscale)
         histogram.fill(0);
         for (int x = 0; x < width; ++x)
             ++histogram[row[x]];
-        int ground = 0;
-        for (int seen = 0; ground < 255 && (seen += histogram[ground]) <= width / 2; ++ground) {
-        }
-        int standing = 0;
-        for (int level = 0; level < 256; ++level)
-            if (std::abs(level - ground) > contrast)
-                standing += histogram[level];
-        ink.append(float(standing) / float(width));
+        ink.append(standingOut(histogram, median(histogram, width), width));
     }
     return ink;
+}
+
+QList<std::optional<std::pair<float, float>>> endGlyph(const QImage &grayscale, const QRectF &box, bool fromLeft)
+{
+    QList<std::optional<std::pair<float, float>>> rows;
+    if (grayscale.isNull() || grayscale.format() != QImage::Format_Grayscale8 || !box.isValid())
+        return rows;
+    const int left = std::clamp(int(std::floor(box.left() * grayscale.width())), 0, grayscale.width());
+    const int right = std::clamp(int(std::ceil(box.right() * grayscale.width())), left, grayscale.width());
+    const int top = std::clamp(int(std::floor((1 - box.y() - box.height()) * grayscale.height())), 0, grayscale.height());
+    const int bottom = std::clamp(int(std::ceil((1 - box.y()) * grayscale.height())), top, grayscale.height());
+    if (right == left || bottom == top)
+        return rows;
+    std::array<int, 256> all{};
+    for (int y = top; y < bottom; ++y) {
+        const uchar *row = grayscale.constScanLine(y);
+        for (int x = left; x < right; ++x)
+            ++all[row[x]];
+    }
+    const int ground = median(all, (right - left) * (bottom - top));
+    const auto inked = [&](int x, int y) { return std::abs(int(grayscale.constScanLine(y)[x]) - ground) > kContrast; };
+    const auto columnInked = [&](int x) {
+        for (int y = top; y < bottom; ++y)
+            if (inked(x, y))
+                return true;
+        return false;
+    };
+    // From the end, past blank columns, to the blank column after the glyph.
+    const int step = fromLeft ? 1 : -1;
+    int x = fromLeft ? left : right - 1;
+    while (x >= left && x < right && !columnInked(x))
+        x += step;
+    const int first = x;
+    while (x >= left && x < right && columnInked(x))
+        x += step;
+    const int from = std::min(first, x - step);
+    const int to = std::max(first, x - step);
+    const float width = float(right - left);
+    for (int y = top; y < bottom; ++y) {
+        std::optional<std::pair<float, float>> span;
+        for (int c = from; c <= to && c >= left && c < right; ++c) {
+            if (!inked(c, y))
+                continue;
+            const float at = float(c - left) / width;
+            span = span ? std::pair(span->first, at) : std::pair(at, at);
+        }
+        rows.append(span);
+    }
+    return rows;
 }
 
 QImage prepared(const QImage &screenshot)

@@ -4,9 +4,11 @@
 #include <QString>
 
 #include <QList>
+#include <QRectF>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 // Reading a screenshot file and readying it for a text recogniser.
 namespace ScreenshotImage {
@@ -52,6 +54,12 @@ QImage prepared(const QImage &screenshot);
 // row's median grey) as text does: where a grayscale page has ink. A rule
 // or a band of colour across the row is ground, not ink.
 QList<float> inkProfile(const QImage &grayscale);
+
+// The glyph at one end of a box (normalised as the recogniser's boxes are:
+// 0…1, origin at the lower-left corner): the first run of columns from its
+// left or right end whose pixels stand out from the box's ground; for each
+// pixel row from the top, where its ink starts and ends across the box.
+QList<std::optional<std::pair<float, float>>> endGlyph(const QImage &grayscale, const QRectF &box, bool fromLeft);
 
 // Whether most of a grayscale page is darker than mid-gray.
 bool isDark(const QImage &grayscale);

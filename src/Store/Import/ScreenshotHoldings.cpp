@@ -570,9 +570,16 @@ double glyphWidths(const QString &text)
 // Which rows' unsigned changes stand in a box wider than their text by a
 // minus's width, beside the others of a column where no minus was read: the
 // recogniser saw the minus as ink but did not read it.
-QList<bool> droppedSigns(const QList<Reading> &readings, const TableLayout &layout)
+struct DroppedSigns {
+    QList<bool> rows; // each row's change: a sign seen as ink, not read
+    double digit = 0;  // a digit's width on the page, where its figures tell
+};
+
+DroppedSigns droppedSigns(const QList<Reading> &readings, const TableLayout &layout)
 {
-    QList<bool> dropped(readings.size(), false);
+    DroppedSigns found;
+    QList<bool> &dropped = found.rows;
+    dropped.fill(false, readings.size());
     // Rows by column: the header's cell, else the change's own place across the page.
     QList<QList<qsizetype>> columns;
     QList<std::pair<double, double>> spans;
@@ -608,9 +615,10 @@ QList<bool> droppedSigns(const QList<Reading> &readings, const TableLayout &layo
                 if (token.kind == TokenKind::Figure && token.alone && !token.sign && token.right > token.left)
                     digits.append((token.right - token.left) / glyphWidths(token.text));
     if (digits.size() < 3)
-        return dropped;
+        return found;
     std::sort(digits.begin(), digits.end());
     const double digit = digits.at(digits.size() / 2);
+    found.digit = digit;
     for (const QList<qsizetype> &rows : std::as_const(columns)) {
         // A column where the recogniser read minus signs drops none.
         const bool minuses = std::any_of(rows.begin(), rows.end(), [&](qsizetype k) {
@@ -624,7 +632,72 @@ QList<bool> droppedSigns(const QList<Reading> &readings, const TableLayout &layo
             dropped[k] = !token.sign && token.number != 0 && spare > 0.44 * digit;
         }
     }
-    return dropped;
+    return found;
+}
+
+// How straight a line the points make, and which way: their correlation (−1…1).
+double straightness(const QList<std::pair<double, double>> &points)
+{
+    if (points.size() < 2)
+        return 0;
+    double mx = 0;
+    double my = 0;
+    for (const auto &[x, y] : points) {
+        mx += x;
+        my += y;
+    }
+    mx /= double(points.size());
+    my /= double(points.size());
+    double sxy = 0;
+    double sxx = 0;
+    double syy = 0;
+    for (const auto &[x, y] : points) {
+        sxy += (x - mx) * (y - my);
+        sxx += (x - mx) * (x - mx);
+        syy += (y - my) * (y - my);
+    }
+    return sxx > 0 && syy > 0 ? sxy / std::sqrt(sxx * syy) : 0;
+}
+
+// Which way an arrow the recogniser saw as ink but did not read points
+// (true: down, a fall): the glyph at one end of the change's box is a
+// triangle, its left and right edges straight lines running apart down the
+// rows (▲ △) or together (▼ ▽), as no digit's, percent sign's or minus's
+// are. None where the box has no room for one, or neither end holds one.
+std::optional<bool> droppedArrowFalls(const TableLayout &layout, const TableRow &row, const Cell &change, double digit,
+                                      const PageContext &context)
+{
+    const Token &token = change.token;
+    if (!context.endGlyph || !(digit > 0) || !token.alone || token.kind != TokenKind::Percent)
+        return std::nullopt;
+    const double spare = (token.right - token.left) - digit * glyphWidths(token.text);
+    if (spare < 0.6 * digit)
+        return std::nullopt;
+    const QRectF box = layout.lines.at(row.lines.at(change.place)).fragments.at(token.run).box;
+    // +1 a triangle pointing up, -1 down, 0 none.
+    const auto triangle = [&](bool fromLeft) {
+        QList<std::pair<double, double>> lefts;
+        QList<std::pair<double, double>> rights;
+        const QList<std::optional<std::pair<float, float>>> rows = context.endGlyph(box, fromLeft);
+        for (qsizetype y = 0; y < rows.size(); ++y) {
+            if (!rows.at(y))
+                continue;
+            lefts.append({double(y), rows.at(y)->first});
+            rights.append({double(y), rows.at(y)->second});
+        }
+        constexpr qsizetype enoughRows = 6;
+        if (lefts.size() < enoughRows)
+            return 0;
+        const double left = straightness(lefts);
+        const double right = straightness(rights);
+        constexpr double straight = 0.9;
+        return left < -straight && right > straight ? 1 : left > straight && right < -straight ? -1 : 0;
+    };
+    const int before = triangle(true);
+    const int after = triangle(false);
+    if ((before == 0) == (after == 0))
+        return std::nullopt;
+    return before + after < 0;
 }
 
 // A value as the page prints it: its figure times its unit, at the
@@ -817,7 +890,8 @@ Table readHoldings(const TableLayout &layout, const PageContext &context)
 
     // A change whose box is wider than its text by about a minus: a sign the
     // recogniser dropped ("10.00%" read from "-10.00%" in small serif text).
-    const QList<bool> signDropped = droppedSigns(readings, layout);
+    const DroppedSigns dropped = droppedSigns(readings, layout);
+    const QList<bool> &signDropped = dropped.rows;
 
     // What the page's rows have in common: a page that prints the plus of a
     // rise drops no sign by design, and values are printed as money.
@@ -877,10 +951,15 @@ Table readHoldings(const TableLayout &layout, const PageContext &context)
         }
         seen.insert(row.name);
         becomes(FragmentRole::Unread);
-        if ((signsRises && reading.change->number() != 0 && !reading.change->token.sign && !reading.change->percentColumn)
-            || signDropped.at(k)) {
-            unread(row.lines.first(), unreadRow(row.name, row.code, cells, reading, UnreadCause::unsureSign));
-            continue;
+        Cell change = *reading.change;
+        if ((signsRises && change.number() != 0 && !change.token.sign && !change.percentColumn) || signDropped.at(k)) {
+            // An arrow the recogniser dropped still shows in the ink; a minus does not say which way.
+            const std::optional<bool> falls = droppedArrowFalls(layout, row, change, dropped.digit, context);
+            if (!falls) {
+                unread(row.lines.first(), unreadRow(row.name, row.code, cells, reading, UnreadCause::unsureSign));
+                continue;
+            }
+            change.token.number = *falls ? -std::abs(change.token.number) : std::abs(change.token.number);
         }
         if (moneyValues >= 2 && !reading.value->token.looksLikeMoney()) {
             unread(row.lines.first(), unreadRow(QString(), row.code, cells, reading, UnreadCause::unsure));
@@ -890,7 +969,7 @@ Table readHoldings(const TableLayout &layout, const PageContext &context)
         Position position;
         position.name = row.name;
         position.value = reading.ownValue ? *reading.ownValue : asPrinted(*reading.value);
-        position.change = reading.change->number();
+        position.change = change.number();
         if (!row.code.isEmpty())
             position.symbol = row.code;
         table.positions.append(std::move(position));

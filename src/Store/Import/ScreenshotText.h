@@ -7,6 +7,10 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
+#include <optional>
+#include <utility>
+
 // What a recogniser read from a screenshot, as the table reading takes it:
 // runs of text with their boxes, and the visual lines they form.
 namespace PositionScreenshotOCR {
@@ -64,6 +68,11 @@ struct PageContext {
     // The picture's ink, one entry a pixel row from the top: the share of
     // the row's pixels that stand out from its ground. Empty: not measured.
     QList<float> ink;
+    // The glyph at one end of a box (measured as the boxes are), the first
+    // run of inked columns from its left or right end: for each pixel row
+    // from the top, where its ink starts and ends across the box (0…1), or
+    // none in a row it has no ink in. None: the picture is not at hand.
+    std::function<QList<std::optional<std::pair<float, float>>>(const QRectF &box, bool fromLeft)> endGlyph;
 };
 
 } // namespace PositionScreenshotOCR
