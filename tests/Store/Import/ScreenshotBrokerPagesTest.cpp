@@ -165,6 +165,42 @@ TEST(ScreenshotBrokerPages, aSignTheRecogniserDroppedIsNeverImported)
                   {u"煌上煌"_s, u"通化东宝"_s}}});
 }
 
+// A Hong Kong app's changes signed by arrows before them, which the recogniser
+// read as ink but dropped: the glyph at the box's start tells their way.
+TEST(ScreenshotBrokerPages, anArrowTheRecogniserDroppedIsReadFromItsInk)
+{
+    Page page({1170, 2532});
+    page.line(400, 32, {{u"名稱"_s, 40}, {u"市值"_s, 480}, {u"今日漲跌"_s, 900}});
+    const QList<std::pair<QString, QString>> rows{
+        {u"天福"_s, u"0.81%"_s}, {u"維珍妮"_s, u"2.45%"_s}, {u"網龍"_s, u"4.08%"_s}, {u"九興控股"_s, u"1.20%"_s}, {u"周黑鴨"_s, u"0.00%"_s}};
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        page.line(500 + 100 * i, 46, {{rows.at(i).first, 40}, {u"HK$12,345.00"_s, 400}, {rows.at(i).second, 900, i < 4 ? 40.0 : 0.0}});
+    // What the picture shows at each box's start, by its row: ▼ ▼ △, then a minus's bar; digits at its end.
+    PageContext context;
+    context.endGlyph = [](const QRectF &box, bool fromLeft) {
+        const int row = int(std::lround((1 - box.center().y()) * 2532 - 500)) / 100;
+        QList<std::optional<std::pair<float, float>>> edges(20);
+        for (int y = 2; y < 18; ++y) {
+            const float half = 0.1f * float(y - 2) / 15; // a triangle's half width, growing down the rows
+            if (!fromLeft)
+                edges[y] = std::pair(0.9f, 0.95f + 0.02f * float(y % 3));
+            else if (row < 2)
+                edges[y] = std::pair(0.05f + half, 0.25f - half);
+            else if (row == 2)
+                edges[y] = std::pair(0.15f - half, 0.15f + half);
+            else if (row == 3 && (y == 9 || y == 10))
+                edges[y] = std::pair(0.05f, 0.2f);
+        }
+        return edges;
+    };
+    expectTables({
+        {"read from the ink", page.fragments(),
+         {u"天福 12345 -0.81"_s, u"維珍妮 12345 -2.45"_s, u"網龍 12345 4.08"_s, u"周黑鴨 12345 0"_s}, {u"九興控股"_s}, context},
+        {"without the picture, named", page.fragments(), {u"周黑鴨 12345 0"_s},
+         {u"天福"_s, u"維珍妮"_s, u"網龍"_s, u"九興控股"_s}},
+    });
+}
+
 TEST(ScreenshotBrokerPages, aFigureSplitAtItsPointIsJoinedOrNamed)
 {
     Page page({1440, 900});
