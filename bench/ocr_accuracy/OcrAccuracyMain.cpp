@@ -158,15 +158,19 @@ PageResult readPage(TextRecognitionEngine &engine, const Page &page)
     }
     const PositionScreenshotOCR::Table table = PositionScreenshotOCR::table(text.fragments, context);
     result.seconds = threadSeconds() - start;
-    for (const PositionScreenshotOCR::Fragment &fragment : PositionScreenshotOCR::unaccounted(table)) {
-        ++result.unaccounted;
-        result.misses.append(u"   unaccounted: "_s + fragment.text);
-    }
     for (const PositionScreenshotOCR::VisualLine &line : PositionScreenshotOCR::makeLines(text.fragments))
         result.lines.append(line.text());
     OcrAccuracy::PageCount &count = result;
     count = OcrAccuracy::countPage(page.rows, table.positions, PositionScreenshotOCR::labels(table.unreadRows), page.labels,
                                    page.others);
+    const PositionScreenshotOCR::ListContinues &continues = table.listContinues;
+    if (continues.any())
+        result.misses.append(u"   the list goes on"_s + (continues.above ? u" above"_s : QString())
+                             + (continues.below ? u" below"_s : QString()) + (continues.counted ? u" by its count"_s : QString()));
+    for (const PositionScreenshotOCR::Fragment &fragment : PositionScreenshotOCR::unaccounted(table)) {
+        ++result.unaccounted;
+        result.misses.append(u"   unaccounted: "_s + fragment.text);
+    }
     if (text.error)
         result.misses.prepend(u"error: "_s + *text.error);
     return result;

@@ -263,7 +263,18 @@ QList<Header> findHeaders(const QList<QList<Token>> &lines)
         }
         if (!figures && names && data) {
             dropCellsLeftOfNames(header);
+            // Two lists side by side, their headers on one line: a name column after figure columns starts the second.
+            Header beside{i, {}};
+            for (qsizetype c = 1; c < header.cells.size(); ++c) {
+                if (header.cells.at(c).namesHolding() && !header.cells.at(c - 1).namesHolding()) {
+                    beside.cells = header.cells.mid(c);
+                    header.cells.resize(c);
+                    break;
+                }
+            }
             headers.append(std::move(header));
+            if (!beside.cells.isEmpty())
+                headers.append(std::move(beside));
         }
     }
     return headers;

@@ -100,14 +100,24 @@ void classify(TableLine &line)
 }
 
 // A line naming several securities across the page, their figures beside
-// or under them: an index strip, a grid of cards, another list's row.
-bool namesSeveral(const TableLine &line)
+// or under them: an index strip, a grid of cards, another list's row. Under
+// a header one name in a column of figures is one too many (a column of
+// words, a market's or a currency's, holds words).
+bool namesSeveral(const TableLine &line, const Header *header)
 {
     int names = 0;
-    for (const Token &token : line.tokens)
-        if (token.kind == TokenKind::Word && isSecurityName(cleanSecurityName(token.text)))
-            ++names;
-    return line.kind == LineKind::Name && names >= 2;
+    for (const Token &token : line.tokens) {
+        if (token.kind != TokenKind::Word || !isSecurityName(cleanSecurityName(token.text)))
+            continue;
+        if (header) {
+            const std::optional<qsizetype> cell = header->cellAt(token.left, token.right);
+            const Column column = cell ? header->cells.at(*cell).upper.column : Column::None;
+            if (column == Column::None || column == Column::Other || column == Column::Name || column == Column::Code)
+                continue;
+        }
+        ++names;
+    }
+    return line.kind == LineKind::Name && names >= (header ? 1 : 2);
 }
 
 // How far below line a line b starts (normalised; negative when they overlap).
@@ -291,7 +301,7 @@ TableLayout readLines(const QList<VisualLine> &visualLines, const QList<QList<To
             line.tokens = kept.mid(cell);
         }
         classify(line);
-        if (otherList || namesSeveral(line))
+        if (otherList || namesSeveral(line, header))
             line.kind = LineKind::OtherList;
         layout.lines.append(std::move(line));
     }

@@ -103,6 +103,13 @@ TEST(ScreenshotHeader, theHoldingsHeaderIsTheOneThatNamesHoldingsColumns)
     ASSERT_TRUE(header);
     EXPECT_EQ(header->line, 1);
     EXPECT_GT(headers.at(0).left(), header->right());
+    // Side by side on one line, the second name column starts the other list's header.
+    const QList<Header> oneLine = findHeaders(lines({{{u"名称/代码"_s, 0.06}, {u"市值/数量"_s, 0.3}, {u"盈亏/盈亏%"_s, 0.45},
+                                                       {u"名称/代码"_s, 0.66}, {u"最新价"_s, 0.85}}}));
+    ASSERT_EQ(oneLine.size(), 2);
+    EXPECT_TRUE(oneLine.at(0).namesHoldings());
+    EXPECT_FALSE(oneLine.at(1).namesHoldings());
+    EXPECT_EQ(oneLine.at(1).cells.size(), 2);
 }
 
 TEST(ScreenshotHeader, aCellReadApartAtItsSlashIsOneCell)
