@@ -185,10 +185,8 @@ namespace {
 // The tags of one character, and those of more that name a trading link.
 constexpr QStringView kTagCharacters = u"沪滬深港美北科创創融通转轉";
 constexpr QStringView kLinkTags = u"港股通|沪股通|滬股通|深股通";
-// What the recogniser reads a pill's or box's edge as, as a class's characters.
-constexpr QStringView kBoxEdges = uR"(\[\]【】()（）|｜「」)";
-
-QString edgesOf(QStringView quantifier) { return u'[' + kBoxEdges.toString() + u']' + quantifier.toString(); }
+// What the recogniser reads a pill's or box's edge as: any punctuation or symbol ("[", "|", "；").
+QString edgesOf(QStringView quantifier) { return uR"([\p{P}\p{S}])"_s + quantifier.toString(); }
 
 // A tag of one character, or a link's, as a pattern.
 QString anyTag() { return u"(?:"_s + kLinkTags.toString() + u"|["_s + kTagCharacters.toString() + u"])"_s; }
