@@ -981,7 +981,7 @@ Table readHoldings(const TableLayout &layout, const PageContext &context)
             const TableLine &line = layout.lines.at(index);
             for (const Token &token : line.nameCell)
                 if (token.kind == TokenKind::Code && code.isEmpty())
-                    code = token.text;
+                    code = token.text.section(u'.', 0, 0);
             for (const Token &token : line.nameCell + line.tokens)
                 cells.append(Cell{token});
             mark(index, FragmentRole::Unread);

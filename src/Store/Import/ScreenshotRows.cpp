@@ -522,9 +522,10 @@ TableLayout readLines(const QList<VisualLine> &visualLines, const QList<QList<To
                 row.name = named(lines.at(i));
         // Its code: digits in its name cells, else a ticker on a line of its own, in a column of
         // codes, or standing apart beside its name.
+        // Digits as printed, without a market after them ("688475.SH"): the digits tell it.
         for (const Token &token : std::as_const(nameCells))
             if (token.kind == TokenKind::Code && row.code.isEmpty())
-                row.code = token.text;
+                row.code = token.text.section(u'.', 0, 0);
         for (const qsizetype i : std::as_const(row.lines)) {
             const TableLine &line = lines.at(i);
             if (!row.code.isEmpty())

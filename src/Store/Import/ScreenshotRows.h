@@ -58,7 +58,8 @@ struct TableLine {
 
 struct TableRow {
     QString name;          // empty when the row shows none (cut off above it)
-    QString code;          // the code or ticker it shows, as printed ("600519", "00700", "AAPL"); empty: none
+    QString code;          // the code or ticker it shows, as printed ("600519", "00700", "AAPL"; a market after the
+                           // digits, ".SH", left off); empty: none
     QList<qsizetype> lines; // indices into TableLayout::lines, top to bottom
     qsizetype head = 0;    // which of them holds the name
     bool atEdge = false;   // it touches the screenshot's top or bottom edge
