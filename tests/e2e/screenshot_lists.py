@@ -16,8 +16,9 @@ import sys
 import urllib.parse
 
 from positions_editor import editor_window, open_editor
-from tallypup_e2e import (SKIP, FakeServices, Reply, Session, accessibility_or_skip, arguments, check, drag_file,
-                          finish, ini_data, screenshot, tool, wait_for)
+from screenshot_import import drop, labels
+from tallypup_e2e import (SKIP, FakeServices, Reply, Session, accessibility_or_skip, arguments, check, finish, ini_data,
+                          screenshot, tool, wait_for)
 
 HOLDINGS = [{"id": "6F9619FF-8B86-D011-B42D-00C04FC964FF", "name": "国博电子", "value": 5000, "change": 1.0,
              "symbol": "sh688375", "quantity": 100, "costPrice": 44.231}]
@@ -101,10 +102,6 @@ def draw_connect(path):
     draw(path, (1179, 1100), texts, boxes=[(254, 578, 300, 622, "#7048e8")])
 
 
-def labels(a11y, pattern):
-    return a11y.showing(a11y.all("label", pattern))
-
-
 def apply_button(a11y):
     """The review's apply button once its codes are looked up; None when it never shows."""
     return wait_for(lambda: (a11y.showing(a11y.named(re.escape("更新仓位（保留美股）"), "push button")) or [None])[0], 60)
@@ -153,9 +150,7 @@ def main():
             return finish()
 
         # ---- The holdings beside a watchlist ----
-        card = wait_for(lambda: a11y.button(r"(上传|已载入)持仓截图"), 5)
-        x, y, w, h = a11y.extents(card)
-        check(drag_file(drag_tool, split, (x + w // 2, y + h // 2)) == "copied", "the card takes the split view")
+        check(drop(a11y, drag_tool, split), "the card takes the split view")
         check(apply_button(a11y) is not None, "the split view's review offers to apply")
         others = [name for name, _, _, _ in WATCHLIST] + [name for name, _, _ in INDICES]
         named = [label for label in a11y.showing_names("label") if any(other in label for other in others)]
@@ -170,9 +165,7 @@ def main():
                   f"the four holdings are stored with their values, and nothing else: {stored(session)}")
 
         # ---- A Hong Kong row priced in HK$, valued in yuan ----
-        card = wait_for(lambda: a11y.button(r"(上传|已载入)持仓截图"), 5)
-        x, y, w, h = a11y.extents(card)
-        check(drag_file(drag_tool, connect, (x + w // 2, y + h // 2)) == "copied", "the card takes the 港股通 page")
+        check(drop(a11y, drag_tool, connect), "the card takes the 港股通 page")
         check(apply_button(a11y) is not None, "the 港股通 page's review offers to apply")
         check(not labels(a11y, r".*没能读全.*"), f"every row is read: {a11y.showing_names('label')}")
         window = editor_window()
