@@ -239,13 +239,16 @@ QList<Header> findHeaders(const QList<QList<Token>> &lines)
 {
     QList<Header> headers;
     for (qsizetype i = 0; i < lines.size(); ++i) {
+        // A line of money or percentages is no header: no need to read its words.
+        const QList<Token> &tokens = lines.at(i);
+        if (std::any_of(tokens.begin(), tokens.end(), [](const Token &token) {
+                return token.kind == TokenKind::Percent || token.kind == TokenKind::Unreadable || token.looksLikeMoney();
+            }))
+            continue;
         Header header{i, {}};
-        bool figures = false;
         bool names = false;
         bool data = false;
-        for (const Token &token : joinedAtSlashes(lines.at(i))) {
-            if (token.kind == TokenKind::Percent || token.kind == TokenKind::Unreadable || token.looksLikeMoney())
-                figures = true;
+        for (const Token &token : joinedAtSlashes(tokens)) {
             if (token.kind != TokenKind::Word)
                 continue;
             static const QRegularExpression slashes(uR"([/／|｜])"_s);
@@ -261,7 +264,7 @@ QList<Header> findHeaders(const QList<QList<Token>> &lines)
                 data = data || isFigureColumn(part.column);
             header.cells.append(std::move(cell));
         }
-        if (!figures && names && data) {
+        if (names && data) {
             dropCellsLeftOfNames(header);
             // Two lists side by side, their headers on one line: a name column after figure columns starts the second.
             Header beside{i, {}};

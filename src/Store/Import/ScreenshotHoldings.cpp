@@ -820,6 +820,8 @@ bool countedBeyond(const TableLayout &layout)
         if (i >= firstRowLine && i <= lastRowLine)
             continue;
         for (const Fragment &fragment : layout.lines.at(i).fragments) {
+            if (!std::any_of(fragment.text.begin(), fragment.text.end(), [](QChar c) { return c.isDigit(); }))
+                continue;
             const QRegularExpressionMatch match = count.match(fragment.text);
             if (!match.hasMatch())
                 continue;

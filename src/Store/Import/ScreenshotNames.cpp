@@ -3,6 +3,7 @@
 #include "Foundation/UnicodeText.h"
 #include "Store/Import/ScreenshotTokens.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -62,22 +63,35 @@ const QRegularExpression &fundSuffix()
     return pattern;
 }
 
-// Whether text[0, n) is a run of the words.
-template <typename Words>
-bool madeOf(QStringView text, const Words &words)
+// The label words by their first character, longest first.
+const QHash<QChar, QList<QStringView>> &labelWordsByFirst()
+{
+    static const QHash<QChar, QList<QStringView>> index = [] {
+        QHash<QChar, QList<QStringView>> words;
+        for (const char16_t *word : kLabelWords)
+            words[QStringView(word).front()].append(QStringView(word));
+        return words;
+    }();
+    return index;
+}
+
+// Whether the text is a run of the apps' own words.
+bool madeOfLabelWords(QStringView text)
 {
     if (text.isEmpty())
         return false;
     QList<bool> reachable(text.size() + 1, false);
     reachable[0] = true;
+    const QHash<QChar, QList<QStringView>> &index = labelWordsByFirst();
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (!reachable.at(i))
             continue;
-        for (const char16_t *word : words) {
-            const QStringView w(word);
-            if (text.mid(i).startsWith(w))
-                reachable[i + w.size()] = true;
-        }
+        const auto words = index.constFind(text.at(i));
+        if (words == index.cend())
+            continue;
+        for (const QStringView word : *words)
+            if (text.mid(i).startsWith(word))
+                reachable[i + word.size()] = true;
     }
     return reachable.last();
 }
@@ -149,17 +163,15 @@ bool isLabel(QStringView cell)
                                [&](const char16_t *label) { return word == QStringView(label); });
         }))
         return true;
-    return madeOf(QStringView(labelCore(cell)), kLabelWords);
+    return madeOfLabelWords(QStringView(labelCore(cell)));
 }
 
 bool isTotal(QStringView cell)
 {
-    if (!isLabel(cell))
-        return false;
     const QString core = labelCore(cell);
-    const QString lower = cell.toString().toLower();
-    return std::any_of(kTotalWords.begin(), kTotalWords.end(), [&](const char16_t *word) { return core.contains(QStringView(word)); })
-        || lower.contains(u"total"_s);
+    const bool totals = std::any_of(kTotalWords.begin(), kTotalWords.end(), [&](const char16_t *word) { return core.contains(QStringView(word)); })
+        || cell.contains(u"total"_s, Qt::CaseInsensitive);
+    return totals && isLabel(cell);
 }
 
 bool isBadge(QStringView word)
@@ -229,6 +241,9 @@ const QRegularExpression &watermarkPiece()
 
 bool isNameTag(QStringView word)
 {
+    // No tag runs longer than a badge, a box's edges and a link's three characters.
+    if (word.size() > 8)
+        return false;
     static const QRegularExpression tag(u"^(?i:SH|SZ|HK|US|BJ)?"_s + anyTag() + u"?$"_s);
     const QString bare = word.toString().remove(boxEdges());
     return !bare.isEmpty() && tag.match(bare).hasMatch();
@@ -258,14 +273,8 @@ QString gluedTag(QStringView name, bool front)
     return kTagCharacters.contains(c) ? QString(c) : QString();
 }
 
-int shownTagSide(const QString &nameCell)
+int shownTagSide(const QStringList &words)
 {
-    QStringList words;
-    for (const Token &token : tokensOf(nameCell)) {
-        if (token.kind != TokenKind::Word)
-            break;
-        words.append(token.text);
-    }
     const auto name = std::find_if(words.begin(), words.end(), [](const QString &word) {
         return !isNameTag(word) && !trimmedOfPunctuation(word).isEmpty();
     });
@@ -281,16 +290,21 @@ bool isSectionLabel(QStringView cell)
 {
     static constexpr std::array sections{u"沪深", u"滬深", u"沪市", u"深市", u"港股", u"美股", u"A股", u"B股", u"科创板",
                                          u"创业板", u"北交所", u"场内", u"场外"};
-    return isLabel(cell)
-        && std::any_of(sections.begin(), sections.end(), [&](const char16_t *word) { return cell.contains(QStringView(word)); });
+    return std::any_of(sections.begin(), sections.end(), [&](const char16_t *word) { return cell.contains(QStringView(word)); })
+        && isLabel(cell);
 }
 
 QString cleanSecurityName(const QString &nameCell, const NameContext &context)
 {
+    return cleanSecurityName(tokensOf(nameCell), context);
+}
+
+QString cleanSecurityName(const QList<Token> &nameCell, const NameContext &context)
+{
     // The words before the cell's first figure, past a code it starts with.
     QStringList words;
     bool digitCode = context.digitCode;
-    for (const Token &token : tokensOf(nameCell)) {
+    for (const Token &token : nameCell) {
         if (token.kind == TokenKind::Code) {
             digitCode = true;
             if (words.isEmpty() || std::all_of(words.begin(), words.end(), [](const QString &w) { return isBadge(w); })) {
@@ -306,9 +320,13 @@ QString cleanSecurityName(const QString &nameCell, const NameContext &context)
     const auto isNoise = [](const QString &word) { return trimmedOfPunctuation(word).isEmpty(); };
     // A Latin letter and digits standing apart ("K3") is a watermark's piece too.
     static const QRegularExpression pieceApart(uR"(^[A-Za-z]\d+[\d*]*$)"_s);
-    words.removeIf([](const QString &word) { return pieceApart.match(word).hasMatch(); });
+    const auto numbered = [](const QString &word) {
+        return std::any_of(word.begin(), word.end(), [](QChar c) { return c.isDigit() || c == u'*'; });
+    };
+    words.removeIf([&](const QString &word) { return numbered(word) && pieceApart.match(word).hasMatch(); });
     for (QString &word : words)
-        word.remove(watermarkPiece());
+        if (numbered(word))
+            word.remove(watermarkPiece());
     words.removeIf(isNoise);
     // Tags standing apart, and a chevron's "J" after a fund's name.
     const qsizetype before = words.size();
@@ -328,10 +346,14 @@ QString cleanSecurityName(const QString &nameCell, const NameContext &context)
     QString name = words.join(u' ');
     // Tags glued to the name: with a badge or a box's edge, or a link's; a
     // bare one where the page glues them.
-    // One tag a name: a bare one only where none stood apart ("美兰空港 [港").
+    // One tag a name: a bare one only where none stood apart ("美兰空港 [港"). A name that starts and ends
+    // with characters of its own (Han but a tag's, not an edge's) holds no glued one.
     const qsizetype length = name.size();
-    name.remove(gluedTagBefore());
-    name.remove(gluedTagAfter());
+    const auto own = [](QChar c) { return c.script() == QChar::Script_Han && !kTagCharacters.contains(c) && c != u'港'; };
+    if (!name.isEmpty() && !own(name.front()))
+        name.remove(gluedTagBefore());
+    if (!name.isEmpty() && !own(name.back()))
+        name.remove(gluedTagAfter());
     tagged = tagged || name.size() < length;
     if (!tagged && context.tagFront && !gluedTag(name, true).isEmpty())
         name.remove(0, 1);

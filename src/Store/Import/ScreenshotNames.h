@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Store/Import/ScreenshotTokens.h"
+
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -43,9 +46,10 @@ QString tagMarket(QStringView tag);
 // would be no name.
 QString gluedTag(QStringView name, bool front);
 
-// Which side of its name a name cell shows a market tag on, standing apart
-// or inside a box's edge or after a badge: -1 before it, 1 after it, 0 none.
-int shownTagSide(const QString &nameCell);
+// Which side of its name the words of a name cell show a market tag on,
+// standing apart or inside a box's edge or after a badge: -1 before it, 1
+// after it, 0 none.
+int shownTagSide(const QStringList &words);
 
 // A label that heads or closes a section of the list by market or kind
 // ("沪深 10只", "港股市值 HK$…", "美股"): it belongs to no holding.
@@ -69,6 +73,8 @@ struct NameContext {
 // unless the row shows a code of digits, one before it ("AXP 美国运通") on a
 // page that sets tickers apart.
 QString cleanSecurityName(const QString &nameCell, const NameContext &context = {});
+// The same of a name cell's tokens.
+QString cleanSecurityName(const QList<Token> &nameCell, const NameContext &context = {});
 
 // At least two characters, a Han character or a Latin letter, no code or
 // badge alone, no label, no sentence (a comma or a question mark inside).

@@ -89,7 +89,7 @@ void classify(TableLine &line)
         line.kind = LineKind::Ticker;
         line.name = words.first().text;
     } else {
-        line.name = cleanSecurityName(joinedTexts(line.nameCell));
+        line.name = cleanSecurityName(line.nameCell);
         line.kind = isSecurityName(line.name) ? LineKind::Name : LineKind::Empty;
         // Text in the name cell that names nothing, beside a change: a row whose name was misread.
         if (line.kind == LineKind::Empty && hasPercent(line.tokens)) {
@@ -106,8 +106,10 @@ void classify(TableLine &line)
 bool namesSeveral(const TableLine &line, const Header *header)
 {
     int names = 0;
+    if (line.kind != LineKind::Name)
+        return false;
     for (const Token &token : line.tokens) {
-        if (token.kind != TokenKind::Word || !isSecurityName(cleanSecurityName(token.text)))
+        if (token.kind != TokenKind::Word)
             continue;
         if (header) {
             const std::optional<qsizetype> cell = header->cellAt(token.left, token.right);
@@ -115,9 +117,10 @@ bool namesSeveral(const TableLine &line, const Header *header)
             if (column == Column::None || column == Column::Other || column == Column::Name || column == Column::Code)
                 continue;
         }
-        ++names;
+        if (isSecurityName(cleanSecurityName(token.text)))
+            ++names;
     }
-    return line.kind == LineKind::Name && names >= (header ? 1 : 2);
+    return names >= (header ? 1 : 2);
 }
 
 // How far below line a line b starts (normalised; negative when they overlap).
@@ -148,23 +151,24 @@ std::optional<Panes> sideBySide(const QList<Header> &headers)
 }
 
 // The market a row's code or figures say, for a tag glued to its name:
-// "sh"/"sz"/"bj" by a code's range, "hk", "us"; empty when it shows none.
-QString rowMarket(const QList<Token> &cells)
+// "sh"/"sz"/"bj" by a code's range, "hk", "us", "cn" for the mainland's
+// where it shows neither; empty for a code of no market.
+QString rowMarket(const QList<TableLine> &lines, const TableRow &row)
 {
-    for (const Token &token : cells) {
-        if (token.kind == TokenKind::Code) {
-            const QString digits = QString(token.text).remove(QRegularExpression(u"\\D"_s));
-            return Positions::exchangePrefix(digits).value_or(QString());
+    for (const qsizetype i : row.lines)
+        for (const Token &token : lines.at(i).nameCell) {
+            if (token.kind == TokenKind::Code)
+                return Positions::exchangePrefix(token.text.section(u'.', 0, 0)).value_or(QString());
+            if (token.kind == TokenKind::Word && token.text.size() >= 2 && isTicker(token.text))
+                return u"us"_s;
         }
-        if (token.kind == TokenKind::Word && token.text.size() >= 2 && isTicker(token.text))
-            return u"us"_s;
-    }
-    for (const Token &token : cells) {
-        if (token.currency == u"HKD")
-            return u"hk"_s;
-        if (token.currency == u"USD")
-            return u"us"_s;
-    }
+    for (const qsizetype i : row.lines)
+        for (const Token &token : lines.at(i).tokens) {
+            if (token.currency == u"HKD")
+                return u"hk"_s;
+            if (token.currency == u"USD")
+                return u"us"_s;
+        }
     return u"cn"_s;
 }
 
@@ -183,20 +187,35 @@ bool tagFits(const QString &tag, const QString &market)
 
 namespace {
 
-TableLayout readLines(const QList<VisualLine> &visualLines, const QList<QList<Token>> &tokens, const QList<Header> &headers);
+// Each line's fragments left to right, and their tokens.
+struct Sorted {
+    QList<QList<Fragment>> fragments;
+    QList<QList<Token>> tokens;
+};
+
+Sorted sorted(const QList<VisualLine> &visualLines)
+{
+    Sorted lines;
+    lines.fragments.reserve(visualLines.size());
+    lines.tokens.reserve(visualLines.size());
+    for (const VisualLine &line : visualLines) {
+        lines.fragments.append(line.leftToRight());
+        lines.tokens.append(tokensOf(lines.fragments.last()));
+    }
+    return lines;
+}
+
+TableLayout readLines(const QList<VisualLine> &visualLines, const Sorted &sorted, const QList<Header> &headers);
 
 } // namespace
 
 TableLayout tableLayout(const QList<VisualLine> &visualLines)
 {
-    QList<QList<Token>> tokens;
-    tokens.reserve(visualLines.size());
-    for (const VisualLine &line : visualLines)
-        tokens.append(tokensOf(line));
-    const QList<Header> headers = findHeaders(tokens);
+    const Sorted all = sorted(visualLines);
+    const QList<Header> headers = findHeaders(all.tokens);
     const std::optional<Panes> panes = sideBySide(headers);
     if (!panes)
-        return readLines(visualLines, tokens, headers);
+        return readLines(visualLines, all, headers);
     // Two lists side by side: the holdings' pane read alone.
     QList<Fragment> kept;
     QList<Fragment> beside;
@@ -207,18 +226,17 @@ TableLayout tableLayout(const QList<VisualLine> &visualLines)
             (other ? beside : kept).append(fragment);
         }
     const QList<VisualLine> lines = makeLines(kept);
-    tokens.clear();
-    for (const VisualLine &line : lines)
-        tokens.append(tokensOf(line));
-    TableLayout layout = readLines(lines, tokens, findHeaders(tokens));
+    const Sorted pane = sorted(lines);
+    TableLayout layout = readLines(lines, pane, findHeaders(pane.tokens));
     layout.besideTable = std::move(beside);
     return layout;
 }
 
 namespace {
 
-TableLayout readLines(const QList<VisualLine> &visualLines, const QList<QList<Token>> &tokens, const QList<Header> &headers)
+TableLayout readLines(const QList<VisualLine> &visualLines, const Sorted &sorted, const QList<Header> &headers)
 {
+    const QList<QList<Token>> &tokens = sorted.tokens;
     TableLayout layout;
     // The holdings header; failing one, a header of no order list's, whose columns may still say which figure is which.
     auto holdings = std::find_if(headers.begin(), headers.end(), [](const Header &h) { return h.namesHoldings(); });
@@ -255,7 +273,7 @@ TableLayout readLines(const QList<VisualLine> &visualLines, const QList<QList<To
         line.top = visual.top();
         line.bottom = visual.bottom();
         line.textHeight = visual.textHeight();
-        line.fragments = visual.leftToRight();
+        line.fragments = sorted.fragments.at(i);
         line.roles = QList<FragmentRole>(line.fragments.size(), FragmentRole::Unaccounted);
         const auto all = [&](FragmentRole role) { line.roles.fill(role); };
         if (i < first) {
@@ -461,68 +479,47 @@ TableLayout readLines(const QList<VisualLine> &visualLines, const QList<QList<To
             for (const Token &token : lines.at(i).tokens)
                 tickersApart = tickersApart || token.currency == u"USD";
     }
-    QList<QList<Token>> rowCells;
-    QList<QString> markets;
+    // Each row's name as its cell gives it, the side a tag stood apart on, and the glued tags that fit its market.
+    struct Naming {
+        QString name;
+        int side = 0;
+        bool front = false;
+        bool back = false;
+    };
+    QList<Naming> namings;
     bool tagsBefore = false;
     bool tagsAfter = false;
     int gluedRows = 0;
     int namedRows = 0;
-    for (const TableRow &row : std::as_const(layout.rows)) {
-        QList<Token> cells;
-        for (const qsizetype i : row.lines)
-            cells += lines.at(i).nameCell + lines.at(i).tokens;
-        rowCells.append(cells);
-        markets.append(rowMarket(cells));
-        const TableLine &head = lines.at(row.lines.at(row.head));
-        if (head.kind != LineKind::Name)
-            continue;
-        ++namedRows;
-        const int side = shownTagSide(joinedTexts(head.nameCell));
-        tagsBefore = tagsBefore || side < 0;
-        tagsAfter = tagsAfter || side > 0;
-        const QString name = cleanSecurityName(joinedTexts(head.nameCell));
-        if ((tagFits(gluedTag(name, true), markets.last()) && !gluedTag(name, true).isEmpty())
-            || (tagFits(gluedTag(name, false), markets.last()) && !gluedTag(name, false).isEmpty()))
-            ++gluedRows;
-    }
-    const bool gluedPage = gluedRows >= 3 && gluedRows * 5 >= namedRows * 3;
-
-    // The rows' edges, and their names now that their codes and tags are known.
-    for (qsizetype k = 0; k < layout.rows.size(); ++k) {
-        TableRow &row = layout.rows[k];
-        const TableLine &top = lines.at(row.lines.first());
-        const TableLine &bottom = lines.at(row.lines.last());
-        row.atEdge = top.top > 1 - top.textHeight || bottom.bottom < bottom.textHeight;
+    for (TableRow &row : layout.rows) {
         QList<Token> nameCells;
         for (const qsizetype i : std::as_const(row.lines))
             nameCells += lines.at(i).nameCell;
         const TableLine &head = lines.at(row.lines.at(row.head));
-        const auto named = [&](const TableLine &line) {
-            NameContext context{hasDigitCode(nameCells), tickersApart};
-            const QString plain = cleanSecurityName(joinedTexts(line.nameCell), context);
-            const QString front = gluedTag(plain, true);
-            const QString back = gluedTag(plain, false);
-            const bool frontFits = !front.isEmpty() && tagFits(front, markets.at(k));
-            const bool backFits = !back.isEmpty() && tagFits(back, markets.at(k));
-            if (tagsBefore || tagsAfter) {
-                context.tagFront = tagsBefore && frontFits;
-                context.tagBack = tagsAfter && backFits && !context.tagFront;
-            } else if (gluedPage) {
-                // One tag a name; a market's tag before a trading one.
-                context.tagFront = frontFits && (!backFits || !tagMarket(front).isEmpty());
-                context.tagBack = backFits && !context.tagFront;
-            }
-            return cleanSecurityName(joinedTexts(line.nameCell), context);
-        };
-        if (head.kind == LineKind::Name)
-            row.name = named(head);
         // A ticker over its Chinese name: the row is named as the page names it in Chinese.
+        const TableLine *naming = head.kind == LineKind::Name ? &head : nullptr;
         for (const qsizetype i : std::as_const(row.lines))
-            if (i != row.lines.at(row.head) && lines.at(i).kind == LineKind::Name && head.kind == LineKind::Ticker)
-                row.name = named(lines.at(i));
-        // Its code: digits in its name cells, else a ticker on a line of its own, in a column of
-        // codes, or standing apart beside its name.
-        // Digits as printed, without a market after them ("688475.SH"): the digits tell it.
+            if (!naming && head.kind == LineKind::Ticker && lines.at(i).kind == LineKind::Name)
+                naming = &lines.at(i);
+        Naming named;
+        if (naming) {
+            QStringList words;
+            for (const Token &token : naming->nameCell)
+                if (token.kind == TokenKind::Word)
+                    words.append(token.text);
+            named.name = cleanSecurityName(naming->nameCell, {hasDigitCode(nameCells), tickersApart});
+            named.side = shownTagSide(words);
+            const QString market = rowMarket(lines, row);
+            named.front = tagFits(gluedTag(named.name, true), market) && !gluedTag(named.name, true).isEmpty();
+            named.back = tagFits(gluedTag(named.name, false), market) && !gluedTag(named.name, false).isEmpty();
+            ++namedRows;
+            tagsBefore = tagsBefore || named.side < 0;
+            tagsAfter = tagsAfter || named.side > 0;
+            gluedRows += named.front || named.back ? 1 : 0;
+        }
+        namings.append(named);
+        // Its code: digits in its name cells, as printed without a market after them ("688475.SH"): the digits
+        // tell it; else a ticker on a line of its own, in a column of codes, or standing apart beside its name.
         for (const Token &token : std::as_const(nameCells))
             if (token.kind == TokenKind::Code && row.code.isEmpty())
                 row.code = token.text.section(u'.', 0, 0);
@@ -537,9 +534,38 @@ TableLayout readLines(const QList<VisualLine> &visualLines, const QList<QList<To
             else
                 for (const Token &token : line.nameCell)
                     if (token.kind == TokenKind::Word && token.text.size() >= 2 && isTicker(token.text) && !isBadge(token.text)
-                        && !row.name.contains(token.text) && row.code.isEmpty())
+                        && !named.name.contains(token.text) && row.code.isEmpty())
                         row.code = token.text;
         }
+    }
+    const bool gluedPage = gluedRows >= 3 && gluedRows * 5 >= namedRows * 3;
+
+    // The rows' edges, and their names without a tag the page glues to them: one a name, where none stood apart,
+    // a market's before a trading one.
+    for (qsizetype k = 0; k < layout.rows.size(); ++k) {
+        TableRow &row = layout.rows[k];
+        const TableLine &top = lines.at(row.lines.first());
+        const TableLine &bottom = lines.at(row.lines.last());
+        row.atEdge = top.top > 1 - top.textHeight || bottom.bottom < bottom.textHeight;
+        const Naming &named = namings.at(k);
+        if (named.name.isEmpty() && lines.at(row.lines.at(row.head)).kind != LineKind::Ticker)
+            continue;
+        row.name = named.name.isEmpty() ? row.name : named.name;
+        if (named.side != 0 || named.name.isEmpty())
+            continue;
+        bool front = false;
+        bool back = false;
+        if (tagsBefore || tagsAfter) {
+            front = tagsBefore && named.front;
+            back = tagsAfter && named.back && !front;
+        } else if (gluedPage) {
+            front = named.front && (!named.back || !tagMarket(gluedTag(named.name, true)).isEmpty());
+            back = named.back && !front;
+        }
+        if (front)
+            row.name.remove(0, 1);
+        else if (back)
+            row.name.chop(1);
     }
 
     // Figures of no row under the header or between rows, or at the

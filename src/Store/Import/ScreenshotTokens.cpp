@@ -237,11 +237,13 @@ QList<Token> tokensOf(QStringView original, double left, double right)
     return tokens;
 }
 
-QList<Token> tokensOf(const VisualLine &line)
+QList<Token> tokensOf(const VisualLine &line) { return tokensOf(line.leftToRight()); }
+
+QList<Token> tokensOf(const QList<Fragment> &leftToRight)
 {
     QList<Token> tokens;
     int run = 0;
-    for (const Fragment &fragment : line.leftToRight()) {
+    for (const Fragment &fragment : leftToRight) {
         QList<Token> more = tokensOf(fragment.text, fragment.box.left(), fragment.box.left() + std::max(0.0, fragment.box.width()));
         for (Token &token : more) {
             token.run = run;

@@ -48,6 +48,8 @@ QList<Token> tokensOf(QStringView text, double left = 0, double right = 1);
 
 // The tokens of a line, left to right.
 QList<Token> tokensOf(const VisualLine &line);
+// The same of a line's fragments as VisualLine::leftToRight gives them.
+QList<Token> tokensOf(const QList<Fragment> &leftToRight);
 
 // A number as the apps print it: commas that group thousands dropped (any
 // other comma makes it no number), the minus and dash variants (full-width
