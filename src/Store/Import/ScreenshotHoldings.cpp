@@ -23,7 +23,8 @@ struct Cell {
     bool percentColumn = false;   // its column prints percentages without "%"
     double scale = 1;             // its column's unit
     bool account = false;         // beside a label no holding's column names ("总市值"): not the row's
-    QString columnWord;           // the page's own word for its column ("盈亏%")
+    QString label;                // the label that names it, where one does
+    const HeaderCell *column = nullptr; // the header's cell it stands under, where the header names it
 
     bool isPercent() const
     {
@@ -122,7 +123,7 @@ QList<Cell> cellsOf(const TableLayout &layout, const TableRow &row, bool without
             Cell cell{token, place};
             QString over;
             const std::optional<ColumnName> above = labels ? labelOver(*labels, token, over) : std::nullopt;
-            const auto mean = [&](const ColumnName &name, const QString &word) {
+            const auto mean = [&](const ColumnName &name) {
                 cell.meaning = name.column;
                 // A percentage under a column of profits is that profit in percent ("浮动盈亏" over "-731.00" and "-2.69%").
                 if (token.kind == TokenKind::Percent && name.column == Column::Profit)
@@ -131,18 +132,21 @@ QList<Cell> cellsOf(const TableLayout &layout, const TableRow &row, bool without
                     cell.meaning = Column::DayChange;
                 cell.percentColumn = name.percent;
                 cell.scale = name.scale;
-                cell.columnWord = word;
             };
             if (accountLabel) {
                 cell.account = true;
             } else if (label) {
-                mean(*label, labelWord);
+                mean(*label);
+                cell.label = labelWord;
                 label.reset();
             } else if (above) {
-                mean(*above, over);
+                mean(*above);
+                cell.label = over;
             } else if (header) {
-                if (const std::optional<qsizetype> at = header->cellAt(token.left, token.right))
-                    mean(header->cells.at(*at).at(place), columnWord(header->cells.at(*at), place));
+                if (const std::optional<qsizetype> at = header->cellAt(token.left, token.right)) {
+                    mean(header->cells.at(*at).at(place));
+                    cell.column = &header->cells.at(*at);
+                }
             }
             cells.append(std::move(cell));
         }
@@ -544,7 +548,7 @@ UnreadRow unreadRow(const QString &name, const QString &code, const QList<Cell> 
         row.change = change->number();
         row.changeText = QString(change->token.text).remove(u' ');
         if (change->meaning == Column::DayChange || change->meaning == Column::ProfitPercent)
-            row.changeColumn = change->columnWord;
+            row.changeColumn = change->column ? columnWord(*change->column, change->place) : change->label;
     }
     if (reading.ownValue)
         row.value = reading.ownValue;

@@ -241,8 +241,11 @@ const QRegularExpression &watermarkPiece()
 
 bool isNameTag(QStringView word)
 {
-    // No tag runs longer than a badge, a box's edges and a link's three characters.
-    if (word.size() > 8)
+    // No tag runs longer than a badge, a box's edges and a link's three characters, nor holds another Han character.
+    const bool tagCharacters = std::all_of(word.begin(), word.end(), [](QChar c) {
+        return c.script() != QChar::Script_Han || kTagCharacters.contains(c) || c == u'股';
+    });
+    if (word.size() > 8 || !tagCharacters)
         return false;
     static const QRegularExpression tag(u"^(?i:SH|SZ|HK|US|BJ)?"_s + anyTag() + u"?$"_s);
     const QString bare = word.toString().remove(boxEdges());

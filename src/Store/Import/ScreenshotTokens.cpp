@@ -35,16 +35,23 @@ constexpr QStringView kFallArrows = u"▼▽↓";
 // or an arrow, a code's market after it, a unit, a percent sign, an arrow,
 // "股" or "份" after a count. Its digits are ASCII: a full-width one ("０")
 // is an icon the recogniser read.
-const QRegularExpression &figurePattern()
+QString figurePatternText(bool arrows)
 {
-    static const QRegularExpression pattern(
-        uR"((?:(?<pre>(?:HK|US)\$|HKD|USD|CNY|RMB|[$¥￥]|港元|美元|港币|港幣|人民币)\s?)?(?:(?<arrow>[▲△↑▼▽↓])\s?)?)"_s
+    return uR"((?:(?<pre>(?:HK|US)\$|HKD|USD|CNY|RMB|[$¥￥]|港元|美元|港币|港幣|人民币)\s?)?)"_s
+        + (arrows ? uR"((?:(?<arrow>[▲△↑▼▽↓])\s?)?)"_s : QString())
         + u"(?:(?<sign>"_s + signClass() + uR"()\s?)?(?<pre2>(?:HK|US)\$|[$¥￥])?)"_s
         + uR"((?<number>[0-9][0-9,]*(?:\.[0-9]+)?))"_s
         + uR"((?<market>\.(?:SH|SZ|HK|US|BJ|SS))?(?<unit>\s?[万亿萬億](?=[元股份]|\P{Han}|$))?(?<percent>\s?[%％])?)"_s
-        + uR"((?:(?<arrowAfter>[▲△↑▼▽↓])(?![\d$¥￥+\-])|\s(?<arrowApart>[▲△↑▼▽↓])(?!\s?[\d$¥￥+\-]))?(?<post>\s?(?:HKD|USD|CNY|RMB|港元|美元|港币|港幣|元))?(?<shares>股|份)?)"_s,
-        kUnicode);
-    return pattern;
+        + (arrows ? uR"((?:(?<arrowAfter>[▲△↑▼▽↓])(?![\d$¥￥+\-])|\s(?<arrowApart>[▲△↑▼▽↓])(?!\s?[\d$¥￥+\-]))?)"_s : QString())
+        + uR"((?<post>\s?(?:HKD|USD|CNY|RMB|港元|美元|港币|港幣|元))?(?<shares>股|份)?)"_s;
+}
+
+// The same with the arrows, for a text that holds one: most hold none, and read faster without.
+const QRegularExpression &figurePattern(bool arrows)
+{
+    static const QRegularExpression plain(figurePatternText(false), kUnicode);
+    static const QRegularExpression withArrows(figurePatternText(true), kUnicode);
+    return arrows ? withArrows : plain;
 }
 
 // What the recogniser puts into a figure: a space after its point ("-0. 47%")
@@ -128,7 +135,8 @@ QList<Token> tokensOf(QStringView original, double left, double right)
     const QList<double> edges = characterEdges(text, left, right);
     QList<Piece> pieces;
     qsizetype textStart = 0;
-    for (QRegularExpressionMatchIterator it = figurePattern().globalMatch(text); it.hasNext();) {
+    const bool arrows = std::any_of(text.begin(), text.end(), [](QChar c) { return isArrow(c); });
+    for (QRegularExpressionMatchIterator it = figurePattern(arrows).globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         const qsizetype start = match.capturedStart();
         qsizetype end = match.capturedEnd();
