@@ -17,7 +17,11 @@ QCoro::Task<ScreenshotPicture> FakeScreenshotRecognizer::readScreenshot(QString 
             co_return ScreenshotPicture{QImage(), false, false, true};
         }
     }
-    co_return ScreenshotPicture{QImage(path), false, readsIncomplete, false};
+    const QImage image(path);
+    std::optional<int> decodedRows;
+    if (readsIncomplete)
+        decodedRows = image.height() / 2;
+    co_return ScreenshotPicture{image, false, readsIncomplete, false, decodedRows};
 }
 
 QCoro::Task<ScreenshotRecognition> FakeScreenshotRecognizer::recognizePositions(QImage image,

@@ -24,7 +24,7 @@ public:
     std::chrono::milliseconds readDelay{0};
     // When set, files are read by it instead (say, the platform's own reader).
     std::function<QCoro::Task<ScreenshotPicture>(QString, CancellationToken)> reader;
-    // Read as if the file's data ended early.
+    // Read as if the file's data ended early, halfway down the picture.
     bool readsIncomplete = false;
     // Every file and picture it was given, in order.
     QStringList files;
