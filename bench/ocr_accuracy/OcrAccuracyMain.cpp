@@ -11,8 +11,11 @@
 // rows stand for no holding of the page ("notes", among the alarms), how many
 // rows cut by the picture's edge it named ("cut", named/all), how many rows
 // valued on the page in another currency it imported exact in their own
-// ("other$", exact/all) and the reading thread's CPU seconds per page
-// (OpenCV's helper threads aside).
+// ("other$", exact/all), how many fragments with a name or a figure inside
+// the holdings table the reading left unaccounted for ("unacc"), the reading
+// thread's CPU seconds per page (OpenCV's helper threads aside) and those
+// of measuring the page's ink beside it ("ink s"). The reading is given the
+// program's default exchange rates.
 //
 // A wrong value is a row the import took (not one it named as unread) for a
 // holding of the page whose market value or change is not the page's, the
@@ -44,6 +47,7 @@
 // when more notes of unread rows stand for no holding; --keep-fragments: write what was read from each page to DIR;
 // --from-fragments: parse what DIR kept instead of reading the page again.
 #include "HoldingsScreenshots.h"
+#include "Models/CurrencyRates.h"
 #include "PageCount.h"
 #include "Platform/TextRecognition/ScreenshotImage.h"
 #include "Platform/TextRecognition/PpOcrEngine.h"
@@ -87,7 +91,7 @@ struct Page {
     QString id;
     QString style;
     QString group; // empty: the page counts in the overall total alone
-    std::function<QImage()> image; // as its file holds it
+    std::function<ScreenshotImage::Read()> image; // as its file holds it
     QList<OcrAccuracy::Row> rows;
     QStringList labels; // besides the usual totals
     QStringList others; // what the page shows that is no holding
@@ -95,6 +99,8 @@ struct Page {
 
 struct PageResult : OcrAccuracy::PageCount {
     double seconds = 0;
+    double inkSeconds = 0; // measuring the page's ink, which the pet does beside the reading
+    int unaccounted = 0;   // fragments with a name or figure inside the table that the reading left unaccounted for
     QStringList lines;
 };
 
@@ -130,22 +136,41 @@ std::optional<QList<PositionScreenshotOCR::Fragment>> fragmentsRead(const Page &
 PageResult readPage(TextRecognitionEngine &engine, const Page &page)
 {
     PageResult result;
+    // What the pet knows beside the text: its default rates, where a cut file's data ends, the page's ink.
+    const ScreenshotImage::Read read = page.image();
+    const QImage prepared = ScreenshotImage::prepared(read.image);
+    PositionScreenshotOCR::PageContext context;
+    context.rates = CurrencyRateService::defaultRates();
+    if (read.decodedRows && read.image.height() > 0)
+        context.decodedDown = 1 - double(*read.decodedRows) / read.image.height();
+    const double inkStart = threadSeconds();
+    context.ink = ScreenshotImage::inkProfile(prepared);
+    context.endGlyph = [prepared](const QRectF &box, bool fromLeft) { return ScreenshotImage::endGlyph(prepared, box, fromLeft); };
+    result.inkSeconds = threadSeconds() - inkStart;
     const double start = threadSeconds();
     RecognizedText text;
     if (const auto kept = readFragments.isEmpty() ? std::nullopt : fragmentsRead(page)) {
         text.fragments = *kept;
     } else {
-        text = engine.recognize(ScreenshotImage::prepared(page.image()), [] { return false; });
+        text = engine.recognize(prepared, [] { return false; });
         if (!keptFragments.isEmpty())
             keepFragments(page, text.fragments);
     }
-    const PositionScreenshotOCR::Table table = PositionScreenshotOCR::table(text.fragments);
+    const PositionScreenshotOCR::Table table = PositionScreenshotOCR::table(text.fragments, context);
     result.seconds = threadSeconds() - start;
     for (const PositionScreenshotOCR::VisualLine &line : PositionScreenshotOCR::makeLines(text.fragments))
         result.lines.append(line.text());
     OcrAccuracy::PageCount &count = result;
     count = OcrAccuracy::countPage(page.rows, table.positions, PositionScreenshotOCR::labels(table.unreadRows), page.labels,
                                    page.others);
+    const PositionScreenshotOCR::ListContinues &continues = table.listContinues;
+    if (continues.any())
+        result.misses.append(u"   the list goes on"_s + (continues.above ? u" above"_s : QString())
+                             + (continues.below ? u" below"_s : QString()) + (continues.counted ? u" by its count"_s : QString()));
+    for (const PositionScreenshotOCR::Fragment &fragment : PositionScreenshotOCR::unaccounted(table)) {
+        ++result.unaccounted;
+        result.misses.append(u"   unaccounted: "_s + fragment.text);
+    }
     if (text.error)
         result.misses.prepend(u"error: "_s + *text.error);
     return result;
@@ -154,7 +179,8 @@ PageResult readPage(TextRecognitionEngine &engine, const Page &page)
 struct Totals {
     int pages = 0, holdings = 0, exact = 0, wrongSign = 0, wrongValue = 0, lost = 0, told = 0, alarms = 0, extra = 0;
     int labels = 0, others = 0, phantoms = 0, cutRows = 0, cutNamed = 0, foreignRows = 0, foreignExact = 0;
-    double seconds = 0, slowest = 0;
+    int unaccounted = 0;
+    double seconds = 0, slowest = 0, inkSeconds = 0;
 
     void add(const PageResult &page)
     {
@@ -174,6 +200,8 @@ struct Totals {
         cutNamed += page.cutNamed;
         foreignRows += page.foreignRows;
         foreignExact += page.foreignExact;
+        unaccounted += page.unaccounted;
+        inkSeconds += page.inkSeconds;
         seconds += page.seconds;
         slowest = std::max(slowest, page.seconds);
     }
@@ -186,10 +214,11 @@ QString fraction(int part, int whole)
 
 void printRow(const QString &label, const Totals &t)
 {
-    std::printf("%-36s %5d %8d %6d %7.1f%% %6d %6d %5d %5d %6d %6d %6d %6d %6d %6s %6s %8.2f %8.2f\n", qPrintable(label),
+    std::printf("%-36s %5d %8d %6d %7.1f%% %6d %6d %5d %5d %6d %6d %6d %6d %6d %6s %6s %6d %8.3f %8.3f %8.4f\n", qPrintable(label),
                 t.pages, t.holdings, t.exact, t.holdings ? 100.0 * t.exact / t.holdings : 0.0, t.wrongSign, t.wrongValue,
                 t.lost, t.told, t.alarms, t.extra, t.labels, t.others, t.phantoms, qPrintable(fraction(t.cutNamed, t.cutRows)),
-                qPrintable(fraction(t.foreignExact, t.foreignRows)), t.pages ? t.seconds / t.pages : 0.0, t.slowest);
+                qPrintable(fraction(t.foreignExact, t.foreignRows)), t.unaccounted, t.pages ? t.seconds / t.pages : 0.0,
+                t.slowest, t.pages ? t.inkSeconds / t.pages : 0.0);
 }
 
 QList<Page> variedPages(bool subset)
@@ -198,7 +227,7 @@ QList<Page> variedPages(bool subset)
     for (const OcrFixtures::Screen &screen : OcrFixtures::variedScreens()) {
         if (subset && !kSubset.contains(screen.id))
             continue;
-        Page page{screen.id, screen.style, QString(), [screen] { return OcrFixtures::saved(screen); }, {}, {}};
+        Page page{screen.id, screen.style, QString(), [screen] { return ScreenshotImage::Read{OcrFixtures::saved(screen)}; }, {}, {}};
         for (const OcrFixtures::Holding &holding : screen.holdings)
             page.rows.append({OcrFixtures::readableName(screen, holding), holding.value, holding.change});
         pages.append(std::move(page));
@@ -223,7 +252,7 @@ bool folderPages(const QString &path, QList<Page> &pages)
         }
         const QString id = file.chopped(int(qstrlen(".expected.json")));
         Page page{id, expected.value(u"style"_s).toString(), id.section(u'-', 0, 0),
-                  [image] { return ScreenshotImage::read(image).image; }, {}, {}};
+                  [image] { return ScreenshotImage::read(image); }, {}, {}};
         for (const QJsonValue &label : expected.value(u"labels"_s).toArray())
             page.labels.append(label.toString());
         for (const QJsonValue &other : expected.value(u"others"_s).toArray())
@@ -357,9 +386,9 @@ int main(int argc, char **argv)
             for (const QString &miss : results[size_t(i)].misses)
                 std::printf("%s: %s\n", qPrintable(page.id), qPrintable(miss));
     }
-    std::printf("%-36s %5s %8s %6s %8s %6s %6s %5s %5s %6s %6s %6s %6s %6s %6s %6s %8s %8s\n", "style", "pages", "holdings",
+    std::printf("%-36s %5s %8s %6s %8s %6s %6s %5s %5s %6s %6s %6s %6s %6s %6s %6s %6s %8s %8s %8s\n", "style", "pages", "holdings",
                 "exact", "rate", "signs", "values", "lost", "told", "alarms", "extra", "labels", "others", "notes", "cut",
-                "other$", "s/page", "slowest");
+                "other$", "unacc", "s/page", "slowest", "ink s");
     for (const QString &style : order)
         printRow(style, styles[style]);
     for (const QString &group : groupOrder)

@@ -95,10 +95,16 @@ QCoro::Task<bool> PetStore::importPositionScreenshot(QString path)
     m_holdings->setIsRecognizingScreenshot(true);
     m_holdings->setScreenshotImportMessage(Import::recognizingMessage());
 
+    // The table reading weighs a row valued in yuan beside its HK$ price at the program's own rates, and
+    // leaves what a cut file never reached to no row.
+    PositionScreenshotOCR::PageContext context;
+    context.rates = m_market->currencyRates();
+    if (picture.decodedRows && picture.image.height() > 0)
+        context.decodedDown = 1 - double(*picture.decodedRows) / picture.image.height();
     // Not in a conditional expression: GCC 12 miscompiles a co_await inside one.
     ScreenshotRecognition recognition = ScreenshotRecognition::failed(u"no text recognition available"_s);
     if (m_screenshotRecognizer)
-        recognition = co_await m_screenshotRecognizer->recognizePositions(std::move(picture.image), generation);
+        recognition = co_await m_screenshotRecognizer->recognizePositions(std::move(picture.image), generation, std::move(context));
     // A newer import, the example, an apply, a discard or leaving the editor took over (or the store is gone).
     if (generation.isCancelled())
         co_return false;

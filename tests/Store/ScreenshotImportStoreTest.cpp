@@ -104,6 +104,10 @@ TEST_F(ScreenshotImportTest, recognisedRowsFillTheReviewWithAStatusAndEvents)
     EXPECT_EQ(import().importedPositions(), rows);
     EXPECT_EQ(import().screenshotImportMessage(), u"已识别 2 条仓位，请核对后更新；原有美股会保留"_s);
     EXPECT_EQ(events(2), (QStringList{u"ocr_import_start"_s, u"ocr_import_success 2"_s}));
+    // The reading weighs a value in yuan beside a price in HK$ at the program's own rates.
+    ASSERT_EQ(recognizer->contexts.size(), 1);
+    EXPECT_EQ(recognizer->contexts.first().rates, m_store->market().currencyRates());
+    EXPECT_EQ(recognizer->contexts.first().decodedDown, 0);
 }
 
 TEST_F(ScreenshotImportTest, failedOrEmptyRecognitionSaysSoAndKeepsTheImage)
@@ -270,6 +274,9 @@ TEST_F(ScreenshotImportTest, aPictureWhoseFileEndedEarlySaysSoWithItsRowsOrInThe
     QCoro::waitFor(m_store->importPositionScreenshot(screenshotFile()));
     EXPECT_TRUE(import().screenshotIsIncomplete());
     EXPECT_EQ(import().importedPositions().size(), 1);
+    // Where the file's data ended goes to the reading: nothing under it is a whole row.
+    ASSERT_FALSE(recognizer->contexts.isEmpty());
+    EXPECT_DOUBLE_EQ(recognizer->contexts.last().decodedDown, 0.5);
     // The part of the picture that was lost may have shown it.
     m_store->applyImportedPositionsPreservingUS();
     EXPECT_EQ(namesOf(import().positions()), (QStringList{u"纳指ETF/sz159941"_s, u"中信证券/sh600030"_s}));

@@ -23,7 +23,8 @@ public:
     ~BackgroundScreenshotRecognizer() override;
 
     QCoro::Task<ScreenshotPicture> readScreenshot(QString path, CancellationToken cancellation) override;
-    QCoro::Task<ScreenshotRecognition> recognizePositions(QImage image, CancellationToken cancellation) override;
+    QCoro::Task<ScreenshotRecognition> recognizePositions(QImage image, CancellationToken cancellation,
+                                                          PositionScreenshotOCR::PageContext context = {}) override;
 
     // The text alone, read the same way.
     QCoro::Task<RecognizedText> recognizeText(QImage image, CancellationToken cancellation);

@@ -55,18 +55,37 @@ struct ListContinues {
     bool operator==(const ListContinues &other) const = default;
 };
 
-// The holdings, the rows of the table that could not be read whole or for
-// certain, and whether the list goes on beyond the screenshot.
+// A recognised fragment and what the reading made of it.
+struct AccountedFragment {
+    Fragment fragment;
+    FragmentRole role = FragmentRole::Unaccounted;
+};
+
+// The holdings (each with the code or ticker its row shows in `symbol`, as
+// printed, none where it shows none), the rows of the table that could not
+// be read whole or for certain, whether the list goes on beyond the
+// screenshot, and what every fragment became.
 struct Table {
     QList<Position> positions;
     QList<UnreadRow> unreadRows;
     ListContinues listContinues;
+    QList<AccountedFragment> fragments;
+    // The holdings table's extent on the page, as the boxes measure it: from
+    // its header (or first row) to its last row, across its columns. Empty
+    // when the page shows no table.
+    QRectF extent;
 };
 
+// The fragments the reading left unaccounted for that it should have
+// understood: with a name or a figure, inside the holdings table's extent.
+QList<Fragment> unaccounted(const Table &table);
+
 // Each row's value is its market-value cell: under the header's value
-// column, or labelled as such ("市值 6,692.00"); the change is its day's
-// change where the page has a column for it, else the row's first
-// percentage. A page without a header is read by its rows' own layout: the
+// column, or labelled as such ("市值 6,692.00", beside it or over it); a
+// value shown in yuan beside a price in HK$ or US$ is quantity × price in
+// the holding's own currency where the program's rate (context) confirms
+// it; the change is its day's change where the page has a column for it,
+// else the row's first percentage. A page without a header is read by its rows' own layout: the
 // first line with a percentage and money before it gives both, else money
 // after the change or above a change that stands alone. Rows are named,
 // not read, where that leaves more than one figure that could be the value
@@ -74,7 +93,8 @@ struct Table {
 // quantity × price is shown and the value is not their product; where the
 // change has no sign on a page that signs its rises; where a bare count
 // stands for the value among money values; and where a figure that counts
-// was broken by the recogniser or is missing. One holding a name: the first.
-Table readHoldings(const TableLayout &layout);
+// was broken by the recogniser or is missing; where the picture's edge or
+// the end of its decoded data cuts it. One holding a name: the first.
+Table readHoldings(const TableLayout &layout, const PageContext &context = {});
 
 } // namespace PositionScreenshotOCR

@@ -24,12 +24,16 @@ struct ScreenshotPicture {
     bool incomplete = false;
     // Cancelled before it was read.
     bool cancelled = false;
+    // Of an incomplete picture, the rows at its top that the file's data
+    // reached; none when every row was decoded.
+    std::optional<int> decodedRows;
 };
 
 // What one recognition of a holdings screenshot gives.
 struct ScreenshotRecognition {
     // The holdings read from the picture, top to bottom: name, market value as
-    // shown and day change in percent; no symbol, quantity or cost price.
+    // shown and day change in percent, the code or ticker the row shows as
+    // printed (symbol); no quantity or cost price.
     // Empty when nothing usable was found, which is not an error.
     QList<Position> positions;
     // Why recognition itself failed (say, the text models could not be
@@ -64,5 +68,9 @@ public:
     virtual QCoro::Task<ScreenshotPicture> readScreenshot(QString path, CancellationToken cancellation) = 0;
 
     // A newer call supersedes one still running, which then ends cancelled.
-    virtual QCoro::Task<ScreenshotRecognition> recognizePositions(QImage image, CancellationToken cancellation) = 0;
+    // The page's context (the program's exchange rates, where a cut file's
+    // data ended) goes to the table reading; the picture's ink is measured
+    // here.
+    virtual QCoro::Task<ScreenshotRecognition> recognizePositions(QImage image, CancellationToken cancellation,
+                                                                  PositionScreenshotOCR::PageContext context = {}) = 0;
 };
