@@ -12,7 +12,8 @@
 // rows cut by the picture's edge it named ("cut", named/all), how many rows
 // valued on the page in another currency it imported exact in their own
 // ("other$", exact/all), how many fragments with a name or a figure inside
-// the holdings table the reading left unaccounted for ("unacc"), the reading
+// the holdings table the reading left unaccounted for, with the unread rows
+// that show no name or no figure ("unacc"), the reading
 // thread's CPU seconds per page (OpenCV's helper threads aside) and those
 // of measuring the page's ink beside it ("ink s"). The reading is given the
 // program's default exchange rates.
@@ -28,7 +29,7 @@
 //
 //   ocr_accuracy [--pages DIR] [--jobs N] [--only REGEX] [--subset] [--misses] [--lines]
 //                [--require PERCENT] [--wrong-signs N] [--wrong-values N] [--lost N] [--labels N]
-//                [--others N] [--phantoms N] [--keep-fragments DIR] [--from-fragments DIR]
+//                [--others N] [--phantoms N] [--unaccounted N] [--keep-fragments DIR] [--from-fragments DIR]
 //
 // --pages: the pages in a folder instead, each <id>.expected.json naming its
 // image, style and rows (a row may be "cut", show a "code", print "figures"
@@ -44,7 +45,10 @@
 // --lost: exit 1 when more holdings than that are lost unsaid;
 // --labels: exit 1 when more labels or totals than that are taken for
 // holdings; --others: when more rows of other lists than that are; --phantoms:
-// when more notes of unread rows stand for no holding; --keep-fragments: write what was read from each page to DIR;
+// when more notes of unread rows stand for no holding; --unaccounted: when
+// more fragments with a name or a figure inside the table are left
+// unaccounted for, or unread rows show no name, code or change, or no
+// figure; --keep-fragments: write what was read from each page to DIR;
 // --from-fragments: parse what DIR kept instead of reading the page again.
 #include "HoldingsScreenshots.h"
 #include "Models/CurrencyRates.h"
@@ -100,7 +104,8 @@ struct Page {
 struct PageResult : OcrAccuracy::PageCount {
     double seconds = 0;
     double inkSeconds = 0; // measuring the page's ink, which the pet does beside the reading
-    int unaccounted = 0;   // fragments with a name or figure inside the table that the reading left unaccounted for
+    int unaccounted = 0;   // fragments with a name or figure inside the table left unaccounted for, unread rows showing
+                           // no name or no figure
     QStringList lines;
 };
 
@@ -170,6 +175,15 @@ PageResult readPage(TextRecognitionEngine &engine, const Page &page)
     for (const PositionScreenshotOCR::Fragment &fragment : PositionScreenshotOCR::unaccounted(table)) {
         ++result.unaccounted;
         result.misses.append(u"   unaccounted: "_s + fragment.text);
+    }
+    // A note must say which row it means and show what was read of it.
+    for (const PositionScreenshotOCR::UnreadRow &row : table.unreadRows) {
+        const bool known = !row.name.isEmpty() || !row.code.isEmpty() || !row.changeText.isEmpty();
+        const bool figure = row.value || row.change || !row.figureText.isEmpty();
+        if (!known || !figure) {
+            ++result.unaccounted;
+            result.misses.append(u"   an unread row without "_s + (known ? u"a figure: "_s : u"a name: "_s) + row.label());
+        }
     }
     if (text.error)
         result.misses.prepend(u"error: "_s + *text.error);
@@ -288,6 +302,7 @@ int main(int argc, char **argv)
     int labels = -1;
     int others = -1;
     int phantoms = -1;
+    int unaccounted = -1;
     bool showMisses = false;
     bool showLines = false;
     QRegularExpression only;
@@ -310,6 +325,8 @@ int main(int argc, char **argv)
             others = arguments.at(++i).toInt();
         else if (argument == u"--phantoms"_s && hasValue)
             phantoms = arguments.at(++i).toInt();
+        else if (argument == u"--unaccounted"_s && hasValue)
+            unaccounted = arguments.at(++i).toInt();
         else if (argument == u"--wrong-signs"_s && hasValue)
             wrongSigns = arguments.at(++i).toInt();
         else if (argument == u"--wrong-values"_s && hasValue)
@@ -329,7 +346,7 @@ int main(int argc, char **argv)
         else {
             std::fprintf(stderr, "usage: ocr_accuracy [--pages DIR] [--jobs N] [--only REGEX] [--subset] [--misses] [--lines]"
                                  " [--require PERCENT] [--wrong-signs N] [--wrong-values N] [--lost N] [--labels N]"
-                                 " [--others N] [--phantoms N] [--keep-fragments DIR] [--from-fragments DIR]\n");
+                                 " [--others N] [--phantoms N] [--unaccounted N] [--keep-fragments DIR] [--from-fragments DIR]\n");
             return 2;
         }
     }
@@ -421,6 +438,10 @@ int main(int argc, char **argv)
     }
     if (phantoms >= 0 && overall.phantoms > phantoms) {
         std::printf("more than %d notes of unread rows that are no holding\n", phantoms);
+        failed = true;
+    }
+    if (unaccounted >= 0 && overall.unaccounted > unaccounted) {
+        std::printf("more than %d fragments in the table unaccounted for or unread rows without a name or figure\n", unaccounted);
         failed = true;
     }
     return failed ? 1 : 0;

@@ -95,10 +95,15 @@ std::optional<ColumnName> columnNamed(QStringView word)
     }
     bare.remove(bracket);
     bare.remove(decoration);
-    // A stroke read beside the word (a watermark's, a sort mark's) is none of it.
-    while (!bare.isEmpty() && !bare.front().isLetter())
+    // A stroke read beside the word (a watermark's, a sort mark's) is none of it, nor a Latin
+    // letter glued to a word written in Chinese.
+    const auto glued = [](QChar c, QChar beside) {
+        return ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) && beside.script() == QChar::Script_Han;
+    };
+    while (!bare.isEmpty() && (!bare.front().isLetter() || (bare.size() > 1 && glued(bare.front(), bare.at(1)))))
         bare.remove(0, 1);
-    while (!bare.isEmpty() && !bare.back().isLetter() && bare.back() != u'%' && bare.back() != u'％')
+    while (!bare.isEmpty() && bare.back() != u'%' && bare.back() != u'％'
+           && (!bare.back().isLetter() || (bare.size() > 1 && glued(bare.back(), bare.at(bare.size() - 2)))))
         bare.chop(1);
     if (bare.endsWith(u'%') || bare.endsWith(u'％')) {
         name.percent = true;

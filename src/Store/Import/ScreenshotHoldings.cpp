@@ -956,19 +956,20 @@ Table readHoldings(const TableLayout &layout, const PageContext &context)
             continue;
         }
         seen.insert(row.name);
-        becomes(FragmentRole::Unread);
         Cell change = *reading.change;
         if ((signsRises && change.number() != 0 && !change.token.sign && !change.percentColumn) || signDropped.at(k)) {
             // An arrow the recogniser dropped still shows in the ink; a minus does not say which way.
             const std::optional<bool> falls = droppedArrowFalls(layout, row, change, dropped.digit, context);
             if (!falls) {
                 unread(row.lines.first(), unreadRow(row.name, row.code, cells, reading, UnreadCause::unsureSign));
+                becomes(FragmentRole::Unread);
                 continue;
             }
             change.token.number = *falls ? -std::abs(change.token.number) : std::abs(change.token.number);
         }
         if (moneyValues >= 2 && !reading.value->token.looksLikeMoney()) {
             unread(row.lines.first(), unreadRow(QString(), row.code, cells, reading, UnreadCause::unsure));
+            becomes(FragmentRole::Unread);
             continue;
         }
         becomes(FragmentRole::Holding);

@@ -96,6 +96,65 @@ TEST(PositionScreenshotOCR, fragmentFixturesGiveTheirRows)
     }
 }
 
+TEST(PositionScreenshotOCR, everyFragmentSaysWhatItBecame)
+{
+    const Table read = table({at(u"9:41 中国移动 5G"_s, 0.02, 0.97, 0.4), at(u"名称"_s, 0.02, 0.9), at(u"市值"_s, 0.4, 0.9),
+                              at(u"涨跌幅"_s, 0.75, 0.9), at(u"贵州茅台"_s, 0.02, 0.8), at(u"1,234.00"_s, 0.4, 0.8),
+                              at(u"+2.35%"_s, 0.75, 0.8), at(u"招商银行"_s, 0.02, 0.7), at(u"2,345.00"_s, 0.4, 0.7),
+                              at(u"-1.2O%"_s, 0.75, 0.7), at(u"合计"_s, 0.02, 0.6), at(u"3,579.00"_s, 0.4, 0.6)});
+    const auto roleOf = [&](const QString &text) {
+        for (const AccountedFragment &accounted : read.fragments)
+            if (accounted.fragment.text == text)
+                return accounted.role;
+        return FragmentRole::Unaccounted;
+    };
+    const struct {
+        QString text;
+        FragmentRole role;
+    } cases[] = {
+        {u"9:41 中国移动 5G"_s, FragmentRole::Page}, {u"市值"_s, FragmentRole::Header},
+        {u"贵州茅台"_s, FragmentRole::Holding},        {u"+2.35%"_s, FragmentRole::Holding},
+        {u"招商银行"_s, FragmentRole::Unread},          {u"-1.2O%"_s, FragmentRole::Unread},
+        {u"合计"_s, FragmentRole::Label},               {u"3,579.00"_s, FragmentRole::Label},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(roleOf(c.text), c.role) << c.text.toStdString();
+    EXPECT_EQ(read.fragments.size(), 12);
+    EXPECT_EQ(labels(read.unreadRows), QStringList{u"招商银行"_s});
+}
+
+TEST(PositionScreenshotOCR, whatIsLeftUnaccountedIsWhatShowsANameOrAFigureInsideTheTable)
+{
+    const auto left = [](const Fragment &fragment, FragmentRole role) {
+        Table read;
+        read.extent = QRectF(0.02, 0.5, 0.9, 0.4);
+        read.fragments = {{fragment, role}};
+        QStringList texts;
+        for (const Fragment &f : unaccounted(read))
+            texts.append(f.text);
+        return texts;
+    };
+    const struct {
+        const char *what;
+        Fragment fragment;
+        FragmentRole role;
+        bool listed;
+    } cases[] = {
+        {"a name inside", at(u"中国平安"_s, 0.4, 0.65), FragmentRole::Unaccounted, true},
+        {"a figure inside", at(u"12,345.00"_s, 0.4, 0.65), FragmentRole::Unaccounted, true},
+        {"a figure across the edge", at(u"+1.23%"_s, 0.85, 0.5, 0.2), FragmentRole::Unaccounted, true},
+        {"a name outside", at(u"中国平安"_s, 0.4, 0.3), FragmentRole::Unaccounted, false},
+        {"a stray stroke inside", at(u"K"_s, 0.4, 0.65), FragmentRole::Unaccounted, false},
+        {"a name that became a cell", at(u"中国平安"_s, 0.4, 0.65), FragmentRole::Holding, false},
+        {"a figure of another list", at(u"12,345.00"_s, 0.4, 0.65), FragmentRole::OtherList, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(left(c.fragment, c.role), c.listed ? QStringList{c.fragment.text} : QStringList());
+    }
+    EXPECT_EQ(unaccounted(Table{}), QList<Fragment>());
+}
+
 TEST(PositionScreenshotOCR, rowsReadOnlyInPartAreNamedNotDropped)
 {
     // One-line rows: name, value, change, quantity; a code and a price under each name.
