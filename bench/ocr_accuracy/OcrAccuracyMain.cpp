@@ -1,13 +1,14 @@
 // Reads every page of the varied made-up holdings set as the import does
-// (the file as saved, prepared, recognised, parsed) and prints, per page
+// (the file as saved, prepared, recognised by the program's own recogniser
+// process, parsed) and prints, per page
 // style and overall, how many holdings came out exact (name, market value
 // and day change all right), how many were read with the wrong sign, how
 // many were imported with a wrong value ("values"), how many were lost
 // (nothing read stands for them) unsaid, how many lost ones the import named
 // as rows it could not read ("told"), how many rows it named that were not
 // lost ("alarms"), how many summary labels or totals rows it took for
-// holdings ("labels") and the reading thread's CPU seconds per page (OpenCV's
-// helper threads aside).
+// holdings ("labels") and the CPU seconds per page (the recogniser's process,
+// all its threads, and the parsing).
 //
 // A wrong value is a row the import took (not one it named as unread) for a
 // holding of the page whose market value or change is not the page's, the
@@ -27,7 +28,7 @@
 // (tools/ocr-magick, tools/ocr-browser and tools/ocr-broker write such
 // sets), totalled also by the part of the
 // id before its first "-"; --jobs: pages read at once, one
-// engine each (default 1); --only: pages whose id matches; --subset: the few
+// recogniser process each (default 1); --only: pages whose id matches; --subset: the few
 // hard pages CTest reads; --misses: each holding not read exactly, with what
 // was read instead; --lines: the text of each page's visual lines as read; --require: exit 1 when fewer holdings than that are
 // exact; --wrong-signs: exit 1 when more holdings than that have a wrong
@@ -39,7 +40,7 @@
 #include "HoldingsScreenshots.h"
 #include "PageCount.h"
 #include "Platform/TextRecognition/ScreenshotImage.h"
-#include "Platform/TextRecognition/PpOcrEngine.h"
+#include "Platform/TextRecognition/RecognizerProcess.h"
 #include "Store/Import/PositionScreenshotOCR.h"
 
 #include <QDir>
@@ -119,20 +120,24 @@ std::optional<QList<PositionScreenshotOCR::Fragment>> fragmentsRead(const Page &
     return fragments;
 }
 
-PageResult readPage(TextRecognitionEngine &engine, const Page &page)
+PageResult readPage(RecognizerProcess &engine, const Page &page)
 {
     PageResult result;
-    const double start = threadSeconds();
     RecognizedText text;
+    double recognising = 0;
     if (const auto kept = readFragments.isEmpty() ? std::nullopt : fragmentsRead(page)) {
         text.fragments = *kept;
     } else {
-        text = engine.recognize(ScreenshotImage::prepared(page.image()), [] { return false; });
+        const QImage prepared = ScreenshotImage::prepared(page.image());
+        const double before = engine.processCpuSeconds();
+        text = engine.recognize(prepared, [] { return false; });
+        recognising = engine.processCpuSeconds() - before;
         if (!keptFragments.isEmpty())
             keepFragments(page, text.fragments);
     }
+    const double start = threadSeconds();
     const PositionScreenshotOCR::Table table = PositionScreenshotOCR::table(text.fragments);
-    result.seconds = threadSeconds() - start;
+    result.seconds = recognising + threadSeconds() - start;
     for (const PositionScreenshotOCR::VisualLine &line : PositionScreenshotOCR::makeLines(text.fragments))
         result.lines.append(line.text());
     OcrAccuracy::PageCount &count = result;
@@ -288,7 +293,7 @@ int main(int argc, char **argv)
     std::vector<std::thread> workers;
     for (int w = 0; w < std::min<qsizetype>(jobs, pages.size()); ++w) {
         workers.emplace_back([&] {
-            PpOcrEngine engine(QStringLiteral(TALLYPUP_OCR_MODEL_SOURCE_DIR));
+            RecognizerProcess engine(QStringLiteral(TALLYPUP_RECOGNIZER), QStringLiteral(TALLYPUP_OCR_MODEL_SOURCE_DIR));
             engine.recognize(ScreenshotImage::prepared(QImage(64, 64, QImage::Format_RGB32)), [] { return false; });
             for (qsizetype i = next++; i < pages.size(); i = next++) {
                 results[size_t(i)] = readPage(engine, pages.at(i));

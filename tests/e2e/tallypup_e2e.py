@@ -262,10 +262,10 @@ def mapped_libraries(pid):
         return set()
 
 
-# What the program loads only when text recognition or speech is first used, or the audio route is
-# watched (headphones-only on, or the settings' news page open).
-ON_DEMAND_LIBRARIES = ("tallypup-text-recognition.so", "libopencv_", "tallypup-speech.so",
-                       "libQt6TextToSpeech", "tallypup-audio-route.so", "libpulse")
+# What the program loads only when speech is first used or the audio route is watched (headphones-only on,
+# or the settings' news page open); text recognition's OpenCV it never maps (its recogniser is a process).
+ON_DEMAND_LIBRARIES = ("libopencv_", "tallypup-speech.so", "libQt6TextToSpeech", "tallypup-audio-route.so",
+                       "libpulse")
 
 
 def on_demand_libraries(pid):

@@ -8,6 +8,8 @@
 #include <QFuture>
 #include <QPromise>
 
+#include <malloc.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -42,6 +44,7 @@ struct BackgroundScreenshotRecognizer::Shared {
     std::deque<std::unique_ptr<Job>> queue;
     std::atomic<quint64> latestGeneration{0};
     std::atomic_bool stopping{false};
+    bool releaseWanted = false; // under the mutex
     // Files wait for the reader, never behind a recognition.
     std::condition_variable readerWake;
     std::deque<std::unique_ptr<ReadJob>> reads;
@@ -90,13 +93,48 @@ Outcome work(TextRecognitionEngine &engine, const Job &job, const std::function<
     return outcome;
 }
 
-void runWorker(const std::shared_ptr<Shared> &shared, const BackgroundScreenshotRecognizer::EngineFactory &factory)
+// A decoded page and the engine's buffers are megabytes each, freed in the
+// middle of the heap: without this the program would keep them mapped.
+void returnFreedMemory()
+{
+    malloc_trim(0);
+}
+
+// The next recognition; none when the engine is to let go of what it keeps
+// (asked to, or `idle` passed without a job while it `holds` anything); and
+// none with `stopping` set when the recogniser is going away.
+std::unique_ptr<Job> nextRecognition(Shared &shared, bool holds, std::chrono::milliseconds idle)
+{
+    std::unique_lock lock(shared.mutex);
+    const auto ready = [&] { return shared.stopping || !shared.queue.empty() || shared.releaseWanted; };
+    if (!holds)
+        shared.wake.wait(lock, ready);
+    else if (!shared.wake.wait_for(lock, idle, ready))
+        return nullptr;
+    shared.releaseWanted = false;
+    if (shared.queue.empty())
+        return nullptr;
+    std::unique_ptr<Job> job = std::move(shared.queue.front());
+    shared.queue.pop_front();
+    return job;
+}
+
+void runWorker(const std::shared_ptr<Shared> &shared, const BackgroundScreenshotRecognizer::EngineFactory &factory,
+               std::chrono::milliseconds idle)
 {
     std::unique_ptr<TextRecognitionEngine> engine;
+    bool holds = false;
     for (;;) {
-        const std::unique_ptr<Job> job = nextJob(*shared, shared->wake, shared->queue);
-        if (!job)
-            return;
+        std::unique_ptr<Job> job = nextRecognition(*shared, holds, idle);
+        if (!job) {
+            if (shared->stopping)
+                return;
+            if (engine)
+                engine->release();
+            holds = false;
+            returnFreedMemory();
+            continue;
+        }
         const std::function<bool()> stop = [&] {
             return shared->stopping || *job->cancelled || job->generation != shared->latestGeneration;
         };
@@ -109,9 +147,12 @@ void runWorker(const std::shared_ptr<Shared> &shared, const BackgroundScreenshot
             if (!engine)
                 engine = factory();
             outcome = work(*engine, *job, stop);
+            holds = true;
         }
         job->promise.addResult(std::move(outcome));
         job->promise.finish();
+        job.reset();
+        returnFreedMemory();
     }
 }
 
@@ -129,7 +170,7 @@ void runReader(const std::shared_ptr<Shared> &shared)
             ScreenshotImage::Read read = ScreenshotImage::read(job->path, stop);
             if (read.image.isNull() && !read.stopped)
                 qCDebug(lcPlatform) << "screenshot file not read:" << read.error;
-            picture = {std::move(read.image), read.tooLarge, read.incomplete, read.stopped};
+            picture = {std::move(read.image), read.tooLarge, read.incomplete, read.stopped, read.tooThin};
         }
         job->promise.addResult(std::move(picture));
         job->promise.finish();
@@ -144,6 +185,10 @@ QCoro::Task<Outcome> submit(std::shared_ptr<Shared> shared, QImage image, bool p
     job->generation = ++shared->latestGeneration;
     job->image = std::move(image);
     job->parse = parse;
+    {
+        const std::lock_guard lock(shared->mutex);
+        shared->releaseWanted = false;
+    }
     const CancellationToken::Registration registration =
         cancellation.onCancel([flag = job->cancelled] { *flag = true; });
     QFuture<Outcome> future = post(*shared, shared->wake, shared->queue, std::move(job));
@@ -157,9 +202,12 @@ QCoro::Task<Outcome> submit(std::shared_ptr<Shared> shared, QImage image, bool p
 
 } // namespace
 
-BackgroundScreenshotRecognizer::BackgroundScreenshotRecognizer(EngineFactory engineFactory)
+BackgroundScreenshotRecognizer::BackgroundScreenshotRecognizer(EngineFactory engineFactory,
+                                                               std::chrono::milliseconds idleRelease)
     : m_shared(std::make_shared<Shared>())
-    , m_worker([shared = m_shared, factory = std::move(engineFactory)] { runWorker(shared, factory); })
+    , m_worker([shared = m_shared, factory = std::move(engineFactory), idleRelease] {
+        runWorker(shared, factory, idleRelease);
+    })
     , m_reader([shared = m_shared] { runReader(shared); })
 {
 }
@@ -200,8 +248,19 @@ QCoro::Task<ScreenshotRecognition> BackgroundScreenshotRecognizer::recognizePosi
     recognition.error = outcome.text.error;
     recognition.recognizerMissing = outcome.text.engineMissing;
     recognition.recognizerDamaged = outcome.text.engineDamaged;
+    recognition.recognizerAborted = outcome.text.engineAborted;
     recognition.cancelled = outcome.text.stopped;
     co_return recognition;
+}
+
+void BackgroundScreenshotRecognizer::release()
+{
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        ++m_shared->latestGeneration; // a recognition still running stops
+        m_shared->releaseWanted = true;
+    }
+    m_shared->wake.notify_one();
 }
 
 QCoro::Task<RecognizedText> BackgroundScreenshotRecognizer::recognizeText(QImage image, CancellationToken cancellation)

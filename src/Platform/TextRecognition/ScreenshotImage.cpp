@@ -80,6 +80,9 @@ Read read(const QString &path, const std::function<bool()> &stop)
     // From the header alone, before anything is decoded.
     const QSize size = reader.size();
     const QByteArray format = reader.format();
+    if (size.isValid() && !hasPageShape(size))
+        return {QImage(), u"no page is "_s + QString::number(size.width()) + u" × "_s + QString::number(size.height()),
+                false, false, false, true};
     QImage image = reader.read();
     if (watched.stopped())
         return {QImage(), u"stopped"_s, false, false, true};

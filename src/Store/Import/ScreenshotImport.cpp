@@ -275,6 +275,11 @@ QString recognizerDamagedMessage()
     return u"文字识别组件已损坏，请重新安装"_s;
 }
 
+QString recognizerAbortedMessage()
+{
+    return u"文字识别意外中止，请重试"_s;
+}
+
 QString unreadableMessage()
 {
     return u"无法读取这张图片，请选择 PNG、JPG 或系统支持的图片格式"_s;
@@ -283,6 +288,11 @@ QString unreadableMessage()
 QString tooLargeMessage()
 {
     return u"图片太大，请截取持仓区域后再试"_s;
+}
+
+QString tooThinMessage()
+{
+    return u"这张图片过于细长，不是屏幕截图，请换一张持仓页面的截图"_s;
 }
 
 QString incompleteMessage()

@@ -23,6 +23,8 @@ struct ScreenshotPicture {
     bool incomplete = false;
     // Cancelled before it was read.
     bool cancelled = false;
+    // Refused before decoding: far thinner than any screen, so no screenshot.
+    bool tooThin = false;
 };
 
 // What one recognition of a holdings screenshot gives.
@@ -38,6 +40,9 @@ struct ScreenshotRecognition {
     bool recognizerMissing = false;
     // The failure is that the recogniser's files are damaged.
     bool recognizerDamaged = false;
+    // The failure is that the recogniser ended (a crash) or hung before it
+    // answered; another try may succeed.
+    bool recognizerAborted = false;
     // Cancelled, or superseded by a newer call, before it finished.
     bool cancelled = false;
     // Rows of the table that could not be read whole, so are not among the
@@ -62,4 +67,8 @@ public:
 
     // A newer call supersedes one still running, which then ends cancelled.
     virtual QCoro::Task<ScreenshotRecognition> recognizePositions(QImage image, CancellationToken cancellation) = 0;
+
+    // No recognition is wanted for now: one still running ends cancelled,
+    // and what the recogniser keeps for the next picture is let go.
+    virtual void release() {}
 };
