@@ -11,9 +11,10 @@ Usage: recogniser_faults.py --app PATH --artifacts DIR --tool tallypup-e2e-drag 
 import os
 import re
 import signal
-import subprocess
+import struct
 import sys
 import time
+import zlib
 
 from positions_editor import editor_window, open_editor
 from screenshot_import import draw_page, drop, labels
@@ -26,6 +27,16 @@ RECOGNIZER = "tallypup-recognizer"
 # Enough rows that the recogniser is still at them seconds after the drop.
 ROWS = [(name, f"{(i + 1) * 1234.5:,.2f}", f"{'+' if i % 2 else '-'}{i % 9}.{i % 7}5%")
         for i, name in enumerate(["贵州茅台", "五粮液", "招商银行", "中信证券", "宁德时代", "泸州老窖"] * 10)]
+
+
+def white_png(path, width, height):
+    """A white PNG of width x height pixels, written directly (ImageMagick's limits refuse such shapes)."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+    body = zlib.compress((b"\0" + b"\xff" * (3 * width)) * height, 9)
+    with open(path, "wb") as handle:
+        handle.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+                     + chunk(b"IDAT", body) + chunk(b"IEND", b""))
 
 
 def recognizers(pid):
@@ -78,7 +89,7 @@ def main():
         page = os.path.join(files, "many-holdings.png")
         draw_page(page, ROWS)
         thin = os.path.join(files, "thin.png")
-        subprocess.run(["convert", "-size", "1x100000", "xc:white", thin], check=True)
+        white_png(thin, 1, 100000)
         session.start_desktop()
         if not check(open_editor(session, a11y), "the positions editor opens"):
             return finish()
