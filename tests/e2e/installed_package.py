@@ -12,9 +12,11 @@ Usage: installed_package.py --build DIR --artifacts DIR [--unpack]
 import argparse
 import configparser
 import glob
+import json
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -167,6 +169,16 @@ def main():
                   f"{asked.stdout[:300]!r} {asked.stderr[:300]!r}")
         manual = run("sh", "-c", f"zcat {os.path.join(root, 'usr/share/man/man1/tallypup.1.gz')}")
         check("\\-\\-help" in manual and "\\-\\-version" in manual, "the manual page documents --help and --version")
+
+        # ---- Its text recogniser runs where the program finds it, on the models the package carries ----
+        recognizer = os.path.join(root, "usr/lib/x86_64-linux-gnu/tallypup/tallypup-recognizer")
+        models = os.path.join(root, "usr/share/tallypup/ocr-models")
+        blank = b"TPO1" + struct.pack("<II", 64, 64) + b"\xff" * (64 * 64)
+        read = subprocess.run([recognizer, "--models", models, "--parent", str(os.getpid())], input=blank,
+                              capture_output=True, timeout=60)
+        check(read.returncode == 0 and json.loads(read.stdout or b"{}") == {"fragments": []},
+              f"the installed recogniser reads a blank page: status {read.returncode}, {read.stdout[:200]!r} "
+              f"{read.stderr[-500:]!r}")
 
         # ---- The installed program starts ----
         share = os.path.join(root, "usr/share")
