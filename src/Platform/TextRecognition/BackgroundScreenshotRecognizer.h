@@ -46,6 +46,6 @@ private:
 };
 
 // The PP-OCR engine with the models of modelDirectory (empty: the sources'
-// data/ocr-models), linked in (tests and tools; the program loads it as a
-// module, Platform/Plugins/PluginServices.h).
+// data/ocr-models), linked in (tests and tools; the program runs it in a
+// process of its own, Platform/Plugins/PluginServices.h).
 std::unique_ptr<BackgroundScreenshotRecognizer> makePpOcrScreenshotRecognizer(const QString &modelDirectory = {});
