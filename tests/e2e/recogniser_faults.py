@@ -18,12 +18,11 @@ import zlib
 
 from positions_editor import editor_window, open_editor
 from screenshot_import import draw_page, drop, labels
-from tallypup_e2e import (SKIP, FakeServices, Session, accessibility_or_skip, arguments, check, finish, screenshot,
-                          tool, wait_for)
+from tallypup_e2e import (SKIP, FakeServices, Session, accessibility_or_skip, arguments, check, finish,
+                          recognizer_processes, screenshot, tool, wait_for)
 
 ABORTED = "文字识别意外中止，请重试"
 TOO_THIN = "这张图片过于细长，不是屏幕截图，请换一张持仓页面的截图"
-RECOGNIZER = "tallypup-recognizer"
 # Enough rows that the recogniser is still at them seconds after the drop.
 ROWS = [(name, f"{(i + 1) * 1234.5:,.2f}", f"{'+' if i % 2 else '-'}{i % 9}.{i % 7}5%")
         for i, name in enumerate(["贵州茅台", "五粮液", "招商银行", "中信证券", "宁德时代", "泸州老窖"] * 10)]
@@ -39,24 +38,6 @@ def white_png(path, width, height):
                      + chunk(b"IDAT", body) + chunk(b"IEND", b""))
 
 
-def recognizers(pid):
-    """The recogniser processes the program started (its children running the recogniser)."""
-    found = []
-    for task in os.listdir(f"/proc/{pid}/task") if os.path.isdir(f"/proc/{pid}/task") else []:
-        try:
-            with open(f"/proc/{pid}/task/{task}/children") as handle:
-                children = handle.read().split()
-        except OSError:
-            continue
-        for child in children:
-            try:
-                if os.path.basename(os.readlink(f"/proc/{child}/exe")) == RECOGNIZER:
-                    found.append(int(child))
-            except OSError:
-                pass
-    return found
-
-
 def gone(pid):
     """Whether a process no longer runs: no such process, or one dead and waiting to be reaped."""
     try:
@@ -70,7 +51,7 @@ def busy_recogniser(session, a11y, drag_tool, page):
     """Drops the page and waits for the recogniser that reads it; its process id, or None."""
     if not drop(a11y, drag_tool, page):
         return None
-    found = wait_for(lambda: recognizers(session.app.pid) or None, 15, interval=0.05)
+    found = wait_for(lambda: recognizer_processes(session.app.pid) or None, 15, interval=0.05)
     return found[0] if found else None
 
 
@@ -100,7 +81,7 @@ def main():
         refused = wait_for(lambda: labels(a11y, re.escape(TOO_THIN)) or None, 10)
         check(refused is not None, f"it is refused in words: {a11y.showing_names('label')}")
         print(f"the thin picture was refused {time.monotonic() - started:.1f} s after the drag began")
-        check(not recognizers(session.app.pid), "no recogniser was started for it")
+        check(not recognizer_processes(session.app.pid), "no recogniser was started for it")
 
         # ---- The recogniser killed mid-page: that import only ----
         recogniser = busy_recogniser(session, a11y, drag_tool, page)

@@ -272,6 +272,28 @@ def on_demand_libraries(pid):
     return sorted(name for name in mapped_libraries(pid) if name.startswith(ON_DEMAND_LIBRARIES))
 
 
+def recognizer_processes(pid):
+    """The text recognisers a process started: its children running tallypup-recognizer."""
+    found = []
+    try:
+        tasks = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return found
+    for task in tasks:
+        try:
+            with open(f"/proc/{pid}/task/{task}/children") as handle:
+                children = handle.read().split()
+        except OSError:
+            continue
+        for child in children:
+            try:
+                if os.path.basename(os.readlink(f"/proc/{child}/exe")) == "tallypup-recognizer":
+                    found.append(int(child))
+            except OSError:
+                pass
+    return found
+
+
 def window_titled(title, program="tallypup"):
     """A mapped window of the program (by its WM_CLASS name) whose title starts with this (Qt may add
     the program's name)."""

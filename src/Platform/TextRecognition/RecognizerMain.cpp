@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -29,32 +30,29 @@ namespace {
 // How much nicer than the program that started it.
 constexpr int kNiceness = 10;
 
-bool readFully(int fd, char *data, size_t size)
+// Moves `size` bytes by `step` (a read or a write of what is left); false on
+// an error, or when the other end is gone.
+bool wholly(size_t size, const std::function<ssize_t(size_t done, size_t left)> &step)
 {
-    while (size > 0) {
-        const ssize_t got = ::read(fd, data, size);
-        if (got < 0 && errno == EINTR)
+    for (size_t done = 0; done < size;) {
+        const ssize_t moved = step(done, size - done);
+        if (moved < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
+        if (moved <= 0)
             return false;
-        data += got;
-        size -= size_t(got);
+        done += size_t(moved);
     }
     return true;
 }
 
+bool readFully(int fd, char *data, size_t size)
+{
+    return wholly(size, [&](size_t done, size_t left) { return ::read(fd, data + done, left); });
+}
+
 bool writeFully(int fd, const char *data, size_t size)
 {
-    while (size > 0) {
-        const ssize_t put = ::write(fd, data, size);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        data += put;
-        size -= size_t(put);
-    }
-    return true;
+    return wholly(size, [&](size_t done, size_t left) { return ::write(fd, data + done, left); });
 }
 
 int usage()
