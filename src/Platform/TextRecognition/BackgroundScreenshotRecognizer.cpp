@@ -7,6 +7,7 @@
 #include <QCoroFuture>
 #include <QFuture>
 #include <QPromise>
+#include <QTimer>
 
 #include <malloc.h>
 
@@ -93,8 +94,17 @@ Outcome work(TextRecognitionEngine &engine, const Job &job, const std::function<
     return outcome;
 }
 
-// A decoded page and the engine's buffers are megabytes each, freed in the
-// middle of the heap: without this the program would keep them mapped.
+// Buffers this large (a decoded page, its grey copy) are mapped apart from
+// the heap, so freeing one hands it back to the system at once. The C
+// library would otherwise raise its own threshold to the size of the first
+// such buffer freed and keep every later one in the heap.
+constexpr int kLargeBuffer = 4 << 20;
+// After a picture the program builds its review: what that frees is handed
+// back this long after the picture was read.
+constexpr std::chrono::milliseconds kSettling{2000};
+
+// What was freed in the middle of the heap (a page's smaller copies and
+// whatever reading it needed) goes back to the system too.
 void returnFreedMemory()
 {
     malloc_trim(0);
@@ -210,6 +220,7 @@ BackgroundScreenshotRecognizer::BackgroundScreenshotRecognizer(EngineFactory eng
     })
     , m_reader([shared = m_shared] { runReader(shared); })
 {
+    mallopt(M_MMAP_THRESHOLD, kLargeBuffer);
 }
 
 BackgroundScreenshotRecognizer::~BackgroundScreenshotRecognizer()
@@ -250,6 +261,7 @@ QCoro::Task<ScreenshotRecognition> BackgroundScreenshotRecognizer::recognizePosi
     recognition.recognizerDamaged = outcome.text.engineDamaged;
     recognition.recognizerAborted = outcome.text.engineAborted;
     recognition.cancelled = outcome.text.stopped;
+    QTimer::singleShot(kSettling, [] { returnFreedMemory(); });
     co_return recognition;
 }
 
