@@ -18,14 +18,14 @@ import zlib
 
 from positions_editor import editor_window, open_editor
 from screenshot_import import draw_page, drop, labels
-from tallypup_e2e import (SKIP, FakeServices, Session, accessibility_or_skip, arguments, check, finish,
+from tallypup_e2e import (SKIP, FakeServices, Session, accessibility_or_skip, arguments, check, cpu_seconds, finish,
                           recognizer_processes, screenshot, tool, wait_for)
 
 ABORTED = "文字识别意外中止，请重试"
 TOO_THIN = "这张图片过于细长，不是屏幕截图，请换一张持仓页面的截图"
 # Enough rows that the recogniser is still at them seconds after the drop.
 ROWS = [(name, f"{(i + 1) * 1234.5:,.2f}", f"{'+' if i % 2 else '-'}{i % 9}.{i % 7}5%")
-        for i, name in enumerate(["贵州茅台", "五粮液", "招商银行", "中信证券", "宁德时代", "泸州老窖"] * 10)]
+        for i, name in enumerate(["贵州茅台", "五粮液", "招商银行", "中信证券", "宁德时代", "泸州老窖"] * 15)]
 
 
 def white_png(path, width, height):
@@ -48,11 +48,15 @@ def gone(pid):
 
 
 def busy_recogniser(session, a11y, drag_tool, page):
-    """Drops the page and waits for the recogniser that reads it; its process id, or None."""
+    """Drops the page and waits for the recogniser to be reading it (it is started while the picture is decoded,
+    and sets its models up in well under a CPU second); its process id, or None."""
     if not drop(a11y, drag_tool, page):
         return None
     found = wait_for(lambda: recognizer_processes(session.app.pid) or None, 15, interval=0.05)
-    return found[0] if found else None
+    if not found:
+        return None
+    reading = wait_for(lambda: cpu_seconds(found[0]) > 1.5 or None, 30, interval=0.05)
+    return found[0] if reading else None
 
 
 def main():
@@ -92,6 +96,7 @@ def main():
         check(said is not None, f"the editor says the recognition broke off: {a11y.showing_names('label')}")
         check(session.app.poll() is None, "the program lives on")
         check(a11y.button("已载入持仓截图") is not None, "the screenshot stays on the card")
+        check(not labels(a11y, r"识别预览"), "and no review of a page half read is shown")
         window = editor_window()
         if window:
             screenshot(window, os.path.join(options.artifacts, "e2e-recogniser-killed.png"))

@@ -45,7 +45,10 @@ struct BackgroundScreenshotRecognizer::Shared {
     std::deque<std::unique_ptr<Job>> queue;
     std::atomic<quint64> latestGeneration{0};
     std::atomic_bool stopping{false};
-    bool releaseWanted = false; // under the mutex
+    // Under the mutex: the engine is to let go of what it keeps, or to set
+    // it up ahead of a picture being read.
+    bool releaseWanted = false;
+    bool prepareWanted = false;
     // Files wait for the reader, never behind a recognition.
     std::condition_variable readerWake;
     std::deque<std::unique_ptr<ReadJob>> reads;
@@ -110,23 +113,35 @@ void returnFreedMemory()
     malloc_trim(0);
 }
 
-// The next recognition; none when the engine is to let go of what it keeps
-// (asked to, or `idle` passed without a job while it `holds` anything); and
-// none with `stopping` set when the recogniser is going away.
-std::unique_ptr<Job> nextRecognition(Shared &shared, bool holds, std::chrono::milliseconds idle)
+// What the worker does next.
+struct Next {
+    std::unique_ptr<Job> job;
+    bool prepare = false; // set the engine up ahead of a picture
+    bool release = false; // let the engine go: asked to, or `idle` passed while it held anything
+};
+
+Next nextWork(Shared &shared, bool holds, std::chrono::milliseconds idle)
 {
     std::unique_lock lock(shared.mutex);
-    const auto ready = [&] { return shared.stopping || !shared.queue.empty() || shared.releaseWanted; };
+    const auto ready = [&] {
+        return shared.stopping || !shared.queue.empty() || shared.releaseWanted || shared.prepareWanted;
+    };
     if (!holds)
         shared.wake.wait(lock, ready);
     else if (!shared.wake.wait_for(lock, idle, ready))
-        return nullptr;
+        return {nullptr, false, true};
+    Next next;
+    if (!shared.queue.empty()) {
+        next.job = std::move(shared.queue.front());
+        shared.queue.pop_front();
+    } else if (shared.releaseWanted) {
+        next.release = true;
+    } else {
+        next.prepare = shared.prepareWanted;
+    }
     shared.releaseWanted = false;
-    if (shared.queue.empty())
-        return nullptr;
-    std::unique_ptr<Job> job = std::move(shared.queue.front());
-    shared.queue.pop_front();
-    return job;
+    shared.prepareWanted = false;
+    return next;
 }
 
 void runWorker(const std::shared_ptr<Shared> &shared, const BackgroundScreenshotRecognizer::EngineFactory &factory,
@@ -135,16 +150,27 @@ void runWorker(const std::shared_ptr<Shared> &shared, const BackgroundScreenshot
     std::unique_ptr<TextRecognitionEngine> engine;
     bool holds = false;
     for (;;) {
-        std::unique_ptr<Job> job = nextRecognition(*shared, holds, idle);
-        if (!job) {
-            if (shared->stopping)
-                return;
+        Next next = nextWork(*shared, holds, idle);
+        // Going away: the calls still queued end cancelled, nothing is set up.
+        if (shared->stopping && !next.job)
+            return;
+        if (shared->stopping)
+            next.prepare = false;
+        if (next.release) {
             if (engine)
                 engine->release();
             holds = false;
             returnFreedMemory();
             continue;
         }
+        if (next.prepare) {
+            if (!engine)
+                engine = factory();
+            engine->prepare();
+            holds = true;
+            continue;
+        }
+        const std::unique_ptr<Job> job = std::move(next.job);
         const std::function<bool()> stop = [&] {
             return shared->stopping || *job->cancelled || job->generation != shared->latestGeneration;
         };
@@ -161,7 +187,7 @@ void runWorker(const std::shared_ptr<Shared> &shared, const BackgroundScreenshot
         }
         job->promise.addResult(std::move(outcome));
         job->promise.finish();
-        job.reset();
+        job->image = QImage();
         returnFreedMemory();
     }
 }
@@ -177,7 +203,15 @@ void runReader(const std::shared_ptr<Shared> &shared)
         if (stop()) {
             picture.cancelled = true;
         } else {
-            ScreenshotImage::Read read = ScreenshotImage::read(job->path, stop);
+            // The engine is set up while a page is decoded: it is usually recognised next.
+            const auto prepare = [&](QSize) {
+                {
+                    const std::lock_guard lock(shared->mutex);
+                    shared->prepareWanted = true;
+                }
+                shared->wake.notify_one();
+            };
+            ScreenshotImage::Read read = ScreenshotImage::read(job->path, stop, prepare);
             if (read.image.isNull() && !read.stopped)
                 qCDebug(lcPlatform) << "screenshot file not read:" << read.error;
             picture = {std::move(read.image), read.tooLarge, read.incomplete, read.stopped, read.tooThin};
@@ -238,6 +272,7 @@ BackgroundScreenshotRecognizer::~BackgroundScreenshotRecognizer()
 QCoro::Task<ScreenshotPicture> BackgroundScreenshotRecognizer::readScreenshot(QString path,
                                                                               CancellationToken cancellation)
 {
+
     auto job = std::make_unique<ReadJob>();
     job->path = std::move(path);
     const CancellationToken::Registration registration =

@@ -746,6 +746,12 @@ bool PpOcrEngine::ensureLoaded(RecognizedText &failure)
     return true;
 }
 
+void PpOcrEngine::prepare()
+{
+    RecognizedText failure;
+    ensureLoaded(failure);
+}
+
 bool PpOcrEngine::fitsDictionary(RecognizedText &failure)
 {
     const std::optional<QString> misfit = m_models->dictionaryMisfit();

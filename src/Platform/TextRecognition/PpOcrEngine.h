@@ -33,6 +33,9 @@ public:
     ~PpOcrEngine() override;
 
     RecognizedText recognize(const QImage &prepared, const std::function<bool()> &stop) override;
+    // Checks and parses the models ahead of the first image; a failure is
+    // said again by the image.
+    void prepare() override;
 
     // The text of an image of one line (grey, dark on light), read whole
     // however wide; error set when the models cannot be loaded.

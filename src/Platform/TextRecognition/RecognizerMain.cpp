@@ -88,6 +88,8 @@ int main(int argc, char **argv)
         std::perror("tallypup-recognizer: nice");
 
     PpOcrEngine engine(models);
+    // Started as the program decodes a picture: the models are ready when it comes.
+    engine.prepare();
     for (;;) {
         QByteArray head(RecognizerProtocol::kHeaderBytes, Qt::Uninitialized);
         if (!readFully(STDIN_FILENO, head.data(), size_t(head.size())))

@@ -196,6 +196,13 @@ RecognizedText RecognizerProcess::hung(const QString &why)
     return text;
 }
 
+void RecognizerProcess::prepare()
+{
+    RecognizedText failure;
+    if (m_pid <= 0)
+        start(failure);
+}
+
 void RecognizerProcess::release()
 {
     end(false);

@@ -48,6 +48,8 @@ public:
     // once it says so the process is killed and the result is `stopped`. A
     // process past its patience is killed too, the page then engineAborted.
     RecognizedText recognize(const QImage &prepared, const std::function<bool()> &stop) override;
+    // Starts the process, which sets its models up before the first page comes.
+    void prepare() override;
     // Ends the process once it is idle; the next page starts another.
     void release() override;
 

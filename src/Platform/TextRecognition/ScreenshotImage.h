@@ -46,8 +46,10 @@ struct Read {
 // file is opened: a FIFO, a device or a folder is refused before anything
 // waits on it, and a picture whose header gives no page's shape before it is
 // decoded. `stop` is asked before every read from the file and ends the
-// decoding when it says so.
-Read read(const QString &path, const std::function<bool()> &stop = {});
+// decoding when it says so. `decoding` is told the picture's size once its
+// header shows a page that will be decoded.
+Read read(const QString &path, const std::function<bool()> &stop = {},
+          const std::function<void(QSize)> &decoding = {});
 
 // Grayscale (8 bit), dark text on a light ground: a dark-mode page is
 // inverted, a transparent one laid on white.

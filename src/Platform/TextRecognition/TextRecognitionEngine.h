@@ -29,6 +29,10 @@ public:
     // polled while it works; once it answers true the result is `stopped`.
     virtual RecognizedText recognize(const QImage &prepared, const std::function<bool()> &stop) = 0;
 
+    // Sets up what the next image needs (its models, its process) ahead of
+    // it, so the image waits less.
+    virtual void prepare() {}
+
     // Lets go of what it keeps between images (its models, its process);
     // the next image sets them up again.
     virtual void release() {}

@@ -26,6 +26,7 @@ struct EngineLog {
     std::atomic_int enginesMade{0};
     std::atomic_int calls{0};
     std::atomic_int releases{0};
+    std::atomic_int prepares{0};
     std::atomic_bool aborting{false};
     std::atomic_bool holding{false};
     std::atomic<Qt::HANDLE> thread{nullptr};
@@ -55,6 +56,7 @@ public:
         return text;
     }
 
+    void prepare() override { ++m_log.prepares; }
     void release() override { ++m_log.releases; }
 
 private:
@@ -190,6 +192,23 @@ TEST_F(BackgroundScreenshotRecognizerTest, aFileIsReadOffTheGuiThreadNeverBehind
 
     log.holding = false;
     EXPECT_EQ(await(std::move(recognising)).positions.size(), 1);
+}
+
+TEST_F(BackgroundScreenshotRecognizerTest, readingAFileSetsTheEngineUpAheadOfItsPicture)
+{
+    const QString path =
+        QDir(QDir::tempPath()).filePath(u"tallypup-ahead-%1.png"_s.arg(QCoreApplication::applicationPid()));
+    ASSERT_TRUE(screenshot().save(path));
+    const auto removed = qScopeGuard([&] { QFile::remove(path); });
+    QCoro::waitFor(recognizer->readScreenshot(path, {}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.prepares == 1; }, 5000));
+    EXPECT_EQ(log.enginesMade, 1);
+    EXPECT_EQ(log.calls, 0);
+
+    EXPECT_EQ(await(recognizer->recognizePositions(screenshot(), {})).positions.size(), 1);
+    EXPECT_EQ(log.enginesMade, 1) << "the engine set up ahead reads the picture";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.releases == 1; }, int(kIdle.count()) * 3))
+        << "and lets go once idle, as after any picture";
 }
 
 TEST_F(BackgroundScreenshotRecognizerTest, noPictureFindsNothingWithoutError)

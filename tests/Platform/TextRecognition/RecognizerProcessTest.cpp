@@ -73,12 +73,14 @@ const auto never = [] { return false; };
 TEST(RecognizerProcess, readsPagesInAProcessOfItsOwnAtALowerPriorityUntilReleased)
 {
     RecognizerProcess engine(kProgram, kModels);
-    EXPECT_EQ(engine.processId(), 0) << "nothing runs before the first page";
+    EXPECT_EQ(engine.processId(), 0) << "nothing runs before it is wanted";
+    engine.prepare();
+    const pid_t pid = engine.processId();
+    ASSERT_TRUE(running(pid)) << "started ahead of the first page";
     const RecognizedText first = engine.recognize(page(2), never);
     ASSERT_FALSE(first.error) << first.error->toStdString();
     EXPECT_EQ(texts(first), (QStringList{u"腾讯控股"_s, u"+0.35%"_s, u"泸州老窖"_s, u"+1.35%"_s}));
-    const pid_t pid = engine.processId();
-    ASSERT_TRUE(running(pid));
+    EXPECT_EQ(engine.processId(), pid) << "the process started ahead reads it";
     EXPECT_NE(pid, ::getpid());
     EXPECT_EQ(stateAndNice(pid).second, std::min(19, ::getpriority(PRIO_PROCESS, 0) + 10));
     EXPECT_GT(engine.processCpuSeconds(), 0.0);
