@@ -575,7 +575,7 @@ struct PpOcrEngine::Models {
         const int mostRows = pageRows(TextDetection::tallestInput(inputWidth, kMostDetectorPixels));
         if (!tall) {
             // Looked at again whole; in bands where the page is larger than the detector takes at once.
-            const int overlap = pageRows(kSecondLookOverlap);
+            const int overlap = std::min(pageRows(kSecondLookOverlap), mostRows / 2);
             return detectBands(grey, TextDetection::bands(grey.rows, mostRows, overlap), scale,
                                double(overlap) / kCutMarginDivisor, stop);
         }
