@@ -7,8 +7,16 @@
 // (nothing read stands for them) unsaid, how many lost ones the import named
 // as rows it could not read ("told"), how many rows it named that were not
 // lost ("alarms"), how many summary labels or totals rows it took for
-// holdings ("labels") and the CPU seconds per page (the recogniser's process,
-// all its threads, and the parsing).
+// holdings ("labels"), how many rows of another list or texts that are no
+// holding it took for holdings ("others"), how many of its notes of unread
+// rows stand for no holding of the page ("notes", among the alarms), how many
+// rows cut by the picture's edge it named ("cut", named/all), how many rows
+// valued on the page in another currency it imported exact in their own
+// ("other$", exact/all), how many fragments with a name or a figure inside
+// the holdings table the reading left unaccounted for ("unacc"), the CPU seconds
+// per page (the recogniser's process, all its threads, and the parsing) and those
+// of measuring the page's ink beside it ("ink s"). The reading is given the
+// program's default exchange rates.
 //
 // A wrong value is a row the import took (not one it named as unread) for a
 // holding of the page whose market value or change is not the page's, the
@@ -21,12 +29,13 @@
 //
 //   ocr_accuracy [--pages DIR] [--jobs N] [--only REGEX] [--subset] [--misses] [--lines]
 //                [--require PERCENT] [--wrong-signs N] [--wrong-values N] [--lost N] [--labels N]
-//                [--keep-fragments DIR] [--from-fragments DIR]
+//                [--others N] [--phantoms N] [--keep-fragments DIR] [--from-fragments DIR]
 //
 // --pages: the pages in a folder instead, each <id>.expected.json naming its
-// image, style and rows (a row may be "cut") and perhaps the page's "labels"
-// (tools/ocr-magick, tools/ocr-browser and tools/ocr-broker write such
-// sets), totalled also by the part of the
+// image, style and rows (a row may be "cut", show a "code", print "figures"
+// and show its value in another currency, "shownValue") and perhaps the
+// page's "labels" and "others" (tools/ocr-magick, tools/ocr-browser,
+// tools/ocr-broker and tools/ocr-wild write such sets), totalled also by the part of the
 // id before its first "-"; --jobs: pages read at once, one
 // recogniser process each (default 1); --only: pages whose id matches; --subset: the few
 // hard pages CTest reads; --misses: each holding not read exactly, with what
@@ -35,9 +44,11 @@
 // sign; --wrong-values: exit 1 when more rows than that have a wrong value;
 // --lost: exit 1 when more holdings than that are lost unsaid;
 // --labels: exit 1 when more labels or totals than that are taken for
-// holdings; --keep-fragments: write what was read from each page to DIR;
+// holdings; --others: when more rows of other lists than that are; --phantoms:
+// when more notes of unread rows stand for no holding; --keep-fragments: write what was read from each page to DIR;
 // --from-fragments: parse what DIR kept instead of reading the page again.
 #include "HoldingsScreenshots.h"
+#include "Models/CurrencyRates.h"
 #include "PageCount.h"
 #include "Platform/TextRecognition/ScreenshotImage.h"
 #include "Platform/TextRecognition/RecognizerProcess.h"
@@ -81,13 +92,16 @@ struct Page {
     QString id;
     QString style;
     QString group; // empty: the page counts in the overall total alone
-    std::function<QImage()> image; // as its file holds it
+    std::function<ScreenshotImage::Read()> image; // as its file holds it
     QList<OcrAccuracy::Row> rows;
     QStringList labels; // besides the usual totals
+    QStringList others; // what the page shows that is no holding
 };
 
 struct PageResult : OcrAccuracy::PageCount {
     double seconds = 0;
+    double inkSeconds = 0; // measuring the page's ink, which the pet does beside the reading
+    int unaccounted = 0;   // fragments with a name or figure inside the table that the reading left unaccounted for
     QStringList lines;
 };
 
@@ -123,12 +137,22 @@ std::optional<QList<PositionScreenshotOCR::Fragment>> fragmentsRead(const Page &
 PageResult readPage(RecognizerProcess &engine, const Page &page)
 {
     PageResult result;
+    // What the pet knows beside the text: its default rates, where a cut file's data ends, the page's ink.
+    const ScreenshotImage::Read read = page.image();
+    const QImage prepared = ScreenshotImage::prepared(read.image);
+    PositionScreenshotOCR::PageContext context;
+    context.rates = CurrencyRateService::defaultRates();
+    if (read.decodedRows && read.image.height() > 0)
+        context.decodedDown = 1 - double(*read.decodedRows) / read.image.height();
+    const double inkStart = threadSeconds();
+    context.ink = ScreenshotImage::inkProfile(prepared);
+    context.endGlyph = [prepared](const QRectF &box, bool fromLeft) { return ScreenshotImage::endGlyph(prepared, box, fromLeft); };
+    result.inkSeconds = threadSeconds() - inkStart;
     RecognizedText text;
     double recognising = 0;
     if (const auto kept = readFragments.isEmpty() ? std::nullopt : fragmentsRead(page)) {
         text.fragments = *kept;
     } else {
-        const QImage prepared = ScreenshotImage::prepared(page.image());
         const double before = engine.processCpuSeconds();
         text = engine.recognize(prepared, [] { return false; });
         recognising = engine.processCpuSeconds() - before;
@@ -136,12 +160,21 @@ PageResult readPage(RecognizerProcess &engine, const Page &page)
             keepFragments(page, text.fragments);
     }
     const double start = threadSeconds();
-    const PositionScreenshotOCR::Table table = PositionScreenshotOCR::table(text.fragments);
+    const PositionScreenshotOCR::Table table = PositionScreenshotOCR::table(text.fragments, context);
     result.seconds = recognising + threadSeconds() - start;
     for (const PositionScreenshotOCR::VisualLine &line : PositionScreenshotOCR::makeLines(text.fragments))
         result.lines.append(line.text());
     OcrAccuracy::PageCount &count = result;
-    count = OcrAccuracy::countPage(page.rows, table.positions, table.unreadRows, page.labels);
+    count = OcrAccuracy::countPage(page.rows, table.positions, PositionScreenshotOCR::labels(table.unreadRows), page.labels,
+                                   page.others);
+    const PositionScreenshotOCR::ListContinues &continues = table.listContinues;
+    if (continues.any())
+        result.misses.append(u"   the list goes on"_s + (continues.above ? u" above"_s : QString())
+                             + (continues.below ? u" below"_s : QString()) + (continues.counted ? u" by its count"_s : QString()));
+    for (const PositionScreenshotOCR::Fragment &fragment : PositionScreenshotOCR::unaccounted(table)) {
+        ++result.unaccounted;
+        result.misses.append(u"   unaccounted: "_s + fragment.text);
+    }
     if (text.error)
         result.misses.prepend(u"error: "_s + *text.error);
     return result;
@@ -149,8 +182,9 @@ PageResult readPage(RecognizerProcess &engine, const Page &page)
 
 struct Totals {
     int pages = 0, holdings = 0, exact = 0, wrongSign = 0, wrongValue = 0, lost = 0, told = 0, alarms = 0, extra = 0;
-    int labels = 0;
-    double seconds = 0, slowest = 0;
+    int labels = 0, others = 0, phantoms = 0, cutRows = 0, cutNamed = 0, foreignRows = 0, foreignExact = 0;
+    int unaccounted = 0;
+    double seconds = 0, slowest = 0, inkSeconds = 0;
 
     void add(const PageResult &page)
     {
@@ -164,16 +198,31 @@ struct Totals {
         alarms += page.alarms;
         extra += page.extra;
         labels += page.labels;
+        others += page.others;
+        phantoms += page.phantoms;
+        cutRows += page.cutRows;
+        cutNamed += page.cutNamed;
+        foreignRows += page.foreignRows;
+        foreignExact += page.foreignExact;
+        unaccounted += page.unaccounted;
+        inkSeconds += page.inkSeconds;
         seconds += page.seconds;
         slowest = std::max(slowest, page.seconds);
     }
 };
 
+QString fraction(int part, int whole)
+{
+    return whole ? QString::number(part) + u'/' + QString::number(whole) : u"-"_s;
+}
+
 void printRow(const QString &label, const Totals &t)
 {
-    std::printf("%-36s %5d %8d %6d %7.1f%% %6d %6d %5d %5d %6d %6d %6d %8.2f %8.2f\n", qPrintable(label), t.pages,
-                t.holdings, t.exact, t.holdings ? 100.0 * t.exact / t.holdings : 0.0, t.wrongSign, t.wrongValue, t.lost,
-                t.told, t.alarms, t.extra, t.labels, t.pages ? t.seconds / t.pages : 0.0, t.slowest);
+    std::printf("%-36s %5d %8d %6d %7.1f%% %6d %6d %5d %5d %6d %6d %6d %6d %6d %6s %6s %6d %8.3f %8.3f %8.4f\n", qPrintable(label),
+                t.pages, t.holdings, t.exact, t.holdings ? 100.0 * t.exact / t.holdings : 0.0, t.wrongSign, t.wrongValue,
+                t.lost, t.told, t.alarms, t.extra, t.labels, t.others, t.phantoms, qPrintable(fraction(t.cutNamed, t.cutRows)),
+                qPrintable(fraction(t.foreignExact, t.foreignRows)), t.unaccounted, t.pages ? t.seconds / t.pages : 0.0,
+                t.slowest, t.pages ? t.inkSeconds / t.pages : 0.0);
 }
 
 QList<Page> variedPages(bool subset)
@@ -182,7 +231,7 @@ QList<Page> variedPages(bool subset)
     for (const OcrFixtures::Screen &screen : OcrFixtures::variedScreens()) {
         if (subset && !kSubset.contains(screen.id))
             continue;
-        Page page{screen.id, screen.style, QString(), [screen] { return OcrFixtures::saved(screen); }, {}, {}};
+        Page page{screen.id, screen.style, QString(), [screen] { return ScreenshotImage::Read{OcrFixtures::saved(screen)}; }, {}, {}};
         for (const OcrFixtures::Holding &holding : screen.holdings)
             page.rows.append({OcrFixtures::readableName(screen, holding), holding.value, holding.change});
         pages.append(std::move(page));
@@ -207,13 +256,20 @@ bool folderPages(const QString &path, QList<Page> &pages)
         }
         const QString id = file.chopped(int(qstrlen(".expected.json")));
         Page page{id, expected.value(u"style"_s).toString(), id.section(u'-', 0, 0),
-                  [image] { return ScreenshotImage::read(image).image; }, {}, {}};
+                  [image] { return ScreenshotImage::read(image); }, {}, {}};
         for (const QJsonValue &label : expected.value(u"labels"_s).toArray())
             page.labels.append(label.toString());
+        for (const QJsonValue &other : expected.value(u"others"_s).toArray())
+            page.others.append(other.toObject().value(u"text"_s).toString());
         for (const QJsonValue &row : rows) {
             const QJsonObject r = row.toObject();
-            page.rows.append({r.value(u"name"_s).toString(), r.value(u"value"_s).toDouble(), r.value(u"change"_s).toDouble(),
-                              r.value(u"cut"_s).toBool()});
+            OcrAccuracy::Row truth{r.value(u"name"_s).toString(), r.value(u"value"_s).toDouble(),
+                                   r.value(u"change"_s).toDouble(), r.value(u"cut"_s).toBool(), r.value(u"code"_s).toString()};
+            for (const QJsonValue &figure : r.value(u"figures"_s).toArray())
+                truth.figures.append(figure.toString());
+            if (r.contains(u"shownValue"_s))
+                truth.shownValue = r.value(u"shownValue"_s).toDouble();
+            page.rows.append(std::move(truth));
         }
         pages.append(std::move(page));
     }
@@ -234,6 +290,8 @@ int main(int argc, char **argv)
     int wrongValues = -1;
     int lost = -1;
     int labels = -1;
+    int others = -1;
+    int phantoms = -1;
     bool showMisses = false;
     bool showLines = false;
     QRegularExpression only;
@@ -252,6 +310,10 @@ int main(int argc, char **argv)
             lost = arguments.at(++i).toInt();
         else if (argument == u"--labels"_s && hasValue)
             labels = arguments.at(++i).toInt();
+        else if (argument == u"--others"_s && hasValue)
+            others = arguments.at(++i).toInt();
+        else if (argument == u"--phantoms"_s && hasValue)
+            phantoms = arguments.at(++i).toInt();
         else if (argument == u"--wrong-signs"_s && hasValue)
             wrongSigns = arguments.at(++i).toInt();
         else if (argument == u"--wrong-values"_s && hasValue)
@@ -271,7 +333,7 @@ int main(int argc, char **argv)
         else {
             std::fprintf(stderr, "usage: ocr_accuracy [--pages DIR] [--jobs N] [--only REGEX] [--subset] [--misses] [--lines]"
                                  " [--require PERCENT] [--wrong-signs N] [--wrong-values N] [--lost N] [--labels N]"
-                                 " [--keep-fragments DIR] [--from-fragments DIR]\n");
+                                 " [--others N] [--phantoms N] [--keep-fragments DIR] [--from-fragments DIR]\n");
             return 2;
         }
     }
@@ -328,8 +390,9 @@ int main(int argc, char **argv)
             for (const QString &miss : results[size_t(i)].misses)
                 std::printf("%s: %s\n", qPrintable(page.id), qPrintable(miss));
     }
-    std::printf("%-36s %5s %8s %6s %8s %6s %6s %5s %5s %6s %6s %6s %8s %8s\n", "style", "pages", "holdings", "exact", "rate",
-                "signs", "values", "lost", "told", "alarms", "extra", "labels", "s/page", "slowest");
+    std::printf("%-36s %5s %8s %6s %8s %6s %6s %5s %5s %6s %6s %6s %6s %6s %6s %6s %6s %8s %8s %8s\n", "style", "pages", "holdings",
+                "exact", "rate", "signs", "values", "lost", "told", "alarms", "extra", "labels", "others", "notes", "cut",
+                "other$", "unacc", "s/page", "slowest", "ink s");
     for (const QString &style : order)
         printRow(style, styles[style]);
     for (const QString &group : groupOrder)
@@ -354,6 +417,14 @@ int main(int argc, char **argv)
     }
     if (labels >= 0 && overall.labels > labels) {
         std::printf("more than %d labels or totals taken for holdings\n", labels);
+        failed = true;
+    }
+    if (others >= 0 && overall.others > others) {
+        std::printf("more than %d rows of other lists taken for holdings\n", others);
+        failed = true;
+    }
+    if (phantoms >= 0 && overall.phantoms > phantoms) {
+        std::printf("more than %d notes of unread rows that are no holding\n", phantoms);
         failed = true;
     }
     return failed ? 1 : 0;

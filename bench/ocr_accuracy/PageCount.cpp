@@ -41,10 +41,42 @@ QString rowText(const QString &name, double value, double change)
     return name + u' ' + Numbers::shortest(value) + u' ' + Numbers::shortest(change);
 }
 
+// Either key holds the other: a name as the import kept it, pills and all,
+// or a note quoting a line of a banner.
+bool overlaps(const QString &a, const QString &b)
+{
+    const QString x = matchKey(a);
+    const QString y = matchKey(b);
+    return x.size() >= 2 && y.size() >= 2 && (x.contains(y) || y.contains(x));
+}
+
+// The note's words, one of which is the code the row shows.
+bool quotesCode(const QString &entry, const QString &code)
+{
+    return !code.isEmpty() && entry.split(u' ', Qt::SkipEmptyParts).contains(code);
+}
+
+// "涨跌幅 +0.44% 的一行": the row by its change.
+bool quotesChange(const QString &entry, double change)
+{
+    const QString printed = entry.section(u' ', 1, 1).remove(u'%');
+    return entry.startsWith(u"涨跌幅 "_s) && PositionScreenshotOCR::marketNumber(printed) == change;
+}
+
+// Whether a note of a row the import could not read stands for this holding:
+// by its name, the code it shows, its change or a figure it prints.
+bool standsFor(const QString &entry, const Row &row)
+{
+    if (overlaps(entry, row.name) || quotesCode(entry, row.code) || quotesChange(entry, row.change))
+        return true;
+    const QStringList words = entry.split(u' ', Qt::SkipEmptyParts);
+    return std::any_of(words.begin(), words.end(), [&](const QString &word) { return row.figures.contains(word); });
+}
+
 } // namespace
 
 PageCount countPage(const QList<Row> &rows, const QList<Position> &imported, QStringList unread,
-                    const QStringList &labels)
+                    const QStringList &labels, const QStringList &others)
 {
     PageCount result;
     const auto isLabel = [&](const QString &name) {
@@ -52,12 +84,17 @@ PageCount countPage(const QList<Row> &rows, const QList<Position> &imported, QSt
         const auto within = [&](const QString &label) { return !key.isEmpty() && key.contains(matchKey(label)); };
         return std::any_of(kLabels.begin(), kLabels.end(), within) || std::any_of(labels.begin(), labels.end(), within);
     };
-    // Named by the import as a row it could not read: by name, or by the change it printed.
+    const auto isOther = [&](const QString &name) {
+        const auto holding = [&](const Row &row) { return matchKey(row.name) == matchKey(name); };
+        return std::none_of(rows.begin(), rows.end(), holding)
+            && std::any_of(others.begin(), others.end(), [&](const QString &other) { return overlaps(name, other); });
+    };
+    // Named by the import as a row it could not read: by name (a tag or a
+    // stray piece beside it, or a character short, still names it), by the
+    // code the row shows, or by the change it printed.
     const auto toldOf = [&](const Row &row) {
         return std::find_if(unread.begin(), unread.end(), [&](const QString &entry) {
-            const QString change = entry.section(u' ', 1, 1).remove(u'%');
-            return matchKey(entry) == matchKey(row.name)
-                || (entry.startsWith(u"涨跌幅 "_s) && PositionScreenshotOCR::marketNumber(change) == row.change);
+            return overlaps(entry, row.name) || quotesCode(entry, row.code) || quotesChange(entry, row.change);
         });
     };
 
@@ -65,14 +102,19 @@ PageCount countPage(const QList<Row> &rows, const QList<Position> &imported, QSt
     QList<Row> missed;
     for (const Row &row : rows) {
         ++result.holdings;
+        result.cutRows += row.cut ? 1 : 0;
+        result.foreignRows += row.shownValue ? 1 : 0;
         const auto found = std::find_if(unmatched.begin(), unmatched.end(), [&](const Position &p) {
             return matchKey(p.name) == matchKey(row.name) && same(p.value, row.value) && same(p.change, row.change);
         });
         if (found != unmatched.end()) {
             ++result.exact;
+            result.cutNamed += row.cut ? 1 : 0;
+            result.foreignExact += row.shownValue ? 1 : 0;
             unmatched.erase(found);
         } else if (const auto told = row.cut ? toldOf(row) : unread.end(); told != unread.end()) {
             ++result.exact;
+            ++result.cutNamed;
             result.misses.append(u"cut "_s + rowText(row.name, row.value, row.change) + u"  (named: "_s + *told + u')');
             unread.erase(told);
         } else {
@@ -109,6 +151,10 @@ PageCount countPage(const QList<Row> &rows, const QList<Position> &imported, QSt
             } else if (!label && (!same(read->value, row.value) || !same(read->change, row.change))) {
                 ++result.wrongValue;
                 note += u"  (wrong value)"_s;
+                if (row.shownValue && same(read->value, *row.shownValue)) {
+                    ++result.foreignShown;
+                    note += u"  (the value as shown, in the other currency)"_s;
+                }
             }
             note += u"  read "_s + rowText(read->name, read->value, read->change);
             if (label) {
@@ -121,15 +167,21 @@ PageCount countPage(const QList<Row> &rows, const QList<Position> &imported, QSt
     }
     result.extra = int(unmatched.size());
     result.alarms = int(unread.size());
-    for (const QString &entry : std::as_const(unread))
-        result.misses.append(u"   told of a row not lost: "_s + entry);
-    // A row that stands for no holding: a label, or figures imported for nothing on the page.
+    for (const QString &entry : std::as_const(unread)) {
+        const bool holding = std::any_of(rows.begin(), rows.end(), [&](const Row &row) { return standsFor(entry, row); });
+        result.phantoms += holding ? 0 : 1;
+        result.misses.append((holding ? u"   told of a row not lost: "_s : u"   told of a row that is no holding: "_s) + entry);
+    }
+    // A row that stands for no holding: a row of another list, a label, or
+    // figures imported for nothing on the page.
     for (const Position &p : std::as_const(unmatched)) {
-        const bool label = isLabel(p.name);
+        const bool other = isOther(p.name);
+        const bool label = !other && isLabel(p.name);
+        result.others += other ? 1 : 0;
         result.labels += label ? 1 : 0;
-        result.wrongValue += label ? 0 : 1;
+        result.wrongValue += other || label ? 0 : 1;
         result.misses.append(u"   read "_s + rowText(p.name, p.value, p.change)
-                             + (label ? u"  (a label)"_s : u"  (wrong value)"_s));
+                             + (other ? u"  (another list's row)"_s : label ? u"  (a label)"_s : u"  (wrong value)"_s));
     }
     return result;
 }

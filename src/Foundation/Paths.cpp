@@ -1,5 +1,8 @@
 #include "Foundation/Paths.h"
 
+#include "Foundation/SafeFile.h"
+
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -46,6 +49,23 @@ std::optional<QString> picturesDirectory()
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return std::nullopt;
     return folder;
+}
+
+std::optional<QString> folderForSavedPictures()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const bool turnedOff = pictures.isEmpty() || QFileInfo(pictures) == QFileInfo(QDir::homePath());
+    if (!turnedOff && QFileInfo(pictures).isDir())
+        return pictures;
+    if (const std::optional<QString> downloads = downloadsDirectory())
+        return downloads;
+    if (pictures.isEmpty())
+        return std::nullopt;
+    if (QFileInfo(pictures).isDir())
+        return pictures;
+    if (!SafeFile::makePrivateDirectory(pictures))
+        return std::nullopt;
+    return pictures;
 }
 
 } // namespace Paths

@@ -18,5 +18,10 @@ std::optional<QString> downloadsDirectory();
 // The user's pictures folder (XDG_PICTURES_DIR, else ~/Pictures); none when
 // that folder does not exist.
 std::optional<QString> picturesDirectory();
+// Where a picture the user makes is saved: the pictures folder; where a home
+// has none (or it is the home itself, which is how a user turns it off) but
+// has a downloads folder, that one; otherwise the pictures folder, made
+// (owner-only). None only when it cannot be made.
+std::optional<QString> folderForSavedPictures();
 
 } // namespace Paths

@@ -121,12 +121,56 @@ std::optional<QByteArray> readDataValue(const QVariant &value)
 
 // A value of the wrong kind reads as absent; whoever looks is told which.
 template<typename T>
-std::optional<T> logAbsent(const SettingKey &key, const QVariant &value, std::optional<T> read)
+std::optional<T> logAbsent(const SettingKey &key, const QVariant &value, std::optional<T> read, bool quiet)
 {
-    if (!read && value.isValid())
+    if (!read && value.isValid() && !quiet)
         qCDebug(lcFoundation).noquote() << u"setting" << key.name << u"holds a" << value.typeName()
                                         << u"that does not read as the declared kind; taken as absent";
     return read;
+}
+
+// Writes the file with a time later than `before`: the settings reader keeps
+// what it parsed per path and reads again only when the size or the time
+// changed, and two writes can fall within the time's resolution.
+bool writeNewer(const QString &path, const QByteArray &bytes, const QDateTime &before)
+{
+    if (!SafeFile::write(path, bytes))
+        return false;
+    if (before.isValid() && QFileInfo(path).lastModified() <= before) {
+        QFile written(path);
+        if (written.open(QIODevice::ReadWrite))
+            written.setFileTime(before.addSecs(1), QFileDevice::FileModificationTime);
+    }
+    return true;
+}
+
+// A key or section name as the file's reader decodes it: UTF-8, '\\' for
+// '/', and %XX or %UXXXX for each character its writer escapes.
+QString decodedName(QByteArrayView raw)
+{
+    const QString text = QString::fromUtf8(raw);
+    QString name;
+    for (qsizetype i = 0; i < text.size();) {
+        if (text[i] == u'\\') {
+            name += u'/';
+            ++i;
+            continue;
+        }
+        const bool wide = i + 1 < text.size() && text[i + 1] == u'U';
+        const qsizetype first = i + (wide ? 2 : 1);
+        const qsizetype digits = wide ? 4 : 2;
+        bool escaped = false;
+        const ushort code = text[i] == u'%' && first + digits <= text.size()
+            ? QStringView(text).sliced(first, digits).toUShort(&escaped, 16)
+            : 0;
+        if (!escaped) {
+            name += text[i++];
+            continue;
+        }
+        name += QChar(code);
+        i = first + digits;
+    }
+    return name;
 }
 
 } // namespace
@@ -212,23 +256,40 @@ bool Settings::readsWhole(const QByteArray &bytes, const QStringList &keysRead)
     if (bytes.isEmpty() || !bytes.endsWith('\n'))
         return false;
     const QSet<QString> known(keysRead.cbegin(), keysRead.cend());
+    QString section;
     qsizetype keyLines = 0;
-    for (const QByteArray &raw : bytes.split('\n')) {
-        const QByteArray line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(';') || line == "[General]")
-            continue;
-        // Every key of ours lives in the general section: another heading
-        // would hide the keys under it.
-        if (line.startsWith('['))
-            return false;
-        const qsizetype equals = line.indexOf('=');
-        if (equals <= 0)
-            return false;
-        // A line the reader did not take as a key was swallowed by the one
-        // before it (an open quote, a trailing backslash).
-        if (!known.contains(QString::fromUtf8(line.left(equals).trimmed())))
-            return false;
-        ++keyLines;
+    for (const QByteArray &physical : bytes.split('\n')) {
+        // The reader ends a line at a carriage return too.
+        const QList<QByteArray> segments = physical.split('\r');
+        for (qsizetype n = 0; n < segments.size(); ++n) {
+            const QByteArray line = segments[n].trimmed();
+            if (line.isEmpty() || line.startsWith(';'))
+                continue;
+            if (line.startsWith('[')) {
+                if (!line.endsWith(']'))
+                    return false;
+                const QByteArray name = line.mid(1, line.size() - 2).trimmed();
+                // The writer puts a key with a '/' in a section of its own.
+                section = name.compare("general", Qt::CaseInsensitive) == 0 ? QString() : decodedName(name) + u'/';
+                continue;
+            }
+            const qsizetype equals = line.indexOf('=');
+            // A key name broken by a carriage return costs only that key; the
+            // rest of a line broken anywhere else is a value cut in two.
+            if (equals <= 0 && n + 1 < segments.size())
+                continue;
+            if (equals <= 0)
+                return false;
+            const QString key = decodedName(line.left(equals).trimmed());
+            // A line the reader did not take as a key was swallowed by the
+            // one before it (an open quote, a trailing backslash).
+            if (!known.contains(section + key))
+                return false;
+            // A heading (a damaged "[General]", say) hides the keys of ours after it.
+            if (!section.isEmpty() && SettingsKeys::find(QLatin1StringView(key.toLatin1())))
+                return false;
+            ++keyLines;
+        }
     }
     return keyLines == known.size();
 }
@@ -237,6 +298,17 @@ Settings::Recovery Settings::recoverDamagedFile()
 {
     Recovery recovery;
     const SafeFile::ReadResult file = SafeFile::readRegular(m_filePath, kMaxFileBytes);
+    if (file.outcome == SafeFile::ReadResult::Outcome::missing && !m_standIn) {
+        const std::optional<LastGoodCopy> &copy = lastGood();
+        if (!copy)
+            return recovery;
+        recovery.missing = true;
+        recovery.restored = SafeFile::write(m_filePath, copy->bytes);
+        qCWarning(lcFoundation).noquote() << m_filePath << u"is gone;"
+                                          << (recovery.restored ? u"restored from the last good copy" : u"the copy could not take its place");
+        m_settings = open();
+        return recovery;
+    }
     // What cannot be read at all cannot be judged (nor moved to safety).
     if (file.outcome != SafeFile::ReadResult::Outcome::read && file.outcome != SafeFile::ReadResult::Outcome::tooLarge)
         return recovery;
@@ -259,14 +331,7 @@ Settings::Recovery Settings::recoverDamagedFile()
         const QDateTime damagedAt = QFileInfo(m_filePath).lastModified();
         if (QFile::rename(m_filePath, damagedPath)) {
             recovery.damagedCopy = damagedPath;
-            recovery.restored = SafeFile::write(m_filePath, lastGoodCopy->bytes);
-            // The reader keeps what it parsed per path and reads again only
-            // when the size or the time changed: make sure the time does.
-            if (recovery.restored && QFileInfo(m_filePath).lastModified() <= damagedAt) {
-                QFile restored(m_filePath);
-                if (restored.open(QIODevice::ReadWrite))
-                    restored.setFileTime(damagedAt.addSecs(1), QFileDevice::FileModificationTime);
-            }
+            recovery.restored = writeNewer(m_filePath, lastGoodCopy->bytes, damagedAt);
             if (!recovery.restored && QFile::rename(damagedPath, m_filePath))
                 recovery.damagedCopy.clear();
         }
@@ -284,22 +349,32 @@ Settings::Recovery Settings::recoverDamagedFile()
     return recovery;
 }
 
-bool Settings::keepLastGoodCopy()
+bool Settings::keepLastGoodCopy(const SettingKey *leftOut)
 {
     const SafeFile::ReadResult file = SafeFile::readRegular(m_filePath, kMaxFileBytes);
     if (file.outcome != SafeFile::ReadResult::Outcome::read || !readsWhole(file.bytes, m_settings->allKeys()))
         return false;
-    if (const auto &copy = lastGood(); copy && copy->bytes == file.bytes)
+    // The writer writes a plain key as it is, one line.
+    QByteArray bytes = file.bytes;
+    if (leftOut) {
+        const QByteArray line = QByteArray(leftOut->name.data(), leftOut->name.size()) + '=';
+        QList<QByteArray> lines = bytes.split('\n');
+        lines.removeIf([&](const QByteArray &each) { return each.startsWith(line); });
+        bytes = lines.join('\n');
+    }
+    if (const auto &copy = lastGood(); copy && copy->bytes == bytes)
         return true;
-    if (!SafeFile::write(lastGoodPath(), file.bytes)) {
+    if (!writeNewer(lastGoodPath(), bytes, QFileInfo(lastGoodPath()).lastModified())) {
         m_lastGoodRead = false;
         m_lastGood.reset();
         return false;
     }
     // The copy holds what this reader holds: no need to read it back.
-    LastGoodCopy kept{file.bytes, {}};
-    for (const QString &key : m_settings->allKeys())
-        kept.values.insert(key, m_settings->value(key));
+    LastGoodCopy kept{bytes, {}};
+    for (const QString &key : m_settings->allKeys()) {
+        if (!leftOut || key != leftOut->name)
+            kept.values.insert(key, m_settings->value(key));
+    }
     m_lastGood = std::move(kept);
     return true;
 }
@@ -350,6 +425,9 @@ qint64 Settings::sizeLimit(QLatin1StringView name)
         return 4 * kMiB;
     if (key->name == SettingsKeys::intradayTicks.name)
         return 16 * kMiB;
+    // The ids of records removed since the last good copy.
+    if (key->name == SettingsKeys::lastGoodPending.name)
+        return kMiB;
     switch (key->type) {
     case SettingType::JsonData:
         return key->name == SettingsKeys::positions.name || key->name == SettingsKeys::priceAlerts.name ? kMiB
@@ -386,37 +464,37 @@ QVariant Settings::raw(const SettingKey &key) const
 std::optional<bool> Settings::readBool(const SettingKey &key) const
 {
     const QVariant value = raw(key);
-    return logAbsent(key, value, readBoolValue(value));
+    return logAbsent(key, value, readBoolValue(value), m_quiet);
 }
 
 std::optional<qint64> Settings::readInteger(const SettingKey &key) const
 {
     const QVariant value = raw(key);
-    return logAbsent(key, value, readIntegerValue(value));
+    return logAbsent(key, value, readIntegerValue(value), m_quiet);
 }
 
 std::optional<double> Settings::readDouble(const SettingKey &key) const
 {
     const QVariant value = raw(key);
-    return logAbsent(key, value, readDoubleValue(value));
+    return logAbsent(key, value, readDoubleValue(value), m_quiet);
 }
 
 std::optional<QString> Settings::readString(const SettingKey &key) const
 {
     const QVariant value = raw(key);
-    return logAbsent(key, value, readStringValue(value));
+    return logAbsent(key, value, readStringValue(value), m_quiet);
 }
 
 std::optional<QStringList> Settings::readStringList(const SettingKey &key) const
 {
     const QVariant value = raw(key);
-    return logAbsent(key, value, readStringListValue(value));
+    return logAbsent(key, value, readStringListValue(value), m_quiet);
 }
 
 std::optional<QByteArray> Settings::readData(const SettingKey &key) const
 {
     const QVariant value = raw(key);
-    return logAbsent(key, value, readDataValue(value));
+    return logAbsent(key, value, readDataValue(value), m_quiet);
 }
 
 bool Settings::boolOrDefault(const SettingKey &key) const
@@ -489,9 +567,19 @@ void Settings::setData(const SettingKey &key, const QByteArray &value)
     put(key, QVariant(value));
 }
 
+void Settings::setRaw(const SettingKey &key, const QVariant &value)
+{
+    put(key, value);
+}
+
 void Settings::remove(const SettingKey &key)
 {
     put(key, std::nullopt);
+}
+
+void Settings::discard(const SettingKey &key)
+{
+    m_pending.remove(QString(key.name));
 }
 
 bool Settings::commit()
@@ -502,6 +590,8 @@ bool Settings::commit()
         m_lastError = m_filePath + QStringLiteral(" is not a regular file");
         return false;
     }
+    if (m_observer.aboutToCommit)
+        m_observer.aboutToCommit(QHash(m_pending));
     SafeFile::makePrivateDirectory(QFileInfo(m_filePath).absolutePath());
     // The open reader writes: a fresh one would parse the whole file again
     // on every commit. It keeps a failed status for good, so after a failure
@@ -524,5 +614,7 @@ bool Settings::commit()
     m_pending.clear();
     m_lastError.clear();
     makePrivate();
+    if (m_observer.committed)
+        m_observer.committed();
     return true;
 }

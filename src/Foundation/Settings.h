@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,14 +33,17 @@ public:
     static void resetShared();
 
     QString filePath() const { return m_filePath; }
-    // The copy of the file taken after the last start that read it whole.
+    // The last good copy of the file: the file as it was the last time the
+    // store took it whole (see StoreStorage).
     QString lastGoodPath() const { return m_filePath + QStringLiteral(".last-good"); }
 
     // What opening found. A damaged file (cut short, or with a line that
     // swallows or hides the keys after it) is kept beside it under a name of
     // its own and, when there is a last good copy, that copy takes its place.
+    // A file that is gone while its copy is there gives way to the copy too.
     struct Recovery {
         bool damaged = false;
+        bool missing = false;
         bool restored = false;
         // Where the damaged file went; empty when it could not be kept.
         QString damagedCopy;
@@ -60,13 +64,16 @@ public:
         bool restored = false;
     };
     const Opening &opening() const { return m_opening; }
-    // Copies the file, when it reads whole, to lastGoodPath().
-    bool keepLastGoodCopy();
+    // Copies the file, when it reads whole, to lastGoodPath(), without the
+    // key `leftOut` when one is given.
+    bool keepLastGoodCopy(const SettingKey *leftOut = nullptr);
     // The key's value in the last good copy, when that copy reads whole;
     // invalid otherwise. The copy is read once, when first needed.
     QVariant lastGoodValue(const SettingKey &key) const;
     // Whether the bytes of a settings file read whole: every line one that
-    // the file's reader took as a key, and the last line ended.
+    // the file's reader took as a key (compared as the reader decodes key
+    // names, so an escaped or unknown key is no damage), no key of ours
+    // hidden under a heading, and the last line ended.
     static bool readsWhole(const QByteArray &bytes, const QStringList &keysRead);
 
     // Every stored key name, known or not, and the stored size of its value
@@ -77,6 +84,19 @@ public:
     static qint64 sizeLimit(QLatin1StringView name);
     QVariant rawNamed(const QString &name) const;
     void removeNamed(const QString &name);
+
+    // While one lives, a value that does not read is not logged (it is
+    // only being checked; whoever reads it next says so).
+    class QuietReads {
+    public:
+        explicit QuietReads(const Settings &settings) : m_settings(settings) { m_settings.m_quiet = true; }
+        ~QuietReads() { m_settings.m_quiet = false; }
+        QuietReads(const QuietReads &) = delete;
+        QuietReads &operator=(const QuietReads &) = delete;
+
+    private:
+        const Settings &m_settings;
+    };
 
     bool contains(const SettingKey &key) const;
     // The raw stored value; invalid when absent.
@@ -102,7 +122,19 @@ public:
     void setString(const SettingKey &key, const QString &value);
     void setStringList(const SettingKey &key, const QStringList &value);
     void setData(const SettingKey &key, const QByteArray &value);
+    // A value as another settings file stores it (the last good copy's).
+    void setRaw(const SettingKey &key, const QVariant &value);
     void remove(const SettingKey &key);
+    // Drops what is staged for the key.
+    void discard(const SettingKey &key);
+
+    // Told of every commit: before it, with what is staged (what the
+    // observer stages then goes with it), and once it is on disk.
+    struct CommitObserver {
+        std::function<void(const QHash<QString, std::optional<QVariant>> &staged)> aboutToCommit;
+        std::function<void()> committed;
+    };
+    void setCommitObserver(CommitObserver observer) { m_observer = std::move(observer); }
 
     // Writes pending changes to disk. False when the file could not be written;
     // the changes stay pending and lastError() says why.
@@ -134,4 +166,6 @@ private:
     // Name -> value to write, or nullopt to remove.
     QHash<QString, std::optional<QVariant>> m_pending;
     QString m_lastError;
+    CommitObserver m_observer;
+    mutable bool m_quiet = false;
 };

@@ -12,7 +12,7 @@ constexpr SettingKey kAll[] = {
     broadcastNewsScope, broadcastedNews, windowIsExpanded, expandedWindowStaysOnTop, expandedWindowWidth,
     expandedWindowHeight, compactToolbarAlwaysVisible, compactInteractionGuideShown, appearance,
     appearanceAnimationSettings, animationRulesVersion, animationSpeed, mockOverrideEnabled, mockOverrideValue,
-    analyticsInstallationID, analyticsLastReportedDay,
+    analyticsInstallationID, analyticsLastReportedDay, lastGoodPending,
 };
 } // namespace
 

@@ -87,6 +87,10 @@ inline constexpr SettingKey mockOverrideValue{QLatin1StringView("tallypup.mockOv
 inline constexpr SettingKey analyticsInstallationID{QLatin1StringView("tallypup.analytics.installationID.v1"), SettingType::String, NoDefault{}};
 inline constexpr SettingKey analyticsLastReportedDay{QLatin1StringView("tallypup.analytics.lastReportedDay.v1"), SettingType::String, NoDefault{}};
 
+// Storage bookkeeping: what the user changed and removed since the last good
+// copy of this file was taken; absent while the copy is current.
+inline constexpr SettingKey lastGoodPending{QLatin1StringView("tallypup.lastGood.pending.v1"), SettingType::JsonData, NoDefault{}};
+
 // All keys, for checks over the whole table.
 std::span<const SettingKey> all();
 

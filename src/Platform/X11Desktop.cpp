@@ -12,7 +12,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -82,46 +81,7 @@ void sendToWindowManager(xcb_connection_t *c, xcb_window_t root, xcb_window_t wi
                    reinterpret_cast<const char *>(&event));
 }
 
-bool supportedByWindowManager(xcb_connection_t *c, xcb_window_t root, xcb_atom_t wanted)
-{
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096), nullptr);
-    bool found = false;
-    if (reply && reply->format == 32) {
-        const auto *values = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
-        const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
-        found = std::find(values, values + count, wanted) != values + count;
-    }
-    std::free(reply);
-    return found;
-}
-
 } // namespace
-
-std::optional<bool> startSystemMove(QWindow *window, QPoint pointerAtPress)
-{
-    xcb_connection_t *c = connection();
-    if (!c)
-        return std::nullopt;
-    if (!window || !window->handle())
-        return false;
-    const xcb_window_t root = rootWindow(c);
-    const xcb_atom_t moveResize = atom(c, "_NET_WM_MOVERESIZE");
-    if (!supportedByWindowManager(c, root, moveResize))
-        return false;
-    // In the server's pixels, as the window manager reads the pointer.
-    const double ratio = window->devicePixelRatio() > 0 ? window->devicePixelRatio() : 1.0;
-    const auto x = quint32(std::lround(pointerAtPress.x() * ratio));
-    const auto y = quint32(std::lround(pointerAtPress.y() * ratio));
-    constexpr quint32 move = 8;
-    constexpr quint32 leftButton = 1;
-    constexpr quint32 fromApplication = 1;
-    // The press's implicit grab would keep the pointer from the window manager.
-    xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
-    sendToWindowManager(c, root, xcb_window_t(window->winId()), moveResize, {x, y, move, leftButton, fromApplication});
-    xcb_flush(c);
-    return true;
-}
 
 std::optional<quint32> activeWindow()
 {
@@ -175,23 +135,6 @@ bool leftButtonPressed()
         }
     }
     return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
-}
-
-std::optional<QPoint> windowOrigin(QWindow *window)
-{
-    xcb_connection_t *c = connection();
-    if (!c || !window || !window->handle())
-        return std::nullopt;
-    const xcb_window_t id = xcb_window_t(window->winId());
-    xcb_translate_coordinates_reply_t *reply =
-        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, rootWindow(c), 0, 0), nullptr);
-    if (!reply)
-        return std::nullopt;
-    // In Qt's points, as the window's own geometry is.
-    const double ratio = window->devicePixelRatio() > 0 ? window->devicePixelRatio() : 1.0;
-    const QPoint origin(int(std::lround(reply->dst_x / ratio)), int(std::lround(reply->dst_y / ratio)));
-    std::free(reply);
-    return origin;
 }
 
 namespace {

@@ -2,33 +2,19 @@
 
 #include <QByteArray>
 #include <QColor>
-#include <QPoint>
 
 #include <optional>
 
 class QWindow;
 
-// What Qt does not say about the X11 desktop: the pointer's buttons while the
-// window manager moves a window (Qt then sees no mouse events), and whether a
-// window shows on every workspace. Off X11 each call falls back to what Qt
-// knows or does nothing.
+// What Qt does not say about the X11 desktop: the pointer's buttons as the X
+// server has them, and whether a window shows on every workspace. Off X11
+// each call falls back to what Qt knows or does nothing.
 namespace X11Desktop {
 
-// The left button is down now, as the X server has it.
+// The left button is down now, as the X server has it (Qt knows only what
+// its own windows were told).
 bool leftButtonPressed();
-
-// Where the window's top-left corner is on the screen now, as the X server
-// has it (also while the window manager moves it); none off X11 or without
-// a native window.
-std::optional<QPoint> windowOrigin(QWindow *window);
-
-// Hands a drag of the window to the window manager (_NET_WM_MOVERESIZE),
-// anchored where the pointer was pressed (Qt's screen coordinates): the
-// window then moves by the pointer's whole movement since the press, however
-// far it has gone before. Qt's own request anchors at the pointer's latest
-// place, so the window would end short by what came before. False when the
-// window manager offers no such move; none off X11.
-std::optional<bool> startSystemMove(QWindow *window, QPoint pointerAtPress);
 
 // The window the window manager calls active (_NET_ACTIVE_WINDOW); none off
 // X11 or when there is none.
@@ -45,9 +31,10 @@ void focusUnmanaged(QWindow *window);
 
 // Shown on every workspace (sticky) or only on the current one. Works before
 // and after the window is mapped; the window must have a native handle. A
-// window meant for every workspace stays there: window managers take a window
-// being moved along when they flip workspaces at a screen edge (openbox,
-// KWin), which puts it on one of them; whenever its _NET_WM_DESKTOP or
+// window meant for every workspace stays there: a window manager may put it
+// on one of them (one that flips workspaces at a screen edge takes a window it
+// moves along, openbox and KWin do; the program moves its own windows itself,
+// so this is a guard); whenever its _NET_WM_DESKTOP or
 // _NET_WM_STATE changes to say so, the request is made again (a few times
 // in a row at most, for a window manager that keeps refusing).
 void setOnAllWorkspaces(QWindow *window, bool onAll);

@@ -1,5 +1,6 @@
 #include "Store/Holdings.h"
 
+#include "Foundation/Identifiers.h"
 #include "Foundation/Numbers.h"
 #include "Foundation/Settings.h"
 #include "Foundation/StrictJson.h"
@@ -24,21 +25,19 @@ constexpr Positions::Listed kBuiltInHoldings[] = {
 
 constexpr auto kPositionsSaveDelay = std::chrono::milliseconds(400);
 
-template<typename List>
-std::optional<qsizetype> sizeOf(const std::optional<List> &list)
-{
-    return list ? std::optional(list->size()) : std::nullopt;
-}
-
-// How many records of `before` `after` no longer holds, by id.
+// The ids of the records of `before` that `after` no longer holds.
 template<typename Record>
-qsizetype leaving(const QList<Record> &before, const QList<Record> &after)
+QStringList leaving(const QList<Record> &before, const QList<Record> &after)
 {
     QSet<QUuid> kept;
     for (const Record &record : after)
         kept.insert(record.id);
-    return std::count_if(before.cbegin(), before.cend(),
-                         [&](const Record &record) { return !kept.contains(record.id); });
+    QStringList gone;
+    for (const Record &record : before) {
+        if (!kept.contains(record.id))
+            gone.append(Identifiers::uuidText(record.id));
+    }
+    return gone;
 }
 
 } // namespace
@@ -48,17 +47,6 @@ Holdings::Holdings(StoreStorage &storage, QObject *parent)
     , m_storage(storage)
     , m_settings(storage.settings())
 {
-    m_storage.guardRecords(Keys::positions, [](const QByteArray &data) {
-        return sizeOf(Json::attempt(lcStore(), u"holdings", [&] { return Positions::decode(data); }));
-    });
-    m_storage.guardRecords(Keys::tradeRecords, [](const QByteArray &data) {
-        return sizeOf(Json::attempt(lcStore(), u"journal", [&] { return TradeRecordStore::decode(data); }));
-    });
-    m_storage.guardRecords(Keys::priceAlerts, [](const QByteArray &data) {
-        const auto readable =
-            Json::attempt(lcStore(), u"price alerts", [&] { return PriceAlertRules::decodeReadable(data); });
-        return readable ? std::optional(readable->rules.size() + readable->unreadable) : std::nullopt;
-    });
     restoreHoldings();
     restoreTradeRecords();
     restorePriceAlerts();
@@ -85,7 +73,7 @@ void Holdings::restoreHoldings()
     // Missing (a damaged key name, say) or unreadable: the last good copy's,
     // when it reads. Showing the demo ones here would let them replace the
     // user's for good.
-    if (const auto copy = m_storage.lastGoodData(Keys::positions)) {
+    if (const auto copy = m_storage.lastGoodRecords(Keys::positions)) {
         auto copied = Json::attempt(lcStore(), u"last good holdings", [&] { return Positions::decode(*copy); });
         if (copied && (!missing || !copied->isEmpty())
             && m_storage.restoreFromLastGood(Keys::positions, u"持仓数据"_s, *copy, copied->size())) {
@@ -111,7 +99,7 @@ void Holdings::restoreTradeRecords()
     const bool missing = !m_settings.contains(Keys::tradeRecords);
     TradeRecordStore::LoadResult loaded = TradeRecordStore::loadDetailed(m_settings, Keys::tradeRecords);
     if (missing || loaded.unreadable) {
-        const auto copy = m_storage.lastGoodData(Keys::tradeRecords);
+        const auto copy = m_storage.lastGoodRecords(Keys::tradeRecords);
         auto copied = copy ? Json::attempt(lcStore(), u"last good journal",
                                            [&] { return TradeRecordStore::decode(*copy); })
                            : std::nullopt;
@@ -170,7 +158,7 @@ void Holdings::restorePriceAlerts()
 std::optional<PriceAlertRules::Readable>
 Holdings::restorePriceAlertsFromLastGood(bool missing, std::optional<PriceAlertRules::Readable> stored)
 {
-    const auto copy = m_storage.lastGoodData(Keys::priceAlerts);
+    const auto copy = m_storage.lastGoodRecords(Keys::priceAlerts);
     const auto copied = copy ? Json::attempt(lcStore(), u"last good price alerts",
                                              [&] { return PriceAlertRules::decodeReadable(*copy); })
                              : std::nullopt;
@@ -256,6 +244,11 @@ std::optional<QString> Holdings::defaultSymbol(const QString &name)
     return std::nullopt;
 }
 
+ScreenshotImport::Unread Holdings::screenshotUnread() const
+{
+    return {ScreenshotImport::shownRows(m_unreadScreenshotRows), m_screenshotIsIncomplete, m_screenshotListContinues};
+}
+
 // ---- Holdings ----
 
 void Holdings::setPositions(QList<Position> value)
@@ -282,6 +275,7 @@ void Holdings::positionsDidChange()
 
 void Holdings::persistPositions()
 {
+    m_storage.setWritePending(Keys::positions, false);
     if (m_positionWritesHeld)
         return;
     // The last good list stays stored; the user has to know this one is not.
@@ -292,6 +286,7 @@ void Holdings::persistPositions()
 
 void Holdings::schedulePositionsSave()
 {
+    m_storage.setWritePending(Keys::positions, true);
     m_positionsSaveTask = Clock::current().schedule(kPositionsSaveDelay, [this] {
         m_positionsSaveTask.reset();
         persistPositions();
@@ -382,16 +377,20 @@ void Holdings::editPriceAlerts(PriceAlerts rules)
     persistPriceAlerts();
 }
 
-qsizetype Holdings::storedRulesLeaving(const PriceAlerts &rules) const
+QStringList Holdings::storedRulesLeaving(const PriceAlerts &rules) const
 {
-    // Counted against what is stored: rules kept aside there (unreadable, or
-    // without their holding) go with the user's first change too.
+    // Against what is stored: rules kept there without their holding go
+    // with the user's first change too.
     const auto data = m_settings.readData(Keys::priceAlerts);
     const auto stored = data ? Json::attempt([&] { return PriceAlertRules::decodeReadable(*data); }) : std::nullopt;
+    QStringList gone;
     if (!stored)
-        return 0;
-    return stored->unreadable + std::count_if(stored->rules.keyBegin(), stored->rules.keyEnd(),
-                                              [&](const QUuid &id) { return !rules.contains(id); });
+        return gone;
+    for (auto it = stored->rules.keyBegin(); it != stored->rules.keyEnd(); ++it) {
+        if (!rules.contains(*it))
+            gone.append(Identifiers::uuidText(*it));
+    }
+    return gone;
 }
 
 void Holdings::persistPriceAlerts()

@@ -51,14 +51,22 @@ public:
     TALLYPUP_PUBLISHED(std::optional<QString>, screenshotImportMessage, setScreenshotImportMessage);
     // The rows under review are the built-in made-up example's.
     TALLYPUP_PUBLISHED(bool, importIsExample, setImportIsExample) = false;
-    // Rows the screenshot shows that recognition could not read whole (none are among the imported rows).
-    TALLYPUP_PUBLISHED(QStringList, unreadScreenshotRows, setUnreadScreenshotRows);
+    // Rows the screenshot shows that recognition could not read whole, each with
+    // what was read of it and what the user completed since; none is among the
+    // imported rows until the user includes it (PetStore::includeUnreadScreenshotRow).
+    TALLYPUP_PUBLISHED(QList<ScreenshotImport::UnreadReviewRow>, unreadScreenshotRows, setUnreadScreenshotRows);
+    // Whether the holdings list goes on beyond the screenshot: held stocks it
+    // does not show are then kept, not removed.
+    TALLYPUP_PUBLISHED(PositionScreenshotOCR::ListContinues, screenshotListContinues, setScreenshotListContinues);
     // The screenshot's file ended before its picture did: the rows are of its first part only.
     TALLYPUP_PUBLISHED(bool, screenshotIsIncomplete, setScreenshotIsIncomplete) = false;
     // What notes call the review rows: as the screenshot showed them, or as the user typed them since.
     TALLYPUP_PUBLISHED(ScreenshotImport::RowNames, importedRowNames, setImportedRowNames);
 
 public:
+    // What the screenshot may show that recognition could not read, as the review stands.
+    ScreenshotImport::Unread screenshotUnread() const;
+
     // The stored holdings with missing symbols filled in; none when absent or unreadable.
     static std::optional<QList<Position>> loadSavedPositions(const Settings &settings, const SettingKey &key);
     static QList<Position> normalizePositions(QList<Position> positions);
@@ -104,8 +112,8 @@ private:
     restorePriceAlertsFromLastGood(bool missing, std::optional<PriceAlertRules::Readable> stored);
     // "「<name>」的价格提醒（<band>）…找不到对应的持仓…" for rules whose holding is not held.
     QString orphanedAlertsProblem(const PriceAlerts &orphaned) const;
-    // How many rules of the stored array `rules` would no longer hold.
-    qsizetype storedRulesLeaving(const PriceAlerts &rules) const;
+    // The holdings whose rules the stored array holds and `rules` would not.
+    QStringList storedRulesLeaving(const PriceAlerts &rules) const;
     void positionsDidChange();
 
     StoreStorage &m_storage;

@@ -81,15 +81,25 @@ void MarketFeed::restoreIntradayBooks(const QString &ticksFile)
 
 void MarketFeed::restoreWatchIndices()
 {
-    QList<WatchIndex> watched;
-    std::optional<QList<WatchIndex>> decoded;
-    if (const auto data = m_storage.settings().readData(Keys::watchIndices))
-        decoded = Json::attempt(lcStore(), Keys::watchIndices.name, [&] { return WatchIndices::decode(*data); });
-    if (decoded)
-        watched = std::move(*decoded);
-    else if (m_storage.settings().contains(Keys::watchIndices))
-        // The defaults show meanwhile; the stored list stays until the user changes the bar.
-        m_storage.noteUnreadable(Keys::watchIndices, u"自定义指数栏"_s, u"修改指数栏"_s);
+    const auto decode = [](const QByteArray &data) {
+        return Json::attempt(lcStore(), Keys::watchIndices.name, [&] { return WatchIndices::decode(data); });
+    };
+    const Settings &settings = m_storage.settings();
+    const bool missing = !settings.contains(Keys::watchIndices);
+    const auto data = settings.readData(Keys::watchIndices);
+    std::optional<QList<WatchIndex>> decoded = data ? decode(*data) : std::nullopt;
+    if (!decoded) {
+        // Missing (a damaged key name, say) or unreadable: the last good copy's, when it reads.
+        const auto copy = m_storage.lastGoodRecords(Keys::watchIndices);
+        auto copied = copy ? decode(*copy) : std::nullopt;
+        if (copied && (!missing || !copied->isEmpty())
+            && m_storage.restoreFromLastGood(Keys::watchIndices, u"自定义指数栏"_s, *copy, copied->size()))
+            decoded = std::move(copied);
+        else if (!missing)
+            // The defaults show meanwhile; the stored list stays until the user changes the bar.
+            m_storage.noteUnreadable(Keys::watchIndices, u"自定义指数栏"_s, u"修改指数栏"_s);
+    }
+    const QList<WatchIndex> watched = decoded.value_or(QList<WatchIndex>());
     setWatchIndices(watched.isEmpty() ? IndexCatalog::defaults() : watched);
 }
 
@@ -162,6 +172,15 @@ void MarketFeed::resetWatchIndices()
 
 void MarketFeed::persistWatchIndices()
 {
+    // The indices the stored list holds and the new one does not, the user took off.
+    const auto stored = m_storage.settings().readData(Keys::watchIndices);
+    const auto was = stored ? Json::attempt([&] { return WatchIndices::decode(*stored); }) : std::nullopt;
+    QStringList removed;
+    for (const WatchIndex &index : was.value_or(QList<WatchIndex>())) {
+        if (!isWatchingIndex(index.symbol))
+            removed.append(index.symbol);
+    }
+    m_storage.removedByUser(Keys::watchIndices, removed);
     m_storage.settings().setData(Keys::watchIndices, WatchIndices::encode(m_watchIndices));
     m_storage.commitSettings();
     startMarketRefresh(true);

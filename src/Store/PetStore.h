@@ -115,28 +115,37 @@ public:
     // import generation: whatever an earlier recognition or code resolution
     // still has in flight stops and writes nothing, and its busy flag is lowered.
     // Reads an image file off this thread (a newer file supersedes one still
-    // being read); a file that gives no picture only says so, leaving the
-    // review under way as it is. A picture replaces the review with what is
-    // recognised in it, reporting the status line and usage events. The task
-    // may be dropped. True when it ran to its end as the current import, so
-    // the review rows are its own; false when the file gave no picture or a
-    // newer generation took over meanwhile.
+    // being read). A file that gives no picture (or none small enough) ends
+    // the review under way as a new picture would, and says why. A picture
+    // replaces the review with what is recognised in it, reporting the status
+    // line and usage events. The task may be dropped. True when it ran to its
+    // end as the current import, so the review rows are its own; false when
+    // the file gave no picture or a newer generation took over meanwhile.
     QCoro::Task<bool> importPositionScreenshot(QString path);
     // Fills the review rows with three fictitious ETFs.
     void loadPositionImportExample();
+    // The review now shown: a number that changes with every new review (an
+    // import's picture, the example, a file refused, an apply, a discard).
+    quint64 importReview() const { return m_importReview; }
     // Replaces the holdings by the reviewed rows, keeping the US holdings
     // (ScreenshotImport::applyPreservingUS), saves at once and refreshes the
     // market; nothing changes while a row has no code or two rows share a US
     // code (the status names them, and follows the rows as they are edited).
-    // Other holdings that no row stands for go (the review names them and
-    // asks beforehand: ScreenshotImport::missingFromRows).
-    void applyImportedPositionsPreservingUS();
+    // Other holdings that no row stands for go, unless the screenshot may
+    // show them where it could not be read or beyond its edges (the review
+    // names them and asks beforehand: ScreenshotImport::leftOut). Given
+    // `review`, nothing happens unless it is still the review shown; nothing
+    // happens either while another file is being read.
+    void applyImportedPositionsPreservingUS(std::optional<quint64> review = std::nullopt);
     void discardImportedPositions();
     // The user left the positions editor: a file still being read is
     // dropped, and a recognition under way ends as a discard does.
     void leaveScreenshotImport();
     // Looks up a code for every row without one, taking a hit only when its
     // name clearly and alone matches, and never over a code typed meanwhile.
+    // A row showing its code on the page is looked up by that code instead,
+    // and takes the name the search gives for it (the review names a name
+    // that disagrees: ScreenshotImport::nameDisagreements).
     // Searches one query after another without touching the published
     // search; ends with the status line naming the rows left without a code.
     QCoro::Task<> resolveImportedPositionSymbols();
@@ -149,6 +158,13 @@ public:
     // A name the user typed into a review row: the row's name, and what the
     // review's notes call it from now on.
     void setImportedPositionName(const QUuid &id, const QString &typed);
+    // What the user typed into a row the screenshot shows but recognition
+    // could not read whole (name, code, value, change; what was read stays).
+    void editUnreadScreenshotRow(const ScreenshotImport::UnreadReviewRow &row);
+    // Moves such a row, once complete, to the end of the review rows, named
+    // in notes as the user knows it; its code is then looked up as any
+    // row's. False when it is not complete or no longer under review.
+    bool includeUnreadScreenshotRow(const QUuid &id);
     // Asks the stock search for the typed code of a row and gives the row the
     // hit's name, else the held holding's name for that code
     // (SecurityCodeResolution::nameForTypedCode); nothing when the row's code
@@ -287,6 +303,9 @@ private:
     std::optional<ImportRowsMessage> m_importRowsMessage;
     // The typed codes (by row) whose names are being looked up.
     QMultiHash<QUuid, QString> m_namingImportedRows;
+    // Review rows whose code is the one their row shows on the page, not yet looked up.
+    QHash<QUuid, QString> m_pageCodes;
+    quint64 m_importReview = 0;
     // The stored code each holding being edited in place had when its edit began.
     QHash<QUuid, QString> m_codesBeforeEdit;
 };

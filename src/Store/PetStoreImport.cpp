@@ -50,8 +50,11 @@ CancellationToken PetStore::resetImport(bool example)
     m_holdings->setIsReadingScreenshot(false);
     const CancellationToken generation = beginImportGeneration();
     m_untrustedImportNames.clear();
+    m_pageCodes.clear();
+    ++m_importReview;
     m_holdings->setImportIsExample(example);
     m_holdings->setUnreadScreenshotRows({});
+    m_holdings->setScreenshotListContinues({});
     m_holdings->setScreenshotIsIncomplete(false);
     m_holdings->setImportedRowNames({});
     return generation;
@@ -59,7 +62,7 @@ CancellationToken PetStore::resetImport(bool example)
 
 QCoro::Task<bool> PetStore::importPositionScreenshot(QString path)
 {
-    // A newer file takes over from one still being read; the review under way stays until a picture is in.
+    // A newer file takes over from one still being read; the review under way stays until the file is read.
     m_screenshotRead.cancel();
     m_screenshotRead = CancellationSource();
     const CancellationToken reading = m_screenshotRead.token();
@@ -72,7 +75,10 @@ QCoro::Task<bool> PetStore::importPositionScreenshot(QString path)
             co_return false;
         m_holdings->setIsReadingScreenshot(false);
         if (picture.image.isNull()) {
-            // The earlier picture goes, so it is not taken for this one; its rows stay under review.
+            // One review, one picture: the earlier picture's rows go with it, so nothing
+            // of it is applied while the card says this file gave none.
+            resetImport(false);
+            m_holdings->setImportedPositions({});
             m_holdings->setScreenshot(QImage());
             m_holdings->setScreenshotImportMessage(picture.tooLarge     ? Import::tooLargeMessage()
                                                    : picture.tooThin    ? Import::tooThinMessage()
@@ -91,10 +97,16 @@ QCoro::Task<bool> PetStore::importPositionScreenshot(QString path)
     m_holdings->setIsRecognizingScreenshot(true);
     m_holdings->setScreenshotImportMessage(Import::recognizingMessage());
 
+    // The table reading weighs a row valued in yuan beside its HK$ price at the program's own rates, and
+    // leaves what a cut file never reached to no row.
+    PositionScreenshotOCR::PageContext context;
+    context.rates = m_market->currencyRates();
+    if (picture.decodedRows && picture.image.height() > 0)
+        context.decodedDown = 1 - double(*picture.decodedRows) / picture.image.height();
     // Not in a conditional expression: GCC 12 miscompiles a co_await inside one.
     ScreenshotRecognition recognition = ScreenshotRecognition::failed(u"no text recognition available"_s);
     if (m_screenshotRecognizer)
-        recognition = co_await m_screenshotRecognizer->recognizePositions(std::move(picture.image), generation);
+        recognition = co_await m_screenshotRecognizer->recognizePositions(std::move(picture.image), generation, std::move(context));
     // A newer import, the example, an apply, a discard or leaving the editor took over (or the store is gone).
     if (generation.isCancelled())
         co_return false;
@@ -116,9 +128,15 @@ QCoro::Task<bool> PetStore::importPositionScreenshot(QString path)
                              << "recognised rows without a name or with unusable figures";
         const qsizetype count = review.rows.size();
         Import::RowNames names;
-        for (const Position &row : std::as_const(review.rows))
+        for (const Position &row : std::as_const(review.rows)) {
             names.insert(row.id, row.name);
-        m_holdings->setUnreadScreenshotRows(review.unreadRows);
+            // The code the page shows decides which security the row is.
+            if (!row.symbol.value_or(QString()).trimmed().isEmpty())
+                m_pageCodes.insert(row.id, *row.symbol);
+        }
+        // What the rows' notes depend on first, the rows last.
+        m_holdings->setScreenshotListContinues(recognition.listContinues);
+        m_holdings->setUnreadScreenshotRows(Import::underReview(review.unreadRows));
         m_holdings->setImportedRowNames(std::move(names));
         m_holdings->setImportedPositions(std::move(review.rows));
         AnonymousUsageAnalytics::report(count == 0 ? EventName::ocrImportEmpty : EventName::ocrImportSucceeded,
@@ -128,7 +146,8 @@ QCoro::Task<bool> PetStore::importPositionScreenshot(QString path)
         else if (m_holdings->screenshotIsIncomplete())
             m_holdings->setScreenshotImportMessage(Import::incompleteMessage());
         else
-            m_holdings->setScreenshotImportMessage(Import::nothingRecognizedMessage(review.unreadRows));
+            m_holdings->setScreenshotImportMessage(
+                Import::nothingRecognizedMessage(PositionScreenshotOCR::labels(review.unreadRows)));
     }
     m_holdings->setIsRecognizingScreenshot(false);
     co_return true;
@@ -142,15 +161,15 @@ void PetStore::loadPositionImportExample()
     m_holdings->setScreenshotImportMessage(Import::exampleMessage());
 }
 
-void PetStore::applyImportedPositionsPreservingUS()
+void PetStore::applyImportedPositionsPreservingUS(std::optional<quint64> review)
 {
+    // Only the review the user looked at, and never while another picture is on its way.
+    if ((review && *review != m_importReview) || m_holdings->isReadingScreenshot())
+        return;
     const QList<Position> rows = m_holdings->importedPositions();
-    const auto outcome = Import::applyOutcome(
-        rows, m_holdings->positions(),
-        {m_holdings->importedRowNames(),
-         {m_holdings->unreadScreenshotRows(), m_holdings->screenshotIsIncomplete()},
-         m_untrustedImportNames,
-         m_holdings->importIsExample()});
+    const auto outcome = Import::applyOutcome(rows, m_holdings->positions(),
+                                              {m_holdings->importedRowNames(), m_holdings->screenshotUnread(),
+                                               m_untrustedImportNames, m_holdings->importIsExample()});
     if (!outcome)
         return;
     if (!outcome->applied) {
@@ -197,22 +216,33 @@ QCoro::Task<> PetStore::resolveImportedPositionSymbols()
     const CancellationToken generation = beginImportGeneration();
     m_holdings->setIsResolvingImportedSymbols(true);
 
+    const auto pageCode = [this](const Position &row) -> std::optional<QString> {
+        const auto code = m_pageCodes.constFind(row.id);
+        if (code == m_pageCodes.cend() || row.symbol != *code)
+            return std::nullopt;
+        return *code;
+    };
     QList<QUuid> pending;
     for (const Position &row : m_holdings->importedPositions()) {
-        if (!hasCode(row))
+        if (!hasCode(row) || pageCode(row))
             pending.append(row.id);
     }
     QStringList unresolved;
     QList<QUuid> unresolvedIDs;
     for (const QUuid &id : std::as_const(pending)) {
         const qsizetype at = indexOf(m_holdings->importedPositions(), id);
-        // Removed, or given a code by the user, before its turn.
-        if (at < 0 || hasCode(m_holdings->importedPositions()[at]))
+        if (at < 0)
             continue;
-        const QString name = m_holdings->importedPositions()[at].name;
+        const Position before = m_holdings->importedPositions()[at];
+        const std::optional<QString> code = pageCode(before);
+        // Given a code by the user before its turn.
+        if (!code && hasCode(before))
+            continue;
+        const QString name = before.name;
         QList<StockSearchResult> candidates;
         QSet<QString> seen;
-        for (const QString &query : Resolution::searchQueries(name)) {
+        const QStringList queries = code ? QStringList{Resolution::typedCodeQuery(*code)} : Resolution::searchQueries(name);
+        for (const QString &query : queries) {
             const auto hits = co_await m_market->findStocks(query, generation);
             if (generation.isCancelled())
                 co_return;
@@ -223,17 +253,23 @@ QCoro::Task<> PetStore::resolveImportedPositionSymbols()
                 }
             }
         }
-        const std::optional<StockSearchResult> match = Resolution::bestMatch(name, candidates);
+        const std::optional<StockSearchResult> match =
+            code ? Resolution::hitForCode(*code, candidates) : Resolution::bestMatch(name, candidates);
         QList<Position> rows = m_holdings->importedPositions();
         const qsizetype now = indexOf(rows, id);
-        if (!match || now < 0) {
+        if (code) {
+            // Unknown to the search: the code as the page shows it stays, and so does the name.
+            if (now < 0 || !match || rows[now].symbol != before.symbol)
+                continue;
+            m_pageCodes.remove(id);
+        } else if (!match || now < 0) {
             unresolved.append(now < 0 ? name : Import::shownName(rows[now], m_holdings->importedRowNames()));
             unresolvedIDs.append(id);
             continue;
-        }
-        // A code the user typed while the search ran is theirs to keep.
-        if (hasCode(rows[now]))
+        } else if (hasCode(rows[now])) {
+            // A code the user typed while the search ran is theirs to keep.
             continue;
+        }
         rows[now].name = match->name;
         rows[now].symbol = match->symbol();
         m_holdings->setImportedPositions(std::move(rows));
@@ -253,8 +289,10 @@ void PetStore::setImportedPositionSymbol(const QUuid &id, const QString &typed)
     if (at < 0)
         return;
     const QString code = typed.trimmed();
-    if (rows[at].symbol != code)
+    if (rows[at].symbol != code) {
         m_untrustedImportNames.insert(id, rows[at].name);
+        m_pageCodes.remove(id);
+    }
     rows[at].symbol = code;
     m_holdings->setImportedPositions(std::move(rows));
 }
@@ -268,9 +306,50 @@ void PetStore::setImportedPositionName(const QUuid &id, const QString &typed)
     rows[at].name = typed;
     Import::RowNames names = m_holdings->importedRowNames();
     names.insert(id, typed);
-    // The row first: whoever follows the names finds it renamed.
-    m_holdings->setImportedPositions(std::move(rows));
+    // The name notes and cards call it by first: a card following the rows shows what is being typed.
     m_holdings->setImportedRowNames(std::move(names));
+    m_holdings->setImportedPositions(std::move(rows));
+}
+
+void PetStore::editUnreadScreenshotRow(const Import::UnreadReviewRow &edited)
+{
+    QList<Import::UnreadReviewRow> rows = m_holdings->unreadScreenshotRows();
+    for (Import::UnreadReviewRow &row : rows) {
+        if (row.id == edited.id) {
+            // What the screenshot showed stays as it was read.
+            row.name = edited.name;
+            row.symbol = edited.symbol.trimmed();
+            row.value = edited.value;
+            row.change = edited.change;
+            m_holdings->setUnreadScreenshotRows(std::move(rows));
+            return;
+        }
+    }
+}
+
+bool PetStore::includeUnreadScreenshotRow(const QUuid &id)
+{
+    QList<Import::UnreadReviewRow> unread = m_holdings->unreadScreenshotRows();
+    const auto at = std::find_if(unread.begin(), unread.end(), [&](const Import::UnreadReviewRow &row) { return row.id == id; });
+    if (at == unread.end())
+        return false;
+    const std::optional<Position> row = at->position();
+    if (!row)
+        return false;
+    const bool codeAsShown = !at->read.code.isEmpty() && row->symbol == at->read.code;
+    Import::RowNames names = m_holdings->importedRowNames();
+    // Called as the card showed it: as read, or as the user typed it since.
+    names.insert(id, row->name);
+    unread.erase(at);
+    if (codeAsShown)
+        m_pageCodes.insert(id, *row->symbol);
+    m_holdings->setUnreadScreenshotRows(std::move(unread));
+    m_holdings->setImportedRowNames(std::move(names));
+    m_holdings->setImportedPositions(m_holdings->importedPositions() + QList<Position>{*row});
+    // Its code, or the security of the code it shows, is looked up as any row's.
+    if (!hasCode(*row) || codeAsShown)
+        resolveImportedPositionSymbols();
+    return true;
 }
 
 QCoro::Task<> PetStore::nameImportedPositionFromCode(QUuid id)

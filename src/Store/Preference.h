@@ -177,6 +177,8 @@ public:
 
     // Takes the stored value when it reads and is accepted; otherwise keeps the current one.
     virtual void restore(const Settings &settings) = 0;
+    // Whether the value stored under its own key reads and is accepted.
+    virtual bool readsStored(const Settings &settings) const = 0;
     // Stages the value for the next commit (and drops the key it replaced).
     void stage(Settings &settings) const
     {
@@ -237,6 +239,13 @@ public:
         std::optional<T> stored = m_read ? m_read(settings) : Format::read(settings, m_key);
         if (stored && (!m_accepts || m_accepts(*stored)))
             assign(std::move(*stored));
+    }
+
+    bool readsStored(const Settings &settings) const override
+    {
+        const Settings::QuietReads quiet(settings);
+        const std::optional<T> stored = Format::read(settings, m_key);
+        return stored && (!m_accepts || m_accepts(*stored));
     }
 
 private:

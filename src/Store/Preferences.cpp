@@ -9,6 +9,9 @@ Preferences::Preferences(StoreStorage &storage, QObject *parent)
     , m_storage(storage)
 {
     m_registry.saveAlone = [this](const PreferenceBase &preference) { stageAndCommit({&preference}); };
+    // A value the user chose that no longer reads comes from the last good copy first.
+    for (const PreferenceBase *preference : std::as_const(m_registry.all))
+        storage.restoreChoice(preference->key(), [&] { return preference->readsStored(storage.settings()); });
     m_registry.restoring = true;
     for (PreferenceBase *preference : std::as_const(m_registry.all))
         preference->restore(storage.settings());

@@ -22,7 +22,8 @@ class Preferences final : public QObject {
     Q_OBJECT
 public:
     // Reads every preference from the storage's settings; a value that does
-    // not read or is not accepted leaves the default.
+    // not read or is not accepted comes from the last good copy, or else
+    // leaves the default.
     explicit Preferences(StoreStorage &storage, QObject *parent = nullptr);
 
     // Stages every preference saved with the others and commits.

@@ -8,8 +8,33 @@
 #include "Store/StoreLog.h"
 
 #include <QFileInfo>
+#include <QSettings>
+
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
+namespace Keys = SettingsKeys;
+
+namespace {
+
+const QString kRestored = u"已用上次完整保存的副本恢复"_s;
+
+// Whether the key's stored value reads as its declared kind.
+bool readsAsDeclared(const Settings &settings, const SettingKey &key)
+{
+    const Settings::QuietReads quiet(settings);
+    switch (key.type) {
+    case SettingType::Bool: return settings.readBool(key).has_value();
+    case SettingType::Integer: return settings.readInteger(key).has_value();
+    case SettingType::Double: return settings.readDouble(key).has_value();
+    case SettingType::String: return !settings.readString(key).value_or(QString()).isEmpty();
+    case SettingType::StringList: return settings.readStringList(key).has_value();
+    case SettingType::JsonData: return settings.readData(key).has_value();
+    }
+    return false;
+}
+
+} // namespace
 
 StoreStorage::StoreStorage(Settings &settings, QObject *parent)
     : QObject(parent)
@@ -23,6 +48,19 @@ StoreStorage::StoreStorage(Settings &settings, QObject *parent)
         SafeFile::narrowToOwner(folder);
     SafeFile::narrowToOwner(m_settings.filePath());
     setAsideOversizedValues();
+    if (const auto noted = m_settings.readData(Keys::lastGoodPending)) {
+        if (auto since = LastGoodCopy::SinceCopy::decode(*noted))
+            m_sinceCopy = std::move(*since);
+        else
+            qCDebug(lcStore) << "what changed since the last good copy does not read; taken as nothing";
+    }
+    restoreCheckedChoices();
+    m_settings.setCommitObserver({[this](const auto &staged) { aboutToCommit(staged); }, [this] { committed(); }});
+}
+
+StoreStorage::~StoreStorage()
+{
+    m_settings.setCommitObserver({});
 }
 
 void StoreStorage::noteSettingsNotAFile()
@@ -38,7 +76,7 @@ void StoreStorage::noteSettingsNotAFile()
             message += u"，已移到 "_s + displaced.movedTo + u"。"_s;
         else
             message += u"，已移到 "_s + displaced.movedTo
-                + (opening.restored ? u"；已用上次正常启动时的副本恢复。"_s : u"；没有可恢复的副本，设置从头开始。"_s);
+                + (opening.restored ? u"；"_s + kRestored + u"。"_s : u"；没有可恢复的副本，设置从头开始。"_s);
         noteAtStart(message);
     }
 }
@@ -46,19 +84,81 @@ void StoreStorage::noteSettingsNotAFile()
 void StoreStorage::recoverDamagedSettings()
 {
     const Settings::Recovery recovery = m_settings.recoverDamagedFile();
-    if (!recovery.damaged)
+    if (!recovery.damaged && !recovery.missing)
         return;
     m_settingsUnsound = true;
     QString message;
-    if (recovery.restored)
-        message = u"设置文件已损坏，已用上次正常启动时的副本恢复，之后的改动可能丢失；损坏的文件已备份到 "_s
-            + recovery.damagedCopy + u"。"_s;
-    else if (!recovery.damagedCopy.isEmpty())
+    if (recovery.missing)
+        message = recovery.restored ? u"设置文件不见了，"_s + kRestored + listsHeld() + u"。"_s
+                                    : u"设置文件不见了，上次完整保存的副本也没能放回原处，设置从头开始。"_s;
+    else if (recovery.restored) {
+        const QStringList doubtful = changedAfterCopy(recovery.damagedCopy);
+        message = u"设置文件已损坏，"_s + kRestored + listsHeld()
+            + (doubtful.isEmpty() ? QString() : u"；"_s + doubtful.join(u"、"_s) + u"在副本之后的改动可能丢失"_s)
+            + u"；损坏的文件已备份到 "_s + recovery.damagedCopy + u"。"_s;
+    } else if (!recovery.damagedCopy.isEmpty())
         message = u"设置文件已损坏，损坏处之后的设置无法读取，也没有可恢复的副本；原文件已备份到 "_s
             + recovery.damagedCopy + u"。"_s;
     else
         message = u"设置文件已损坏，损坏处之后的设置无法读取，原文件也没能备份。"_s;
     noteAtStart(message);
+}
+
+QString StoreStorage::listsHeld() const
+{
+    QStringList held;
+    for (const LastGoodCopy::UserList &list : LastGoodCopy::userLists()) {
+        const auto data = m_settings.readData(*list.key);
+        if (const auto ids = data ? list.ids(*data) : std::nullopt)
+            held.append(list.name + u' ' + QString::number(ids->size()) + u" 条"_s);
+    }
+    return held.isEmpty() ? QString() : u"（"_s + held.join(u"、"_s) + u"）"_s;
+}
+
+QStringList StoreStorage::changedAfterCopy(const QString &path) const
+{
+    const QSettings damaged(path, QSettings::IniFormat);
+    // The writer keeps the keys in name order, so the reader got past every
+    // name before the last one it read.
+    QString furthest;
+    for (const QString &name : damaged.allKeys()) {
+        if (!name.contains(u'/') && name > furthest)
+            furthest = name;
+    }
+    const auto covered = [&](const SettingKey &key) { return QString(key.name) <= furthest; };
+    // What the file says it changed after the copy, when it says so.
+    std::optional<LastGoodCopy::SinceCopy> since;
+    const QString noted(Keys::lastGoodPending.name);
+    if (damaged.contains(noted))
+        since = LastGoodCopy::SinceCopy::decode(damaged.value(noted).toByteArray());
+    else if (covered(Keys::lastGoodPending))
+        since = LastGoodCopy::SinceCopy();
+    const auto changed = [&](const SettingKey &key) {
+        return since ? since->changed.contains(QString(key.name))
+                     : !covered(key) || !LastGoodCopy::sameStored(damaged.value(QString(key.name)), m_settings.raw(key));
+    };
+    QStringList names;
+    for (const LastGoodCopy::UserList &list : LastGoodCopy::userLists()) {
+        if (changed(*list.key))
+            names.append(list.name);
+    }
+    // A choice the damage hid is named only as one of the rest.
+    bool hidden = false;
+    for (const LastGoodCopy::Choice &choice : LastGoodCopy::choices()) {
+        const QString title = u"「"_s + choice.title + u"」"_s;
+        if (!since && !covered(*choice.key))
+            hidden = true;
+        else if (changed(*choice.key) && !names.contains(title))
+            names.append(title);
+    }
+    if (hidden)
+        names.append(u"其他设置"_s);
+    return names;
+}
+
+QString StoreStorage::doubtAbout(const SettingKey &key) const
+{
+    return m_sinceCopy.changed.contains(QString(key.name)) ? u"，副本之后的改动可能丢失"_s : QString();
 }
 
 void StoreStorage::setAsideOversizedValues()
@@ -97,51 +197,127 @@ void StoreStorage::noteAtStart(const QString &message)
 
 void StoreStorage::keepLastGoodCopy()
 {
+    m_started = true;
     if (m_settingsUnsound)
         return;
     if (!refreshLastGoodCopy())
         qCDebug(lcStore) << "no last good copy of the settings taken";
 }
 
-void StoreStorage::guardRecords(const SettingKey &key, RecordCount count)
+void StoreStorage::removedByUser(const SettingKey &key, const QStringList &ids)
 {
-    m_guarded.append({&key, std::move(count)});
+    if (ids.isEmpty())
+        return;
+    QSet<QString> &removed = m_sinceCopy.removed[QString(key.name)];
+    for (const QString &id : ids)
+        removed.insert(id);
+    noteSinceCopy();
 }
 
-void StoreStorage::removedByUser(const SettingKey &key, qsizetype count)
+void StoreStorage::setWritePending(const SettingKey &key, bool pending)
 {
-    if (count <= 0)
+    if (pending)
+        m_writesPending.insert(QString(key.name));
+    else
+        m_writesPending.remove(QString(key.name));
+}
+
+void StoreStorage::noteSinceCopy()
+{
+    if (m_sinceCopy.isEmpty())
+        m_settings.remove(Keys::lastGoodPending);
+    else
+        m_settings.setData(Keys::lastGoodPending, m_sinceCopy.encode());
+}
+
+void StoreStorage::aboutToCommit(const QHash<QString, std::optional<QVariant>> &staged)
+{
+    if (!m_started || m_refreshing)
         return;
-    m_removedByUser[QString(key.name)] += count;
-    m_removalsToCopy.insert(QString(key.name));
+    bool noted = false;
+    for (auto it = staged.cbegin(); it != staged.cend(); ++it) {
+        const QString &name = it.key();
+        const LastGoodCopy::Choice *choice = LastGoodCopy::choice(name);
+        const LastGoodCopy::UserList *list = LastGoodCopy::userList(name);
+        if (!choice && !list)
+            continue;
+        m_followedInCommit = true;
+        if (LastGoodCopy::sameStored(it->value_or(QVariant()), m_settings.lastGoodValue(choice ? *choice->key : *list->key)))
+            continue;
+        noted |= !m_sinceCopy.changed.contains(name);
+        m_sinceCopy.changed.insert(name);
+        // A choice set back to none is missing from the file on purpose.
+        const bool cleared = choice && !it->has_value();
+        if (choice && cleared != m_sinceCopy.cleared.contains(name)) {
+            noted = true;
+            if (cleared)
+                m_sinceCopy.cleared.insert(name);
+            else
+                m_sinceCopy.cleared.remove(name);
+        }
+    }
+    if (noted)
+        noteSinceCopy();
+}
+
+void StoreStorage::committed()
+{
+    // Only a commit of something the copy follows can bring it up to date:
+    // the others leave it as it was, without decoding the lists again.
+    if (std::exchange(m_followedInCommit, false) && !m_refreshing && !m_sinceCopy.changed.isEmpty())
+        refreshLastGoodCopy();
+}
+
+bool StoreStorage::wouldLoseRecords() const
+{
+    for (const LastGoodCopy::UserList &list : LastGoodCopy::userLists()) {
+        const QString name(list.key->name);
+        const std::optional<QByteArray> copy = lastGoodData(*list.key);
+        const std::optional<QByteArray> stored = m_settings.readData(*list.key);
+        // Most commits find the list as the copy has it: nothing to decode.
+        if (copy && copy == stored)
+            continue;
+        // A list that no longer reads whole is never what the copy takes.
+        std::optional<QStringList> kept;
+        if (stored)
+            kept = list.ids(*stored);
+        else if (!m_settings.contains(*list.key))
+            kept = QStringList();
+        if (!kept)
+            return true;
+        const std::optional<QStringList> copied = copy ? list.ids(*copy) : std::nullopt;
+        if (!copied)
+            continue;
+        // A record the copy holds and the file does not: the user removed
+        // it, or a start failed to find it, which the copy must not forget.
+        const QSet<QString> held(kept->cbegin(), kept->cend());
+        const QSet<QString> removed = m_sinceCopy.removed.value(name);
+        for (const QString &id : *copied) {
+            if (!held.contains(id) && !removed.contains(id)) {
+                qCDebug(lcStore).noquote() << name << u"no longer holds" << id
+                                           << u"which the last good copy has and the user did not remove; the copy is kept";
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool StoreStorage::refreshLastGoodCopy()
 {
-    if (m_storageError || m_settings.hasPendingChanges())
+    if (m_storageError || m_settings.hasPendingChanges() || !m_writesPending.isEmpty() || wouldLoseRecords())
         return false;
-    for (const Guarded &guarded : std::as_const(m_guarded)) {
-        const std::optional<QByteArray> copy = lastGoodData(*guarded.key);
-        const std::optional<QByteArray> stored = m_settings.readData(*guarded.key);
-        // Most starts find the list as the copy has it: nothing to decode.
-        if (!copy || copy == stored)
-            continue;
-        const std::optional<qsizetype> copied = guarded.count(*copy);
-        if (!copied)
-            continue;
-        const qsizetype kept = stored ? guarded.count(*stored).value_or(0) : 0;
-        // A start that merely failed to find records must not make the
-        // copy forget them too.
-        const QString name(guarded.key->name);
-        if (kept + m_removedByUser.value(name) < *copied) {
-            qCDebug(lcStore).noquote() << name << u"holds" << kept << u"records where the last good copy has"
-                                       << *copied << u"- the copy is kept";
-            return false;
-        }
+    // The copy leaves out the note of what it does not know yet, which the
+    // file drops only once the copy is written.
+    if (!m_settings.keepLastGoodCopy(&Keys::lastGoodPending))
+        return false;
+    m_sinceCopy = {};
+    if (m_settings.contains(Keys::lastGoodPending)) {
+        m_refreshing = true;
+        m_settings.remove(Keys::lastGoodPending);
+        m_settings.commit();
+        m_refreshing = false;
     }
-    if (!m_settings.keepLastGoodCopy())
-        return false;
-    m_removalsToCopy.clear();
     return true;
 }
 
@@ -151,6 +327,16 @@ std::optional<QByteArray> StoreStorage::lastGoodData(const SettingKey &key) cons
     if (copy.typeId() != QMetaType::QByteArray)
         return std::nullopt;
     return copy.toByteArray();
+}
+
+std::optional<QByteArray> StoreStorage::lastGoodRecords(const SettingKey &key) const
+{
+    const std::optional<QByteArray> copy = lastGoodData(key);
+    const QSet<QString> removed = m_sinceCopy.removed.value(QString(key.name));
+    const LastGoodCopy::UserList *list = LastGoodCopy::userList(QString(key.name));
+    if (!copy || removed.isEmpty() || !list)
+        return copy;
+    return list->without(*copy, removed).value_or(*copy);
 }
 
 bool StoreStorage::commitSettings()
@@ -199,8 +385,7 @@ void StoreStorage::writeEncoded(const SettingKey &key, Problem problem, const QS
     }
     setProblem(problem, std::nullopt);
     m_settings.setData(key, data);
-    if (commitSettings() && m_removalsToCopy.contains(QString(key.name)))
-        refreshLastGoodCopy();
+    commitSettings();
 }
 
 void StoreStorage::noteUnreadable(const SettingKey &key, const QString &what, const QString &whenOverwritten)
@@ -229,8 +414,48 @@ bool StoreStorage::restoreFromLastGood(const SettingKey &key, const QString &wha
     m_settingsUnsound = true;
     m_settings.setData(key, value);
     commitSettings();
-    const QString restored = u"已用上次正常启动时的副本恢复 "_s + QString::number(records) + u" 条，之后的改动可能丢失"_s;
+    const QString restored = kRestored + u" "_s + QString::number(records) + u" 条"_s + doubtAbout(key);
     noteAtStart(missing ? QString(u"设置文件中找不到"_s + what + u"，"_s + restored + u"。"_s)
                         : QString(what + u"无法读取，"_s + restored + u"；原内容已备份到 "_s + aside + u"。"_s));
+    return true;
+}
+
+void StoreStorage::restoreCheckedChoices()
+{
+    for (const LastGoodCopy::Choice &choice : LastGoodCopy::choices()) {
+        if (!choice.isPreference)
+            restoreChoice(*choice.key, [this, &choice] { return readsAsDeclared(m_settings, *choice.key); });
+    }
+}
+
+bool StoreStorage::restoreChoice(const SettingKey &key, const std::function<bool()> &reads)
+{
+    const QString name(key.name);
+    const bool missing = !m_settings.contains(key);
+    if (!missing && reads())
+        return false;
+    const QVariant copy = m_settings.lastGoodValue(key);
+    const QVariant stored = m_settings.raw(key);
+    // A choice the user cleared is missing on purpose; a value the copy
+    // holds as well is no better there.
+    if (!copy.isValid() || (missing && m_sinceCopy.cleared.contains(name)) || LastGoodCopy::sameStored(stored, copy))
+        return false;
+    m_settings.setRaw(key, copy);
+    if (!reads()) {
+        m_settings.discard(key);
+        return false;
+    }
+    const QString aside = missing ? QString() : DataRecovery::preserve(key, stored);
+    if (!missing && aside.isEmpty()) {
+        m_settings.discard(key);
+        return false;
+    }
+    m_settingsUnsound = true;
+    commitSettings();
+    const LastGoodCopy::Choice *choice = LastGoodCopy::choice(name);
+    const QString title = u"「"_s + (choice ? choice->title : name) + u"」"_s;
+    const QString restored = kRestored + doubtAbout(key);
+    noteAtStart(missing ? QString(u"设置文件中找不到"_s + title + u"，"_s + restored + u"。"_s)
+                        : QString(title + u"无法读取，"_s + restored + u"；原内容已备份到 "_s + aside + u"。"_s));
     return true;
 }

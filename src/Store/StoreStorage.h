@@ -2,6 +2,7 @@
 
 #include "Foundation/Clock.h"
 #include "Foundation/SettingsKeys.h"
+#include "Store/LastGoodCopy.h"
 
 #include <QHash>
 #include <QList>
@@ -44,6 +45,7 @@ public:
     // values far too large for their keys are set aside. Each is said in
     // dataRecoveryMessages().
     explicit StoreStorage(Settings &settings, QObject *parent = nullptr);
+    ~StoreStorage() override;
 
     Settings &settings() const { return m_settings; }
 
@@ -69,31 +71,37 @@ public:
     void noteKeptAside(const SettingKey &key, const QString &problem, const QString &whenOverwritten);
     // The key's data in the last good copy of the settings, when it holds some.
     std::optional<QByteArray> lastGoodData(const SettingKey &key) const;
+    // The same for a list of the user's, without the records the user
+    // removed since the copy was taken: what a restore may bring back.
+    std::optional<QByteArray> lastGoodRecords(const SettingKey &key) const;
     // Puts `value`, taken from the last good copy, in place of what the key
     // holds: a missing value, or an unreadable one once it is safe in
     // recovery/. dataRecoveryMessages() names `what` and how many `records`
     // came back. False, with nothing changed, when the stored value could
     // not be kept aside.
     bool restoreFromLastGood(const SettingKey &key, const QString &what, const QByteArray &value, qsizetype records);
-    // How many records a stored list of the user's holds; none when it does not read.
-    using RecordCount = std::function<std::optional<qsizetype>(const QByteArray &)>;
-    // Guards a list of the user's records: the last good copy is never taken
-    // again from a file whose list holds fewer of them than the copy's,
-    // unless the user removed the difference.
-    void guardRecords(const SettingKey &key, RecordCount count);
-    // The user removed `count` records of a guarded list. Once the list is
-    // written, the last good copy is taken again, so a later start that finds
-    // them gone does not take their absence for damage.
-    void removedByUser(const SettingKey &key, qsizetype count);
+    // A value the user chose (LastGoodCopy::choices()) whose key is missing,
+    // though the user never cleared it, or whose value does not read
+    // (`reads` false) takes the last good copy's value, when that reads,
+    // and dataRecoveryMessages() names it. True when restored.
+    bool restoreChoice(const SettingKey &key, const std::function<bool()> &reads);
+    // The user removed these records (by id) of one of their lists. The
+    // last good copy is taken again once the list is written, and until
+    // then the settings file keeps their ids, so no start takes their
+    // absence for damage.
+    void removedByUser(const SettingKey &key, const QStringList &ids);
+    // The key's value waits to be written (a delayed save): the last good
+    // copy waits for it, so it never holds half of an edit.
+    void setWritePending(const SettingKey &key, bool pending);
     // Whether the key's value was moved out of the settings at start as far
     // too large: the key is absent now, but its feature must not act as on a
     // first start.
     bool wasSetAside(const SettingKey &key) const { return m_setAside.contains(QString(key.name)); }
     // Something found at start that the user should know of.
     void noteAtStart(const QString &message);
-    // After a start that met nothing unreadable, the settings file as it is
-    // now becomes the copy a damaged file is restored from, unless it lost
-    // records of a guarded list.
+    // The end of a start. After one that met nothing unreadable, the
+    // settings file as it is now becomes the copy a damaged file is restored
+    // from; from now on the copy follows every change the user makes.
     void keepLastGoodCopy();
 
 signals:
@@ -104,8 +112,22 @@ private:
     void noteSettingsNotAFile();
     void recoverDamagedSettings();
     void setAsideOversizedValues();
-    // Takes the settings file as the last good copy when nothing it holds
-    // is pending and no guarded list lost records. True when taken.
+    void restoreCheckedChoices();
+    // "（持仓数据 3 条、交易记录 1 条）": the user's lists the settings now hold.
+    QString listsHeld() const;
+    // What of the user's may have changed after the copy was taken, as far
+    // as the damaged file at `path` still tells.
+    QStringList changedAfterCopy(const QString &path) const;
+    // "，副本之后的改动可能丢失" when the key changed after the copy was taken.
+    QString doubtAbout(const SettingKey &key) const;
+    void noteSinceCopy();
+    void aboutToCommit(const QHash<QString, std::optional<QVariant>> &staged);
+    void committed();
+    // Whether the settings file lost records of the user's that the copy
+    // holds and the user did not remove.
+    bool wouldLoseRecords() const;
+    // Takes the settings file as the last good copy when nothing waits to
+    // be written and no list of the user's lost records. True when taken.
     bool refreshLastGoodCopy();
 
     Settings &m_settings;
@@ -116,13 +138,12 @@ private:
     // The settings read at start held something damaged, unreadable or set aside.
     bool m_settingsUnsound = false;
     QSet<QString> m_setAside;
-    struct Guarded {
-        const SettingKey *key;
-        RecordCount count;
-    };
-    QList<Guarded> m_guarded;
-    // Per guarded key: records the user removed this run.
-    QHash<QString, qsizetype> m_removedByUser;
-    // Guarded keys whose removals the last good copy does not know yet.
-    QSet<QString> m_removalsToCopy;
+    // The start is over: commits are the user's (or the program's) changes.
+    bool m_started = false;
+    // The copy is being taken: its own commits change nothing the copy follows.
+    bool m_refreshing = false;
+    // The commit under way writes a list or a choice the copy follows.
+    bool m_followedInCommit = false;
+    LastGoodCopy::SinceCopy m_sinceCopy;
+    QSet<QString> m_writesPending;
 };

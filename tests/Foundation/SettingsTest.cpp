@@ -28,7 +28,7 @@ TEST(SettingsKeys, everyKeyIsDeclaredOnceWithTheProductPrefix)
         EXPECT_FALSE(names.contains(name)) << name.toStdString();
         names.insert(name);
     }
-    EXPECT_EQ(names.size(), 42);
+    EXPECT_EQ(names.size(), 43);
 }
 
 TEST(Settings, valuesRoundTripThroughTheFile)
@@ -252,4 +252,66 @@ TEST(Settings, aDamagedFileWithoutACopyIsKeptAsItIsAndReadUpToTheDamage)
     // A damaged file is never taken as the last good one.
     EXPECT_FALSE(settings.keepLastGoodCopy());
     EXPECT_FALSE(QFile::exists(settings.lastGoodPath()));
+}
+
+TEST(Settings, aKeyNameWithOneBitFlippedCostsOnlyItsOwnLineHoweverTheFileWritesIt)
+{
+    // Every single-bit flip of every key name of ours, between two neighbours:
+    // the file reads whole exactly when the neighbours still read as they
+    // were. Then the flips that cost only their own line, as the program
+    // writes them back (escaped, or in a section of their own): whole.
+    QTemporaryDir dir;
+    int n = 0;
+    for (const SettingKey &key : SettingsKeys::all()) {
+        const QByteArray name(key.name.data(), key.name.size());
+        QByteArray flippedLines = "[General]\n";
+        for (qsizetype at = 0; at < name.size(); ++at) {
+            for (int bit = 0; bit < 8; ++bit) {
+                QByteArray flipped = name;
+                flipped[at] = char(flipped[at] ^ (1 << bit));
+                const QByteArray bytes = "[General]\ntallypup.aaa=1\n" + flipped + "=2\ntallypup.zzz=3\n";
+                const QString path = dir.path() + QStringLiteral("/f%1.conf").arg(++n);
+                overwrite(path, bytes);
+                const QSettings reader(path, QSettings::IniFormat);
+                const bool neighboursRead = reader.allKeys().size() == 3
+                    && reader.value(QStringLiteral("tallypup.aaa")).toString() == u"1"
+                    && reader.value(QStringLiteral("tallypup.zzz")).toString() == u"3";
+                EXPECT_EQ(Settings::readsWhole(bytes, reader.allKeys()), neighboursRead) << flipped.toStdString();
+                if (neighboursRead)
+                    flippedLines += flipped + "=2\n";
+            }
+        }
+        const QString path = dir.path() + QStringLiteral("/w%1.conf").arg(++n);
+        overwrite(path, flippedLines);
+        QSettings writer(path, QSettings::IniFormat);
+        writer.setValue(QStringLiteral("tallypup.mmm"), 4);
+        writer.sync();
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray rewritten = written.readAll();
+        EXPECT_TRUE(Settings::readsWhole(rewritten, keysRead(path))) << rewritten.toStdString();
+    }
+}
+
+TEST(Settings, aDeclaredKeyHiddenUnderAHeadingOrAnEscapeIsDamageAnUnknownOneIsNot)
+{
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        bool whole;
+    } cases[] = {
+        {"an escaped unknown key", "[General]\ntallypup.%60nalytics.installationID.v1=x\n", true},
+        {"an escape of four digits", "[General]\ntallypup.%U00e9x=1\n", true},
+        {"a section of unknown keys", "[General]\ntallypup.a=1\n\n[tallypup]\npositions.v1=2\n", true},
+        {"a declared key under another heading", "[General]\ntallypup.a=1\n[Gen%ral]\ntallypup.positions.v1=2\n",
+         false},
+        {"a declared key under an escaped heading", "[tally%70up]\ntallypup.hiddenNews.v1=2\n", false},
+    };
+    QTemporaryDir dir;
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString path = dir.path() + QStringLiteral("/c%1.conf").arg(++n);
+        overwrite(path, c.bytes);
+        EXPECT_EQ(Settings::readsWhole(c.bytes, keysRead(path)), c.whole) << c.what;
+    }
 }

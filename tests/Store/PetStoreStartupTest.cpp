@@ -118,6 +118,7 @@ TEST_F(StoreTest, storedValuesAreAcceptedOnlyWhenValid)
     };
     for (const Case &c : cases) {
         QFile::remove(settingsPath());
+        QFile::remove(settingsPath() + u".last-good"_s);
         seed(c.write);
         EXPECT_TRUE(c.holds(start())) << c.what;
     }

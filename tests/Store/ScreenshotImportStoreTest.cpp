@@ -3,6 +3,7 @@
 #include "Store/Import/ScreenshotImport.h"
 #include "Store/Import/ScreenshotPreview.h"
 #include "fakes/FakeScreenshotRecognizer.h"
+#include "support/TestUnreadRows.h"
 #include "support/WireAssertions.h"
 
 #include <QFile>
@@ -104,6 +105,10 @@ TEST_F(ScreenshotImportTest, recognisedRowsFillTheReviewWithAStatusAndEvents)
     EXPECT_EQ(import().importedPositions(), rows);
     EXPECT_EQ(import().screenshotImportMessage(), u"已识别 2 条仓位，请核对后更新；原有美股会保留"_s);
     EXPECT_EQ(events(2), (QStringList{u"ocr_import_start"_s, u"ocr_import_success 2"_s}));
+    // The reading weighs a value in yuan beside a price in HK$ at the program's own rates.
+    ASSERT_EQ(recognizer->contexts.size(), 1);
+    EXPECT_EQ(recognizer->contexts.first().rates, m_store->market().currencyRates());
+    EXPECT_EQ(recognizer->contexts.first().decodedDown, 0);
 }
 
 TEST_F(ScreenshotImportTest, failedOrEmptyRecognitionSaysSoAndKeepsTheImage)
@@ -119,7 +124,7 @@ TEST_F(ScreenshotImportTest, failedOrEmptyRecognitionSaysSoAndKeepsTheImage)
     EXPECT_FALSE(import().isRecognizingScreenshot());
 
     QCoro::waitFor(m_store->importPositionScreenshot(screenshotFile()));
-    EXPECT_EQ(import().screenshotImportMessage(), u"没有识别到完整仓位：「坏行」没能读全，请换一张更清晰的截图"_s)
+    EXPECT_EQ(import().screenshotImportMessage(), u"没有识别到完整仓位：「坏行」没能读全，可在下方卡片里补全"_s)
         << "a row with an infinite value is no row, but one the page showed";
     EXPECT_EQ(events(4), (QStringList{u"ocr_import_start"_s, u"ocr_import_failure"_s, u"ocr_import_start"_s,
                                       u"ocr_import_empty 0"_s}));
@@ -130,15 +135,15 @@ TEST_F(ScreenshotImportTest, rowsReadOnlyInPartAreKeptForTheReviewUntilTheImport
     startImporting();
     ScreenshotRecognition read{{recognised(u"港铁公司"_s, 12677.47, -4.82), recognised(u"坏行"_s, std::numeric_limits<double>::infinity(), 1)},
                                std::nullopt};
-    read.unreadRows = {u"恒生银行"_s, u"涨跌幅 +0.44% 的一行"_s};
+    read.unreadRows = TestUnreadRows::fromLabels({u"恒生银行"_s, u"涨跌幅 +0.44% 的一行"_s});
     recognizer->answers.push_back({read});
     QCoro::waitFor(m_store->importPositionScreenshot(screenshotFile()));
     EXPECT_EQ(import().importedPositions(), QList<Position>{read.positions.first()});
     // A row whose figure could never be stored is one of them too.
-    EXPECT_EQ(import().unreadScreenshotRows(), (QStringList{u"恒生银行"_s, u"涨跌幅 +0.44% 的一行"_s, u"坏行"_s}));
+    EXPECT_EQ(ScreenshotImport::labels(import().unreadScreenshotRows()), (QStringList{u"恒生银行"_s, u"涨跌幅 +0.44% 的一行"_s, u"坏行"_s}));
 
     m_store->loadPositionImportExample();
-    EXPECT_EQ(import().unreadScreenshotRows(), QStringList());
+    EXPECT_EQ(ScreenshotImport::labels(import().unreadScreenshotRows()), QStringList());
 }
 
 TEST_F(ScreenshotImportTest, aRecogniserThatIsNotInstalledIsNamedAsTheCause)
@@ -251,23 +256,62 @@ TEST_F(ScreenshotImportTest, aSupersededRecognitionWritesNothing)
     EXPECT_FALSE(import().screenshotImportMessage());
 }
 
-TEST_F(ScreenshotImportTest, aFileThatGivesNoPictureSaysWhyAndLeavesTheReviewUnderWayAsItIs)
+// One review, one picture: a file that gives none ends the review of the last one, as a new picture would.
+TEST_F(ScreenshotImportTest, aFileThatGivesNoPictureEndsTheReviewUnderWayAndSaysWhy)
 {
-    startImporting();
-    const QList<Position> rows{recognised(u"纳指ETF"_s, 14013.2, 1.34)};
-    recognizer->answers.push_back({{rows, std::nullopt}});
+    const Position held = holding(u"中信证券"_s, u"sh600030"_s, 3000, 1);
+    startImporting({held});
+    Position row = recognised(u"纳指ETF"_s, 14013.2, 1.34);
+    row.symbol = u"sz159941"_s;
+    ScreenshotRecognition read{{row}, std::nullopt};
+    read.unreadRows = TestUnreadRows::fromLabels({u"招商银行"_s});
+    recognizer->answers.push_back({read});
     QCoro::waitFor(m_store->importPositionScreenshot(screenshotFile()));
-    ASSERT_EQ(import().importedPositions(), rows);
+    ASSERT_EQ(import().importedPositions().size(), 1);
+    const quint64 shown = m_store->importReview();
 
     QFile text(m_files.filePath(u"notes.png"_s));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly) && text.write("not a picture") > 0);
     text.close();
     EXPECT_FALSE(QCoro::waitFor(m_store->importPositionScreenshot(text.fileName())));
     EXPECT_EQ(import().screenshotImportMessage(), u"无法读取这张图片，请选择 PNG、JPG 或系统支持的图片格式"_s);
-    EXPECT_EQ(import().importedPositions(), rows) << "the rows of the earlier picture stay under review";
-    EXPECT_TRUE(import().screenshot().isNull()) << "the earlier picture is not taken for this one";
+    EXPECT_TRUE(import().importedPositions().isEmpty()) << "the earlier picture's rows went with it";
+    EXPECT_TRUE(import().unreadScreenshotRows().isEmpty());
+    EXPECT_TRUE(import().screenshot().isNull());
     EXPECT_FALSE(import().isReadingScreenshot());
-    EXPECT_EQ(events(2), (QStringList{u"ocr_import_start"_s, u"ocr_import_success 1"_s})) << "no import began";
+    EXPECT_NE(m_store->importReview(), shown);
+
+    // An apply the user asked of the review that was shown writes nothing, now or once another is in.
+    m_store->applyImportedPositionsPreservingUS(shown);
+    EXPECT_EQ(import().positions(), QList<Position>{held});
+    recognizer->answers.push_back({read});
+    QCoro::waitFor(m_store->importPositionScreenshot(screenshotFile()));
+    ASSERT_EQ(import().importedPositions().size(), 1);
+    m_store->applyImportedPositionsPreservingUS(shown);
+    EXPECT_EQ(import().positions(), QList<Position>{held}) << "another picture's rows are not the ones asked for";
+    EXPECT_EQ(Positions::decode(*disk()->readData(Keys::positions)), QList<Position>{held});
+    m_store->applyImportedPositionsPreservingUS(m_store->importReview());
+    EXPECT_EQ(namesOf(import().positions()), QStringList{u"纳指ETF/sz159941"_s}) << "the review shown applies";
+    EXPECT_EQ(events(5), (QStringList{u"ocr_import_start"_s, u"ocr_import_success 1"_s, u"ocr_import_start"_s,
+                                      u"ocr_import_success 1"_s, u"ocr_import_apply 1"_s}))
+        << "no import began for the file without a picture, and one apply was made";
+}
+
+// While another file is read the review shown stays, but nothing of it is applied.
+TEST_F(ScreenshotImportTest, nothingIsAppliedWhileAnotherFileIsRead)
+{
+    startImporting();
+    Position row = recognised(u"纳指ETF"_s, 14013.2, 1.34);
+    row.symbol = u"sz159941"_s;
+    import().setImportedPositions({row});
+    recognizer->readDelay = 2s;
+    recognizer->answers.push_back({{{}, std::nullopt}});
+    auto reading = m_store->importPositionScreenshot(screenshotFile());
+    ASSERT_TRUE(import().isReadingScreenshot());
+    m_store->applyImportedPositionsPreservingUS();
+    EXPECT_TRUE(import().positions().isEmpty());
+    m_clock.advance(2s);
+    QCoro::waitFor(std::move(reading));
 }
 
 TEST_F(ScreenshotImportTest, aPictureWhoseFileEndedEarlySaysSoWithItsRowsOrInTheirPlace)
@@ -283,6 +327,9 @@ TEST_F(ScreenshotImportTest, aPictureWhoseFileEndedEarlySaysSoWithItsRowsOrInThe
     QCoro::waitFor(m_store->importPositionScreenshot(screenshotFile()));
     EXPECT_TRUE(import().screenshotIsIncomplete());
     EXPECT_EQ(import().importedPositions().size(), 1);
+    // Where the file's data ended goes to the reading: nothing under it is a whole row.
+    ASSERT_FALSE(recognizer->contexts.isEmpty());
+    EXPECT_DOUBLE_EQ(recognizer->contexts.last().decodedDown, 0.5);
     // The part of the picture that was lost may have shown it.
     m_store->applyImportedPositionsPreservingUS();
     EXPECT_EQ(namesOf(import().positions()), (QStringList{u"纳指ETF/sz159941"_s, u"中信证券/sh600030"_s}));
@@ -300,11 +347,11 @@ TEST_F(ScreenshotImportTest, aPageThatReadsNoHoldingNamesTheRowsItSaw)
 {
     startImporting();
     ScreenshotRecognition read{{}, std::nullopt};
-    read.unreadRows = {u"招商银行"_s, u"涨跌幅 +0.44% 的一行"_s};
+    read.unreadRows = TestUnreadRows::fromLabels({u"招商银行"_s, u"涨跌幅 +0.44% 的一行"_s});
     recognizer->answers.push_back({read});
     QCoro::waitFor(m_store->importPositionScreenshot(screenshotFile()));
     EXPECT_EQ(import().screenshotImportMessage(),
-              u"没有识别到完整仓位：「招商银行、涨跌幅 +0.44% 的一行」没能读全，请换一张更清晰的截图"_s);
+              u"没有识别到完整仓位：「招商银行、涨跌幅 +0.44% 的一行」没能读全，可在下方卡片里补全"_s);
     EXPECT_EQ(events(2), (QStringList{u"ocr_import_start"_s, u"ocr_import_empty 0"_s}));
 }
 
@@ -537,6 +584,122 @@ TEST_F(ScreenshotImportTest, aStatusNamingRowsFollowsTheirEditsUntilAnotherTakes
 
 // ---- Code resolution ----
 
+// A row that shows its code or ticker is looked up by it and takes the name the search gives; the name the
+// screenshot showed is what notes call it, so one the code disagrees with can be named.
+TEST_F(ScreenshotImportTest, theCodeAPageShowsDecidesTheRowsSecurityAndName)
+{
+    PetStore &store = startImporting();
+    service.on(kSearch, [](const FakeHttpService::Request &request) {
+        const QString keyword = keywordOf(request);
+        if (keyword == u"688389"_s)
+            return Reply::text(hits({{u"sh"_s, u"688389"_s, u"普门科技"_s}}));
+        if (keyword == u"000851"_s)
+            return Reply::text(hits({{u"sz"_s, u"000851"_s, u"*ST高鸿"_s}, {u"sz"_s, u"000852"_s, u"石化机械"_s}}));
+        if (keyword == u"AAPL"_s)
+            return Reply::text(hits({{u"us"_s, u"AAPL.OQ"_s, u"苹果"_s}}));
+        if (keyword == u"贵州茅台"_s)
+            return Reply::text(hits({{u"sh"_s, u"600519"_s, u"贵州茅台"_s}}));
+        return Reply::text("", 500);
+    });
+    const auto coded = [](const QString &name, const QString &code) {
+        Position row = recognised(name, 1000, 1);
+        row.symbol = code;
+        return row;
+    };
+    recognizer->answers.push_back({{{coded(u"曾门科技"_s, u"688389"_s), coded(u"SI高鸿"_s, u"000851"_s),
+                                     coded(u"Apple"_s, u"AAPL"_s), recognised(u"贵州茅台"_s, 9000, 1),
+                                     coded(u"无名股"_s, u"300999"_s)},
+                                    std::nullopt}});
+    QCoro::waitFor(store.importPositionScreenshot(screenshotFile()));
+    QCoro::waitFor(store.resolveImportedPositionSymbols());
+
+    QStringList asked;
+    for (const auto &request : service.requests())
+        asked.append(keywordOf(request));
+    EXPECT_EQ(asked, (QStringList{u"688389"_s, u"000851"_s, u"AAPL"_s, u"贵州茅台"_s, u"300999"_s}))
+        << "each code once, never the misread name";
+    EXPECT_EQ(namesOf(import().importedPositions()),
+              (QStringList{u"普门科技/sh688389"_s, u"*ST高鸿/sz000851"_s, u"苹果/usAAPL"_s, u"贵州茅台/sh600519"_s,
+                           u"无名股/300999"_s}))
+        << "a code the search does not know stays as shown, with the name read";
+    EXPECT_EQ(import().screenshotImportMessage(), u"证券代码已自动匹配，请核对后更新仓位"_s);
+    const QList<ScreenshotImport::NameDisagreement> named =
+        ScreenshotImport::nameDisagreements(import().importedPositions(), import().importedRowNames());
+    QStringList shown;
+    for (const ScreenshotImport::NameDisagreement &one : named)
+        shown.append(one.shown + u'→' + one.name);
+    EXPECT_EQ(shown, (QStringList{u"曾门科技→普门科技"_s, u"SI高鸿→*ST高鸿"_s, u"Apple→苹果"_s}));
+
+    store.applyImportedPositionsPreservingUS();
+    EXPECT_EQ(namesOf(import().positions()).first(), u"普门科技/sh688389"_s) << "written under the code's name";
+}
+
+// A row the screenshot shows but recognition could not read whole is completed in the review and joins it.
+TEST_F(ScreenshotImportTest, anUnreadRowCompletedInTheReviewJoinsTheRows)
+{
+    const Position kingboard = holding(u"景旺电子"_s, u"sh603228"_s, 700, 1);
+    PetStore &store = startImporting({kingboard});
+    service.on(kSearch, [](const FakeHttpService::Request &request) {
+        if (keywordOf(request) == u"603228"_s)
+            return Reply::text(hits({{u"sh"_s, u"603228"_s, u"景旺电子"_s}}));
+        return Reply::text("", 500);
+    });
+    PositionScreenshotOCR::UnreadRow cut;
+    cut.code = u"603228"_s;
+    cut.change = -3.58;
+    cut.changeText = u"-3.58%"_s;
+    cut.cause = PositionScreenshotOCR::UnreadCause::cutByEdge;
+    Position moutai = recognised(u"贵州茅台"_s, 9000, 1);
+    moutai.symbol = u"sh600519"_s;
+    ScreenshotRecognition read{{moutai}, std::nullopt};
+    read.unreadRows = {cut};
+    read.listContinues.above = true;
+    recognizer->answers.push_back({read});
+    QCoro::waitFor(store.importPositionScreenshot(screenshotFile()));
+    ASSERT_EQ(import().unreadScreenshotRows().size(), 1);
+    EXPECT_EQ(import().screenshotListContinues(), read.listContinues);
+    ScreenshotImport::UnreadReviewRow draft = import().unreadScreenshotRows().first();
+    EXPECT_EQ(draft.symbol, u"603228"_s);
+    EXPECT_EQ(draft.change, -3.58);
+    EXPECT_FALSE(store.includeUnreadScreenshotRow(draft.id)) << "no name or value yet";
+
+    draft.name = u"景旺电子"_s;
+    draft.value = 737.4;
+    store.editUnreadScreenshotRow(draft);
+    EXPECT_EQ(ScreenshotImport::labels(import().unreadScreenshotRows()), QStringList{u"涨跌幅 -3.58% 的一行"_s})
+        << "notes still call it as the screenshot showed it";
+    ASSERT_TRUE(store.includeUnreadScreenshotRow(draft.id));
+    EXPECT_TRUE(import().unreadScreenshotRows().isEmpty());
+    ASSERT_EQ(import().importedPositions().size(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !import().isResolvingImportedSymbols(); }, 5000));
+    EXPECT_EQ(namesOf(import().importedPositions()), (QStringList{u"贵州茅台/sh600519"_s, u"景旺电子/sh603228"_s}))
+        << "its code is looked up as any row's";
+    EXPECT_EQ(import().importedPositions()[1].value, 737.4);
+
+    store.applyImportedPositionsPreservingUS();
+    ASSERT_EQ(import().positions().size(), 2);
+    EXPECT_EQ(import().positions()[1].id, kingboard.id) << "the held stock it is, with the figures typed";
+    EXPECT_EQ(import().positions()[1].value, 737.4);
+    EXPECT_EQ(import().screenshotListContinues(), PositionScreenshotOCR::ListContinues()) << "the import moved on";
+}
+
+// Where the list goes on beyond the picture, the held stocks it does not show stay.
+TEST_F(ScreenshotImportTest, heldStocksBeyondThePictureAreKept)
+{
+    const Position dynanonic = holding(u"德方纳米"_s, u"sz300769"_s, 5000, 1);
+    PetStore &store = startImporting({dynanonic});
+    Position moutai = recognised(u"贵州茅台"_s, 9000, 1);
+    moutai.symbol = u"sh600519"_s;
+    ScreenshotRecognition read{{moutai}, std::nullopt};
+    read.listContinues.below = true;
+    recognizer->answers.push_back({read});
+    QCoro::waitFor(store.importPositionScreenshot(screenshotFile()));
+    store.applyImportedPositionsPreservingUS();
+    EXPECT_EQ(namesOf(import().positions()), (QStringList{u"贵州茅台/sh600519"_s, u"德方纳米/sz300769"_s}));
+    EXPECT_EQ(import().positions()[1], dynanonic);
+    EXPECT_EQ(import().screenshotImportMessage(), u"已写入截图仓位，并保留 1 条截图之外的仓位"_s);
+}
+
 TEST_F(ScreenshotImportTest, aTypedCodeNamesTheRowAfterTheSearchOrTheHeldStockNeverTheMisreadName)
 {
     Position moutai = holding(u"贵州茅台"_s, u"sh600519"_s, 9000, 1);
@@ -737,17 +900,17 @@ TEST_F(ScreenshotImportTest, rowsReadInPartSurviveTheCodeSearchAndAHeldStockAmon
         return Reply::text("", 500);
     });
     ScreenshotRecognition read{{recognised(u"贵州茅台"_s, 9100, 1.5)}, std::nullopt};
-    read.unreadRows = {u"招商银行"_s};
+    read.unreadRows = TestUnreadRows::fromLabels({u"招商银行"_s});
     recognizer->answers.push_back({read});
     QCoro::waitFor(store.importPositionScreenshot(screenshotFile()));
     QCoro::waitFor(store.resolveImportedPositionSymbols());
     EXPECT_EQ(namesOf(import().importedPositions()), QStringList{u"贵州茅台/sh600519"_s});
-    EXPECT_EQ(import().unreadScreenshotRows(), QStringList{u"招商银行"_s}) << "still named in the review";
+    EXPECT_EQ(ScreenshotImport::labels(import().unreadScreenshotRows()), QStringList{u"招商银行"_s}) << "still named in the review";
 
     store.applyImportedPositionsPreservingUS();
     EXPECT_EQ(namesOf(import().positions()), (QStringList{u"贵州茅台/sh600519"_s, u"招商银行/sh600036"_s}));
     EXPECT_EQ(import().screenshotImportMessage(), u"已写入截图仓位，并保留 1 条截图里没能读全的仓位"_s);
-    EXPECT_EQ(import().unreadScreenshotRows(), QStringList()) << "the import moved on";
+    EXPECT_EQ(ScreenshotImport::labels(import().unreadScreenshotRows()), QStringList()) << "the import moved on";
 }
 
 TEST_F(ScreenshotImportTest, rowsTheSearchGivesOneCodeBlockTheApplyNamedAsTheScreenshotShowedThem)

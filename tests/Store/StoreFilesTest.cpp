@@ -52,43 +52,6 @@ QByteArray fileNamedIn(const QString &message, const QString &folder)
 const StockSearchResult kPingAn{u"sh"_s, u"601318"_s, u"中国平安"_s, u"GP-A"_s};
 const StockSearchResult kMerchants{u"sh"_s, u"600036"_s, u"招商银行"_s, u"GP-A"_s};
 
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-TradeRecord journalEntry(const QString &name, const QString &symbol)
-{
-    TradeRecord record;
-    record.name = name;
-    record.symbol = symbol;
-    record.date = QDateTime::fromSecsSinceEpoch(1'760'000'000, Qt::UTC);
-    record.price = 40;
-    record.quantity = 100;
-    record.amount = 4000;
-    return record;
-}
-
-// The three lists of the user's records as the store shows them, in their stored form.
-struct Lists {
-    QByteArray positions;
-    QByteArray journal;
-    QByteArray alerts;
-    bool operator==(const Lists &) const = default;
-};
-
-Lists shownLists(const PetStore &store)
-{
-    return {Positions::encode(store.holdings().positions()), TradeRecordStore::encode(store.holdings().tradeRecords()),
-            PriceAlertRules::encode(store.holdings().priceAlerts())};
-}
-
-void PrintTo(const Lists &lists, std::ostream *out)
-{
-    *out << lists.positions.toStdString() << '\n' << lists.journal.toStdString() << '\n' << lists.alerts.toStdString();
-}
-
 bool holds(const PetStore &store, const QString &symbol)
 {
     const QList<Position> &positions = store.holdings().positions();
@@ -139,9 +102,9 @@ TEST_F(StoreTest, theUsersFilesAndFoldersAreOwnerOnlyUnderTheDefaultUmask)
 TEST_F(StoreTest, aCutSettingsFileIsRestoredFromTheLastGoodCopyWithANotice)
 {
     start().addStock(kPingAn);
-    // This start reads the file whole and keeps it as the last good copy.
     PetStore &second = start();
     ASSERT_TRUE(holds(second, u"sh601318"_s));
+    // A change after the start reaches the copy too.
     second.preferences().setNewsPushIntervalMinutes(15);
     second.savePreferences();
     m_store.reset();
@@ -154,11 +117,11 @@ TEST_F(StoreTest, aCutSettingsFileIsRestoredFromTheLastGoodCopyWithANotice)
 
     const PetStore &restored = start();
     EXPECT_TRUE(holds(restored, u"sh601318"_s));
-    // What changed after the copy was taken is gone, and the notice says so.
-    EXPECT_EQ(restored.preferences().newsPushIntervalMinutes(), 0);
+    EXPECT_EQ(restored.preferences().newsPushIntervalMinutes(), 15);
     ASSERT_EQ(restored.storage().dataRecoveryMessages().size(), 1);
     const QString notice = restored.storage().dataRecoveryMessages()[0];
-    EXPECT_TRUE(notice.startsWith(u"设置文件已损坏，已用上次正常启动时的副本恢复"_s)) << notice.toStdString();
+    EXPECT_TRUE(notice.startsWith(u"设置文件已损坏，已用上次完整保存的副本恢复（持仓数据 4 条、交易记录 0 条）；损坏的文件已备份到 "_s))
+        << notice.toStdString();
     const QString folder = QFileInfo(settingsPath()).absolutePath();
     EXPECT_EQ(fileNamedIn(notice, folder), whole.left(whole.size() / 2));
 }
@@ -239,7 +202,7 @@ TEST_F(StoreTest, aValueThatNoLongerReadsIsTakenFromTheLastGoodCopyAndTheUnreada
         EXPECT_EQ(shown(store, c.key), c.good) << name;
         ASSERT_EQ(store.storage().dataRecoveryMessages().size(), 1) << name;
         const QString notice = store.storage().dataRecoveryMessages()[0];
-        EXPECT_TRUE(notice.startsWith(c.what + u"无法读取，已用上次正常启动时的副本恢复"_s)) << notice.toStdString();
+        EXPECT_TRUE(notice.startsWith(c.what + u"无法读取，已用上次完整保存的副本恢复"_s)) << notice.toStdString();
         EXPECT_EQ(fileNamedIn(notice, Paths::dataDirectory()), flipped) << name;
         EXPECT_EQ(disk()->readData(c.key), c.good) << name << ": the next start reads it too";
     }
@@ -278,7 +241,7 @@ TEST_F(StoreTest, aFifoInPlaceOfTheSettingsFileOrItsLockIsMovedAsideUnreadWithAN
     ASSERT_EQ(notices.size(), 2) << notices.join(u'\n').toStdString();
     EXPECT_TRUE(notices[0].startsWith(u"设置文件 "_s + settingsPath() + u" 不是普通文件，没有读取，已移到 "_s))
         << notices[0].toStdString();
-    EXPECT_TRUE(notices[0].endsWith(u"；已用上次正常启动时的副本恢复。"_s)) << notices[0].toStdString();
+    EXPECT_TRUE(notices[0].endsWith(u"；已用上次完整保存的副本恢复。"_s)) << notices[0].toStdString();
     EXPECT_TRUE(notices[1].startsWith(u"设置文件的锁 "_s + lock + u" 不是普通文件"_s)) << notices[1].toStdString();
     for (const QString &path : {settingsPath(), lock}) {
         const QStringList moved = QDir(QFileInfo(path).absolutePath())
@@ -357,21 +320,21 @@ TEST_F(StoreTest, aListUnderAKeyNameWithOneBitFlippedComesBackFromTheLastGoodCop
     QList<Position> held;
     for (const QString &code : {u"sh600036"_s, u"sh601318"_s, u"sz000001"_s, u"hk00700"_s})
         held.append(holding(code, code));
-    const Lists good{Positions::encode(held), TradeRecordStore::encode({journalEntry(u"招商银行"_s, u"sh600036"_s)}),
-                     PriceAlertRules::encode({{held[0].id, PriceAlertRule::make(held[0].id, 38, 45, true)}})};
+    const ShownLists good{Positions::encode(held), TradeRecordStore::encode({journalEntry(u"招商银行"_s, u"sh600036"_s)}),
+                          PriceAlertRules::encode({{held[0].id, PriceAlertRule::make(held[0].id, 38, 45, true)}})};
     const QString lastGood = settingsPath() + u".last-good"_s;
     const struct {
         const SettingKey &key;
-        QByteArray Lists::*list;
+        QByteArray ShownLists::*list;
         QString flipped;
         QString notice;
     } cases[] = {
-        {Keys::positions, &Lists::positions, u"tallypup.qositions.v1"_s,
-         u"设置文件中找不到持仓数据，已用上次正常启动时的副本恢复 4 条，之后的改动可能丢失。"_s},
-        {Keys::tradeRecords, &Lists::journal, u"tallypup.uradeRecords.v1"_s,
-         u"设置文件中找不到交易记录，已用上次正常启动时的副本恢复 1 条，之后的改动可能丢失。"_s},
-        {Keys::priceAlerts, &Lists::alerts, u"tallypup.qriceAlerts.v1"_s,
-         u"设置文件中找不到价格提醒，已用上次正常启动时的副本恢复 1 条，之后的改动可能丢失。"_s},
+        {Keys::positions, &ShownLists::positions, u"tallypup.qositions.v1"_s,
+         u"设置文件中找不到持仓数据，已用上次完整保存的副本恢复 4 条。"_s},
+        {Keys::tradeRecords, &ShownLists::journal, u"tallypup.uradeRecords.v1"_s,
+         u"设置文件中找不到交易记录，已用上次完整保存的副本恢复 1 条。"_s},
+        {Keys::priceAlerts, &ShownLists::alerts, u"tallypup.qriceAlerts.v1"_s,
+         u"设置文件中找不到价格提醒，已用上次完整保存的副本恢复 1 条。"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.flipped.toStdString());
@@ -470,7 +433,7 @@ TEST_F(StoreTest, anAlertRuleSetAsideForADamagedKeyIsTakenFromTheLastGoodCopyTha
     EXPECT_EQ(store.holdings().priceAlerts(), now);
     ASSERT_EQ(store.storage().dataRecoveryMessages().size(), 1);
     const QString notice = store.storage().dataRecoveryMessages()[0];
-    EXPECT_TRUE(notice.startsWith(u"部分价格提醒无法读取，已用上次正常启动时的副本恢复 1 条，之后的改动可能丢失；原内容已备份到 "_s))
+    EXPECT_TRUE(notice.startsWith(u"部分价格提醒无法读取，已用上次完整保存的副本恢复 1 条；原内容已备份到 "_s))
         << notice.toStdString();
     EXPECT_EQ(fileNamedIn(notice, Paths::dataDirectory()), damaged);
     EXPECT_EQ(disk()->readData(Keys::priceAlerts), PriceAlertRules::encode(now));

@@ -2,7 +2,10 @@
 
 #include "Foundation/Identifiers.h"
 
+#include <QFile>
+
 #include <algorithm>
+#include <ostream>
 
 using namespace Qt::Literals::StringLiterals;
 namespace Keys = SettingsKeys;
@@ -63,6 +66,35 @@ QMap<QString, QString> restoredState(const PetStore &store)
     put(Keys::newsBaselineEstablished, flag(store.news().hasEstablishedNewsBaseline()));
     put(Keys::broadcastedNews, sortedJoin(store.news().broadcastedNewsIDs()));
     return state;
+}
+
+ShownLists shownLists(const PetStore &store)
+{
+    return {Positions::encode(store.holdings().positions()), TradeRecordStore::encode(store.holdings().tradeRecords()),
+            PriceAlertRules::encode(store.holdings().priceAlerts())};
+}
+
+void PrintTo(const ShownLists &lists, std::ostream *out)
+{
+    *out << lists.positions.toStdString() << '\n' << lists.journal.toStdString() << '\n' << lists.alerts.toStdString();
+}
+
+TradeRecord journalEntry(const QString &name, const QString &symbol, qint64 day)
+{
+    TradeRecord record;
+    record.name = name;
+    record.symbol = symbol;
+    record.date = QDateTime::fromSecsSinceEpoch(1'760'000'000 + day * 86'400, Qt::UTC);
+    record.price = 40;
+    record.quantity = 100;
+    record.amount = 4000;
+    return record;
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 StoreSignalCounter::StoreSignalCounter(const PetStore &store)

@@ -160,4 +160,20 @@ private:
 // Every field the store restores at start, as text, keyed by the settings key it comes from.
 QMap<QString, QString> restoredState(const PetStore &store);
 
+// The user's three lists as the store shows them, in their stored form.
+struct ShownLists {
+    QByteArray positions;
+    QByteArray journal;
+    QByteArray alerts;
+    bool operator==(const ShownLists &) const = default;
+};
+ShownLists shownLists(const PetStore &store);
+void PrintTo(const ShownLists &lists, std::ostream *out);
+
+// A trade of 100 at 40 on the given day after one in October 2025.
+TradeRecord journalEntry(const QString &name, const QString &symbol, qint64 day = 0);
+
+// A file's bytes; empty when it cannot be read.
+QByteArray bytesOf(const QString &path);
+
 using TestPositions::holding;

@@ -40,9 +40,11 @@ HELP = "单击查看持仓详情，双击关闭宠物，按住拖动"
 
 
 def help_window(card):
-    """The program's one mapped window besides the pet and this card: the pet's help tooltip."""
+    """The program's one mapped window besides the pet, this card and the first-hover guide: the pet's help
+    tooltip."""
+    guide = window_titled("操作提示")
     others = [window for window in run("xdotool", "search", "--onlyvisible", "--class", "tallypup").split()
-              if window not in (pet_window(), card)]
+              if window not in (pet_window(), card, guide)]
     return others[0] if len(others) == 1 else None
 
 
@@ -341,17 +343,9 @@ def main():
               "a pet dragged past the edge is put back on the screen")
         check(wait_for(lambda: "pet_drag" in services.events, 3) is not None, "the drag was reported as pet_drag")
 
-        # ---- A drag that rests at the screen's edge: the window manager flips the workspace, the pet stays on all ----
-        x, y = pet_centre()
-        drag_pet([(x + (SCREEN[0] - 1 - x) * i // 10, y) for i in range(1, 11)], rest=1.0)
-        flipped = run("xdotool", "get_desktop").strip()
-        check(flipped not in ("", "0"), f"resting at the edge flipped the workspace (openbox's edge warp): {flipped}")
+        # ---- A restart of the window manager leaves the pet on every workspace ----
+        # (Drags that rest at a screen's edge, where openbox flips workspaces: pet_windows.py.)
         window = pet_window()
-        check(wait_for(lambda: on_every_workspace(window), 3) is not None,
-              f"after the flip the pet is on every workspace: {window_property(window, '_NET_WM_DESKTOP').strip()}")
-        run("xdotool", "set_desktop", "0")
-        check(wait_for(lambda: "IsViewable" in run("xwininfo", "-id", window), 3) is not None,
-              "the pet shows on the workspace it was dragged from")
         run("openbox", "--restart")
         time.sleep(1.5)
         check(wait_for(lambda: on_every_workspace(window), 5) is not None,

@@ -445,9 +445,11 @@ def main():
         a11y.press(a11y.one("page tab", "交易记录"))
         wait_for(lambda: len([n for n in a11y.showing_names("table row") if n.startswith("日期 ")]) == len(TRADES), 5)
         gallery.keep_window("dashboard-trades", window, panel, (980, 700), "the dashboard's trade-record tab")
-        sheet(a11y.button("添加交易记录"), "新增交易记录", "trade-editor-new", (460, None))
+        # Taller than the 700 px dashboard: no taller than it (a band of 12 px above and below), scrolling, the
+        # scroll bar beside the page.
+        sheet(a11y.button("添加交易记录"), "新增交易记录", "trade-editor-new", (468, 676))
         first = a11y.one_showing("table row", r"日期 .*贵州茅台.*")
-        sheet(a11y.button("编辑", root=first) if first else None, "编辑交易记录", "trade-editor", (460, None))
+        sheet(a11y.button("编辑", root=first) if first else None, "编辑交易记录", "trade-editor", (468, 676))
         sheet(a11y.one("push button", "自定义指数栏"), "自定义指数栏", "index-bar-from-trades", (400, 580))
 
         # A tooltip, over the dashboard.

@@ -71,9 +71,9 @@ def editor_window():
     return window_titled(EDITOR_TITLE)
 
 
-def open_editor(session, a11y):
+def open_editor(session, a11y, scale=1):
     """Starts the program, opens the dashboard with a click on the pet and the editor with the dashboard's
-    add-stock button; True once the editor's search field is there."""
+    add-stock button; True once the editor's search field is there. `scale`: the QT_SCALE_FACTOR it runs at."""
     session.start()
     if wait_for(pet_window, 20) is None:
         return False
@@ -81,7 +81,8 @@ def open_editor(session, a11y):
     wait_for(lambda: a11y.one("push button", r".*宠物，总收益.*"), 15)
     click_at(pet_centre())
     # The dashboard has grown to its full layout before its button is pressed (the top bar is rebuilt meanwhile).
-    if wait_for(lambda: pet_geometry()[2:] == DASHBOARD_SIZE, 10) is None:
+    full = tuple(side * scale for side in DASHBOARD_SIZE)
+    if wait_for(lambda: tuple(pet_geometry()[2:]) == full, 20) is None:
         return False
     add = a11y.wait("push button", ADD_STOCK, 10)
     if add is None:

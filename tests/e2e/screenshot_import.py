@@ -86,13 +86,14 @@ def labels(a11y, pattern):
     return a11y.showing(a11y.all("label", pattern))
 
 
-def drop(a11y, drag_tool, path):
-    """Drops a file on the screenshot card; True when the card took it."""
+def drop(a11y, drag_tool, path, scale=1):
+    """Drops a file on the screenshot card (its place read in the program's own units, the pointer moved in
+    the screen's pixels: `scale` is the QT_SCALE_FACTOR); True when the card took it."""
     card = wait_for(lambda: a11y.button(r"(上传|已载入)持仓截图"), 5)
     if card is None:
         return False
     x, y, w, h = a11y.extents(card)
-    return drag_file(drag_tool, path, (x + w // 2, y + h // 2)) == "copied"
+    return drag_file(drag_tool, path, ((x + w // 2) * scale, (y + h // 2) * scale)) == "copied"
 
 
 def card_busy(a11y):

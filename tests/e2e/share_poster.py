@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """The share poster end to end, from the dashboard of the real program: under
 an X server with a window manager, against local fakes, in a temporary home
-with a Downloads folder. A click on the pet opens the dashboard; its "晒收益"
-button opens the share sheet with nothing revealed; the holdings switch puts
-them on the poster; "保存" writes a 1080 × 1320 PNG into Downloads, whose
-pixels show what the switches allowed, and opens its folder (no file manager
+with neither a Pictures nor a Downloads folder. A click on the pet opens the
+dashboard; its "晒收益" button opens the share sheet with nothing revealed; the
+holdings switch puts them on the poster; "保存" makes the Pictures folder and
+writes a 1080 × 1320 PNG into it, whose pixels show what the switches allowed,
+says so and opens nothing; "在文件夹中显示" opens the folder (no file manager
 answers on the private bus, so the desktop's handler is asked:
 TALLYPUP_URL_OPENER records it); "复制" reports a verified copy; the close
 button closes the sheet, and the next opening starts with nothing revealed.
@@ -68,8 +69,8 @@ def main():
     opener, opened = url_opener(tempfile.mkdtemp(prefix="tallypup-opener-"))
     services = FakeServices()
     session = Session(options.app, services, extra_environment={"TALLYPUP_URL_OPENER": opener})
-    downloads = os.path.join(session.home, "Downloads")
-    os.makedirs(downloads)
+    # Neither folder exists (no user-dirs.dirs either): the pictures folder is made, never a temporary one.
+    pictures = os.path.join(session.home, "Pictures")
 
     def press(name, what, root=None):
         node = wait_for(lambda: a11y.button(re.escape(name), root), 5)
@@ -108,16 +109,17 @@ def main():
         check(wait_for(lambda: a11y.is_checked(a11y.one("check box", "显示前三持仓", root=dialog)), 5),
               "the holdings switch turns on")
 
-        # ---- Save: a PNG in Downloads, shown through the desktop's handler ----
+        # ---- Save: a PNG in the Pictures folder it makes, and no file manager ----
         press("保存", "the button row", dialog)
-        first = wait_for(lambda: posters(downloads), 10)
-        check(first is not None and len(first) == 1, f"one poster saved into Downloads: {first}")
-        check(wait_for(lambda: a11y.one("label", "已保存到「下载」文件夹", root=dialog), 5) is not None,
+        first = wait_for(lambda: os.path.isdir(pictures) and posters(pictures), 10)
+        check(first is not None and len(first) == 1, f"one poster saved into a Pictures folder made for it: {first}")
+        check(os.path.isdir(pictures) and os.stat(pictures).st_mode & 0o077 == 0, "the folder made is the owner's")
+        check(wait_for(lambda: a11y.one("label", "已保存到「Pictures」文件夹", root=dialog), 5) is not None,
               "the page says where it went")
-        check(wait_for(lambda: opened() == ["file://" + downloads], 5) is not None,
-              f"its folder is opened without a file manager on the bus: {opened()}")
+        time.sleep(1.0)
+        check(opened() == [], f"保存 opens no file manager: {opened()}")
         if first:
-            path = os.path.join(downloads, first[0])
+            path = os.path.join(pictures, first[0])
             check(os.path.getsize(path) > 20000, f"the file holds a whole poster: {os.path.getsize(path)} bytes")
             width, height, pixel = read_png(path)
             check((width, height) == (1080, 1320), f"the poster is 1080 × 1320: {width} × {height}")
@@ -126,16 +128,17 @@ def main():
             check(count_near(pixel, (width, height), LOSS) > 20, "the falling holding is listed in the loss colour")
 
         press("在文件夹中显示", "the button row", dialog)
-        check(wait_for(lambda: len(opened()) == 2, 5) is not None, "在文件夹中显示 shows the saved poster again")
+        check(wait_for(lambda: opened() == ["file://" + pictures], 5) is not None,
+              f"在文件夹中显示 opens the folder without a file manager on the bus: {opened()}")
 
         # ---- Without the holdings, none is listed ----
         press("显示前三持仓", "the holdings switch", dialog)
         press("保存", "the button row", dialog)
-        both = wait_for(lambda: len(posters(downloads)) == 2 and posters(downloads), 10)
-        check(both is not None, f"a second save keeps the first file: {posters(downloads)}")
+        both = wait_for(lambda: len(posters(pictures)) == 2 and posters(pictures), 10)
+        check(both is not None, f"a second save keeps the first file: {posters(pictures)}")
         if both:
             second = [name for name in both if name not in (first or [])]
-            width, height, pixel = read_png(os.path.join(downloads, second[0]))
+            width, height, pixel = read_png(os.path.join(pictures, second[0]))
             check(count_near(pixel, (width, height), LOSS) == 0, "with the switch off no holding is on the poster")
 
         press("复制", "the button row", dialog)

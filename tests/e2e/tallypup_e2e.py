@@ -1106,11 +1106,14 @@ class UrlCapture:
         shutil.rmtree(self.directory, ignore_errors=True)
 
 
-def arguments():
+def arguments(extend=None):
+    """The options every test takes; extend(parser) adds a test's own."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)
     parser.add_argument("--artifacts", required=True)
     parser.add_argument("--tool", action="append", default=[], help="a helper program the test runs (repeatable)")
+    if extend:
+        extend(parser)
     return parser.parse_args()
 
 

@@ -17,13 +17,19 @@ QCoro::Task<ScreenshotPicture> FakeScreenshotRecognizer::readScreenshot(QString 
             co_return ScreenshotPicture{QImage(), false, false, true};
         }
     }
-    co_return ScreenshotPicture{QImage(path), false, readsIncomplete, false};
+    const QImage image(path);
+    std::optional<int> decodedRows;
+    if (readsIncomplete)
+        decodedRows = image.height() / 2;
+    co_return ScreenshotPicture{image, false, readsIncomplete, false, false, decodedRows};
 }
 
 QCoro::Task<ScreenshotRecognition> FakeScreenshotRecognizer::recognizePositions(QImage image,
-                                                                               CancellationToken cancellation)
+                                                                               CancellationToken cancellation,
+                                                                               PositionScreenshotOCR::PageContext context)
 {
     images.append(image);
+    contexts.append(std::move(context));
     Answer answer = answers.empty() ? Answer{ScreenshotRecognition::failed(QStringLiteral("nothing scripted"))}
                                     : answers.front();
     if (!answers.empty())

@@ -24,11 +24,13 @@ public:
     std::chrono::milliseconds readDelay{0};
     // When set, files are read by it instead (say, the platform's own reader).
     std::function<QCoro::Task<ScreenshotPicture>(QString, CancellationToken)> reader;
-    // Read as if the file's data ended early.
+    // Read as if the file's data ended early, halfway down the picture.
     bool readsIncomplete = false;
     // Every file and picture it was given, in order.
     QStringList files;
     QList<QImage> images;
+    // The context each picture came with.
+    QList<PositionScreenshotOCR::PageContext> contexts;
     // Calls cancelled before they answered.
     int cancelledReads = 0;
     int cancelledRecognitions = 0;
@@ -36,6 +38,7 @@ public:
     int releases = 0;
 
     QCoro::Task<ScreenshotPicture> readScreenshot(QString path, CancellationToken cancellation) override;
-    QCoro::Task<ScreenshotRecognition> recognizePositions(QImage image, CancellationToken cancellation) override;
+    QCoro::Task<ScreenshotRecognition> recognizePositions(QImage image, CancellationToken cancellation,
+                                                          PositionScreenshotOCR::PageContext context = {}) override;
     void release() override { ++releases; }
 };

@@ -35,6 +35,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace FuzzTargets {
@@ -416,9 +419,16 @@ Target screenshotTable(const QString &data)
                     if (!Numbers::isSane(position.value) || position.value < 0 || !Numbers::isSane(position.change))
                         return u"holding "_s + position.name + u" holds a number that is not sane"_s;
                 }
-                for (const QString &row : table.unreadRows)
-                    if (row.trimmed().isEmpty())
-                        return u"an unread row without a name"_s;
+                for (const PositionScreenshotOCR::UnreadRow &row : table.unreadRows)
+                    if (row.label().trimmed().isEmpty())
+                        return u"an unread row without a label"_s;
+                // Every fragment with a box is accounted for, once.
+                const qsizetype boxed = std::count_if(fragments.begin(), fragments.end(), [](const auto &fragment) {
+                    const QRectF &box = fragment.box;
+                    return std::isfinite(box.x()) && std::isfinite(box.y()) && std::isfinite(box.width()) && std::isfinite(box.height());
+                });
+                if (table.fragments.size() != boxed)
+                    return QString::number(table.fragments.size()) + u" fragments accounted for of "_s + QString::number(boxed);
                 return QString();
             }};
 }

@@ -959,6 +959,12 @@ def check_names():
 
 
 def main():
+    run(pages, write, check_names, "broker pages")
+
+
+def run(all_pages, write_page, check, what):
+    """The command line the Chromium sets share: options, the tools, the
+    chosen pages drawn on a few threads."""
     arguments = sys.argv[1:]
     jobs, keep_html = 2, False
     while arguments and arguments[0].startswith("--"):
@@ -971,19 +977,19 @@ def main():
             arguments = []
     if len(arguments) not in (1, 2):
         sys.exit("usage: holdings_pages.py [--jobs N] [--html] <output folder> [<id regex>]")
-    check_names()
+    check()
     chromium, convert = shutil.which("chromium"), shutil.which("convert")
     if not chromium or not convert:
-        print("chromium or ImageMagick's convert is not installed: no broker pages")
+        print(f"chromium or ImageMagick's convert is not installed: no {what}")
         sys.exit(77)
     folder = Path(arguments[0])
     only = re.compile(arguments[1] if len(arguments) == 2 else "")
     folder.mkdir(parents=True, exist_ok=True)
-    chosen = [p for p in pages() if only.search(p[0])]
+    chosen = [p for p in all_pages() if only.search(p[0])]
     if not chosen:
         sys.exit("no page matches")
     with ThreadPoolExecutor(max_workers=jobs) as pool:
-        for future in [pool.submit(write, (chromium, convert), folder, pid, page, drawing, keep_html)
+        for future in [pool.submit(write_page, (chromium, convert), folder, pid, page, drawing, keep_html)
                        for pid, page, drawing in chosen]:
             future.result()
     print(f"{len(chosen)} pages, {sum(len(p[2][4]) for p in chosen)} holdings in {folder}")

@@ -253,6 +253,47 @@ QList<Position> positions(const QJsonObject &arguments, QLatin1StringView key)
     return decoded(QString(key), [&] { return Positions::decode(Json::compact(array(arguments, key))); });
 }
 
+QList<PositionScreenshotOCR::UnreadRow> unreadRows(const QJsonObject &arguments, QLatin1StringView key)
+{
+    QList<PositionScreenshotOCR::UnreadRow> rows;
+    if (!arguments.contains(key))
+        return rows;
+    for (const QJsonValue &value : array(arguments, key)) {
+        if (value.isString()) {
+            rows.append(PositionScreenshotOCR::UnreadRow::named(value.toString()));
+            continue;
+        }
+        if (!value.isObject())
+            wrongType(key, "an array of names or objects");
+        const QJsonObject row = value.toObject();
+        PositionScreenshotOCR::UnreadRow unread;
+        unread.name = row.value(QLatin1StringView("name")).toString();
+        unread.code = row.value(QLatin1StringView("code")).toString();
+        unread.value = optionalNumber(row, QLatin1StringView("value"));
+        unread.change = optionalNumber(row, QLatin1StringView("change"));
+        unread.changeText = row.value(QLatin1StringView("changeText")).toString();
+        unread.changeColumn = row.value(QLatin1StringView("changeColumn")).toString();
+        const QString cause = row.value(QLatin1StringView("cause")).toString();
+        if (cause == QLatin1StringView("cutByEdge"))
+            unread.cause = PositionScreenshotOCR::UnreadCause::cutByEdge;
+        else if (cause == QLatin1StringView("unsureSign"))
+            unread.cause = PositionScreenshotOCR::UnreadCause::unsureSign;
+        else if (!cause.isEmpty() && cause != QLatin1StringView("unsure"))
+            wrongType(key, "rows whose \"cause\" is cutByEdge, unsureSign or unsure");
+        rows.append(unread);
+    }
+    return rows;
+}
+
+PositionScreenshotOCR::ListContinues listContinues(const QJsonObject &arguments, QLatin1StringView key)
+{
+    if (!arguments.contains(key))
+        return {};
+    const QJsonObject continues = object(arguments, key);
+    return {continues.value(QLatin1StringView("above")).toBool(), continues.value(QLatin1StringView("below")).toBool(),
+            continues.value(QLatin1StringView("counted")).toBool()};
+}
+
 QJsonValue optional(const std::optional<double> &value)
 {
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);

@@ -3,6 +3,7 @@
 #include "Foundation/Enumerations.h"
 #include "Foundation/StrictJson.h"
 #include "Models/Position.h"
+#include "Store/Import/ScreenshotHoldings.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -103,6 +104,13 @@ auto decoded(const QString &what, Decode decode)
 
 // A list of holdings in their stored form.
 QList<Position> positions(const QJsonObject &arguments, QLatin1StringView key);
+
+// Rows a screenshot's table left out, optional: each a name, or an object
+// {"name", "code", "value", "change", "changeText", "changeColumn", "cause"}
+// with any of them ("cause": "cutByEdge", "unsureSign" or "unsure").
+QList<PositionScreenshotOCR::UnreadRow> unreadRows(const QJsonObject &arguments, QLatin1StringView key);
+// Whether the list goes on beyond the picture, optional: {"above", "below", "counted"}.
+PositionScreenshotOCR::ListContinues listContinues(const QJsonObject &arguments, QLatin1StringView key);
 
 // Result helpers.
 QJsonValue optional(const std::optional<double> &value);

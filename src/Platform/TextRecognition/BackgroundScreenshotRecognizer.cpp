@@ -27,6 +27,7 @@ struct Job {
     quint64 generation = 0;
     QImage image;
     bool parse = false;
+    PositionScreenshotOCR::PageContext context;
     std::shared_ptr<std::atomic_bool> cancelled = std::make_shared<std::atomic_bool>(false);
     QPromise<Outcome> promise;
 };
@@ -89,11 +90,16 @@ auto post(Shared &shared, std::condition_variable &wake, std::deque<std::unique_
 Outcome work(TextRecognitionEngine &engine, const Job &job, const std::function<bool()> &stop)
 {
     Outcome outcome;
-    outcome.text = engine.recognize(ScreenshotImage::prepared(job.image), stop);
-    if (outcome.text.error)
+    const QImage page = ScreenshotImage::prepared(job.image);
+    outcome.text = engine.recognize(page, stop);
+    if (outcome.text.error) {
         qCDebug(lcPlatform) << "screenshot not recognised:" << *outcome.text.error;
-    else if (job.parse && !outcome.text.stopped)
-        outcome.table = PositionScreenshotOCR::table(outcome.text.fragments);
+    } else if (job.parse && !outcome.text.stopped) {
+        PositionScreenshotOCR::PageContext context = job.context;
+        context.ink = ScreenshotImage::inkProfile(page);
+        context.endGlyph = [page](const QRectF &box, bool fromLeft) { return ScreenshotImage::endGlyph(page, box, fromLeft); };
+        outcome.table = PositionScreenshotOCR::table(outcome.text.fragments, context);
+    }
     return outcome;
 }
 
@@ -214,7 +220,7 @@ void runReader(const std::shared_ptr<Shared> &shared)
             ScreenshotImage::Read read = ScreenshotImage::read(job->path, stop, prepare);
             if (read.image.isNull() && !read.stopped)
                 qCDebug(lcPlatform) << "screenshot file not read:" << read.error;
-            picture = {std::move(read.image), read.tooLarge, read.incomplete, read.stopped, read.tooThin};
+            picture = {std::move(read.image), read.tooLarge, read.incomplete, read.stopped, read.tooThin, read.decodedRows};
         }
         job->promise.addResult(std::move(picture));
         job->promise.finish();
@@ -223,7 +229,8 @@ void runReader(const std::shared_ptr<Shared> &shared)
 
 // Runs until the first co_await at once, so the job is queued (and its
 // generation taken) before the caller goes on.
-QCoro::Task<Outcome> submit(std::shared_ptr<Shared> shared, QImage image, bool parse, CancellationToken cancellation)
+QCoro::Task<Outcome> submit(std::shared_ptr<Shared> shared, QImage image, bool parse, CancellationToken cancellation,
+                            PositionScreenshotOCR::PageContext context = {})
 {
     auto job = std::make_unique<Job>();
     job->generation = ++shared->latestGeneration;
@@ -233,6 +240,7 @@ QCoro::Task<Outcome> submit(std::shared_ptr<Shared> shared, QImage image, bool p
         const std::lock_guard lock(shared->mutex);
         shared->releaseWanted = false;
     }
+    job->context = std::move(context);
     const CancellationToken::Registration registration =
         cancellation.onCancel([flag = job->cancelled] { *flag = true; });
     QFuture<Outcome> future = post(*shared, shared->wake, shared->queue, std::move(job));
@@ -285,12 +293,14 @@ QCoro::Task<ScreenshotPicture> BackgroundScreenshotRecognizer::readScreenshot(QS
 }
 
 QCoro::Task<ScreenshotRecognition> BackgroundScreenshotRecognizer::recognizePositions(QImage image,
-                                                                                     CancellationToken cancellation)
+                                                                                     CancellationToken cancellation,
+                                                                                     PositionScreenshotOCR::PageContext context)
 {
-    const Outcome outcome = co_await submit(m_shared, std::move(image), true, std::move(cancellation));
+    const Outcome outcome = co_await submit(m_shared, std::move(image), true, std::move(cancellation), std::move(context));
     ScreenshotRecognition recognition;
     recognition.positions = outcome.table.positions;
     recognition.unreadRows = outcome.table.unreadRows;
+    recognition.listContinues = outcome.table.listContinues;
     recognition.error = outcome.text.error;
     recognition.recognizerMissing = outcome.text.engineMissing;
     recognition.recognizerDamaged = outcome.text.engineDamaged;

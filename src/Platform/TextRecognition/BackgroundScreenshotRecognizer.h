@@ -31,7 +31,8 @@ public:
     ~BackgroundScreenshotRecognizer() override;
 
     QCoro::Task<ScreenshotPicture> readScreenshot(QString path, CancellationToken cancellation) override;
-    QCoro::Task<ScreenshotRecognition> recognizePositions(QImage image, CancellationToken cancellation) override;
+    QCoro::Task<ScreenshotRecognition> recognizePositions(QImage image, CancellationToken cancellation,
+                                                          PositionScreenshotOCR::PageContext context = {}) override;
     void release() override;
 
     // The text alone, read the same way.

@@ -5,7 +5,10 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -95,7 +98,23 @@ Read read(const QString &path, const std::function<bool()> &stop, const std::fun
         const bool tooLarge = size.isValid() && qint64(size.width()) * size.height() * 4 > limitBytes;
         return {QImage(), reader.errorString(), tooLarge, incomplete && !tooLarge};
     }
-    return {std::move(image), QString(), false, incomplete};
+    Read done{std::move(image), QString(), false, incomplete};
+    if (incomplete && (format == "jpeg" || format == "jpg"))
+        done.decodedRows = decodedRows(done.image);
+    return done;
+}
+
+std::optional<int> decodedRows(const QImage &image)
+{
+    if (image.isNull() || image.width() < 1)
+        return std::nullopt;
+    constexpr QRgb nothing = 0xff808080; // a block of nothing: every coefficient zero
+    int row = image.height();
+    while (row > 0 && image.pixel(image.width() - 1, row - 1) == nothing)
+        --row;
+    if (row == image.height())
+        return std::nullopt;
+    return row;
 }
 
 bool isDark(const QImage &grayscale)
@@ -115,6 +134,99 @@ bool isDark(const QImage &grayscale)
             return level < 128;
     }
     return false;
+}
+
+namespace {
+
+// Text stands out from its ground by more than this; the anti-aliased rim of a rule does not.
+constexpr int kContrast = 48;
+
+// The share of a histogram's pixels that stand out from the ground given.
+float standingOut(const std::array<int, 256> &histogram, int ground, int pixels)
+{
+    int standing = 0;
+    for (int level = 0; level < 256; ++level)
+        if (std::abs(level - ground) > kContrast)
+            standing += histogram[level];
+    return pixels > 0 ? float(standing) / float(pixels) : 0.0f;
+}
+
+// The median level of a histogram of so many pixels.
+int median(const std::array<int, 256> &histogram, int pixels)
+{
+    int level = 0;
+    for (int seen = 0; level < 255 && (seen += histogram[level]) <= pixels / 2; ++level) {
+    }
+    return level;
+}
+
+} // namespace
+
+QList<float> inkProfile(const QImage &grayscale)
+{
+    QList<float> ink;
+    if (grayscale.isNull() || grayscale.format() != QImage::Format_Grayscale8)
+        return ink;
+    const int width = grayscale.width();
+    ink.reserve(grayscale.height());
+    std::array<int, 256> histogram{};
+    for (int y = 0; y < grayscale.height(); ++y) {
+        const uchar *row = grayscale.constScanLine(y);
+        histogram.fill(0);
+        for (int x = 0; x < width; ++x)
+            ++histogram[row[x]];
+        ink.append(standingOut(histogram, median(histogram, width), width));
+    }
+    return ink;
+}
+
+QList<std::optional<std::pair<float, float>>> endGlyph(const QImage &grayscale, const QRectF &box, bool fromLeft)
+{
+    QList<std::optional<std::pair<float, float>>> rows;
+    if (grayscale.isNull() || grayscale.format() != QImage::Format_Grayscale8 || !box.isValid())
+        return rows;
+    const int left = std::clamp(int(std::floor(box.left() * grayscale.width())), 0, grayscale.width());
+    const int right = std::clamp(int(std::ceil(box.right() * grayscale.width())), left, grayscale.width());
+    const int top = std::clamp(int(std::floor((1 - box.y() - box.height()) * grayscale.height())), 0, grayscale.height());
+    const int bottom = std::clamp(int(std::ceil((1 - box.y()) * grayscale.height())), top, grayscale.height());
+    if (right == left || bottom == top)
+        return rows;
+    std::array<int, 256> all{};
+    for (int y = top; y < bottom; ++y) {
+        const uchar *row = grayscale.constScanLine(y);
+        for (int x = left; x < right; ++x)
+            ++all[row[x]];
+    }
+    const int ground = median(all, (right - left) * (bottom - top));
+    const auto inked = [&](int x, int y) { return std::abs(int(grayscale.constScanLine(y)[x]) - ground) > kContrast; };
+    const auto columnInked = [&](int x) {
+        for (int y = top; y < bottom; ++y)
+            if (inked(x, y))
+                return true;
+        return false;
+    };
+    // From the end, past blank columns, to the blank column after the glyph.
+    const int step = fromLeft ? 1 : -1;
+    int x = fromLeft ? left : right - 1;
+    while (x >= left && x < right && !columnInked(x))
+        x += step;
+    const int first = x;
+    while (x >= left && x < right && columnInked(x))
+        x += step;
+    const int from = std::min(first, x - step);
+    const int to = std::max(first, x - step);
+    const float width = float(right - left);
+    for (int y = top; y < bottom; ++y) {
+        std::optional<std::pair<float, float>> span;
+        for (int c = from; c <= to && c >= left && c < right; ++c) {
+            if (!inked(c, y))
+                continue;
+            const float at = float(c - left) / width;
+            span = span ? std::pair(span->first, at) : std::pair(at, at);
+        }
+        rows.append(span);
+    }
+    return rows;
 }
 
 QImage prepared(const QImage &screenshot)

@@ -4,9 +4,12 @@
 
 namespace PositionScreenshotOCR {
 
-Table readTable(const QList<VisualLine> &lines) { return readHoldings(tableLayout(lines)); }
+Table readTable(const QList<VisualLine> &lines, const PageContext &context)
+{
+    return readHoldings(tableLayout(lines), context);
+}
 
-Table table(const QList<Fragment> &fragments) { return readTable(makeLines(fragments)); }
+Table table(const QList<Fragment> &fragments, const PageContext &context) { return readTable(makeLines(fragments), context); }
 
 QList<Position> parsePositions(const QList<VisualLine> &lines) { return readTable(lines).positions; }
 

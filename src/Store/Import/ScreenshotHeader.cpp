@@ -44,6 +44,9 @@ const QHash<QString, Column> &headerWords()
                                 u"今日收益", u"当日收益", u"當日收益", u"日盈亏"});
         add(Column::Other, {u"仓位", u"倉位", u"占比", u"佔比", u"交易市场", u"交易市場", u"市场", u"市場", u"币种", u"幣種",
                             u"操作", u"股东账户", u"股東賬戶"});
+        add(Column::Order, {u"委托价", u"委託價", u"委托价格", u"委托数量", u"委託數量", u"成交价", u"成交價", u"成交价格",
+                            u"成交均价", u"成交數量", u"成交数量", u"成交金额", u"成交金額", u"委托时间", u"委託時間",
+                            u"成交时间", u"成交時間", u"状态", u"狀態", u"委托状态", u"方向", u"买卖", u"買賣", u"买卖方向"});
         return words;
     }();
     return words;
@@ -53,6 +56,23 @@ const QHash<QString, Column> &headerWords()
 bool isFigureColumn(Column column)
 {
     return column != Column::None && column != Column::Name && column != Column::Code && column != Column::Other;
+}
+
+// What only a holding has: its value, quantity, cost or profit.
+bool isHoldingsColumn(Column column)
+{
+    switch (column) {
+    case Column::Value:
+    case Column::Quantity:
+    case Column::Available:
+    case Column::Cost:
+    case Column::Profit:
+    case Column::ProfitPercent:
+    case Column::DayProfit:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -75,6 +95,11 @@ std::optional<ColumnName> columnNamed(QStringView word)
     }
     bare.remove(bracket);
     bare.remove(decoration);
+    // A stroke read beside the word (a watermark's, a sort mark's) is none of it.
+    while (!bare.isEmpty() && !bare.front().isLetter())
+        bare.remove(0, 1);
+    while (!bare.isEmpty() && !bare.back().isLetter() && bare.back() != u'%' && bare.back() != u'％')
+        bare.chop(1);
     if (bare.endsWith(u'%') || bare.endsWith(u'％')) {
         name.percent = true;
         bare.chop(1);
@@ -99,6 +124,37 @@ double Header::left() const
     for (const HeaderCell &cell : cells)
         left = std::min(left, cell.left);
     return left;
+}
+
+double Header::right() const
+{
+    double right = 0;
+    for (const HeaderCell &cell : cells)
+        right = std::max(right, cell.right);
+    return right;
+}
+
+bool Header::namesHoldings() const
+{
+    bool holdings = false;
+    for (const HeaderCell &cell : cells) {
+        for (const ColumnName &part : {cell.upper, cell.lower}) {
+            if (part.column == Column::Order)
+                return false;
+            holdings = holdings || isHoldingsColumn(part.column);
+        }
+    }
+    return holdings;
+}
+
+bool Header::sameColumns(const Header &other) const
+{
+    if (cells.size() != other.cells.size())
+        return false;
+    for (qsizetype i = 0; i < cells.size(); ++i)
+        if (cells.at(i).upper != other.cells.at(i).upper || cells.at(i).lower != other.cells.at(i).lower)
+            return false;
+    return true;
 }
 
 namespace {
@@ -173,14 +229,26 @@ QList<Token> joinedAtSlashes(const QList<Token> &tokens)
 
 std::optional<Header> findHeader(const QList<QList<Token>> &lines)
 {
+    for (const Header &header : findHeaders(lines))
+        if (header.namesHoldings())
+            return header;
+    return std::nullopt;
+}
+
+QList<Header> findHeaders(const QList<QList<Token>> &lines)
+{
+    QList<Header> headers;
     for (qsizetype i = 0; i < lines.size(); ++i) {
+        // A line of money or percentages is no header: no need to read its words.
+        const QList<Token> &tokens = lines.at(i);
+        if (std::any_of(tokens.begin(), tokens.end(), [](const Token &token) {
+                return token.kind == TokenKind::Percent || token.kind == TokenKind::Unreadable || token.looksLikeMoney();
+            }))
+            continue;
         Header header{i, {}};
-        bool figures = false;
         bool names = false;
         bool data = false;
-        for (const Token &token : joinedAtSlashes(lines.at(i))) {
-            if (token.kind == TokenKind::Percent || token.kind == TokenKind::Unreadable || token.looksLikeMoney())
-                figures = true;
+        for (const Token &token : joinedAtSlashes(tokens)) {
             if (token.kind != TokenKind::Word)
                 continue;
             static const QRegularExpression slashes(uR"([/／|｜])"_s);
@@ -196,12 +264,23 @@ std::optional<Header> findHeader(const QList<QList<Token>> &lines)
                 data = data || isFigureColumn(part.column);
             header.cells.append(std::move(cell));
         }
-        if (!figures && names && data) {
+        if (names && data) {
             dropCellsLeftOfNames(header);
-            return header;
+            // Two lists side by side, their headers on one line: a name column after figure columns starts the second.
+            Header beside{i, {}};
+            for (qsizetype c = 1; c < header.cells.size(); ++c) {
+                if (header.cells.at(c).namesHolding() && !header.cells.at(c - 1).namesHolding()) {
+                    beside.cells = header.cells.mid(c);
+                    header.cells.resize(c);
+                    break;
+                }
+            }
+            headers.append(std::move(header));
+            if (!beside.cells.isEmpty())
+                headers.append(std::move(beside));
         }
     }
-    return std::nullopt;
+    return headers;
 }
 
 } // namespace PositionScreenshotOCR

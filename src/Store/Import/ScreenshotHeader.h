@@ -27,6 +27,7 @@ enum class Column {
     DayChange,     // the day's change in percent
     DayProfit,     // the day's profit or loss in money
     Other,         // a column of the apps' that no holding reads (仓位, 交易市场)
+    Order,         // an order's or a trade's (委托价, 成交数量, 状态): the list is no holdings
 };
 
 // What one header word names: its column, whether its cells are percentages
@@ -72,6 +73,14 @@ struct Header {
 
     // Where the table starts across the page: a menu left of it is no part of it.
     double left() const;
+    // Where its last column ends.
+    double right() const;
+    // Whether its columns are a holdings table's: a value, quantity, cost or
+    // profit column and none of an order's. A watchlist's (名称 · 最新价 ·
+    // 涨跌幅) and an order list's (名称 · 委托价 · 数量 · 状态) are not.
+    bool namesHoldings() const;
+    // Whether another header names the same columns: the header repeated.
+    bool sameColumns(const Header &other) const;
     // The cell whose column a run of text between left and right stands in:
     // the one it overlaps most, else the nearest within its own width; none
     // when it stands in no column.
@@ -80,8 +89,11 @@ struct Header {
     std::optional<qsizetype> cellOf(Column column) const;
 };
 
-// The first line that reads as a table's header: no money or percentage,
-// a name or code column and at least one column of figures.
+// Every line that reads as a table's header, top to bottom: no money or
+// percentage, a name or code column and at least one column of figures.
+QList<Header> findHeaders(const QList<QList<Token>> &lines);
+
+// The holdings table's header: the first that names holdings' columns.
 std::optional<Header> findHeader(const QList<QList<Token>> &lines);
 
 } // namespace PositionScreenshotOCR

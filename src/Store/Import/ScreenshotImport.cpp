@@ -117,42 +117,134 @@ QList<SharedCode> sharedCodes(const QList<Position> &rows, const RowNames &names
     return out;
 }
 
-bool mayShow(const Unread &unread, const Position &holding)
+QString bareCode(const QString &code)
 {
-    // A file cut short may have held any of them: none is taken for dropped.
-    return unread.fileCutShort || std::any_of(unread.rows.cbegin(), unread.rows.cend(), [&](const QString &row) {
-        return SecurityCodeResolution::matchScore(holding.name, row) > SecurityCodeResolution::kAcceptanceAbove;
-    });
+    static const QRegularExpression market(u"^(?:(?:sh|sz|hk|bj)(?=\\d)|us(?=.))"_s);
+    return normalizedSymbol(code).value_or(QString()).remove(market);
+}
+
+bool sameCode(const QString &a, const QString &b)
+{
+    const QString first = bareCode(a);
+    return !first.isEmpty() && first.compare(bareCode(b), Qt::CaseInsensitive) == 0;
+}
+
+UnreadReviewRow UnreadReviewRow::of(PositionScreenshotOCR::UnreadRow read)
+{
+    UnreadReviewRow row;
+    row.name = read.name;
+    row.symbol = read.code;
+    row.value = read.value;
+    row.change = read.change;
+    row.read = std::move(read);
+    return row;
+}
+
+bool UnreadReviewRow::isComplete() const
+{
+    return !name.trimmed().isEmpty() && value && Numbers::isSane(*value) && change && Numbers::isSane(*change);
+}
+
+std::optional<Position> UnreadReviewRow::position() const
+{
+    if (!isComplete())
+        return std::nullopt;
+    Position row;
+    row.id = id;
+    row.name = name;
+    row.value = *value;
+    row.change = *change;
+    if (!symbol.trimmed().isEmpty())
+        row.symbol = symbol.trimmed();
+    return row;
+}
+
+PositionScreenshotOCR::UnreadRow UnreadReviewRow::shown() const
+{
+    PositionScreenshotOCR::UnreadRow out = read;
+    if (out.name.isEmpty())
+        out.name = name.trimmed();
+    if (out.code.isEmpty())
+        out.code = symbol.trimmed();
+    return out;
+}
+
+QList<UnreadReviewRow> underReview(const QList<PositionScreenshotOCR::UnreadRow> &rows)
+{
+    QList<UnreadReviewRow> out;
+    for (const PositionScreenshotOCR::UnreadRow &row : rows)
+        out.append(UnreadReviewRow::of(row));
+    return out;
+}
+
+QStringList labels(const QList<UnreadReviewRow> &rows)
+{
+    QStringList out;
+    for (const UnreadReviewRow &row : rows)
+        out.append(row.read.label());
+    return out;
+}
+
+QList<PositionScreenshotOCR::UnreadRow> shownRows(const QList<UnreadReviewRow> &rows)
+{
+    QList<PositionScreenshotOCR::UnreadRow> out;
+    for (const UnreadReviewRow &row : rows)
+        out.append(row.shown());
+    return out;
 }
 
 namespace {
 
-// The held holdings applying the rows leaves out, by whether the screenshot may show them where it was not read.
-QList<Position> leftOut(const QList<Position> &rows, const QList<Position> &positions, const Unread &unread,
-                        bool shown)
+bool shownUnread(const Unread &unread, const Position &holding)
 {
-    QSet<QUuid> kept;
-    for (const Position &position : applyPreservingUS(rows, positions).positions)
-        kept.insert(position.id);
-    QList<Position> out;
-    for (const Position &position : positions) {
-        if (!kept.contains(position.id) && mayShow(unread, position) == shown)
-            out.append(position);
-    }
-    return out;
+    return std::any_of(unread.rows.cbegin(), unread.rows.cend(),
+                       [&](const PositionScreenshotOCR::UnreadRow &row) { return shows(row, holding); });
 }
 
 } // namespace
 
+bool shows(const PositionScreenshotOCR::UnreadRow &row, const Position &holding)
+{
+    if (!row.code.isEmpty() && sameCode(row.code, holding.symbol.value_or(QString())))
+        return true;
+    return !row.name.isEmpty()
+        && SecurityCodeResolution::matchScore(holding.name, row.name) > SecurityCodeResolution::kAcceptanceAbove;
+}
+
+LeftOut leftOut(const QList<Position> &rows, const QList<Position> &positions, const Unread &unread)
+{
+    QSet<QUuid> kept;
+    for (const Position &position : applyPreservingUS(rows, positions).positions)
+        kept.insert(position.id);
+    LeftOut out;
+    for (const Position &position : positions) {
+        if (kept.contains(position.id))
+            continue;
+        if (shownUnread(unread, position))
+            out.shownUnread.append(position);
+        else if (unread.pictureIsPartOfList())
+            out.beyondPicture.append(position);
+        else
+            out.removed.append(position);
+    }
+    return out;
+}
+
 QList<Position> missingFromRows(const QList<Position> &rows, const QList<Position> &positions, const Unread &unread)
 {
-    return leftOut(rows, positions, unread, false);
+    return leftOut(rows, positions, unread).removed;
 }
 
 QList<Position> keptForUnreadRows(const QList<Position> &rows, const QList<Position> &positions,
                                   const Unread &unread)
 {
-    return leftOut(rows, positions, unread, true);
+    const LeftOut left = leftOut(rows, positions, unread);
+    QList<Position> out;
+    for (const Position &position : positions) {
+        if (left.shownUnread.contains(position) || left.beyondPicture.contains(position))
+            out.append(position);
+    }
+    return out;
 }
 
 Applied applyPreservingUS(const QList<Position> &rows, const QList<Position> &positions, const Unread &unread)
@@ -187,9 +279,12 @@ Applied applyPreservingUS(const QList<Position> &rows, const QList<Position> &po
             if (usSymbols.contains(symbolKey(position.symbol)))
                 continue;
             ++out.keptUSCount;
-        } else if (mayShow(unread, position)) {
-            // The page may show it, only not readably: it is no holding the user dropped.
+        } else if (shownUnread(unread, position)) {
+            // The page shows it, only not readably: it is no holding the user dropped.
             ++out.keptUnreadCount;
+        } else if (unread.pictureIsPartOfList()) {
+            // The page may show it where the picture does not reach.
+            ++out.keptBeyondCount;
         } else {
             continue;
         }
@@ -230,16 +325,17 @@ std::optional<ApplyOutcome> applyOutcome(const QList<Position> &rows, const QLis
     const Applied applied = applyPreservingUS(named, positions, review.unread);
     return ApplyOutcome{true, applied.positions, {},
                         review.example ? exampleAppliedMessage(applied.keptUSCount)
-                                       : appliedMessage(applied.keptUSCount, applied.keptUnreadCount)};
+                                       : appliedMessage(applied.keptUSCount, applied.keptUnreadCount,
+                                                        applied.keptBeyondCount)};
 }
 
-ReviewRows reviewRows(QList<Position> recognised, QStringList unreadRows)
+ReviewRows reviewRows(QList<Position> recognised, QList<PositionScreenshotOCR::UnreadRow> unreadRows)
 {
     recognised.removeIf([&](const Position &row) {
         const QString name = row.name.trimmed();
         const bool usable = Numbers::isSane(row.value) && Numbers::isSane(row.change) && !name.isEmpty();
         if (!usable && !name.isEmpty())
-            unreadRows.append(name);
+            unreadRows.append(PositionScreenshotOCR::UnreadRow::named(name));
         return !usable;
     });
     return {std::move(recognised), std::move(unreadRows)};
@@ -304,7 +400,15 @@ QString nothingRecognizedMessage(const QStringList &unreadRows)
 {
     if (unreadRows.isEmpty())
         return u"没有识别到完整仓位，请换一张同时包含名称、市值和涨跌幅的截图"_s;
-    return u"没有识别到完整仓位：「"_s + namesText(unreadRows) + u"」没能读全，请换一张更清晰的截图"_s;
+    return u"没有识别到完整仓位：「"_s + namesText(unreadRows) + u"」没能读全，可在下方卡片里补全"_s;
+}
+
+bool isProblemMessage(const QString &message)
+{
+    static const QStringList problems{recognitionFailedMessage(), recognizerMissingMessage(),
+                                      recognizerDamagedMessage(), unreadableMessage(),
+                                      tooLargeMessage(),          incompleteMessage()};
+    return problems.contains(message) || message.startsWith(u"没有识别到完整仓位"_s);
 }
 
 QString recognizedMessage(qsizetype rows)
@@ -366,23 +470,112 @@ std::optional<QString> rowsMessage(RowsMessage kind, const QList<QUuid> &ids, co
                                              : SecurityCodeResolution::unresolvedMessage(without);
 }
 
-QString appliedMessage(qsizetype keptUSCount, qsizetype keptUnreadCount)
+QString appliedMessage(qsizetype keptUSCount, qsizetype keptUnreadCount, qsizetype keptBeyondCount)
 {
-    if (keptUSCount == 0 && keptUnreadCount == 0)
-        return u"已清空旧仓位并写入截图仓位"_s;
     QStringList kept;
     if (keptUSCount > 0)
         kept.append(QString::number(keptUSCount) + u" 条美股仓位"_s);
     if (keptUnreadCount > 0)
         kept.append(QString::number(keptUnreadCount) + u" 条截图里没能读全的仓位"_s);
-    return u"已写入截图仓位，并保留 "_s + kept.join(u"和 "_s);
+    if (keptBeyondCount > 0)
+        kept.append(QString::number(keptBeyondCount) + u" 条截图之外的仓位"_s);
+    if (kept.isEmpty())
+        return u"已清空旧仓位并写入截图仓位"_s;
+    const QString last = kept.takeLast();
+    return u"已写入截图仓位，并保留 "_s + (kept.isEmpty() ? last : kept.join(u"、"_s) + u"和 "_s + last);
 }
 
-QString unreadRowsNote(const QStringList &rows, const QStringList &kept)
+namespace {
+
+QString changeWord(const PositionScreenshotOCR::UnreadRow &row)
 {
+    return row.changeColumn.isEmpty() ? u"涨跌幅"_s : row.changeColumn;
+}
+
+} // namespace
+
+QString unreadRowsNote(const QList<UnreadReviewRow> &rows, const QStringList &kept)
+{
+    QStringList advice;
+    const auto any = [&](PositionScreenshotOCR::UnreadCause cause) {
+        return std::any_of(rows.cbegin(), rows.cend(), [&](const UnreadReviewRow &row) { return row.read.cause == cause; });
+    };
+    using Cause = PositionScreenshotOCR::UnreadCause;
+    if (any(Cause::cutByEdge))
+        advice.append(u"被截图边缘截断的行，可换一张完整显示它的截图"_s);
+    if (any(Cause::unsureSign)) {
+        const auto signRow = std::find_if(rows.cbegin(), rows.cend(),
+                                          [](const UnreadReviewRow &row) { return row.read.cause == Cause::unsureSign; });
+        advice.append(changeWord(signRow->read) + u"正负号没能确认的行，请对照截图核对正负号"_s);
+    }
     const QString keeps = kept.isEmpty() ? QString() : u"已持有的「"_s + kept.join(u"、"_s) + u"」更新时原样保留。"_s;
-    return u"截图里还有 "_s + QString::number(rows.size()) + u" 行没能读全，没有列入："_s + rows.join(u"、"_s)
-        + u"。"_s + keeps + u"可换一张更清晰的截图，或更新后手动添加"_s;
+    const QString hint = advice.isEmpty() ? QString() : advice.join(u"；"_s) + u"。"_s;
+    return u"截图里还有 "_s + QString::number(rows.size()) + u" 行没能读全，没有列入："_s
+        + labels(rows).join(u"、"_s) + u"。"_s + keeps + hint + u"在下方橙色卡片里补全后点「列入」即可一起更新"_s;
+}
+
+QString unreadAdvice(const UnreadReviewRow &row)
+{
+    const QString change = changeWord(row.read);
+    QStringList missing;
+    if (!row.read.value)
+        missing.append(u"市值"_s);
+    if (!row.read.change)
+        missing.append(change);
+    const QString fill = missing.isEmpty() ? QString() : u"补上"_s + missing.join(u"和"_s);
+    switch (row.read.cause) {
+    case PositionScreenshotOCR::UnreadCause::cutByEdge:
+        return u"被截图边缘截断：换一张完整显示这一行的截图，或"_s + (fill.isEmpty() ? u"核对后列入"_s : QString(u"在这里"_s + fill));
+    case PositionScreenshotOCR::UnreadCause::unsureSign:
+        return change + u"的正负号没能确认：请对照截图核对正负号"_s;
+    case PositionScreenshotOCR::UnreadCause::unsure:
+        break;
+    }
+    if (fill.isEmpty())
+        return u"数字没能确认：请对照截图核对"_s + change + u"和市值"_s;
+    return u"没有读到"_s + missing.join(u"和"_s) + u"：请对照截图"_s + fill;
+}
+
+QString listContinuesNote(const PositionScreenshotOCR::ListContinues &continues, const QStringList &kept)
+{
+    if (!continues.any())
+        return {};
+    QString where;
+    if (continues.above && continues.below)
+        where = u"持仓列表在截图上方和下方都还有行"_s;
+    else if (continues.above)
+        where = u"持仓列表在截图上方还有行"_s;
+    else if (continues.below)
+        where = u"持仓列表在截图下方还有行"_s;
+    else
+        where = u"页面上的持仓比截图里的行多"_s;
+    if (kept.isEmpty())
+        return where + u"：没截到的行没有列入，也不会因此删除已持有的仓位"_s;
+    return where + u"：截图里没有的「"_s + kept.join(u"、"_s) + u"」更新时原样保留，不会删除"_s;
+}
+
+QList<NameDisagreement> nameDisagreements(const QList<Position> &rows, const RowNames &names)
+{
+    QList<NameDisagreement> out;
+    for (const Position &row : rows) {
+        const std::optional<QString> code = normalizedSymbol(row.symbol);
+        const auto shown = names.constFind(row.id);
+        if (!code || shown == names.cend() || shown->trimmed().isEmpty() || *shown == row.name)
+            continue;
+        if (SecurityCodeResolution::matchScore(*shown, row.name) <= SecurityCodeResolution::kAcceptanceAbove)
+            out.append({row.id, *shown, bareCode(*code), row.name});
+    }
+    return out;
+}
+
+QString nameDisagreementsNote(const QList<NameDisagreement> &disagreements)
+{
+    if (disagreements.isEmpty())
+        return {};
+    QStringList parts;
+    for (const NameDisagreement &one : disagreements)
+        parts.append(u"「"_s + one.shown + u"」的代码 "_s + one.code + u" 对应「"_s + one.name + u"」"_s);
+    return parts.join(u"；"_s) + u"。更新时按代码记名，请核对代码是否读对"_s;
 }
 
 QString missingHoldingsNote(const QStringList &names, bool example)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/Position.h"
+#include "Store/Import/ScreenshotHoldings.h"
 
 #include <QHash>
 #include <QList>
@@ -60,32 +61,83 @@ struct SharedCode {
 };
 QList<SharedCode> sharedCodes(const QList<Position> &rows, const RowNames &names = {});
 
+// Whether two codes name one security however they are written: both
+// normalised, without their market, any case ("600900" ≡ "sh600900",
+// "00700" ≡ "hk00700", "AAPL" ≡ "usAAPL"). Blank codes name nothing.
+bool sameCode(const QString &a, const QString &b);
+// A code normalised, without its market: "sh600519" → "600519", "usAAPL" →
+// "AAPL"; a code of no known form as trimmed.
+QString bareCode(const QString &code);
+
+// A row the screenshot shows that recognition could not read whole, under
+// review: what was read of it, and what the user has made of it since. It
+// joins the rows to apply only when the user includes it.
+struct UnreadReviewRow {
+    QUuid id = QUuid::createUuid();
+    // As the table left it out: notes call it by read.label().
+    PositionScreenshotOCR::UnreadRow read;
+    // As read, then as the user typed them.
+    QString name;
+    QString symbol;
+    std::optional<double> value;
+    std::optional<double> change;
+
+    static UnreadReviewRow of(PositionScreenshotOCR::UnreadRow read);
+    // A name, a value and a change, each storable: it can join the rows.
+    bool isComplete() const;
+    // As a review row with this id (none while incomplete).
+    std::optional<Position> position() const;
+    // What the screenshot shows of it, the user's name and code filling in what it does not.
+    PositionScreenshotOCR::UnreadRow shown() const;
+
+    bool operator==(const UnreadReviewRow &other) const = default;
+};
+QList<UnreadReviewRow> underReview(const QList<PositionScreenshotOCR::UnreadRow> &rows);
+// What each shows (UnreadReviewRow::shown), in order.
+QList<PositionScreenshotOCR::UnreadRow> shownRows(const QList<UnreadReviewRow> &rows);
+QStringList labels(const QList<UnreadReviewRow> &rows);
+
 // What the screenshot may show that recognition could not read: its rows
-// that could not be read whole (PositionScreenshotOCR::Table::unreadRows,
-// named as the page shows them), and, when its file ended before its picture
-// did, whatever the lost part held.
+// that could not be read whole (PositionScreenshotOCR::Table::unreadRows),
+// whether its file ended before its picture did, and whether the list goes
+// on beyond the picture (a cut first or last row, ink above a tab bar, a
+// count above more rows than it shows).
 struct Unread {
-    Unread(QStringList rows = {}, bool fileCutShort = false)
+    Unread(QList<PositionScreenshotOCR::UnreadRow> rows = {}, bool fileCutShort = false,
+           PositionScreenshotOCR::ListContinues listContinues = {})
         : rows(std::move(rows))
         , fileCutShort(fileCutShort)
+        , listContinues(listContinues)
     {
     }
 
-    QStringList rows;
+    // The page may hold rows the picture does not show at all.
+    bool pictureIsPartOfList() const { return fileCutShort || listContinues.any(); }
+
+    QList<PositionScreenshotOCR::UnreadRow> rows;
     bool fileCutShort = false;
+    PositionScreenshotOCR::ListContinues listContinues;
 };
 
-// Whether the screenshot may show a holding there: an unread row's name
-// matches its name as the code search's names do, or the file was cut short.
-bool mayShow(const Unread &unread, const Position &holding);
+// Whether an unread row shows the holding: its code (sameCode), or its name
+// matching as the code search's names do.
+bool shows(const PositionScreenshotOCR::UnreadRow &row, const Position &holding);
 
-// The held holdings that applying the rows removes (applyPreservingUS), in
-// their order: those no row stands for, other than US ones and those the
-// screenshot may show where it could not be read.
+// The held holdings no reviewed row stands for (other than US ones), by
+// what applying does with them, each in their order.
+struct LeftOut {
+    // Removed: the page shows the list whole and it is not there.
+    QList<Position> removed;
+    // Kept as they are: an unread row shows them.
+    QList<Position> shownUnread;
+    // Kept as they are: the picture is only part of the list.
+    QList<Position> beyondPicture;
+};
+LeftOut leftOut(const QList<Position> &rows, const QList<Position> &positions, const Unread &unread = {});
+// leftOut().removed: what applying removes (the review names them first).
 QList<Position> missingFromRows(const QList<Position> &rows, const QList<Position> &positions,
                                 const Unread &unread = {});
-// The held holdings no row stands for that the screenshot may show where it
-// could not be read (other than US ones): applying keeps them as they are.
+// leftOut().shownUnread and beyondPicture: what applying keeps as it is.
 QList<Position> keptForUnreadRows(const QList<Position> &rows, const QList<Position> &positions,
                                   const Unread &unread);
 
@@ -93,6 +145,7 @@ struct Applied {
     QList<Position> positions;
     qsizetype keptUSCount = 0;
     qsizetype keptUnreadCount = 0;
+    qsizetype keptBeyondCount = 0;
 };
 
 // The portfolio after applying reviewed rows: the rows with normalised codes,
@@ -103,7 +156,9 @@ struct Applied {
 // (so its price alert and market data stay), unless an earlier row has that
 // id: a row naming a held US code thus takes that holding's place with the
 // screenshot's value and change. Of two rows with one US code the first wins.
-// keptUSCount and keptUnreadCount count the held holdings appended after the rows.
+// keptUSCount, keptUnreadCount and keptBeyondCount count the held holdings
+// appended after the rows: US ones, those an unread row shows, those the
+// picture does not show while it is only part of the list.
 Applied applyPreservingUS(const QList<Position> &rows, const QList<Position> &positions,
                           const Unread &unread = {});
 
@@ -147,9 +202,9 @@ std::optional<ApplyOutcome> applyOutcome(const QList<Position> &rows, const QLis
 // by the names of those that could not be stored (figures not finite and sane).
 struct ReviewRows {
     QList<Position> rows;
-    QStringList unreadRows;
+    QList<PositionScreenshotOCR::UnreadRow> unreadRows;
 };
-ReviewRows reviewRows(QList<Position> recognised, QStringList unreadRows);
+ReviewRows reviewRows(QList<Position> recognised, QList<PositionScreenshotOCR::UnreadRow> unreadRows);
 
 // The built-in example: three fictitious ETF rows, fresh ids.
 QList<Position> exampleRows();
@@ -169,14 +224,18 @@ QString tooThinMessage();
 // The file's data ends before the picture does.
 QString incompleteMessage();
 // unreadRows: what the page showed that could not be read whole, named
-// when there is any, so the user knows what was seen.
+// when there is any, so the user knows what was seen (and completes it in
+// the review).
 QString nothingRecognizedMessage(const QStringList &unreadRows = {});
+// Whether a status says the import failed or found nothing (a problem the
+// user has to act on), not where it stands.
+bool isProblemMessage(const QString &message);
 QString recognizedMessage(qsizetype rows);
 QString exampleMessage();
 QString missingCodesMessage(const QStringList &names);
 // "「苹果、苹果公司」的代码都是 usAAPL，请改正后再更新".
 QString sharedCodesMessage(const QList<SharedCode> &shared);
-QString appliedMessage(qsizetype keptUSCount, qsizetype keptUnreadCount = 0);
+QString appliedMessage(qsizetype keptUSCount, qsizetype keptUnreadCount = 0, qsizetype keptBeyondCount = 0);
 // After the example was applied: "已用虚构示例替换旧仓位…".
 QString exampleAppliedMessage(qsizetype keptUSCount);
 // Names as a status lists them: joined by "、", and past three only the
@@ -188,9 +247,33 @@ QString namesText(const QStringList &names);
 std::optional<QString> rowsMessage(RowsMessage kind, const QList<QUuid> &ids, const QList<Position> &rows,
                                    const RowNames &names = {});
 // The review's note on the rows recognition could not read whole
-// (PositionScreenshotOCR::Table::unreadRows), which the import leaves out;
-// kept: the names of the held holdings among them, which applying keeps.
-QString unreadRowsNote(const QStringList &rows, const QStringList &kept = {});
+// (PositionScreenshotOCR::Table::unreadRows), left out unless the user
+// completes and includes them, with advice for the causes among them;
+// kept: the names of the held holdings they show, which applying keeps.
+QString unreadRowsNote(const QList<UnreadReviewRow> &rows, const QStringList &kept = {});
+// What one such row needs, by why it was left out, in the page's own words
+// for its columns: "被截图边缘截断：…", "涨跌幅的正负号没能确认：…".
+QString unreadAdvice(const UnreadReviewRow &row);
+// The review's note while the list goes on beyond the picture: where, and
+// the held holdings it does not show (kept as they are); empty while the
+// page shows the list whole.
+QString listContinuesNote(const PositionScreenshotOCR::ListContinues &continues, const QStringList &kept);
+
+// A row whose code names a security under another name than the screenshot
+// showed (a misread name, or a misread code): applying writes the code's name.
+struct NameDisagreement {
+    QUuid id;
+    QString shown; // as the screenshot showed it
+    QString code;
+    QString name;  // the code's, as the search gave it
+
+    bool operator==(const NameDisagreement &other) const = default;
+};
+// The rows with a code whose name now is not the one notes call them by,
+// and does not match it as the code search's names do.
+QList<NameDisagreement> nameDisagreements(const QList<Position> &rows, const RowNames &names);
+// "「曾门科技」的代码 688389 对应「普门科技」…"; empty while none.
+QString nameDisagreementsNote(const QList<NameDisagreement> &disagreements);
 // The review's note on missingFromRows(), by name, before anything is
 // applied; for the made-up example, worded for it.
 QString missingHoldingsNote(const QStringList &names, bool example = false);

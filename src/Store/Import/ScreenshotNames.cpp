@@ -3,6 +3,7 @@
 #include "Foundation/UnicodeText.h"
 #include "Store/Import/ScreenshotTokens.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -41,6 +42,9 @@ constexpr std::array kLabelWords{
     u"交割单", u"交割單", u"设置", u"設置", u"更多", u"全部", u"发现", u"發現", u"社区", u"社區", u"一键", u"一鍵",
     u"排序", u"按", u"共", u"条", u"條", u"记录", u"記錄", u"只", u"隻", u"笔", u"筆", u"股", u"元", u"万", u"萬",
     u"A股", u"港股", u"美股", u"我", u"的", u"率", u"幅", u"人民币账户",
+    // sections of a list, and a fund's kind and risk under its name
+    u"沪深", u"滬深", u"沪市", u"深市", u"科创板", u"创业板", u"北交所", u"场内", u"场外", u"股票型", u"混合型", u"指数型",
+    u"债券型", u"货币型", u"偏股型", u"偏债型", u"高风险", u"中高风险", u"中风险", u"中低风险", u"低风险",
 };
 
 // The same in the English of US brokers' pages, as whole words in any case.
@@ -59,22 +63,35 @@ const QRegularExpression &fundSuffix()
     return pattern;
 }
 
-// Whether text[0, n) is a run of the words.
-template <typename Words>
-bool madeOf(QStringView text, const Words &words)
+// The label words by their first character, longest first.
+const QHash<QChar, QList<QStringView>> &labelWordsByFirst()
+{
+    static const QHash<QChar, QList<QStringView>> index = [] {
+        QHash<QChar, QList<QStringView>> words;
+        for (const char16_t *word : kLabelWords)
+            words[QStringView(word).front()].append(QStringView(word));
+        return words;
+    }();
+    return index;
+}
+
+// Whether the text is a run of the apps' own words.
+bool madeOfLabelWords(QStringView text)
 {
     if (text.isEmpty())
         return false;
     QList<bool> reachable(text.size() + 1, false);
     reachable[0] = true;
+    const QHash<QChar, QList<QStringView>> &index = labelWordsByFirst();
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (!reachable.at(i))
             continue;
-        for (const char16_t *word : words) {
-            const QStringView w(word);
-            if (text.mid(i).startsWith(w))
-                reachable[i + w.size()] = true;
-        }
+        const auto words = index.constFind(text.at(i));
+        if (words == index.cend())
+            continue;
+        for (const QStringView word : *words)
+            if (text.mid(i).startsWith(word))
+                reachable[i + word.size()] = true;
     }
     return reachable.last();
 }
@@ -92,14 +109,20 @@ QString labelCore(QStringView cell)
 
 bool isTrimmable(QChar c) { return c.isSpace() || c.isPunct() || c.isSymbol(); }
 
-// White space, punctuation and symbols off both ends, but the star of "*ST".
+// White space, punctuation and symbols off both ends, but the star of "*ST"
+// and a bracket that closes one of the name's ("(LOF)").
 QString trimmedOfPunctuation(const QString &text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && isTrimmable(text.at(begin)) && !QStringView(text).mid(begin).startsWith(u"*ST"))
         ++begin;
-    while (end > begin && isTrimmable(text.at(end - 1)))
+    const auto closes = [&](qsizetype at) {
+        const QChar c = text.at(at);
+        const QStringView inside = QStringView(text).mid(begin, at - begin);
+        return (c == u')' || c == u'）') && (inside.count(u'(') + inside.count(u'（') > inside.count(u')') + inside.count(u'）'));
+    };
+    while (end > begin && isTrimmable(text.at(end - 1)) && !closes(end - 1))
         --end;
     return text.mid(begin, end - begin);
 }
@@ -140,17 +163,15 @@ bool isLabel(QStringView cell)
                                [&](const char16_t *label) { return word == QStringView(label); });
         }))
         return true;
-    return madeOf(QStringView(labelCore(cell)), kLabelWords);
+    return madeOfLabelWords(QStringView(labelCore(cell)));
 }
 
 bool isTotal(QStringView cell)
 {
-    if (!isLabel(cell))
-        return false;
     const QString core = labelCore(cell);
-    const QString lower = cell.toString().toLower();
-    return std::any_of(kTotalWords.begin(), kTotalWords.end(), [&](const char16_t *word) { return core.contains(QStringView(word)); })
-        || lower.contains(u"total"_s);
+    const bool totals = std::any_of(kTotalWords.begin(), kTotalWords.end(), [&](const char16_t *word) { return core.contains(QStringView(word)); })
+        || cell.contains(u"total"_s, Qt::CaseInsensitive);
+    return totals && isLabel(cell);
 }
 
 bool isBadge(QStringView word)
@@ -171,12 +192,122 @@ bool isCodeAlone(QStringView text)
     return code.match(text.trimmed()).hasMatch();
 }
 
-QString cleanSecurityName(const QString &nameCell, bool withDigitCode)
+namespace {
+
+// The tags of one character, and those of more that name a trading link.
+constexpr QStringView kTagCharacters = u"沪滬深港美北科创創融通转轉";
+constexpr QStringView kLinkTags = u"港股通|沪股通|滬股通|深股通";
+// What the recogniser reads a pill's or box's edge as: any punctuation or symbol ("[", "|", "；").
+QString edgesOf(QStringView quantifier) { return uR"([\p{P}\p{S}])"_s + quantifier.toString(); }
+
+// A tag of one character, or a link's, as a pattern.
+QString anyTag() { return u"(?:"_s + kLinkTags.toString() + u"|["_s + kTagCharacters.toString() + u"])"_s; }
+
+const QRegularExpression &boxEdges()
+{
+    static const QRegularExpression edges(edgesOf(u""));
+    return edges;
+}
+
+// A tag glued before a name: a badge (with a box's edge or a trading tag
+// after it), a link's tag, or a tag inside a box's edge.
+const QRegularExpression &gluedTagBefore()
+{
+    static const QRegularExpression pattern(
+        u"^(?:(?:SH|SZ|HK|US|BJ)"_s + edgesOf(u"*") + u"(?:"_s + kLinkTags.toString() + u"|[通融转轉])?"_s + edgesOf(u"*")
+            + u'|' + edgesOf(u"+") + anyTag() + edgesOf(u"*") + u"|(?:"_s + kLinkTags.toString() + u"))(?=\\p{Han})"_s,
+        kUnicode);
+    return pattern;
+}
+
+// The same after a name: inside a box's edge, or a link's tag.
+const QRegularExpression &gluedTagAfter()
+{
+    static const QRegularExpression pattern(u"(?<=\\p{Han}|[A-Za-z])(?:"_s + edgesOf(u"+") + anyTag() + edgesOf(u"*") + u"|(?:"_s
+                                                + kLinkTags.toString() + u"))$"_s,
+                                            kUnicode);
+    return pattern;
+}
+
+// What a diagonal watermark over the page leaves in a cell: an account's
+// number, partly masked ("K3281****42").
+const QRegularExpression &watermarkPiece()
+{
+    static const QRegularExpression pattern(uR"([A-Za-z]{1,2}\d{4,}[\d*]*(?![A-Za-z])|\*{2,}[\d*]*)"_s);
+    return pattern;
+}
+
+} // namespace
+
+bool isNameTag(QStringView word)
+{
+    // No tag runs longer than a badge, a box's edges and a link's three characters, nor holds another Han character.
+    const bool tagCharacters = std::all_of(word.begin(), word.end(), [](QChar c) {
+        return c.script() != QChar::Script_Han || kTagCharacters.contains(c) || c == u'股';
+    });
+    if (word.size() > 8 || !tagCharacters)
+        return false;
+    static const QRegularExpression tag(u"^(?i:SH|SZ|HK|US|BJ)?"_s + anyTag() + u"?$"_s);
+    const QString bare = word.toString().remove(boxEdges());
+    return !bare.isEmpty() && tag.match(bare).hasMatch();
+}
+
+QString tagMarket(QStringView tag)
+{
+    const QString bare = tag.toString().remove(boxEdges()).toLower();
+    if (bare.startsWith(u"sh"_s) || bare.contains(u'沪') || bare.contains(u'滬') || bare.contains(u'科'))
+        return u"sh"_s;
+    if (bare.startsWith(u"sz"_s) || bare.contains(u'深') || bare.contains(u'创') || bare.contains(u'創'))
+        return bare.contains(u"股通"_s) ? u"hk"_s : u"sz"_s;
+    if (bare.startsWith(u"hk"_s) || bare.contains(u'港'))
+        return u"hk"_s;
+    if (bare.startsWith(u"us"_s) || bare.contains(u'美'))
+        return u"us"_s;
+    if (bare.startsWith(u"bj"_s) || bare.contains(u'北'))
+        return u"bj"_s;
+    return {};
+}
+
+QString gluedTag(QStringView name, bool front)
+{
+    if (UnicodeText::characterCount(name.toString()) < 3)
+        return {};
+    const QChar c = front ? name.front() : name.back();
+    return kTagCharacters.contains(c) ? QString(c) : QString();
+}
+
+int shownTagSide(const QStringList &words)
+{
+    const auto name = std::find_if(words.begin(), words.end(), [](const QString &word) {
+        return !isNameTag(word) && !trimmedOfPunctuation(word).isEmpty();
+    });
+    if (name == words.end())
+        return 0;
+    if (name != words.begin() || gluedTagBefore().match(*name).hasMatch())
+        return -1;
+    const bool after = std::any_of(name + 1, words.end(), [](const QString &word) { return isNameTag(word); });
+    return after || gluedTagAfter().match(*name).hasMatch() ? 1 : 0;
+}
+
+bool isSectionLabel(QStringView cell)
+{
+    static constexpr std::array sections{u"沪深", u"滬深", u"沪市", u"深市", u"港股", u"美股", u"A股", u"B股", u"科创板",
+                                         u"创业板", u"北交所", u"场内", u"场外"};
+    return std::any_of(sections.begin(), sections.end(), [&](const char16_t *word) { return cell.contains(QStringView(word)); })
+        && isLabel(cell);
+}
+
+QString cleanSecurityName(const QString &nameCell, const NameContext &context)
+{
+    return cleanSecurityName(tokensOf(nameCell), context);
+}
+
+QString cleanSecurityName(const QList<Token> &nameCell, const NameContext &context)
 {
     // The words before the cell's first figure, past a code it starts with.
     QStringList words;
-    bool digitCode = withDigitCode;
-    for (const Token &token : tokensOf(nameCell)) {
+    bool digitCode = context.digitCode;
+    for (const Token &token : nameCell) {
         if (token.kind == TokenKind::Code) {
             digitCode = true;
             if (words.isEmpty() || std::all_of(words.begin(), words.end(), [](const QString &w) { return isBadge(w); })) {
@@ -190,20 +321,47 @@ QString cleanSecurityName(const QString &nameCell, bool withDigitCode)
         words.append(token.text);
     }
     const auto isNoise = [](const QString &word) { return trimmedOfPunctuation(word).isEmpty(); };
+    // A Latin letter and digits standing apart ("K3") is a watermark's piece too.
+    static const QRegularExpression pieceApart(uR"(^[A-Za-z]\d+[\d*]*$)"_s);
+    const auto numbered = [](const QString &word) {
+        return std::any_of(word.begin(), word.end(), [](QChar c) { return c.isDigit() || c == u'*'; });
+    };
+    words.removeIf([&](const QString &word) { return numbered(word) && pieceApart.match(word).hasMatch(); });
+    for (QString &word : words)
+        if (numbered(word))
+            word.remove(watermarkPiece());
     words.removeIf(isNoise);
-    while (!words.isEmpty() && isBadge(words.first()))
-        words.removeFirst();
-    while (!words.isEmpty() && isBadge(words.last()))
+    // Tags standing apart, and a chevron's "J" after a fund's name.
+    const qsizetype before = words.size();
+    words.removeIf([](const QString &word) { return isNameTag(word); });
+    bool tagged = words.size() < before;
+    if (words.size() > 1 && words.last() == u"J")
         words.removeLast();
-    // A ticker standing apart beside a Chinese name is no part of it, but a
-    // Latin word of an A-share's name is ("TCL 中环" over its code).
+    // A ticker standing apart after a Chinese name is no part of it, nor one
+    // before it where the page sets tickers apart; a Latin word of an
+    // A-share's name is ("TCL 中环").
     if (!digitCode && words.size() >= 2) {
-        if (mayBeTicker(words.first()) && hasHan(words.mid(1).join(u' ')))
+        if (context.tickersApart && mayBeTicker(words.first()) && hasHan(words.mid(1).join(u' ')))
             words.removeFirst();
         else if (mayBeTicker(words.last()) && hasHan(words.mid(0, words.size() - 1).join(u' ')))
             words.removeLast();
     }
     QString name = words.join(u' ');
+    // Tags glued to the name: with a badge or a box's edge, or a link's; a
+    // bare one where the page glues them.
+    // One tag a name: a bare one only where none stood apart ("美兰空港 [港"). A name that starts and ends
+    // with characters of its own (Han but a tag's, not an edge's) holds no glued one.
+    const qsizetype length = name.size();
+    const auto own = [](QChar c) { return c.script() == QChar::Script_Han && !kTagCharacters.contains(c) && c != u'港'; };
+    if (!name.isEmpty() && !own(name.front()))
+        name.remove(gluedTagBefore());
+    if (!name.isEmpty() && !own(name.back()))
+        name.remove(gluedTagAfter());
+    tagged = tagged || name.size() < length;
+    if (!tagged && context.tagFront && !gluedTag(name, true).isEmpty())
+        name.remove(0, 1);
+    else if (!tagged && context.tagBack && !gluedTag(name, false).isEmpty())
+        name.chop(1);
     // A ticker glued after a Chinese name ("联邦快递FDX"), not a fund's suffix ("人工智能AIETF").
     static const QRegularExpression gluedTicker(uR"((?<=\p{Han})[A-Z]{2,5}(?:\.[A-Z]{1,2})?$)"_s, kUnicode);
     if (!digitCode) {
@@ -219,7 +377,9 @@ QString cleanSecurityName(const QString &nameCell, bool withDigitCode)
 bool isSecurityName(const QString &name)
 {
     static const QRegularExpression nameCharacter(uR"([\p{Han}A-Za-z])"_s, kUnicode);
-    return UnicodeText::characterCount(name) >= 2 && name.contains(nameCharacter) && !isCodeAlone(name) && !isLabel(name);
+    static const QRegularExpression sentence(uR"([，,。？?！!；;])"_s);
+    return UnicodeText::characterCount(name) >= 2 && name.contains(nameCharacter) && !name.contains(sentence)
+        && !isCodeAlone(name) && !isLabel(name);
 }
 
 } // namespace PositionScreenshotOCR

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Store/Import/ScreenshotTokens.h"
+
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -29,17 +32,52 @@ bool isTicker(QStringView word);
 // "HK 00700"), or a badge alone.
 bool isCodeAlone(QStringView text);
 
+// A market or trading tag an app sets beside a name, in a pill or a box of
+// its own: 沪 深 港 美 北 科 创 融 通 转, 港股通, a badge (SH, HK …), and
+// the box's edge the recogniser may read with it ("[港", "HK[通").
+bool isNameTag(QStringView word);
+
+// The market a tag says ("sh", "sz", "hk", "us", "bj"; "科" and "创" by
+// their boards); empty for a tag that says none (融 通 转) or no tag.
+QString tagMarket(QStringView tag);
+
+// The one-character tag a name starts (front) or ends with, as glued to it
+// by the recogniser ("沪金种子酒", "金禾实业通"); none when what is left
+// would be no name.
+QString gluedTag(QStringView name, bool front);
+
+// Which side of its name the words of a name cell show a market tag on,
+// standing apart or inside a box's edge or after a badge: -1 before it, 1
+// after it, 0 none.
+int shownTagSide(const QStringList &words);
+
+// A label that heads or closes a section of the list by market or kind
+// ("沪深 10只", "港股市值 HK$…", "美股"): it belongs to no holding.
+bool isSectionLabel(QStringView cell);
+
+// What a row and its page say of the words in a name cell.
+struct NameContext {
+    bool digitCode = false;    // the row shows a code of digits: a Latin word beside the name is the name's
+    bool tickersApart = false; // the page sets tickers beside its names: a Latin word before one is a ticker
+    bool tagFront = false;     // the page glues market tags to its names: one at the start is no part of it
+    bool tagBack = false;      // … or at the end
+};
+
 // The name in a name cell as the exchange writes it: a code printed before
-// or after it, a trailing figure and whatever follows it, "…" and "...",
-// and white space, punctuation and symbols at its ends removed. Tags stay
-// ("*ST左江", "XD宁沪高", "美团-W", "人工智能AIETF"); a ticker standing apart
-// beside a Chinese name ("苹果 AAPL", "AXP 美国运通") goes, unless the row
-// shows a code of digits (withDigitCode), where a Latin word is the name's
-// own ("TCL 中环").
-QString cleanSecurityName(const QString &nameCell, bool withDigitCode = false);
+// or after it, a trailing figure and whatever follows it, market tags
+// (isNameTag) standing apart or glued with a box's edge, a watermark's
+// pieces ("K3281**"), "…" and "...", and white space, punctuation and
+// symbols at its ends removed. Exchange tags stay ("*ST左江", "XD宁沪高",
+// "美团-W", "人工智能AIETF"), and so does a Latin word of the name ("TCL 中环",
+// "GQY视讯"); a ticker standing apart after a Chinese name ("苹果 AAPL") goes
+// unless the row shows a code of digits, one before it ("AXP 美国运通") on a
+// page that sets tickers apart.
+QString cleanSecurityName(const QString &nameCell, const NameContext &context = {});
+// The same of a name cell's tokens.
+QString cleanSecurityName(const QList<Token> &nameCell, const NameContext &context = {});
 
 // At least two characters, a Han character or a Latin letter, no code or
-// badge alone, no label.
+// badge alone, no label, no sentence (a comma or a question mark inside).
 bool isSecurityName(const QString &name);
 
 } // namespace PositionScreenshotOCR

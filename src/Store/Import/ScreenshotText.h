@@ -1,9 +1,15 @@
 #pragma once
 
+#include "Models/Currency.h"
+
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
 
 // What a recogniser read from a screenshot, as the table reading takes it:
 // runs of text with their boxes, and the visual lines they form.
@@ -45,6 +51,28 @@ struct VisualLine {
     double bottom() const;
     // The median height of its boxes: the size of its text.
     double textHeight() const;
+};
+
+// What the reading knows of a page beside its text.
+struct PageContext {
+    // Yuan per unit of a currency ("HKD", "USD"): the program's own rates,
+    // which tell a row valued in yuan beside a price in HK$. Empty: none known.
+    RateTable rates;
+    // How far a broker's rate may stand from the program's: its own margin
+    // over the day's rate and a day's move.
+    double rateMargin = 0.04;
+    // Where the picture's decoded data ends, as the boxes measure height (0
+    // at the bottom): below it the file was cut and nothing is the page's.
+    // 0: the whole picture was decoded.
+    double decodedDown = 0;
+    // The picture's ink, one entry a pixel row from the top: the share of
+    // the row's pixels that stand out from its ground. Empty: not measured.
+    QList<float> ink;
+    // The glyph at one end of a box (measured as the boxes are), the first
+    // run of inked columns from its left or right end: for each pixel row
+    // from the top, where its ink starts and ends across the box (0…1), or
+    // none in a row it has no ink in. None: the picture is not at hand.
+    std::function<QList<std::optional<std::pair<float, float>>>(const QRectF &box, bool fromLeft)> endGlyph;
 };
 
 } // namespace PositionScreenshotOCR

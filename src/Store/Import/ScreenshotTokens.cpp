@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -26,18 +27,31 @@ QString signClass()
     return set + u"]"_s;
 }
 
-// A figure with what belongs to it: a currency before or after it, a sign, a
-// code's market after it, a unit, a percent sign, "股" or "份" after a count.
-const QRegularExpression &figurePattern()
+// The arrows apps sign a change with, rising and falling, before or after it.
+constexpr QStringView kRiseArrows = u"▲△↑";
+constexpr QStringView kFallArrows = u"▼▽↓";
+
+// A figure with what belongs to it: a currency before or after it, a sign
+// or an arrow, a code's market after it, a unit, a percent sign, an arrow,
+// "股" or "份" after a count. Its digits are ASCII: a full-width one ("０")
+// is an icon the recogniser read.
+QString figurePatternText(bool arrows)
 {
-    static const QRegularExpression pattern(
-        uR"((?:(?<pre>(?:HK|US)\$|HKD|USD|CNY|RMB|[$¥￥]|港元|美元|港币|港幣|人民币)\s?)?)"_s
+    return uR"((?:(?<pre>(?:HK|US)\$|HKD|USD|CNY|RMB|[$¥￥]|港元|美元|港币|港幣|人民币)\s?)?)"_s
+        + (arrows ? uR"((?:(?<arrow>[▲△↑▼▽↓])\s?)?)"_s : QString())
         + u"(?:(?<sign>"_s + signClass() + uR"()\s?)?(?<pre2>(?:HK|US)\$|[$¥￥])?)"_s
-        + uR"((?<number>\d[\d,]*(?:\.\d+)?))"_s
+        + uR"((?<number>[0-9][0-9,]*(?:\.[0-9]+)?))"_s
         + uR"((?<market>\.(?:SH|SZ|HK|US|BJ|SS))?(?<unit>\s?[万亿萬億](?=[元股份]|\P{Han}|$))?(?<percent>\s?[%％])?)"_s
-        + uR"((?<post>\s?(?:HKD|USD|CNY|RMB|港元|美元|港币|港幣|元))?(?<shares>股|份)?)"_s,
-        kUnicode);
-    return pattern;
+        + (arrows ? uR"((?:(?<arrowAfter>[▲△↑▼▽↓])(?![\d$¥￥+\-])|\s(?<arrowApart>[▲△↑▼▽↓])(?!\s?[\d$¥￥+\-]))?)"_s : QString())
+        + uR"((?<post>\s?(?:HKD|USD|CNY|RMB|港元|美元|港币|港幣|元))?(?<shares>股|份)?)"_s;
+}
+
+// The same with the arrows, for a text that holds one: most hold none, and read faster without.
+const QRegularExpression &figurePattern(bool arrows)
+{
+    static const QRegularExpression plain(figurePatternText(false), kUnicode);
+    static const QRegularExpression withArrows(figurePatternText(true), kUnicode);
+    return arrows ? withArrows : plain;
 }
 
 // What the recogniser puts into a figure: a space after its point ("-0. 47%")
@@ -100,6 +114,10 @@ struct Piece {
 
 bool isSign(QChar c) { return kSignCharacters.contains(c); }
 
+bool isArrow(QChar c) { return kRiseArrows.contains(c) || kFallArrows.contains(c); }
+
+bool isFalling(QChar c) { return kFallArrows.contains(c) || (isSign(c) && c != u'+' && c != u'＋'); }
+
 std::optional<double> marketNumber(QStringView text)
 {
     QString normalized = text.toString();
@@ -117,7 +135,8 @@ QList<Token> tokensOf(QStringView original, double left, double right)
     const QList<double> edges = characterEdges(text, left, right);
     QList<Piece> pieces;
     qsizetype textStart = 0;
-    for (QRegularExpressionMatchIterator it = figurePattern().globalMatch(text); it.hasNext();) {
+    const bool arrows = std::any_of(text.begin(), text.end(), [](QChar c) { return isArrow(c); });
+    for (QRegularExpressionMatchIterator it = figurePattern(arrows).globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         const qsizetype start = match.capturedStart();
         qsizetype end = match.capturedEnd();
@@ -125,7 +144,8 @@ QList<Token> tokensOf(QStringView original, double left, double right)
         const QString number = match.captured(u"number"_s);
         const bool sign = match.hasCaptured(u"sign"_s);
         const bool separators = number.contains(u',') || number.contains(u'.');
-        const bool dressed = sign || match.hasCaptured(u"pre"_s) || match.hasCaptured(u"pre2"_s)
+        const QString arrow = match.captured(u"arrow"_s) + match.captured(u"arrowAfter"_s) + match.captured(u"arrowApart"_s);
+        const bool dressed = sign || !arrow.isEmpty() || match.hasCaptured(u"pre"_s) || match.hasCaptured(u"pre2"_s)
             || match.hasCaptured(u"unit"_s) || match.hasCaptured(u"percent"_s) || match.hasCaptured(u"post"_s)
             || match.hasCaptured(u"shares"_s);
         const QChar before = start > 0 ? text.at(start - 1) : QChar();
@@ -162,6 +182,10 @@ QList<Token> tokensOf(QStringView original, double left, double right)
         } else {
             token.kind = TokenKind::Figure;
         }
+        // Two arrows say no sign at all; a printed sign wins over an arrow (an icon read as one).
+        const bool falls = !arrow.isEmpty() && kFallArrows.contains(arrow.front());
+        if (arrow.size() > 1)
+            token.kind = TokenKind::Unreadable;
         if (token.kind != TokenKind::Unreadable) {
             const std::optional<double> value = marketNumber(QString(match.captured(u"sign"_s) + number));
             const QString unit = match.captured(u"unit"_s).trimmed();
@@ -175,6 +199,11 @@ QList<Token> tokensOf(QStringView original, double left, double right)
                 token.number = *scaled;
             else
                 token.kind = TokenKind::Unreadable;
+            if (!arrow.isEmpty() && !sign) {
+                token.arrow = true;
+                token.sign = true;
+                token.number = falls ? -std::abs(token.number) : std::abs(token.number);
+            }
         }
         token.text = text.mid(start, end - start).trimmed();
         pieces.append({textStart, start, std::nullopt});
@@ -216,11 +245,13 @@ QList<Token> tokensOf(QStringView original, double left, double right)
     return tokens;
 }
 
-QList<Token> tokensOf(const VisualLine &line)
+QList<Token> tokensOf(const VisualLine &line) { return tokensOf(line.leftToRight()); }
+
+QList<Token> tokensOf(const QList<Fragment> &leftToRight)
 {
     QList<Token> tokens;
     int run = 0;
-    for (const Fragment &fragment : line.leftToRight()) {
+    for (const Fragment &fragment : leftToRight) {
         QList<Token> more = tokensOf(fragment.text, fragment.box.left(), fragment.box.left() + std::max(0.0, fragment.box.width()));
         for (Token &token : more) {
             token.run = run;
@@ -228,6 +259,32 @@ QList<Token> tokensOf(const VisualLine &line)
         }
         tokens += more;
         ++run;
+    }
+    // An arrow read apart from its figure ("3.09%" "↓") signs the figure it stands beside.
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const Token &arrow = tokens.at(i);
+        if (arrow.kind != TokenKind::Word || arrow.text.size() != 1 || !isArrow(arrow.text.front()))
+            continue;
+        const double reach = 2 * (arrow.right - arrow.left);
+        const auto signs = [&](qsizetype j) {
+            if (j < 0 || j >= tokens.size())
+                return false;
+            const Token &figure = tokens.at(j);
+            const double apart = j < i ? arrow.left - figure.right : figure.left - arrow.right;
+            return (figure.kind == TokenKind::Percent || figure.kind == TokenKind::Figure) && !figure.sign && apart < reach;
+        };
+        const qsizetype j = signs(i - 1) ? i - 1 : signs(i + 1) ? i + 1 : -1;
+        if (j < 0)
+            continue;
+        Token &figure = tokens[j];
+        figure.sign = figure.arrow = true;
+        figure.number = isFalling(arrow.text.front()) ? -std::abs(figure.number) : std::abs(figure.number);
+        figure.text = j < i ? figure.text + arrow.text : arrow.text + figure.text;
+        figure.left = std::min(figure.left, arrow.left);
+        figure.right = std::max(figure.right, arrow.right);
+        figure.alone = false;
+        tokens.removeAt(i);
+        --i;
     }
     return tokens;
 }

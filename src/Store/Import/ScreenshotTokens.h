@@ -30,7 +30,8 @@ struct Token {
     bool alone = false; // the whole of its fragment: left and right are its box's
     // Figures, percentages and codes:
     double number = 0;    // with its sign, scaled by its unit
-    bool sign = false;    // printed with a plus or a minus
+    bool sign = false;    // printed with a plus or a minus, or an arrow
+    bool arrow = false;   // signed by an arrow (▲ ▼ ↑ ↓ …)
     int decimals = 0;     // digits after the point
     bool grouped = false; // with commas grouping thousands
     double scale = 1;     // its unit: 10000 for 万, 100000000 for 亿
@@ -47,6 +48,8 @@ QList<Token> tokensOf(QStringView text, double left = 0, double right = 1);
 
 // The tokens of a line, left to right.
 QList<Token> tokensOf(const VisualLine &line);
+// The same of a line's fragments as VisualLine::leftToRight gives them.
+QList<Token> tokensOf(const QList<Fragment> &leftToRight);
 
 // A number as the apps print it: commas that group thousands dropped (any
 // other comma makes it no number), the minus and dash variants (full-width
@@ -57,5 +60,11 @@ std::optional<double> marketNumber(QStringView text);
 // The signs a figure is printed with: plus, hyphen-minus, the minus sign,
 // the dashes and their full-width and small forms.
 bool isSign(QChar c);
+
+// The arrows a change is signed with: ▲ △ ↑ rise, ▼ ▽ ↓ fall.
+bool isArrow(QChar c);
+
+// A sign or an arrow that says a fall.
+bool isFalling(QChar c);
 
 } // namespace PositionScreenshotOCR

@@ -71,8 +71,20 @@ std::optional<StockSearchResult> bestMatch(const QString &name, const QList<Stoc
 
 QString typedCodeQuery(const QString &code)
 {
-    static const QRegularExpression market(u"^(?:(?:sh|sz|hk|bj)(?=\\d)|us(?=.))"_s);
-    return ScreenshotImport::normalizedSymbol(code).value_or(QString()).remove(market);
+    return ScreenshotImport::bareCode(code);
+}
+
+std::optional<StockSearchResult> hitForCode(const QString &code, const QList<StockSearchResult> &hits)
+{
+    const std::optional<QString> wanted = ScreenshotImport::normalizedSymbol(code);
+    if (!wanted)
+        return std::nullopt;
+    for (const StockSearchResult &hit : hits) {
+        const std::optional<QString> symbol = ScreenshotImport::normalizedSymbol(hit.symbol());
+        if (!hit.name.trimmed().isEmpty() && symbol && symbol->compare(*wanted, Qt::CaseInsensitive) == 0)
+            return hit;
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> nameForTypedCode(const QString &code, const QList<StockSearchResult> &hits,
@@ -81,12 +93,9 @@ std::optional<QString> nameForTypedCode(const QString &code, const QList<StockSe
     const std::optional<QString> wanted = ScreenshotImport::normalizedSymbol(code);
     if (!wanted)
         return std::nullopt;
+    if (const std::optional<StockSearchResult> hit = hitForCode(code, hits))
+        return hit->name.trimmed();
     const QString key = wanted->toLower();
-    for (const StockSearchResult &hit : hits) {
-        const QString name = hit.name.trimmed();
-        if (!name.isEmpty() && ScreenshotImport::normalizedSymbol(hit.symbol()).value_or(QString()).toLower() == key)
-            return name;
-    }
     for (const Position &position : positions) {
         const QString name = position.name.trimmed();
         if (!name.isEmpty() && ScreenshotImport::normalizedSymbol(position.symbol).value_or(QString()).toLower() == key)

@@ -41,6 +41,8 @@ std::optional<StockSearchResult> bestMatch(const QString &name, const QList<Stoc
 // typed), and the row takes the name of the hit of that very code, else the
 // name of the held holding of that code; none when neither knows it.
 QString typedCodeQuery(const QString &code);
+// The hit of that very code (normalised, any case), named; none when no hit is.
+std::optional<StockSearchResult> hitForCode(const QString &code, const QList<StockSearchResult> &hits);
 std::optional<QString> nameForTypedCode(const QString &code, const QList<StockSearchResult> &hits,
                                         const QList<Position> &positions);
 

@@ -2,6 +2,7 @@
 
 #include "Foundation/Cancellation.h"
 #include "Models/Position.h"
+#include "Store/Import/ScreenshotHoldings.h"
 
 #include <QCoroTask>
 #include <QImage>
@@ -25,12 +26,16 @@ struct ScreenshotPicture {
     bool cancelled = false;
     // Refused before decoding: far thinner than any screen, so no screenshot.
     bool tooThin = false;
+    // Of an incomplete picture, the rows at its top that the file's data
+    // reached; none when every row was decoded.
+    std::optional<int> decodedRows;
 };
 
 // What one recognition of a holdings screenshot gives.
 struct ScreenshotRecognition {
     // The holdings read from the picture, top to bottom: name, market value as
-    // shown and day change in percent; no symbol, quantity or cost price.
+    // shown and day change in percent, the code or ticker the row shows as
+    // printed (symbol); no quantity or cost price.
     // Empty when nothing usable was found, which is not an error.
     QList<Position> positions;
     // Why recognition itself failed (say, the text models could not be
@@ -46,8 +51,10 @@ struct ScreenshotRecognition {
     // Cancelled, or superseded by a newer call, before it finished.
     bool cancelled = false;
     // Rows of the table that could not be read whole, so are not among the
-    // positions: by name, or by their change when the name was not read.
-    QStringList unreadRows;
+    // positions, with what was read of them.
+    QList<PositionScreenshotOCR::UnreadRow> unreadRows;
+    // Whether the holdings list goes on beyond the picture.
+    PositionScreenshotOCR::ListContinues listContinues;
 
     static ScreenshotRecognition failed(QString why) { return {{}, std::move(why)}; }
 };
@@ -66,7 +73,11 @@ public:
     virtual QCoro::Task<ScreenshotPicture> readScreenshot(QString path, CancellationToken cancellation) = 0;
 
     // A newer call supersedes one still running, which then ends cancelled.
-    virtual QCoro::Task<ScreenshotRecognition> recognizePositions(QImage image, CancellationToken cancellation) = 0;
+    // The page's context (the program's exchange rates, where a cut file's
+    // data ended) goes to the table reading; the picture's ink is measured
+    // here.
+    virtual QCoro::Task<ScreenshotRecognition> recognizePositions(QImage image, CancellationToken cancellation,
+                                                                  PositionScreenshotOCR::PageContext context = {}) = 0;
 
     // No recognition is wanted for now: one still running ends cancelled,
     // and what the recogniser keeps for the next picture is let go.

@@ -26,8 +26,9 @@ inline constexpr std::chrono::milliseconds searchFocusDelay{350};
 // Trimmed of white space and line breaks, nothing is left.
 bool isBlank(const QString &query);
 
-// The positions list's height: smaller while search results or imported rows
-// take room above it.
+// The least height of the positions list: less while search results or
+// imported rows take room above it. The list takes whatever room the sheet
+// has beyond it, so no empty band stays below its last row.
 int listHeight(const QString &query, bool hasImportedRows);
 
 // What stands at the end of the search field.

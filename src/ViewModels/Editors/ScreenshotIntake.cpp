@@ -1,5 +1,7 @@
 #include "ViewModels/Editors/ScreenshotIntake.h"
 
+#include "Store/Import/ScreenshotImport.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace ScreenshotIntake {
@@ -13,8 +15,10 @@ Look look(const State &state)
         out.title = state.hasScreenshot ? u"已载入持仓截图"_s : u"上传持仓截图"_s;
     out.pillText = state.hasScreenshot ? u"重新选择"_s : u"选择图片"_s;
     out.isBusy = state.isReadingScreenshot || state.isRecognizingScreenshot || state.isResolvingImportedSymbols;
-    if (!state.hasImportedRows)
+    if (!state.hasImportedRows) {
         out.statusMessage = state.screenshotImportMessage;
+        out.statusIsProblem = out.statusMessage && ScreenshotImport::isProblemMessage(*out.statusMessage);
+    }
     out.thumbnailOutline = state.hasScreenshot ? 0.35 : 0.18;
     out.placeholderFill = state.isDropTargeted ? 0.24 : 0.12;
     out.wash = state.isDropTargeted ? 0.08 : 0.025;

@@ -18,6 +18,7 @@ struct State {
     bool isRecognizingScreenshot = false;
     bool isResolvingImportedSymbols = false;
     std::optional<QString> screenshotImportMessage;
+    // Rows under review, read whole or not: the review shows the message then.
     bool hasImportedRows = false;
     // A dropped or chosen file is being read.
     bool isReadingScreenshot = false;
@@ -32,6 +33,9 @@ struct Look {
     // The import's message while no rows are pending (the review shows it
     // otherwise); else the default hint.
     std::optional<QString> statusMessage;
+    // The message says the import failed or found nothing: it stands out
+    // (orange, larger, wrapped), not as the grey hint line.
+    bool statusIsProblem = false;
     // Accent opacities: the thumbnail's outline, the empty thumbnail's
     // fill, the card's wash; and whether the border is the accent's dashes.
     double thumbnailOutline = 0.18;

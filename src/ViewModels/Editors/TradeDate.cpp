@@ -156,10 +156,18 @@ std::optional<QString> yearInputRefusal(const QString &typed, bool editingFinish
 {
     if (typed.isEmpty())
         return std::nullopt;
+    // The numerals past the fourth, which the box does not keep.
+    QString dropped;
+    qsizetype numbers = 0;
+    for (const QString &character : UnicodeText::characters(typed)) {
+        if (isNumberCharacter(character) && ++numbers > 4)
+            dropped += character;
+    }
     const std::optional<QString> replacement = readYearInput(typed).replacement;
     const QString cleaned = replacement.value_or(typed);
+    // The four kept make a year: it applies, and what was dropped is said all the same.
     if (readYearInput(cleaned).year)
-        return std::nullopt;
+        return dropped.isEmpty() ? std::nullopt : std::optional(u"最多四位，已舍去多输入的「"_s + dropped + u"」"_s);
     const QString ascii = Numbers::asciiNumberText(cleaned);
     const bool fourDigits =
         ascii.size() == 4 && std::all_of(ascii.begin(), ascii.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
@@ -167,10 +175,7 @@ std::optional<QString> yearInputRefusal(const QString &typed, bool editingFinish
     if (UnicodeText::characters(cleaned).size() < 4 && !replacement && !editingFinished)
         return std::nullopt;
     const QString why = fourDigits ? u"年份需在 1900–2100 之间"_s : u"年份需四位数字"_s;
-    const QStringList characters = UnicodeText::characters(typed);
-    const auto numbers = std::count_if(characters.cbegin(), characters.cend(),
-                                       [](const QString &character) { return isNumberCharacter(character); });
-    return numbers > 4 ? u"最多四位，"_s + why : why;
+    return dropped.isEmpty() ? why : u"最多四位，"_s + why;
 }
 
 QList<CalendarDayCell> calendarDayCells(const QDateTime &selected, const QTimeZone &zone)

@@ -59,11 +59,13 @@ struct YearInput {
     bool operator==(const YearInput &other) const = default;
 };
 YearInput readYearInput(const QString &text);
-// Why a typed text applies no year, said under the input ("年份需在 1900–2100
-// 之间", after "最多四位，" when digits past the fourth were dropped); none
-// when it applies one or nothing was typed. Fewer than four digits are a year
-// still being typed: "年份需四位数字" only once the editing has finished, or
-// at once when a character typed was dropped.
+// What the input says under it about a typed text: why it applies no year
+// ("年份需在 1900–2100 之间", after "最多四位，" when numerals past the fourth
+// were dropped), or, when the four kept apply one, the numerals dropped
+// ("最多四位，已舍去多输入的「9」"); none when it applies one as typed or
+// nothing was typed. Fewer than four digits are a year still being typed:
+// "年份需四位数字" only once the editing has finished, or at once when a
+// character typed was dropped.
 std::optional<QString> yearInputRefusal(const QString &typed, bool editingFinished);
 
 // One slot of the month grid.

@@ -314,7 +314,6 @@ int TradeRecordEditorModel::currentDateMonth() const
 void TradeRecordEditorModel::updateDateYearInput(const QString &text)
 {
     dateYearText = text;
-    dateYearRefusal = TradeDate::yearInputRefusal(text, false);
     TradeDate::YearInput input = TradeDate::readYearInput(text);
     if (input.replacement) {
         // The cleaned text is itself a change of the input, and is read again.
@@ -323,6 +322,8 @@ void TradeRecordEditorModel::updateDateYearInput(const QString &text)
     }
     if (input.year)
         updateDate(input.year, std::nullopt);
+    // After the date moved, which clears what was said before.
+    dateYearRefusal = TradeDate::yearInputRefusal(text, false);
 }
 
 bool TradeRecordEditorModel::updateDate(std::optional<int> year, std::optional<int> month)

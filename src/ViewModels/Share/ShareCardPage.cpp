@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -162,12 +163,15 @@ void ShareCardPageModel::saveShareCard()
         return;
     }
 
-    const std::optional<QString> downloads = Paths::downloadsDirectory();
-    const QString folder = downloads.value_or(QDir::tempPath());
+    const std::optional<QString> folder = Paths::folderForSavedPictures();
+    if (!folder) {
+        setFeedback(saveFailedFeedback(u"无法创建图片文件夹"_s), false);
+        return;
+    }
     QString path;
     QString error;
     for (int copy = 1; copy <= maximumCopies && path.isEmpty(); ++copy) {
-        const QString candidate = QDir(folder).filePath(SharePoster::fileName(card.date, copy));
+        const QString candidate = QDir(*folder).filePath(SharePoster::fileName(card.date, copy));
         switch (SafeFile::writeNew(candidate, png, &error)) {
         case SafeFile::NewFileResult::written:
             path = candidate;
@@ -184,9 +188,7 @@ void ShareCardPageModel::saveShareCard()
         return;
     }
     setLastSavedFile(path);
-    if (m_services)
-        m_services->showInFolder(path);
-    setFeedback(downloads ? savedFeedback() : savedElsewhereFeedback(QDir::toNativeSeparators(folder)), true);
+    setFeedback(savedFeedback(*folder), true);
 }
 
 void ShareCardPageModel::showSavedFileInFolder()
@@ -269,14 +271,11 @@ QString ShareCardPageModel::copyFailedFeedback()
     return u"复制失败：剪贴板没有收到图片"_s;
 }
 
-QString ShareCardPageModel::savedFeedback()
+QString ShareCardPageModel::savedFeedback(const QString &folder)
 {
-    return u"已保存到「下载」文件夹"_s;
-}
-
-QString ShareCardPageModel::savedElsewhereFeedback(const QString &folder)
-{
-    return u"没有找到「下载」文件夹，已保存到临时文件夹 "_s + folder;
+    if (QFileInfo(folder) == QFileInfo(QDir::homePath()))
+        return u"已保存到主文件夹"_s;
+    return u"已保存到「"_s + QFileInfo(folder).fileName() + u"」文件夹"_s;
 }
 
 QString ShareCardPageModel::saveFailedFeedback(const QString &reason)

@@ -86,11 +86,11 @@ public:
 
     // Puts the poster on the clipboard and checks that it arrived.
     void copyShareCard();
-    // Writes the poster as a PNG into the Downloads folder (a temporary
-    // folder when there is none, named as such), never over another file,
-    // then shows it in the file manager.
+    // Writes the poster as a PNG where the user keeps pictures
+    // (Paths::folderForSavedPictures), never over another file, and says
+    // which folder; the file manager is left alone.
     void saveShareCard();
-    // Shows the last saved poster in the file manager again.
+    // Shows the last saved poster in the file manager.
     void showSavedFileInFolder();
 
     // The page's fixed texts.
@@ -107,8 +107,8 @@ public:
     static QString renderFailedFeedback();
     static QString copiedFeedback();
     static QString copyFailedFeedback();
-    static QString savedFeedback();
-    static QString savedElsewhereFeedback(const QString &folder);
+    // "已保存到「图片」文件夹", by the folder's own name.
+    static QString savedFeedback(const QString &folder);
     static QString saveFailedFeedback(const QString &reason);
 
 signals:

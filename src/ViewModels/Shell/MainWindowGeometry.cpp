@@ -52,11 +52,6 @@ double badgeCentreOffset(double scale)
     return compactPetBaseSide * usableScale(scale) / 2 + 16;
 }
 
-double guideCentreOffset(double scale)
-{
-    return compactPetBaseSide * usableScale(scale) / 2 + 29;
-}
-
 QSize startupCompactWindowContentSize(QSize size)
 {
     const int width = size.width() >= 208 && size.width() <= 360 ? size.width() : 208;
@@ -187,61 +182,80 @@ QRect popoverFrame(const QRect &anchor, QSize size, const QRect &area, int gap)
     return keptOnScreen({QPoint(x, pixels(y)), size}, area);
 }
 
-QRect helpTipFrame(const QRect &tip, const QRect &window, const QRect &pet, const QList<QRect> &cards,
-                   const QRect &area, int gap)
+namespace {
+
+bool coversNone(const QRect &place, const QList<QRect> &taken)
 {
-    const auto clear = [&](const QRect &place) {
-        return !pet.intersects(place)
-               && std::none_of(cards.cbegin(), cards.cend(), [&](const QRect &card) { return card.intersects(place); });
-    };
-    if (clear(tip))
+    return std::none_of(taken.cbegin(), taken.cend(), [&](const QRect &other) { return other.intersects(place); });
+}
+
+// Moved across into the area, as far as it fits.
+QRect insideAcross(QRect place, const QRect &area)
+{
+    place.moveLeft(std::clamp(place.x(), area.x(), std::max(area.x(), area.x() + area.width() - place.width())));
+    return place;
+}
+
+} // namespace
+
+QRect helpTipFrame(const QRect &tip, const QRect &window, const QList<QRect> &cards, const QRect &area, int gap)
+{
+    const QList<QRect> taken = QList<QRect>{window} + cards;
+    if (coversNone(tip, taken))
         return tip;
     QRect all = window;
-    int nearestLeft = area.x() + area.width();
-    int nearestRight = area.x();
-    for (const QRect &card : cards) {
+    for (const QRect &card : cards)
         all |= card;
-        if (card.center().x() >= window.center().x())
-            nearestLeft = std::min(nearestLeft, card.x());
-        else
-            nearestRight = std::max(nearestRight, card.x() + card.width());
-    }
-    QList<QRect> places;
-    // Beside: clear of the cards on the right and of those on the left.
-    QRect beside = tip;
-    if (beside.x() + beside.width() > nearestLeft - gap)
-        beside.moveLeft(nearestLeft - gap - beside.width());
-    if (beside.x() < nearestRight + gap)
-        beside.moveLeft(nearestRight + gap);
-    places << beside;
-    places << QRect(QPoint(tip.x(), all.y() + all.height() + gap), tip.size());
-    places << QRect(QPoint(tip.x(), all.y() - gap - tip.height()), tip.size());
-    for (QRect place : places) {
-        // Along the edge it lies on, inside the area.
-        place.moveLeft(std::clamp(place.x(), area.x(), std::max(area.x(), area.x() + area.width() - place.width())));
-        if (area.contains(place) && clear(place))
+    for (const int y : {all.y() + all.height() + gap, all.y() - gap - tip.height()}) {
+        const QRect place = insideAcross({QPoint(tip.x(), y), tip.size()}, area);
+        if (area.contains(place) && coversNone(place, taken))
             return place;
     }
     return tip;
 }
 
-QRect toolbarTipFrame(QSize tip, const QRect &button, const QRect &column, const QList<QRect> &cards,
-                      const QRect &area, int gap)
+QRect guideFrame(QSize guide, const QRect &window, const QList<QRect> &cards, const QRect &area, int gap)
 {
-    const double y = button.y() + button.height() / 2.0 - tip.height() / 2.0;
-    const int top = std::clamp(pixels(y), area.y(), std::max(area.y(), area.y() + area.height() - tip.height()));
-    const QRect right(QPoint(column.x() + column.width() + gap, top), tip);
-    const QRect left(QPoint(column.x() - gap - tip.width(), top), tip);
-    const auto clear = [&](const QRect &place) {
-        return std::none_of(cards.cbegin(), cards.cend(), [&](const QRect &card) { return card.intersects(place); });
-    };
-    QRect placed = right;
-    if (!area.contains(right) || !clear(right)) {
-        if (area.contains(left) && (clear(left) || !area.contains(right)))
-            placed = left;
+    const int x = pixels(window.x() + window.width() / 2.0 - guide.width() / 2.0);
+    const QRect places[] = {insideAcross({QPoint(x, window.y() - gap - guide.height()), guide}, area),
+                            insideAcross({QPoint(x, window.y() + window.height() + gap), guide}, area)};
+    for (const QRect &place : places) {
+        if (area.contains(place) && coversNone(place, cards))
+            return place;
     }
-    placed.moveLeft(std::clamp(placed.x(), area.x(), std::max(area.x(), area.x() + area.width() - tip.width())));
-    return placed;
+    for (const QRect &place : places) {
+        if (area.contains(place))
+            return place;
+    }
+    return places[0];
+}
+
+QRect toolbarTipFrame(QSize tip, int widest, const QRect &button, const QRect &column, const QRect &window,
+                      const QList<QRect> &cards, const QRect &area, int gap)
+{
+    const int right = column.x() + column.width() + gap;
+    const int alignedRight = column.x() + column.width() - widest;
+    // Where the tips of the whole column would lie on each side.
+    const QRect bands[] = {
+        {right, column.y(), widest, column.height()},
+        insideAcross({alignedRight, window.y() - gap - tip.height(), widest, tip.height()}, area),
+        insideAcross({alignedRight, window.y() + window.height() + gap, widest, tip.height()}, area),
+    };
+    int side = -1;
+    for (int i = 0; i < 3 && side < 0; ++i) {
+        if (area.contains(bands[i]) && coversNone(bands[i], cards))
+            side = i;
+    }
+    for (int i = 0; i < 3 && side < 0; ++i) {
+        if (area.contains(bands[i]))
+            side = i;
+    }
+    if (side <= 0) {
+        const double y = button.y() + button.height() / 2.0 - tip.height() / 2.0;
+        const int top = std::clamp(pixels(y), area.y(), std::max(area.y(), area.y() + area.height() - tip.height()));
+        return insideAcross({QPoint(right, top), tip}, area);
+    }
+    return insideAcross({QPoint(column.x() + column.width() - tip.width(), bands[side].y()), tip}, area);
 }
 
 } // namespace MainWindowGeometry

@@ -20,7 +20,7 @@ namespace MainWindowGeometry {
 
 // Side of the pet's square at scale 1; the square takes clicks and hover.
 inline constexpr int compactPetBaseSide = 116;
-// Room around the scaled square: the badge below, the guide above.
+// Room around the scaled square: the badge below, the bubble above.
 inline constexpr int compactWindowExtraWidth = 92;
 inline constexpr int compactWindowExtraHeight = 104;
 inline constexpr QSize defaultCompactWindowContentSize{208, 220};
@@ -40,10 +40,9 @@ inline constexpr std::chrono::milliseconds modeSwitchDuration{240};
 // (116 × scale + 92) × (116 × scale + 104), rounded to whole pixels.
 QSize compactWindowSize(double scale);
 
-// The pet square's side does not scale; the badge and the guide move with the
-// drawing: their centres lie this far below and above the window's centre.
+// The pet square's side does not scale; the badge moves with the drawing:
+// its centre lies this far below the window's centre.
 double badgeCentreOffset(double scale);
-double guideCentreOffset(double scale);
 
 // A width of 208…360 and a height of 220…360 stay; any other becomes 208 or 220.
 QSize startupCompactWindowContentSize(QSize size);
@@ -95,20 +94,25 @@ int areaIndexForFrame(const QRect &frame, const QList<QRect> &areas);
 // enough; vertically centred on the anchor; kept inside `area`.
 QRect popoverFrame(const QRect &anchor, QSize size, const QRect &area, int gap);
 
-// A tooltip of the compact window, first placed at `tip`, moved off the
-// pet's square and the open `cards` beside the window: along its line clear
-// of the cards, else below or above the window and the cards together,
+// The pet's help tooltip, first placed at `tip`, moved off the compact
+// `window` (the pet, its bubble, badge and toolbar) and the open `cards` (the
+// first-hover guide among them): below them all, else above them all,
 // whichever fits `area`; kept where it was when it covers none of them or no
 // place fits.
-QRect helpTipFrame(const QRect &tip, const QRect &window, const QRect &pet, const QList<QRect> &cards,
-                   const QRect &area, int gap);
+QRect helpTipFrame(const QRect &tip, const QRect &window, const QList<QRect> &cards, const QRect &area, int gap);
 
-// A toolbar button's tooltip of this size beside the `column` of buttons, at
-// the `button`'s height, never over another button of the column: right of
-// the column, else left of it, the first side that fits `area` and covers
-// none of the open `cards`; the first that fits when both cover one; inside
-// the area.
-QRect toolbarTipFrame(QSize tip, const QRect &button, const QRect &column, const QList<QRect> &cards,
-                      const QRect &area, int gap);
+// The first-hover guide's window of this size: above the compact `window`,
+// centred on it, where it covers neither the pet nor its bubble inside; else
+// below it; clear of the open `cards`; inside `area`.
+QRect guideFrame(QSize guide, const QRect &window, const QList<QRect> &cards, const QRect &area, int gap);
+
+// A toolbar button's tooltip of this size. The column's tips all go to one
+// side, away from the pet the column stands beside: right of the column at the
+// button's height; else above the `window`, else below it, their right edges
+// on the column's. The side is the first where a tip as wide as the column's
+// widest (`widest`) fits `area` beside the whole column and covers none of the
+// open `cards`; else the first where it fits; else the right, inside the area.
+QRect toolbarTipFrame(QSize tip, int widest, const QRect &button, const QRect &column, const QRect &window,
+                      const QList<QRect> &cards, const QRect &area, int gap);
 
 } // namespace MainWindowGeometry

@@ -98,10 +98,18 @@ void ReturnBadge::paintEvent(QPaintEvent *)
     painter.drawPixmap(0, 0, m_drawn);
 }
 
-InteractionGuide::InteractionGuide(QWidget *parent)
-    : QWidget(parent)
+InteractionGuide::InteractionGuide(QWidget *owner)
+    : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput)
 {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setWindowTitle(u"操作提示"_s);
+    QStringList rows;
+    for (const auto &[key, meaning] : guideRows)
+        rows << QString::fromUtf16(key) + u" "_s + QString::fromUtf16(meaning);
+    setAccessibleName(rows.join(u"，"_s));
     int keyWidth = 0;
     int meaningWidth = 0;
     const QFontMetrics keys(keyFont());
@@ -126,18 +134,16 @@ QFont InteractionGuide::meaningFont() const
     return KitPainting::pixelFont(font(), 9, QFont::Medium);
 }
 
-void InteractionGuide::centreOn(QPointF centre)
+QRect InteractionGuide::cardGeometry() const
 {
-    // The card, not its shadow, is centred.
-    const QRect card = rect().adjusted(guideShadowMargin, guideShadowMargin, -guideShadowMargin,
-                                       -guideShadowMargin - guideShadowDrop);
-    move(int(std::lround(centre.x() - card.width() / 2.0)) - guideShadowMargin,
-         int(std::lround(centre.y() - card.height() / 2.0)) - guideShadowMargin);
+    return geometry().adjusted(guideShadowMargin, guideShadowMargin, -guideShadowMargin,
+                               -guideShadowMargin - guideShadowDrop);
 }
 
 void InteractionGuide::setPresent(bool present, bool animated)
 {
-    if (present == m_present)
+    // Not animated, a fade under way ends at once: the window goes now.
+    if (present == m_present && (animated || !m_animation))
         return;
     m_present = present;
     delete m_animation;

@@ -38,14 +38,18 @@ private:
     QPixmap m_drawn; // the badge as last painted, until its content or size changes
 };
 
-// The first-hover guide above the pet: what a click and a double click do,
-// on a dark rounded card. It fades in and out in 0.16 s; clicks pass through.
+// The first-hover guide: what a click and a double click do, on a dark
+// rounded card in a window of its own, so that it lies outside the pet's
+// window and covers neither the pet nor its bubble. It fades in and out in
+// 0.16 s; clicks pass through.
 class InteractionGuide final : public QWidget {
     Q_OBJECT
 public:
-    explicit InteractionGuide(QWidget *parent = nullptr);
+    // owner: the view it belongs to (the guide is its own window).
+    explicit InteractionGuide(QWidget *owner);
 
-    void centreOn(QPointF centre);
+    // Where the card lies on the screen (the window adds its shadow's room).
+    QRect cardGeometry() const;
     void setPresent(bool present, bool animated);
     bool isPresent() const { return m_present; }
 

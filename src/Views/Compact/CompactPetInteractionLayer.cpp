@@ -19,8 +19,6 @@ CompactPetInteractionLayer::CompactPetInteractionLayer(std::function<void()> onC
 {
     setObjectName(u"compactPetInteractionLayer"_s);
     setAttribute(Qt::WA_NoSystemBackground);
-    // A move the window manager ran ended with the button up: that was the drag's release.
-    connect(m_session, &WindowDragSession::finished, this, [this] { m_gesture.release(); });
     connect(new HoverReporter(this), &HoverReporter::hoverChanged, this, &CompactPetInteractionLayer::hoverChanged);
 }
 
@@ -51,7 +49,7 @@ void CompactPetInteractionLayer::mouseMoveEvent(QMouseEvent *event)
         return;
     const QPoint pointer = event->globalPosition().toPoint();
     if (const auto origin = m_gesture.moveTo(pointer))
-        m_session->follow(*origin, m_gesture.drag().pressedAt().value_or(pointer));
+        m_session->follow(*origin, pointer);
 }
 
 void CompactPetInteractionLayer::mouseReleaseEvent(QMouseEvent *event)

@@ -27,6 +27,13 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// Between the guide's window (its card's shadow) and the pet's.
+constexpr int guideGap = 2;
+
+} // namespace
+
 CompactPetView::CompactPetView(MainViewModel &model, std::function<void()> onClick, std::function<void()> onClose,
                                QWidget *parent)
     : QWidget(parent)
@@ -106,11 +113,6 @@ CompactPetView::CompactPetView(MainViewModel &model, std::function<void()> onCli
 
 CompactPetView::~CompactPetView() = default;
 
-WindowDragSession *CompactPetView::dragSession() const
-{
-    return m_dragArea->session();
-}
-
 QRect CompactPetView::petSquare() const
 {
     const int side = MainWindowGeometry::compactPetBaseSide;
@@ -141,20 +143,20 @@ void CompactPetView::applyHover()
     const bool settingChanged = m_toolbarAlwaysVisible && *m_toolbarAlwaysVisible != alwaysVisible;
     m_toolbarAlwaysVisible = alwaysVisible;
     m_toolbar->setPresent(hover.showsCompactToolbar(), !settingChanged);
-    if (m_guide || hover.showsInteractionGuide())
-        guide()->setPresent(hover.showsInteractionGuide(), true);
     applyCards();
+    if (m_guide || hover.showsInteractionGuide()) {
+        placeGuide();
+        // A window of its own: it fades only while the pet shows, and goes with the pet at once.
+        guide()->setPresent(hover.showsInteractionGuide() && isVisible(), isVisible());
+    }
     // Help already up steps off a card that has just opened.
     placeHelpClearOfCards();
 }
 
 InteractionGuide *CompactPetView::guide()
 {
-    if (!m_guide) {
+    if (!m_guide)
         m_guide = new InteractionGuide(this);
-        m_guide->raise();
-        layoutLayers();
-    }
     return m_guide;
 }
 
@@ -250,7 +252,23 @@ QList<QRect> CompactPetView::openCards() const
         if (card->isVisible())
             cards.append(card->geometry());
     }
+    if (m_guide && m_guide->isPresent())
+        cards.append(m_guide->cardGeometry());
     return cards;
+}
+
+void CompactPetView::placeGuide()
+{
+    InteractionGuide *card = guide();
+    const QRect view(mapToGlobal(QPoint(0, 0)), size());
+    QList<QRect> cards;
+    for (const PopoverCard *popover : {static_cast<PopoverCard *>(m_positionsCard), static_cast<PopoverCard *>(m_newsCard)}) {
+        if (popover->isVisible())
+            cards.append(popover->geometry());
+    }
+    // The whole window, its shadow's room included, clear of the pet's.
+    card->move(MainWindowGeometry::guideFrame(card->size(), view, cards, usableAreaForFrame(view, view), guideGap)
+                   .topLeft());
 }
 
 void CompactPetView::placeHelpClearOfCards()
@@ -258,10 +276,8 @@ void CompactPetView::placeHelpClearOfCards()
     QWidget *help = shownTooltip(toolTip());
     if (!help)
         return;
-    const QList<QRect> cards = openCards();
     const QRect view(mapToGlobal(QPoint(0, 0)), size());
-    const QRect pet(mapToGlobal(petSquare().topLeft()), petSquare().size());
-    const QRect placed = MainWindowGeometry::helpTipFrame(help->geometry(), view, pet, cards,
+    const QRect placed = MainWindowGeometry::helpTipFrame(help->geometry(), view, openCards(),
                                                           usableAreaForFrame(view, view), PopoverCard::anchorGap);
     if (placed != help->geometry())
         help->move(placed.topLeft());
@@ -271,6 +287,8 @@ void CompactPetView::followWindow()
 {
     if (m_positionsCard->isVisible() || m_newsCard->isVisible())
         applyCards();
+    if (m_guide && m_guide->isVisible())
+        placeGuide();
 }
 
 void CompactPetView::layoutLayers()
@@ -282,8 +300,6 @@ void CompactPetView::layoutLayers()
     m_layer->setGeometry(square);
     const QPointF centre(width() / 2.0, height() / 2.0);
     m_badge->centreOn(centre + QPointF(0, MainWindowGeometry::badgeCentreOffset(scale)));
-    if (m_guide)
-        m_guide->centreOn(centre - QPointF(0, MainWindowGeometry::guideCentreOffset(scale)));
     m_toolbar->placeIn(width());
 }
 
@@ -316,5 +332,8 @@ void CompactPetView::hideEvent(QHideEvent *event)
     m_model.hover().setShowingNews(false);
     m_positionsCard->hide();
     m_newsCard->hide();
+    // A window of its own: it does not go with the view.
+    if (m_guide)
+        m_guide->setPresent(false, false);
     watchOutsidePresses(false);
 }

@@ -16,7 +16,6 @@ class PointerPresses;
 class MainViewModel;
 class ReturnBadge;
 class WindowDragArea;
-class WindowDragSession;
 
 // The compact pet: the animated pet standing on a transparent background,
 // its return badge below, and on demand the toolbar, the first-hover guide
@@ -40,13 +39,12 @@ public:
     CompactToolbar *toolbar() const { return m_toolbar; }
     CompactPositionsCard *positionsCard() const { return m_positionsCard; }
     CompactNewsCard *newsCard() const { return m_newsCard; }
-    WindowDragSession *dragSession() const;
 
     // The pet's square, which takes its clicks and hover: 116 px at every scale.
     QRect petSquare() const;
 
     void setWalkDirection(int direction);
-    // The window moved or was resized: the open cards follow it.
+    // The window moved or was resized: the open cards and the guide follow it.
     void followWindow();
 
 protected:
@@ -61,8 +59,11 @@ private:
     void applyHover();
     void applyCards();
     void layoutLayers();
-    // Where the open cards lie on the screen, their windows' shadows included.
+    // Where the open cards lie on the screen, their windows' shadows included,
+    // and the first-hover guide while it shows.
     QList<QRect> openCards() const;
+    // The guide above the window (or below it), off the open cards.
+    void placeGuide();
     void placeHelpClearOfCards();
     // A press anywhere but on the news card or its button closes the card,
     // on another program's window too, as does the program losing the

@@ -7,6 +7,7 @@
 #include "Views/Shell/MainPetWindow.h"
 #include "Views/Shell/WindowFrameAnimation.h"
 
+#include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
 #include <QHelpEvent>
 #include <QPainter>
@@ -71,8 +72,17 @@ bool CompactToolbarButton::event(QEvent *event)
         return true;
     const QRect button(mapToGlobal(QPoint(0, 0)), size());
     const QRect buttons(column->mapToGlobal(QPoint(0, 0)), column->size());
-    const QRect placed = MainWindowGeometry::toolbarTipFrame(tip->size(), button, buttons, column->openCards(),
-                                                             usableAreaForFrame(buttons, buttons), tipGap);
+    const QWidget *view = column->parentWidget();
+    const QRect window = view ? QRect(view->mapToGlobal(QPoint(0, 0)), view->size()) : buttons;
+    // The column's widest tip, measured as this one is drawn: every tip then fits the side chosen.
+    const QFontMetrics metrics(tip->font());
+    int widest = tip->width();
+    for (const QWidget *other : column->buttons())
+        widest = std::max(widest, tip->width() + metrics.horizontalAdvance(other->toolTip())
+                                      - metrics.horizontalAdvance(toolTip()));
+    const QRect placed = MainWindowGeometry::toolbarTipFrame(tip->size(), widest, button, buttons, window,
+                                                             column->openCards(), usableAreaForFrame(buttons, buttons),
+                                                             tipGap);
     tip->move(placed.topLeft());
     return true;
 }

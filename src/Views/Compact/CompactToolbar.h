@@ -28,7 +28,7 @@ public:
     QRect discRect() const;
 
 protected:
-    // Its tooltip beside the column, where it covers no other button.
+    // Its tooltip on the column's side away from the pet, where it covers no other button.
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool hitButton(const QPoint &position) const override;
@@ -60,6 +60,7 @@ public:
     CompactToolbarButton *newsButton() const { return m_news; }
     CompactToolbarButton *debugButton() const { return m_debug; }
     CompactToolbarButton *settingsButton() const { return m_settings; }
+    QList<CompactToolbarButton *> buttons() const { return {m_news, m_debug, m_settings}; }
 
     // Places the column in the top-right corner of a view of this width.
     void placeIn(int viewWidth);

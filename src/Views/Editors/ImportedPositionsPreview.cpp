@@ -11,6 +11,7 @@
 #include "Views/Kit/KitScrollArea.h"
 
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -26,7 +27,11 @@ using SheetKit::withOpacity;
 
 namespace {
 
-const QColor kOrange = QColor::fromRgbF(1.0f, 0.584f, 0.0f, 0.9f);
+constexpr int kColumns = 3;
+constexpr int kCardSpacing = 8;
+constexpr int kValueWidth = 100;
+constexpr int kChangeWidth = 62;
+constexpr int kFigureHeight = 22;
 
 void setTextColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
 {
@@ -35,39 +40,147 @@ void setTextColour(QWidget *widget, QPalette::ColorRole role, const QColor &colo
     widget->setPalette(palette);
 }
 
+QLabel *noteLabel(const QColor &colour)
+{
+    QLabel *label = SheetKit::label(QString(), 9, QFont::Medium, colour);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setMinimumWidth(0);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return label;
+}
+
+void showNote(QLabel *label, QWidget *row, const QString &text)
+{
+    label->setText(text);
+    label->setAccessibleName(text);
+    row->setVisible(!text.isEmpty());
+}
+
+// "查看": brings the next of the rows a note names into view.
+SheetButton *jumpButton(const QString &what)
+{
+    const QFont font = SheetKit::font(9, QFont::DemiBold);
+    auto *jump = new SheetButton(u"查看"_s, {{SheetKit::buttonWidth(font, u"查看"_s, 7, 9), 20}, 6, white(0.06),
+                                             SheetKit::noteOrange(), font, std::nullopt, u"arrow.down"_s, 9, 1.2});
+    jump->setAccessibleName(u"查看"_s + what);
+    jump->setToolTip(u"转到下一条"_s + what);
+    return jump;
+}
+
+// A note with its "查看" after it.
+QWidget *noteWithJump(QLabel *note, SheetButton *&jump, const QString &what)
+{
+    auto *row = new QWidget;
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    line->addWidget(note, 1);
+    jump = jumpButton(what);
+    line->addWidget(jump, 0, Qt::AlignTop);
+    return row;
+}
+
+// Whether each ancestor scroll area shows the widget: the cards' own, then the sheet's body.
+void bringIntoView(QWidget *widget)
+{
+    QWidget *inner = widget;
+    for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(parent)) {
+            area->ensureWidgetVisible(inner, 0, 12);
+            inner = area;
+        }
+    }
+}
+
 } // namespace
+
+// ---- ReviewCard ----
+
+ReviewCard::ReviewCard(bool unread, QWidget *parent)
+    : QWidget(parent)
+    , m_unread(unread)
+{
+    setFixedSize(size);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(3);
+    m_name = SheetKit::plainField(u"股票名称"_s, 10, QFont::DemiBold, Qt::white);
+    column->addWidget(m_name);
+    m_note = SheetKit::label(QString(), 8, QFont::Medium, white(0.5));
+    m_note->setTextFormat(Qt::PlainText);
+    m_note->setWordWrap(true);
+    m_note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_note->setFixedHeight(22);
+    m_note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    column->addWidget(m_note);
+
+    auto *titles = new QHBoxLayout;
+    titles->setSpacing(6);
+    m_valueTitle = SheetKit::label(ImportReview::valueTitle(), 8, QFont::Medium, white(0.42));
+    m_valueTitle->setFixedWidth(kValueWidth);
+    titles->addWidget(m_valueTitle);
+    m_changeTitle = SheetKit::label(ImportReview::changeTitle(), 8, QFont::Medium, white(0.42));
+    titles->addWidget(m_changeTitle, 1);
+    column->addLayout(titles);
+    m_figures = new QHBoxLayout;
+    m_figures->setSpacing(6);
+    column->addLayout(m_figures);
+    column->addSpacing(1);
+
+    m_codeRow = new QHBoxLayout;
+    m_codeRow->setSpacing(6);
+    m_symbol = SheetKit::plainField(u"证券代码（必填，如 sh513000）"_s, 8, QFont::Normal, white(0.5));
+    m_symbol->setFont(KitFonts::monospaced(m_symbol->font()));
+    m_symbol->setAccessibleName(u"证券代码"_s);
+    m_codeRow->addWidget(m_symbol, 1);
+    column->addLayout(m_codeRow);
+    column->addStretch();
+}
+
+void ReviewCard::setFigures(QLineEdit *value, QLineEdit *change)
+{
+    value->setFixedSize(kValueWidth, kFigureHeight);
+    change->setFixedSize(kChangeWidth, kFigureHeight);
+    m_figures->addWidget(value);
+    m_figures->addWidget(change);
+    QLabel *percent = SheetKit::label(u"%"_s, 9, QFont::Medium, white(0.5));
+    percent->setAccessibleName(u"百分比"_s);
+    m_figures->addWidget(percent);
+    m_figures->addStretch();
+}
+
+void ReviewCard::addBesideCode(QWidget *button)
+{
+    m_codeRow->addWidget(button);
+}
+
+void ReviewCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (m_unread) {
+        // What was not read whole stands apart, in the notes' orange.
+        painter.setPen(QPen(withOpacity(SheetKit::noteOrange(), 0.55), 1));
+        painter.setBrush(withOpacity(SheetKit::noteOrange(), 0.06));
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(white(0.045));
+    }
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
+}
 
 // ---- ImportedPositionCard ----
 
 ImportedPositionCard::ImportedPositionCard(PetStore &store, const Position &row, QWidget *parent)
-    : QWidget(parent)
+    : ReviewCard(false, parent)
     , m_store(store)
     , m_row(row)
+    , m_value(new NumberField(u"市值"_s, ImportReview::valueRule(), row.value))
+    , m_change(new NumberField(u"涨跌%"_s, ImportReview::changeRule(), row.change))
 {
-    setFixedSize(174, 78);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 8, 8, 8);
-    column->setSpacing(5);
-    m_name = SheetKit::plainField(u"股票名称"_s, 10, QFont::DemiBold, Qt::white);
-    m_name->setText(row.name);
-    column->addWidget(m_name);
-    auto *numbers = new QHBoxLayout;
-    numbers->setSpacing(5);
-    m_value = new NumberField(u"市值"_s, ImportReview::valueRule(), row.value);
-    m_value->setFixedSize(82, 22);
-    numbers->addWidget(m_value);
-    m_change = new NumberField(u"涨跌%"_s, ImportReview::changeRule(), row.change);
-    m_change->setFixedSize(68, 22);
-    numbers->addWidget(m_change);
-    numbers->addStretch();
-    column->addLayout(numbers);
-    m_symbol = SheetKit::plainField(u"证券代码（必填，如 sh513000）"_s, 8, QFont::Normal, white(0.5));
-    m_symbol->setFont(KitFonts::monospaced(m_symbol->font()));
-    m_symbol->setAccessibleName(u"证券代码"_s);
-    m_symbol->setText(row.symbol.value_or(QString()));
-    column->addWidget(m_symbol);
-    column->addStretch();
-    colourCode();
+    setFigures(m_value, m_change);
+    setRow(row);
 
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) {
         m_store.setImportedPositionName(m_row.id, text);
@@ -77,7 +190,7 @@ ImportedPositionCard::ImportedPositionCard(PetStore &store, const Position &row,
         m_store.setImportedPositionSymbol(m_row.id, text);
         showStoredRow();
     });
-    // A code typed in full names the row after it.
+    // A code typed in full tells what the row is recorded as.
     connect(m_symbol, &QLineEdit::editingFinished, this, [this] { m_store.nameImportedPositionFromCode(m_row.id); });
     connect(m_value, &NumberField::valueEdited, this, [this](double value) { edit([&](Position &r) { r.value = value; }); });
     connect(m_change, &NumberField::valueEdited, this, [this](double value) { edit([&](Position &r) { r.change = value; }); });
@@ -90,19 +203,31 @@ QString ImportedPositionCard::refusalText() const
     return PetField::refusalText({{m_value, m_value->refusal()}, {m_change, m_change->refusal()}});
 }
 
+QString ImportedPositionCard::recordedNameText() const
+{
+    return m_note->text();
+}
+
+QWidget *ImportedPositionCard::firstFieldToComplete() const
+{
+    return m_symbol;
+}
+
 void ImportedPositionCard::setRow(const Position &row)
 {
     m_row = row;
-    SheetKit::showText(m_name, row.name);
+    const ScreenshotImport::RowNames &names = m_store.holdings().importedRowNames();
+    SheetKit::showText(m_name, ImportReview::cardName(row, names));
     SheetKit::showText(m_symbol, row.symbol.value_or(QString()));
     m_value->setValue(row.value);
     m_change->setValue(row.change);
-    colourCode();
-}
-
-void ImportedPositionCard::colourCode()
-{
-    setTextColour(m_symbol, QPalette::Text, ImportReview::hasCode(m_row) ? white(0.5) : kOrange);
+    const QString recorded = ImportReview::recordedNameText(row, names);
+    m_note->setText(recorded);
+    m_note->setAccessibleName(recorded);
+    m_note->setToolTip(recorded);
+    const bool disagrees = !ScreenshotImport::nameDisagreements({row}, names).isEmpty();
+    setTextColour(m_note, QPalette::WindowText, disagrees ? SheetKit::noteOrange() : white(0.5));
+    setTextColour(m_symbol, QPalette::Text, ImportReview::hasCode(m_row) ? white(0.5) : SheetKit::noteOrange());
 }
 
 void ImportedPositionCard::showStoredRow()
@@ -124,20 +249,109 @@ void ImportedPositionCard::edit(const std::function<void(Position &)> &change)
             change(row);
             const Position edited = row;
             m_store.holdings().setImportedPositions(std::move(rows));
-            // What was kept shows even when it changed nothing (a space typed at either end of the code).
             setRow(edited);
             return;
         }
     }
 }
 
-void ImportedPositionCard::paintEvent(QPaintEvent *)
+// ---- UnreadPositionCard ----
+
+namespace {
+
+QLineEdit *draftFigure(const QString &placeholder)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(white(0.045));
-    painter.drawRoundedRect(rect(), 9, 9);
+    return PetField::make(placeholder);
+}
+
+QString figureText(const std::optional<double> &value, const NumberFieldRule &rule)
+{
+    return value ? rule.text(*value) : QString();
+}
+
+} // namespace
+
+UnreadPositionCard::UnreadPositionCard(PetStore &store, const ScreenshotImport::UnreadReviewRow &row, QWidget *parent)
+    : ReviewCard(true, parent)
+    , m_store(store)
+    , m_row(row)
+    , m_value(draftFigure(u"市值"_s))
+    , m_change(draftFigure(u"涨跌%"_s))
+    , m_valueReason(PetField::makeReason(m_value))
+    , m_changeReason(PetField::makeReason(m_change))
+{
+    setFigures(m_value, m_change);
+    m_changeTitle->setText(ImportReview::changeTitle(row.read.changeColumn));
+    setTextColour(m_note, QPalette::WindowText, SheetKit::noteOrange());
+    const QFont font = SheetKit::font(9, QFont::DemiBold);
+    m_include = new SheetButton(u"列入"_s, {{SheetKit::buttonWidth(font, u"列入"_s, 9), 20}, 6,
+                                           withOpacity(SheetKit::noteOrange(), 0.85), Qt::white, font});
+    m_include->setAccessibleName(u"列入"_s);
+    m_include->setToolTip(u"补全后列入本次更新"_s);
+    addBesideCode(m_include);
+    m_name->setAccessibleName(u"没能读全的行 股票名称"_s);
+    m_symbol->setPlaceholderText(u"证券代码"_s);
+    setRow(row);
+
+    for (QLineEdit *field : {m_name, m_symbol, m_value, m_change})
+        connect(field, &QLineEdit::textEdited, this, &UnreadPositionCard::edited);
+    connect(m_include, &QAbstractButton::clicked, this, [this] { m_store.includeUnreadScreenshotRow(m_row.id); });
+}
+
+QString UnreadPositionCard::adviceText() const
+{
+    return m_note->text();
+}
+
+QWidget *UnreadPositionCard::firstFieldToComplete() const
+{
+    if (m_row.name.trimmed().isEmpty())
+        return m_name;
+    if (!m_row.value)
+        return m_value;
+    if (!m_row.change || m_row.read.cause == PositionScreenshotOCR::UnreadCause::unsureSign)
+        return m_change;
+    return m_include;
+}
+
+void UnreadPositionCard::setRow(const ScreenshotImport::UnreadReviewRow &row)
+{
+    m_row = row;
+    SheetKit::showText(m_name, row.name);
+    SheetKit::showText(m_symbol, row.symbol);
+    // A text the user is typing stays as typed; one set from the row shows its number.
+    if (ImportReview::valueRule().number(m_value->text()) != row.value)
+        SheetKit::showText(m_value, figureText(row.value, ImportReview::valueRule()));
+    if (ImportReview::changeRule().number(m_change->text()) != row.change)
+        SheetKit::showText(m_change, figureText(row.change, ImportReview::changeRule()));
+    const QString advice = ScreenshotImport::unreadAdvice(row);
+    m_note->setText(advice);
+    m_note->setToolTip(advice);
+    setAccessibleName(u"没能读全的行："_s + row.read.label());
+    setAccessibleDescription(advice);
+    showReasons();
+}
+
+void UnreadPositionCard::showReasons()
+{
+    const auto refusal = [](const QLineEdit *field, const NumberRange &range) -> std::optional<QString> {
+        return field->text().trimmed().isEmpty() ? std::nullopt : NumberInput::refusal(field->text(), range);
+    };
+    PetField::showRefusal(m_value, m_valueReason, refusal(m_value, ImportReview::valueRule().range));
+    PetField::showRefusal(m_change, m_changeReason, refusal(m_change, ImportReview::changeRule().range));
+    m_include->setEnabled(m_row.isComplete());
+}
+
+void UnreadPositionCard::edited()
+{
+    ScreenshotImport::UnreadReviewRow row = m_row;
+    row.name = m_name->text();
+    row.symbol = m_symbol->text().trimmed();
+    row.value = ImportReview::valueRule().number(m_value->text());
+    row.change = ImportReview::changeRule().number(m_change->text());
+    m_row = row;
+    m_store.editUnreadScreenshotRow(row);
+    showReasons();
 }
 
 // ---- ImportedPositionsPreview ----
@@ -146,6 +360,7 @@ ImportedPositionsPreview::ImportedPositionsPreview(PetStore &store, QWidget *par
     : QWidget(parent)
     , m_store(store)
     , m_accent(Qt::red)
+    , m_review(store.importReview())
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(9, 9, 9, 9);
@@ -153,11 +368,11 @@ ImportedPositionsPreview::ImportedPositionsPreview(PetStore &store, QWidget *par
 
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(SheetKit::glyphLabel(u"text.viewfinder"_s, u"识别预览"_s, 10, QFont::DemiBold, Qt::white));
-    QFont rounded = SheetKit::font(8, QFont::Bold);
+    header->addWidget(SheetKit::glyphLabel(u"text.viewfinder"_s, u"识别预览"_s, 10, QFont::DemiBold, Qt::white), 0,
+                      Qt::AlignTop);
     m_count = new QLabel;
-    m_count->setFont(rounded);
-    header->addWidget(m_count);
+    m_count->setFont(SheetKit::font(8, QFont::Bold));
+    header->addWidget(m_count, 0, Qt::AlignTop);
     m_message = SheetKit::label(QString(), 8, QFont::Normal, white(0.34));
     m_message->setTextFormat(Qt::PlainText);
     // A message naming many rows wraps rather than being cut off.
@@ -171,52 +386,52 @@ ImportedPositionsPreview::ImportedPositionsPreview(PetStore &store, QWidget *par
                                             u"xmark.circle.fill"_s, 14, 1.0});
     m_discard->setToolTip(u"取消本次导入"_s);
     m_discard->setAccessibleName(u"取消本次导入"_s);
-    header->addWidget(m_discard);
+    header->addWidget(m_discard, 0, Qt::AlignTop);
     column->addLayout(header);
 
-    m_strip = new QScrollArea;
-    // The cards (78) and, below them, the scroll bar that is always there.
-    m_strip->setFixedHeight(78 + 8);
-    m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    KitScrollArea::makeTransparent(m_strip);
-    auto *cards = new QWidget;
-    m_cardRow = new QHBoxLayout(cards);
-    m_cardRow->setContentsMargins(0, 0, 0, 0);
-    m_cardRow->setSpacing(8);
-    m_cardRow->addStretch();
-    m_strip->setWidget(cards);
-    column->addWidget(m_strip);
-
+    // What applying does and what needs the user, read before the cards and the apply.
+    m_listContinues = noteLabel(white(0.72));
+    column->addWidget(m_listContinues);
+    m_incomplete = noteLabel(SheetKit::noteOrange());
+    m_incomplete->setText(ScreenshotImport::incompleteNote());
+    m_incomplete->setAccessibleName(m_incomplete->text());
+    column->addWidget(m_incomplete);
     m_missingHoldings = new QWidget;
     auto *missing = new QHBoxLayout(m_missingHoldings);
     missing->setContentsMargins(0, 0, 0, 0);
-    missing->setSpacing(8);
-    m_missingHoldingsNote = SheetKit::label(QString(), 9, QFont::Medium, white(0.6));
-    m_missingHoldingsNote->setWordWrap(true);
+    m_missingHoldingsNote = noteLabel(white(0.6));
     missing->addWidget(m_missingHoldingsNote, 1);
     column->addWidget(m_missingHoldings);
-
-    m_unreadRows = SheetKit::label(QString(), 9, QFont::Medium, kOrange);
-    m_unreadRows->setTextFormat(Qt::PlainText);
-    m_unreadRows->setWordWrap(true);
+    m_unreadRowsNote = noteLabel(SheetKit::noteOrange());
+    m_unreadRows = noteWithJump(m_unreadRowsNote, m_unreadJump, u"没能读全的行"_s);
     column->addWidget(m_unreadRows);
-
-    m_incomplete = SheetKit::label(ScreenshotImport::incompleteNote(), 9, QFont::Medium, kOrange);
-    m_incomplete->setTextFormat(Qt::PlainText);
-    m_incomplete->setWordWrap(true);
-    m_incomplete->setAccessibleName(m_incomplete->text());
-    column->addWidget(m_incomplete);
-
-    m_sharedCodes = SheetKit::label(QString(), 9, QFont::Medium, kOrange);
-    m_sharedCodes->setTextFormat(Qt::PlainText);
-    m_sharedCodes->setWordWrap(true);
+    m_sharedCodesNote = noteLabel(SheetKit::noteOrange());
+    m_sharedCodes = noteWithJump(m_sharedCodesNote, m_sharedCodesJump, u"代码相同的行"_s);
     column->addWidget(m_sharedCodes);
+    m_disagreementsNote = noteLabel(SheetKit::noteOrange());
+    m_disagreements = noteWithJump(m_disagreementsNote, m_disagreementsJump, u"按代码改名的行"_s);
+    column->addWidget(m_disagreements);
+
+    m_strip = new QScrollArea;
+    m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    KitScrollArea::makeTransparent(m_strip);
+    auto *cards = new QWidget;
+    m_grid = new QGridLayout(cards);
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    m_grid->setSpacing(kCardSpacing);
+    m_strip->setWidget(cards);
+    // A notch of the wheel (three steps) moves one line of cards.
+    m_strip->verticalScrollBar()->setSingleStep((ReviewCard::size.height() + kCardSpacing) / 3);
+    column->addWidget(m_strip);
 
     auto *footer = new QHBoxLayout;
     footer->setSpacing(8);
-    m_missingCodes = SheetKit::glyphLabel(u"exclamationmark.triangle.fill"_s, QString(), 9, QFont::DemiBold, kOrange);
+    m_missingCodes = SheetKit::glyphLabel(u"exclamationmark.triangle.fill"_s, QString(), 9, QFont::DemiBold,
+                                          SheetKit::noteOrange());
     footer->addWidget(m_missingCodes);
+    m_missingCodesJump = jumpButton(u"需要输入代码的行"_s);
+    footer->addWidget(m_missingCodesJump);
     footer->addStretch();
     // Which figure keeps the apply off, while one is refused.
     m_refusal = PetField::makeReason(this);
@@ -228,12 +443,25 @@ ImportedPositionsPreview::ImportedPositionsPreview(PetStore &store, QWidget *par
 
     connect(m_discard, &QAbstractButton::clicked, this, [this] { m_store.discardImportedPositions(); });
     connect(m_apply, &QAbstractButton::clicked, this, &ImportedPositionsPreview::apply);
+    const auto attention = [this] {
+        const Holdings &holdings = m_store.holdings();
+        return ImportReview::attention(holdings.importedPositions(), holdings.importedRowNames(),
+                                       holdings.unreadScreenshotRows());
+    };
+    connect(m_unreadJump, &QAbstractButton::clicked, this, [this, attention] { revealNext(attention().unread, m_lastUnread); });
+    connect(m_missingCodesJump, &QAbstractButton::clicked, this,
+            [this, attention] { revealNext(attention().missingCodes, m_lastMissingCode); });
+    connect(m_sharedCodesJump, &QAbstractButton::clicked, this,
+            [this, attention] { revealNext(attention().sharedCodes, m_lastSharedCode); });
+    connect(m_disagreementsJump, &QAbstractButton::clicked, this,
+            [this, attention] { revealNext(attention().disagreeingNames, m_lastDisagreement); });
     Holdings &holdings = store.holdings();
     for (auto changed : {&Holdings::importedPositionsChanged, &Holdings::positionsChanged,
                          &Holdings::screenshotImportMessageChanged, &Holdings::isResolvingImportedSymbolsChanged,
                          &Holdings::isNamingImportedRowsChanged, &Holdings::unreadScreenshotRowsChanged,
                          &Holdings::importedRowNamesChanged, &Holdings::screenshotIsIncompleteChanged,
-                         &Holdings::importIsExampleChanged})
+                         &Holdings::screenshotListContinuesChanged, &Holdings::importIsExampleChanged,
+                         &Holdings::isReadingScreenshotChanged})
         connect(&holdings, changed, this, &ImportedPositionsPreview::refresh);
     refresh();
 }
@@ -256,6 +484,23 @@ QList<ImportedPositionCard *> ImportedPositionsPreview::cards() const
     return out;
 }
 
+QList<UnreadPositionCard *> ImportedPositionsPreview::unreadCards() const
+{
+    QList<UnreadPositionCard *> out;
+    for (const ScreenshotImport::UnreadReviewRow &row : m_store.holdings().unreadScreenshotRows()) {
+        if (UnreadPositionCard *card = m_unreadCards.value(row.id))
+            out.append(card);
+    }
+    return out;
+}
+
+ReviewCard *ImportedPositionsPreview::card(const QUuid &id) const
+{
+    if (ReviewCard *row = m_cards.value(id))
+        return row;
+    return m_unreadCards.value(id);
+}
+
 QString ImportedPositionsPreview::countText() const
 {
     return m_count->text();
@@ -263,7 +508,7 @@ QString ImportedPositionsPreview::countText() const
 
 QString ImportedPositionsPreview::messageText() const
 {
-    return m_message->text();
+    return m_message->isHidden() ? QString() : m_message->text();
 }
 
 QString ImportedPositionsPreview::missingCodesText() const
@@ -281,9 +526,14 @@ QString ImportedPositionsPreview::missingHoldingsText() const
     return m_missingHoldings->isHidden() ? QString() : m_missingHoldingsNote->text();
 }
 
+QString ImportedPositionsPreview::listContinuesText() const
+{
+    return m_listContinues->isHidden() ? QString() : m_listContinues->text();
+}
+
 QString ImportedPositionsPreview::unreadRowsText() const
 {
-    return m_unreadRows->isHidden() ? QString() : m_unreadRows->text();
+    return m_unreadRows->isHidden() ? QString() : m_unreadRowsNote->text();
 }
 
 QString ImportedPositionsPreview::incompleteText() const
@@ -293,48 +543,60 @@ QString ImportedPositionsPreview::incompleteText() const
 
 QString ImportedPositionsPreview::sharedCodesText() const
 {
-    return m_sharedCodes->isHidden() ? QString() : m_sharedCodes->text();
+    return m_sharedCodes->isHidden() ? QString() : m_sharedCodesNote->text();
+}
+
+QString ImportedPositionsPreview::nameDisagreementsText() const
+{
+    return m_disagreements->isHidden() ? QString() : m_disagreementsNote->text();
 }
 
 void ImportedPositionsPreview::refresh()
 {
     const Holdings &holdings = m_store.holdings();
     const QList<Position> &rows = holdings.importedPositions();
-    holdNotesRoom(syncCards());
+    const QList<ScreenshotImport::UnreadReviewRow> &unread = holdings.unreadScreenshotRows();
+    const bool anotherReview = syncCards();
+    holdNotesRoom(anotherReview);
+    // A question asked about another review's rows is no longer the user's to answer.
+    if (anotherReview && m_confirmation)
+        m_confirmation->cancel();
 
-    m_count->setText(ImportReview::rowCountText(rows.size()));
+    const ImportReview::Attention attention = ImportReview::attention(rows, holdings.importedRowNames(), unread);
+    m_count->setText(ImportReview::countText(rows.size(), attention.count()));
+    m_count->setAccessibleName(m_count->text());
     setTextColour(m_count, QPalette::WindowText, m_accent);
-    m_messageIsWarning = ImportReview::messageIsWarning(rows);
-    const QString message = holdings.screenshotImportMessage().value_or(QString());
+    const QString message = ImportReview::headerMessage(holdings.screenshotImportMessage(), attention).value_or(QString());
+    m_messageIsWarning = ImportReview::messageIsWarning(rows) || ScreenshotImport::isProblemMessage(message);
     m_message->setText(message);
     m_message->setToolTip(message);
     m_message->setAccessibleName(message);
     m_message->setVisible(!message.isEmpty());
-    setTextColour(m_message, QPalette::WindowText, m_messageIsWarning ? kOrange : white(0.34));
+    setTextColour(m_message, QPalette::WindowText, m_messageIsWarning ? SheetKit::noteOrange() : white(0.34));
 
-    const QStringList unread = holdings.unreadScreenshotRows();
-    const ScreenshotImport::Unread notRead{unread, holdings.screenshotIsIncomplete()};
-    const QStringList missingNames = ImportReview::missingHoldingNames(rows, holdings.positions(), notRead);
-    m_missingHoldings->setVisible(!missingNames.isEmpty());
-    m_missingHoldingsNote->setText(
-        missingNames.isEmpty() ? QString()
-                               : ScreenshotImport::missingHoldingsNote(missingNames, holdings.importIsExample()));
-    m_missingHoldingsNote->setAccessibleName(m_missingHoldingsNote->text());
-
-    // Named beside the unread rows only where one of them shows it.
-    const QStringList kept = ImportReview::keptHoldingNames(rows, holdings.positions(), unread);
-    m_unreadRows->setText(unread.isEmpty() ? QString() : ScreenshotImport::unreadRowsNote(unread, kept));
-    m_unreadRows->setAccessibleName(m_unreadRows->text());
-    m_unreadRows->setVisible(!unread.isEmpty());
+    const ScreenshotImport::Unread notRead = holdings.screenshotUnread();
+    const ScreenshotImport::LeftOut left = ScreenshotImport::leftOut(rows, holdings.positions(), notRead);
+    const auto names = [](const QList<Position> &positions) {
+        QStringList out;
+        for (const Position &position : positions)
+            out.append(position.name);
+        return out;
+    };
+    showNote(m_missingHoldingsNote, m_missingHoldings,
+             left.removed.isEmpty() ? QString()
+                                    : ScreenshotImport::missingHoldingsNote(names(left.removed), holdings.importIsExample()));
+    const QString continues = ScreenshotImport::listContinuesNote(notRead.listContinues, names(left.beyondPicture));
+    showNote(m_listContinues, m_listContinues, continues);
     m_incomplete->setVisible(holdings.screenshotIsIncomplete());
-
-    const QString shared = ImportReview::sharedCodesNote(rows, holdings.importedRowNames());
-    m_sharedCodes->setText(shared);
-    m_sharedCodes->setAccessibleName(shared);
-    m_sharedCodes->setVisible(!shared.isEmpty());
+    showNote(m_unreadRowsNote, m_unreadRows,
+             unread.isEmpty() ? QString() : ScreenshotImport::unreadRowsNote(unread, names(left.shownUnread)));
+    showNote(m_sharedCodesNote, m_sharedCodes, ImportReview::sharedCodesNote(rows, holdings.importedRowNames()));
+    showNote(m_disagreementsNote, m_disagreements,
+             ScreenshotImport::nameDisagreementsNote(ScreenshotImport::nameDisagreements(rows, holdings.importedRowNames())));
 
     const int missingCodes = ImportReview::missingCodeCount(rows);
     m_missingCodes->setVisible(missingCodes > 0);
+    m_missingCodesJump->setVisible(missingCodes > 0);
     m_missingCodes->findChild<QLabel *>(u"text"_s)->setText(ImportReview::missingCodesText(missingCodes));
     m_missingCodes->setAccessibleName(ImportReview::missingCodesText(missingCodes));
 
@@ -358,8 +620,10 @@ void ImportedPositionsPreview::refreshApply()
     m_apply->setLook({{SheetKit::buttonWidth(applyFont, m_apply->text(), 4), 22}, 6, std::nullopt, m_accent,
                       applyFont});
     PetField::showRefusals(m_apply, m_refusal, refusalText());
-    // Rows sharing a code would be written as one holding twice: the note above says which.
-    if (resolving || waiting || !ScreenshotImport::sharedCodes(holdings.importedPositions()).isEmpty())
+    // Rows sharing a code would be written as one holding twice: the note above says which. A file
+    // on its way ends this review; nothing of it is applied meanwhile. Unread rows alone apply nothing.
+    if (resolving || waiting || holdings.isReadingScreenshot() || holdings.importedPositions().isEmpty()
+        || !ScreenshotImport::sharedCodes(holdings.importedPositions()).isEmpty())
         m_apply->setEnabled(false);
 }
 
@@ -368,13 +632,14 @@ void ImportedPositionsPreview::refreshApply()
 // under the pointer. Another review starts without it.
 void ImportedPositionsPreview::holdNotesRoom(bool anotherReview)
 {
-    for (QWidget *note : {static_cast<QWidget *>(m_message), m_missingHoldings, static_cast<QWidget *>(m_unreadRows),
-                          static_cast<QWidget *>(m_sharedCodes)}) {
+    for (QWidget *note : {static_cast<QWidget *>(m_message), m_missingHoldings, m_unreadRows, m_sharedCodes,
+                          m_disagreements, static_cast<QWidget *>(m_listContinues)}) {
         if (anotherReview) {
             note->setMinimumHeight(0);
             KitFields::keepRoom(note, false);
-        } else if (note->isVisible()) {
-            // As the last layout showed it, before its text changes now.
+        } else if (note->isVisible() && note->height() > 0) {
+            // As the last layout showed it, before its text changes now (a note shown and gone again
+            // before any layout, while the store fills a review in, took no room).
             note->setMinimumHeight(std::max(note->minimumHeight(), note->height()));
             KitFields::keepRoom(note);
         }
@@ -383,11 +648,18 @@ void ImportedPositionsPreview::holdNotesRoom(bool anotherReview)
 
 bool ImportedPositionsPreview::syncCards()
 {
-    const QList<Position> &rows = m_store.holdings().importedPositions();
-    // A review of other rows (a new import, or none after an apply or a discard) starts at its first card,
-    // wherever the last one was scrolled to.
-    const bool anotherReview =
-        std::none_of(rows.cbegin(), rows.cend(), [this](const Position &row) { return m_cards.contains(row.id); });
+    const Holdings &holdings = m_store.holdings();
+    const QList<Position> &rows = holdings.importedPositions();
+    const QList<ScreenshotImport::UnreadReviewRow> &unread = holdings.unreadScreenshotRows();
+    // A review of other rows (a new import, a refused file, or none after an apply or a discard) starts at
+    // its first card, wherever the last one was scrolled to.
+    const bool noCardKept =
+        std::none_of(rows.cbegin(), rows.cend(), [this](const Position &row) { return m_cards.contains(row.id); })
+        && std::none_of(unread.cbegin(), unread.cend(),
+                        [this](const ScreenshotImport::UnreadReviewRow &row) { return m_unreadCards.contains(row.id); });
+    const quint64 shown = std::exchange(m_review, m_store.importReview());
+    const bool anotherReview = shown != m_review || noCardKept;
+
     QHash<QUuid, ImportedPositionCard *> kept;
     for (const Position &row : rows) {
         ImportedPositionCard *card = m_cards.take(row.id);
@@ -399,23 +671,93 @@ bool ImportedPositionsPreview::syncCards()
         }
         kept.insert(row.id, card);
     }
-    for (ImportedPositionCard *gone : std::as_const(m_cards)) {
-        m_cardRow->removeWidget(gone);
+    QHash<QUuid, UnreadPositionCard *> keptUnread;
+    for (const ScreenshotImport::UnreadReviewRow &row : unread) {
+        UnreadPositionCard *card = m_unreadCards.take(row.id);
+        if (card)
+            card->setRow(row);
+        else
+            card = new UnreadPositionCard(m_store, row);
+        keptUnread.insert(row.id, card);
+    }
+    const auto drop = [this](QWidget *gone) {
+        m_grid->removeWidget(gone);
         gone->hide();
         gone->deleteLater();
-    }
+    };
+    for (ImportedPositionCard *gone : std::as_const(m_cards))
+        drop(gone);
+    for (UnreadPositionCard *gone : std::as_const(m_unreadCards))
+        drop(gone);
     m_cards = kept;
-    // In list order, before the closing stretch.
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        ImportedPositionCard *card = m_cards.value(rows[i].id);
-        if (m_cardRow->indexOf(card) != i) {
-            m_cardRow->removeWidget(card);
-            m_cardRow->insertWidget(int(i), card);
+    m_unreadCards = keptUnread;
+    placeCards();
+    if (anotherReview) {
+        m_strip->verticalScrollBar()->setValue(0);
+        m_lastUnread = m_lastMissingCode = m_lastSharedCode = m_lastDisagreement = QUuid();
+    }
+    return anotherReview;
+}
+
+void ImportedPositionsPreview::placeCards()
+{
+    // The rows not read whole first, where they are seen; then the rows in their order.
+    QList<QWidget *> wanted;
+    for (UnreadPositionCard *card : unreadCards())
+        wanted.append(card);
+    for (ImportedPositionCard *card : cards())
+        wanted.append(card);
+    bool placed = m_grid->count() == wanted.size();
+    for (qsizetype i = 0; placed && i < wanted.size(); ++i) {
+        int row = 0;
+        int column = 0;
+        int rowSpan = 0;
+        int columnSpan = 0;
+        const int at = m_grid->indexOf(wanted[i]);
+        if (at < 0) {
+            placed = false;
+            break;
+        }
+        m_grid->getItemPosition(at, &row, &column, &rowSpan, &columnSpan);
+        placed = row == int(i / kColumns) && column == int(i % kColumns);
+    }
+    if (!placed) {
+        for (QWidget *card : std::as_const(wanted))
+            m_grid->removeWidget(card);
+        for (qsizetype i = 0; i < wanted.size(); ++i)
+            m_grid->addWidget(wanted[i], int(i / kColumns), int(i % kColumns), Qt::AlignLeft | Qt::AlignTop);
+        // Tab goes through the cards as they are read, left to right, line by line.
+        QWidget *previous = nullptr;
+        for (QWidget *card : std::as_const(wanted)) {
+            for (QWidget *field : card->findChildren<QWidget *>()) {
+                if (field->focusPolicy() & Qt::TabFocus) {
+                    if (previous)
+                        setTabOrder(previous, field);
+                    previous = field;
+                }
+            }
         }
     }
-    if (anotherReview)
-        m_strip->horizontalScrollBar()->setValue(0);
-    return anotherReview;
+    // Two lines of cards, and a glimpse of the next when there are more: the wheel brings the rest.
+    const int lines = int((wanted.size() + kColumns - 1) / kColumns);
+    const int cardHeight = ReviewCard::size.height();
+    const int shown = lines <= 2 ? lines * cardHeight + std::max(0, lines - 1) * kCardSpacing
+                                 : 2 * cardHeight + 2 * kCardSpacing + cardHeight / 3;
+    m_strip->setFixedHeight(shown);
+    m_strip->setAccessibleName(u"识别出的持仓，共 "_s + QString::number(wanted.size()) + u" 张卡片"_s);
+}
+
+void ImportedPositionsPreview::revealNext(const QList<QUuid> &ids, QUuid &last)
+{
+    if (ids.isEmpty())
+        return;
+    const qsizetype at = ids.indexOf(last);
+    last = ids[at < 0 ? 0 : (at + 1) % ids.size()];
+    ReviewCard *shown = card(last);
+    if (!shown)
+        return;
+    bringIntoView(shown);
+    shown->firstFieldToComplete()->setFocus(Qt::OtherFocusReason);
 }
 
 QList<QUuid> ImportedPositionsPreview::rowIDs() const
@@ -445,12 +787,12 @@ void ImportedPositionsPreview::confirmAndApply()
     if (m_confirmation || !refusalText().isEmpty())
         return;
     const Holdings &holdings = m_store.holdings();
-    const QStringList removed = ImportReview::missingHoldingNames(
-        holdings.importedPositions(), holdings.positions(),
-        {holdings.unreadScreenshotRows(), holdings.screenshotIsIncomplete()});
+    const quint64 review = m_store.importReview();
+    const QStringList removed =
+        ImportReview::missingHoldingNames(holdings.importedPositions(), holdings.positions(), holdings.screenshotUnread());
     // Nothing to lose, or a code still missing (the store refuses and says which): no question.
     if (removed.isEmpty() || ImportReview::missingCodeCount(holdings.importedPositions()) > 0) {
-        m_store.applyImportedPositionsPreservingUS();
+        m_store.applyImportedPositionsPreservingUS(review);
         return;
     }
     QWidget *sheet = this;
@@ -460,14 +802,16 @@ void ImportedPositionsPreview::confirmAndApply()
                                            ImportReview::removalMessage(removed, holdings.importIsExample()),
                                            u"删除"_s, sheet);
     m_confirmation = question;
-    connect(question, &SheetConfirmation::confirmed, this, [this] {
+    connect(question, &SheetConfirmation::confirmed, this, [this, review] {
         m_confirmation = nullptr;
-        m_store.applyImportedPositionsPreservingUS();
+        // The review the question was asked about, or nothing.
+        m_store.applyImportedPositionsPreservingUS(review);
     });
     connect(question, &SheetConfirmation::cancelled, this, [this] {
         m_confirmation = nullptr;
         // Back where the question was asked.
-        m_apply->setFocus(Qt::OtherFocusReason);
+        if (m_apply->isVisible())
+            m_apply->setFocus(Qt::OtherFocusReason);
     });
     question->open();
 }

@@ -1,5 +1,6 @@
 #include "Views/Editors/PetField.h"
 
+#include "Views/Editors/SheetKit.h"
 #include "Views/Kit/KitFields.h"
 
 #include <QBoxLayout>
@@ -53,7 +54,7 @@ QLabel *makeReason(QWidget *parent)
     font.setPixelSize(9);
     reason->setFont(font);
     QPalette palette = reason->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgbF(1.0f, 0.584f, 0.0f, 0.9f));
+    palette.setColor(QPalette::WindowText, SheetKit::noteOrange());
     reason->setPalette(palette);
     reason->setWordWrap(true);
     reason->hide();
@@ -67,6 +68,8 @@ void showRefusal(QLineEdit *field, QLabel *reason, const std::optional<QString> 
         return;
     style(field, refusal.has_value());
     field->setAccessibleDescription(text);
+    // Also where the reason line is not laid out (a one-line row): the pointer finds it on the field.
+    field->setToolTip(text);
     reason->setText(text);
     reason->setAccessibleName(text);
     // Until it is laid out it stays a hidden child of the field.

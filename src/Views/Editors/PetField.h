@@ -30,8 +30,8 @@ QLineEdit *make(const QString &placeholder, QWidget *parent = nullptr, const QSt
 // while there is none.
 QLabel *makeReason(QWidget *parent = nullptr);
 // Shows a refusal on a field and its reason line: the outline in the warning
-// colour, the reason under it and as the field's description for screen
-// readers; none puts the field back as it was.
+// colour, the reason under it and as the field's tooltip and description for
+// screen readers; none puts the field back as it was.
 void showRefusal(QLineEdit *field, QLabel *reason, const std::optional<QString> &refusal);
 // The field over its reason line, for a layout that sets them side by side:
 // a box `height` high, the field at its top and the reason in the room

@@ -17,35 +17,33 @@ PositionEditorRowView::PositionEditorRowView(PetStore &store, const Position &po
     , m_store(store)
     , m_position(position)
 {
+    // One line a holding, so a sheet of holdings shows many at once; a refused
+    // figure says why in its outline, its tooltip and the sheet's footer.
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 10, 10, 10);
+    row->setContentsMargins(10, verticalInset, 10, verticalInset);
     row->setSpacing(spacing);
 
-    auto *names = new QVBoxLayout;
-    names->setSpacing(5);
     m_name = PetField::make(u"股票名称"_s);
     m_name->setText(position.name);
-    names->addWidget(m_name);
+    row->addWidget(m_name, 1);
     m_symbol = PetField::make(u"如 sh600519"_s, nullptr, u"证券代码"_s);
     m_symbol->setFont(KitFonts::monospaced(m_symbol->font()));
     m_symbol->setText(position.symbol.value_or(QString()));
-    names->addWidget(m_symbol);
-    row->addLayout(names, 1);
-    // Each figure's reason shows beside the code field, in the room its column keeps.
-    const int figureHeight = 2 * PetField::height + names->spacing();
+    m_symbol->setFixedWidth(symbolWidth);
+    row->addWidget(m_symbol);
 
     m_value = new NumberField(u"备用市值"_s, PositionsEditor::valueRule(), position.value);
     m_value->setFixedWidth(valueWidth);
-    row->addWidget(PetField::withReason(m_value, m_value->reasonLabel(), figureHeight));
+    row->addWidget(m_value);
     m_quantity = new OptionalNumberField(u"数量"_s, position.quantity, NumberRange::quantity());
     m_quantity->setFixedWidth(quantityWidth);
-    row->addWidget(PetField::withReason(m_quantity, m_quantity->reasonLabel(), figureHeight));
+    row->addWidget(m_quantity);
     m_costPrice = new OptionalNumberField(u"成本价"_s, position.costPrice, NumberRange::price());
     m_costPrice->setFixedWidth(costWidth);
-    row->addWidget(PetField::withReason(m_costPrice, m_costPrice->reasonLabel(), figureHeight));
+    row->addWidget(m_costPrice);
     m_change = new NumberField(u"收益%"_s, PositionsEditor::changeRule(), position.change);
     m_change->setFixedWidth(changeWidth);
-    row->addWidget(PetField::withReason(m_change, m_change->reasonLabel(), figureHeight));
+    row->addWidget(m_change);
     m_delete = new SheetButton(QString(), {{deleteWidth, 28}, 7, white(0.04), white(0.36), SheetKit::font(10),
                                            std::nullopt, u"trash"_s, 11, 1.0});
     m_delete->setToolTip(u"删除持仓"_s);

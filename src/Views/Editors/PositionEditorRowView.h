@@ -12,8 +12,8 @@ class PetStore;
 class QLineEdit;
 class SheetButton;
 
-// One holding in the positions editor: name over code, fallback value,
-// quantity, cost and day change, and a delete button. Every edit writes the
+// One holding in the positions editor, on one line: name, code, fallback
+// value, quantity, cost and day change, and a delete button. Every edit writes the
 // holding in the store at once (its delayed save follows; a code's edit ends
 // when the field is left, see PetStore::editPosition); a change made
 // elsewhere shows in the fields without disturbing what is being typed.
@@ -21,12 +21,15 @@ class PositionEditorRowView final : public QWidget {
     Q_OBJECT
 public:
     // The widths of the columns after the name; the headers use them too.
+    static constexpr int symbolWidth = 92;
     static constexpr int valueWidth = 86;
     static constexpr int quantityWidth = 78;
     static constexpr int costWidth = 78;
     static constexpr int changeWidth = 74;
     static constexpr int deleteWidth = 28;
-    static constexpr int spacing = 10;
+    static constexpr int spacing = 8;
+    // Above and below the fields: a row is PetField::height + 2 × this high.
+    static constexpr int verticalInset = 5;
 
     PositionEditorRowView(PetStore &store, const Position &position, QWidget *parent = nullptr);
     // A code being typed is judged as it stands when the row goes.

@@ -194,12 +194,14 @@ PositionScreenshotInput::PositionScreenshotInput(PetStore &store, QWidget *paren
     column->addWidget(divider);
 
     auto *status = new QWidget;
-    status->setFixedHeight(32);
+    status->setMinimumHeight(32);
     auto *line = new QHBoxLayout(status);
-    line->setContentsMargins(14, 0, 14, 0);
+    line->setContentsMargins(14, 6, 14, 6);
     line->setSpacing(8);
     m_message = SheetKit::label(QString(), 8, QFont::Normal, white(0.42));
     m_message->setTextFormat(Qt::PlainText);
+    m_message->setWordWrap(true);
+    m_message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     line->addWidget(m_message, 1);
     m_hint = SheetKit::glyphLabel(u"checkmark.circle.fill"_s, ScreenshotIntake::hint(), 8, QFont::Medium, white(0.44));
     line->addWidget(m_hint);
@@ -216,7 +218,7 @@ PositionScreenshotInput::PositionScreenshotInput(PetStore &store, QWidget *paren
     for (auto changed : {&Holdings::screenshotChanged, &Holdings::isReadingScreenshotChanged,
                          &Holdings::isRecognizingScreenshotChanged,
                          &Holdings::isResolvingImportedSymbolsChanged, &Holdings::screenshotImportMessageChanged,
-                         &Holdings::importedPositionsChanged})
+                         &Holdings::importedPositionsChanged, &Holdings::unreadScreenshotRowsChanged})
         connect(&holdings, changed, this, &PositionScreenshotInput::refresh);
     refresh();
 }
@@ -254,7 +256,8 @@ void PositionScreenshotInput::refresh()
     const Holdings &holdings = m_store.holdings();
     m_look = ScreenshotIntake::look({!holdings.screenshot().isNull(), m_isScreenshotDropTargeted,
                                      holdings.isRecognizingScreenshot(), holdings.isResolvingImportedSymbols(),
-                                     holdings.screenshotImportMessage(), !holdings.importedPositions().isEmpty(),
+                                     holdings.screenshotImportMessage(),
+                                     !holdings.importedPositions().isEmpty() || !holdings.unreadScreenshotRows().isEmpty(),
                                      holdings.isReadingScreenshot()});
     m_title->setText(m_look.title);
     m_thumbnail->setLook(holdings.screenshot(), m_accent, m_look);
@@ -269,6 +272,13 @@ void PositionScreenshotInput::refresh()
     m_choose->setAccessibleName(m_look.title);
     m_choose->setAccessibleDescription(actionText());
 
+    // A failure, or a page that gave nothing, is what the user reads next: not the grey hint line.
+    m_message->setFont(SheetKit::font(m_look.statusIsProblem ? 10 : 8,
+                                      m_look.statusIsProblem ? QFont::Medium : QFont::Normal));
+    QPalette palette = m_message->palette();
+    palette.setColor(QPalette::WindowText,
+                     m_look.statusIsProblem ? SheetKit::noteOrange() : white(0.42));
+    m_message->setPalette(palette);
     m_message->setText(m_look.statusMessage.value_or(QString()));
     m_message->setAccessibleName(m_message->text());
     m_message->setToolTip(m_message->text());
@@ -315,8 +325,8 @@ QCoro::Task<> PositionScreenshotInput::importPositionScreenshot(const QUrl &url)
 {
     const std::optional<QString> path = ScreenshotIntake::localFile({url});
     if (!path) {
-        // The earlier picture goes, so it is not taken for this one; its rows stay under review.
-        m_store.holdings().setScreenshot(QImage());
+        // One review, one picture: the earlier one ends as for any file that gives none.
+        m_store.discardImportedPositions();
         m_store.holdings().setScreenshotImportMessage(ScreenshotImport::unreadableMessage());
         return nothing();
     }

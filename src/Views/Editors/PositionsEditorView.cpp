@@ -42,7 +42,7 @@ PositionsEditorView::PositionsEditorView(MainViewSheets &sheets, QWidget *parent
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(12);
+    column->setSpacing(10);
     column->addWidget(buildSearchBlock());
     m_screenshotInput = new PositionScreenshotInput(store);
     column->addWidget(m_screenshotInput);
@@ -50,8 +50,8 @@ PositionsEditorView::PositionsEditorView(MainViewSheets &sheets, QWidget *parent
     column->addWidget(m_importedPreview);
     column->addWidget(buildPositionsHeader());
     column->addWidget(buildColumnHeaders());
-    column->addWidget(buildPositionsList());
-    column->addStretch();
+    // The holdings take the room the sheet has left.
+    column->addWidget(buildPositionsList(), 1);
     // Results and a review together need more room than the sheet has.
     setSections(buildHeader(), SheetKit::sheetBody(body), buildFooter());
 
@@ -72,6 +72,7 @@ PositionsEditorView::PositionsEditorView(MainViewSheets &sheets, QWidget *parent
     Holdings &holdings = store.holdings();
     connect(&holdings, &Holdings::positionsChanged, this, &PositionsEditorView::syncRows);
     connect(&holdings, &Holdings::importedPositionsChanged, this, &PositionsEditorView::refreshImport);
+    connect(&holdings, &Holdings::unreadScreenshotRowsChanged, this, &PositionsEditorView::refreshImport);
     connect(&store.preferences(), &Preferences::priceColorStyleChanged, this, &PositionsEditorView::applyAccent);
     connect(&store.session(), &AppSession::showingEditorChanged, this, [this] {
         // Alone in a window the sheet closes itself; a host hides it on the same flag.
@@ -195,6 +196,7 @@ QWidget *PositionsEditorView::buildColumnHeaders()
 QWidget *PositionsEditorView::buildPositionsList()
 {
     m_list = new QScrollArea;
+    m_list->setAccessibleName(u"持仓列表"_s);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Always there, so the rows keep the width the headers assume.
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -202,7 +204,7 @@ QWidget *PositionsEditorView::buildPositionsList()
     auto *content = new QWidget;
     m_rowsLayout = new QVBoxLayout(content);
     m_rowsLayout->setContentsMargins(0, 1, 0, 1);
-    m_rowsLayout->setSpacing(8);
+    m_rowsLayout->setSpacing(6);
 
     m_emptyState = new QWidget;
     m_emptyState->setMinimumHeight(120);
@@ -361,12 +363,18 @@ void PositionsEditorView::refreshSearchBlock()
     m_searchSpinner->setVisible(accessory == Accessory::spinner);
     m_clear->setVisible(accessory == Accessory::clearButton);
     m_resultsBox->setVisible(!PositionsEditor::isBlank(query));
-    m_list->setFixedHeight(PositionsEditor::listHeight(query, !m_store.holdings().importedPositions().isEmpty()));
+    m_list->setMinimumHeight(PositionsEditor::listHeight(query, reviewShown()));
+}
+
+bool PositionsEditorView::reviewShown() const
+{
+    const Holdings &holdings = m_store.holdings();
+    return !holdings.importedPositions().isEmpty() || !holdings.unreadScreenshotRows().isEmpty();
 }
 
 void PositionsEditorView::refreshImport()
 {
-    m_importedPreview->setVisible(!m_store.holdings().importedPositions().isEmpty());
+    m_importedPreview->setVisible(reviewShown());
     refreshSearchBlock();
 }
 

@@ -90,6 +90,8 @@ private:
     void disappear();
     void refreshSearchBlock();
     void refreshImport();
+    // Rows wait for review, read whole or not.
+    bool reviewShown() const;
     void syncRows();
     void refreshSave();
     void applyAccent();

@@ -3,11 +3,14 @@
 #include "Views/Editors/SheetControls.h"
 #include "Views/Editors/SheetKit.h"
 #include "Views/Kit/KitAccessibility.h"
+#include "Views/Kit/KitScrollArea.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace Qt::Literals::StringLiterals;
 using SheetKit::standardRed;
@@ -58,7 +61,12 @@ SheetConfirmation::SheetConfirmation(const QString &question, const QString &mes
     column->addWidget(m_question);
     m_message = SheetKit::label(message, 10, QFont::Normal, white(0.6));
     m_message->setWordWrap(true);
-    column->addWidget(m_message);
+    m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_messageArea = new QScrollArea;
+    m_messageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    KitScrollArea::makeTransparent(m_messageArea);
+    m_messageArea->setWidget(m_message);
+    column->addWidget(m_messageArea);
     column->addSpacing(12);
 
     auto *buttons = new QHBoxLayout;
@@ -75,7 +83,6 @@ SheetConfirmation::SheetConfirmation(const QString &question, const QString &mes
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_confirm);
     column->addLayout(buttons);
-    m_card->setFixedWidth(cardWidth);
 
     connect(m_cancel, &QAbstractButton::clicked, this, [this] { finish(false); });
     connect(m_confirm, &QAbstractButton::clicked, this, [this] { finish(true); });
@@ -85,13 +92,31 @@ SheetConfirmation::SheetConfirmation(const QString &question, const QString &mes
 
 void SheetConfirmation::open()
 {
-    QWidget *sheet = parentWidget();
-    setGeometry(sheet->rect());
-    m_card->adjustSize();
-    m_card->move((width() - m_card->width()) / 2, std::max(0, (height() - m_card->height()) / 2));
+    setGeometry(parentWidget()->rect());
+    placeCard();
     show();
     raise();
     m_cancel->setFocus(Qt::OtherFocusReason);
+}
+
+void SheetConfirmation::placeCard()
+{
+    // A wrapped label's own size hint assumes a width of its own: the card
+    // takes the height its message needs at the width it has.
+    const QMargins margins = m_card->layout()->contentsMargins();
+    const int textWidth = cardWidth - margins.left() - margins.right();
+    m_messageArea->setFixedSize(textWidth, 0);
+    const int rest = m_card->layout()->totalHeightForWidth(cardWidth);
+    const int room = std::max(3 * m_message->fontMetrics().lineSpacing(), height() - 2 * 24 - rest);
+    int lineWidth = textWidth;
+    const bool scrolls = m_message->heightForWidth(textWidth) > room;
+    m_messageArea->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    if (scrolls)
+        lineWidth -= m_messageArea->verticalScrollBar()->sizeHint().width();
+    m_message->setFixedSize(lineWidth, m_message->heightForWidth(lineWidth));
+    m_messageArea->setFixedHeight(std::min(m_message->height(), room));
+    m_card->setFixedSize(cardWidth, m_card->layout()->totalHeightForWidth(cardWidth));
+    m_card->move((width() - m_card->width()) / 2, std::max(0, (height() - m_card->height()) / 2));
 }
 
 void SheetConfirmation::finish(bool confirm)
@@ -112,7 +137,7 @@ bool SheetConfirmation::eventFilter(QObject *watched, QEvent *event)
     // The sheet grew or shrank: cover it again.
     if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) {
         setGeometry(parentWidget()->rect());
-        m_card->move((width() - m_card->width()) / 2, std::max(0, (height() - m_card->height()) / 2));
+        placeCard();
     }
     return QWidget::eventFilter(watched, event);
 }

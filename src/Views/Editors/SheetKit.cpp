@@ -27,6 +27,11 @@ QColor standardRed(double opacity)
     return QColor::fromRgbF(1.0f, 0.27f, 0.23f, float(opacity));
 }
 
+QColor noteOrange()
+{
+    return QColor::fromRgbF(1.0f, 0.584f, 0.0f, 0.9f);
+}
+
 QLabel *label(const QString &text, int pixels, QFont::Weight weight, const QColor &colour, QWidget *parent)
 {
     auto *out = new QLabel(text, parent);

@@ -31,6 +31,9 @@ using KitPainting::white;
 using KitPainting::withOpacity;
 // The platform's red, as dark sheets show it, at an opacity.
 QColor standardRed(double opacity);
+// The orange of what the user has to act on: a refused figure's reason, the
+// import's warnings.
+QColor noteOrange();
 // A one-line text in a pixel size, weight and colour.
 QLabel *label(const QString &text, int pixels, QFont::Weight weight, const QColor &colour, QWidget *parent = nullptr);
 // A glyph before a one-line text, 4 pixels apart, in one colour; the text

@@ -2,8 +2,12 @@
 
 #include "Views/Kit/KitAccessibility.h"
 
+#include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWidget>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -44,6 +48,26 @@ void styleBars(QAbstractScrollArea *area, const Bars &bars)
     const QString style = barStyleSheet(bars);
     area->verticalScrollBar()->setStyleSheet(style);
     area->horizontalScrollBar()->setStyleSheet(style);
+}
+
+void fitToWholeRows(QScrollArea *area, const QList<QWidget *> &rows, int room)
+{
+    QWidget *content = area->widget();
+    if (room <= 0 || !content)
+        return;
+    if (QLayout *layout = content->layout())
+        layout->activate();
+    int shown = 0;
+    for (const QWidget *row : rows) {
+        if (!row->isVisibleTo(content))
+            continue;
+        const int bottom = row->mapTo(content, QPoint(0, row->height())).y();
+        if (bottom <= room)
+            shown = std::max(shown, bottom);
+    }
+    const int height = shown > 0 ? shown : room;
+    if (area->height() != height)
+        area->setFixedHeight(height);
 }
 
 } // namespace KitScrollArea

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class QAbstractScrollArea;
 class QScrollArea;
+class QWidget;
 
 // The scroll areas of every window: thin light scroll bars without arrows or
 // a track on a dark panel. Screen readers read the areas through the kit's
@@ -37,5 +39,11 @@ void makeTransparent(QScrollArea *area, const Bars &bars = {});
 // The bars only, set on the bars themselves, so the area's content keeps
 // the plain style (and its cheaper painting).
 void styleBars(QAbstractScrollArea *area, const Bars &bars = panelBars);
+
+// A list's first view ends at a row's edge, never cut by its sheet's: the
+// area takes the height that shows its content down to the last of `rows`
+// (widgets in the content) that fits whole in `room`; further rows scroll.
+// `room` when none fits; nothing when there is no room.
+void fitToWholeRows(QScrollArea *area, const QList<QWidget *> &rows, int room);
 
 } // namespace KitScrollArea

@@ -131,6 +131,9 @@ private:
 
 namespace {
 
+// The least of the sheet's own below the list.
+constexpr int listBottomBand = 12;
+
 QLabel *sectionHeader(const QString &text)
 {
     return PreferenceStyle::label(text, 11, QFont::DemiBold, white(0.5));
@@ -168,6 +171,7 @@ IndexSettingsView::IndexSettingsView(PetStore &store, QWidget *parent)
     root->addLayout(header);
 
     auto *column = new QWidget;
+    m_column = column;
     auto *list = new QVBoxLayout(column);
     list->setContentsMargins(16, 16, 16, 16);
     list->setSpacing(18);
@@ -198,15 +202,19 @@ IndexSettingsView::IndexSettingsView(PetStore &store, QWidget *parent)
     list->addStretch();
 
     auto *scroll = new QScrollArea;
+    m_scroll = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(column);
+    // Its rows are laid out anew as the list takes its width and as they change.
+    column->installEventFilter(this);
     KitScrollArea::styleBars(scroll);
     // The column shows the window's own background (setWidget() turned filling on).
     scroll->viewport()->setAutoFillBackground(false);
     column->setAutoFillBackground(false);
-    root->addWidget(scroll, 1);
+    root->addWidget(scroll);
+    root->addStretch(1);
 
     connect(reset, &QAbstractButton::clicked, this, [this] { m_store.market().resetWatchIndices(); });
     connect(close, &QAbstractButton::clicked, this, &SheetPage::dismiss);
@@ -230,6 +238,40 @@ void IndexSettingsView::refresh()
     m_hits->setRows(sections.searchHits);
     for (qsizetype i = 0; i < m_groups.size() && i < sections.catalogue.size(); ++i)
         m_groups[i]->setRows(sections.catalogue[i].rows);
+    // Once the list has laid its rows out.
+    QMetaObject::invokeMethod(this, &IndexSettingsView::fitListToWholeRows, Qt::QueuedConnection);
+}
+
+void IndexSettingsView::fitListToWholeRows()
+{
+    // The rows of each list of indices, and every other item on its own.
+    QList<QWidget *> rows;
+    for (QWidget *child : m_column->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (dynamic_cast<IndexRowList *>(child))
+            rows += child->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        else
+            rows.append(child);
+    }
+    KitScrollArea::fitToWholeRows(m_scroll, rows, height() - m_scroll->y() - listBottomBand);
+}
+
+bool IndexSettingsView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_column && event->type() == QEvent::Resize)
+        fitListToWholeRows();
+    return SheetPage::eventFilter(watched, event);
+}
+
+void IndexSettingsView::showEvent(QShowEvent *event)
+{
+    SheetPage::showEvent(event);
+    fitListToWholeRows();
+}
+
+void IndexSettingsView::resizeEvent(QResizeEvent *event)
+{
+    SheetPage::resizeEvent(event);
+    fitListToWholeRows();
 }
 
 

@@ -10,6 +10,7 @@ class IndexRowList;
 class PetStore;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QVBoxLayout;
 
 // The index-bar sheet: the watched indices, a search that also finds indices,
@@ -26,13 +27,20 @@ public:
     QLineEdit *searchField() const { return m_searchField; }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refresh();
+    // The list's first view ends at a row's edge, above a band of the sheet's own.
+    void fitListToWholeRows();
 
     PetStore &m_store;
     IndexSearch *m_search;
+    QScrollArea *m_scroll;
+    QWidget *m_column;
     QLabel *m_selectedHeader;
     QLabel *m_emptyNote;
     IndexRowList *m_selected;

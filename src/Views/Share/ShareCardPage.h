@@ -20,8 +20,8 @@ public:
 
 // The share poster page, 356 wide: a title with a close button, the live
 // preview of today's poster, the two privacy switches (amount, top three
-// holdings), the buttons that copy the poster, save it as a PNG in the
-// Downloads folder and show the saved file in its folder, and the line that
+// holdings), the buttons that copy the poster, save it as a PNG where the
+// user keeps pictures and show the saved file in its folder, and the line that
 // reports the last action. Its state is the main view's, through the model
 // (MainViewSheets); the page draws the poster for the model's actions. The
 // close button and Escape close the page in that state and ask to dismiss

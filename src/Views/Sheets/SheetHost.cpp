@@ -19,6 +19,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr int screenMargin = 24;
+// Between a sheet and its window's top and bottom edges.
+constexpr int windowMargin = 12;
 
 } // namespace
 
@@ -73,9 +75,16 @@ void SheetDialog::place()
         wanted = m_page->minimumSize();
     const QRect anchor = m_window ? m_window->frameGeometry() : QRect();
     QScreen *screen = m_window && m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry().adjusted(screenMargin, screenMargin, -screenMargin, -screenMargin)
-                              : QRect(QPoint(), wanted);
-    // A page taller than the screen scrolls up and down: the sheet is widened by the scroll bar, so the
+    QRect area = screen ? screen->availableGeometry().adjusted(screenMargin, screenMargin, -screenMargin, -screenMargin)
+                        : QRect(QPoint(), wanted);
+    // No taller than its window, with a band of the window showing above and below. (A page wider
+    // than a narrow window may stand out at the sides: a form scrolled sideways is worse.)
+    if (anchor.isValid()) {
+        const QRect inside = anchor.adjusted(0, windowMargin, 0, -windowMargin);
+        area.setTop(std::max(area.top(), inside.top()));
+        area.setBottom(std::max(area.top(), std::min(area.bottom(), inside.bottom())));
+    }
+    // A page taller than that scrolls up and down: the sheet is widened by the scroll bar, so the
     // bar never covers the page's edge nor brings a sideways bar with it.
     m_scrolls = wanted.height() > area.height();
     if (m_scrolls && m_scroller)

@@ -11,9 +11,10 @@ class MainViewModel;
 class QScrollArea;
 
 // One presented sheet: a frameless window-modal dialog over the main view's
-// window, centred on it and kept on its screen, holding the page in a
-// scroller (a page larger than the screen scrolls instead of spilling; a page
-// too tall only for it scrolls up and down, its bar beside the page). When
+// window, centred on it, no taller than it and kept on its screen, holding the
+// page in a scroller (a page larger than the screen scrolls instead of
+// spilling; a page too tall only for the window or the screen scrolls up and
+// down, its bar beside the page). When
 // the page's content changes size (a longer line, more rows) the sheet is
 // fitted to it again. Escape, or the page's own controls, dismiss it.
 class SheetDialog final : public QDialog {
@@ -25,7 +26,7 @@ public:
     QWidget *page() const { return m_page; }
     // Puts a (new) page in; the old one goes.
     void setPage(QWidget *page, std::optional<QSize> fixedSize, bool withBackdrop);
-    // Centred on the window, inside its screen's usable area.
+    // Centred on the window, no taller than it, inside its screen's usable area.
     void place();
 
 protected:
@@ -38,7 +39,7 @@ private:
     QWidget *m_page = nullptr;
     QScrollArea *m_scroller = nullptr;
     bool m_backdrop = false;
-    // The page is taller than the screen's room.
+    // The page is taller than the room the window and the screen leave.
     bool m_scrolls = false;
     bool m_refitQueued = false;
 };

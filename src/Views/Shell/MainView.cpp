@@ -11,9 +11,7 @@
 #include "Views/Shell/MainPetWindow.h"
 #include "Views/Shell/MainViewAccessibility.h"
 #include "Views/Shell/WindowFrameAnimation.h"
-#include "Views/Shell/WindowDragSession.h"
 #include "Views/Shell/WindowResizeOverlay.h"
-#include "Views/Compact/CompactPetInteractionLayer.h"
 #include "Views/Sheets/SheetHost.h"
 #include "Views/ViewsLog.h"
 
@@ -96,13 +94,6 @@ MainView::MainView(PetStore &store, PetDebugState &debugState, ViewSettings &vie
     connect(m_dragWalk.get(), &DragWalk::walkDirectionChanged, m_compact, &CompactPetView::setWalkDirection);
     connect(m_dragWalk.get(), &DragWalk::walkDirectionChanged, this,
             [](int direction) { qCDebug(lcViews) << "walk direction" << direction; });
-    // While the window manager moves the window, Qt hears of the move only
-    // at its end; the drag's own polling reports where the window is meanwhile.
-    for (WindowDragSession *session : {m_compact->dragSession(), m_compact->interactionLayer()->dragSession()})
-        connect(session, &WindowDragSession::systemMoved, this, [this](QPoint origin) {
-            if (m_watchingMoves)
-                m_dragWalk->handleWindowMove(!m_model.isExpanded(), origin.x());
-        });
     connect(&m_model, &MainViewModel::petChanged, this, &MainView::updateAccessibleText);
     updateAccessibleText();
 }

@@ -30,7 +30,7 @@ class MainView final : public QWidget {
     Q_OBJECT
 public:
     // After a move the window is put back on its screen once this long has
-    // passed with the button up (the window manager may still be moving it).
+    // passed with the button up (until then a drag may still be moving it).
     static constexpr std::chrono::milliseconds keepOnScreenDelay{250};
     // How long a grown dashboard waits for its final size after the animation
     // (the window manager may be slow to apply it, or keep the window smaller).

@@ -1,57 +1,42 @@
 #pragma once
 
 #include "ViewModels/Compact/PetPointerGesture.h"
-#include "ViewModels/Shared/TokenGuardedDelay.h"
 
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 
-#include <chrono>
-#include <optional>
-
 class QWidget;
 
-// One drag of a top-level window, once a press has become a drag. The window
-// manager moves the window when it offers to (QWindow::startSystemMove);
-// Qt then sees no more mouse events, so the end is found by polling the
-// pointer's left button. Otherwise the window follows the origins handed in
-// from the host's mouse events, and the host's release ends the drag.
+// One drag of a top-level window, once a press has become a drag. The
+// program moves the window itself, to the origins handed in from the host's
+// mouse events, each kept whole on the usable area of the screen under the
+// pointer; the host's release ends it. The drag is never handed to the window
+// manager's move (_NET_WM_MOVERESIZE): window managers act on a window they
+// move at a screen edge (openbox's edge warp, KWin's desktop switch) and flip
+// the user's workspace, and Qt, which then never sees the release, ignores
+// the pointer leaving its windows until the next click.
 class WindowDragSession final : public QObject {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds releasePollInterval{50};
-
     explicit WindowDragSession(QWidget *host);
 
-    // Starts the drag unless it runs; the window then follows the pointer.
-    // windowOrigin: where the window belongs now; pointerAtPress: where the
-    // drag's press was, on the screen.
-    void follow(QPoint windowOrigin, QPoint pointerAtPress);
+    // Starts the drag unless it runs, and moves the window. windowOrigin:
+    // where the drag puts it; pointer: where the pointer is, on the screen.
+    void follow(QPoint windowOrigin, QPoint pointer);
     // The host saw the button go up.
     void release();
 
     bool isDragging() const { return m_dragging; }
-    bool isSystemMove() const { return m_systemMove; }
 
 signals:
     void started();
-    // Where the window manager has moved the window during its move, as
-    // polled (Qt is told only when the move ends).
-    void systemMoved(QPoint windowOrigin);
-    // Once per drag, whichever way it ended.
+    // Once per drag.
     void finished();
 
 private:
-    void pollRelease();
-    void finish();
-    void releaseForQt();
-
     QPointer<QWidget> m_host;
     bool m_dragging = false;
-    bool m_systemMove = false;
-    std::optional<QPoint> m_polledOrigin;
-    TokenGuardedDelay m_releasePoll;
 };
 
 // A widget's own empty area as a handle that drags its window: a press that

@@ -4,6 +4,7 @@
 #include "ViewModels/Shell/MainViewModel.h"
 #include "Store/PetStore.h"
 #include "Views/Kit/DebugControls.h"
+#include "Views/Kit/KitScrollArea.h"
 #include "Views/Pet/AnimatedTallypupView.h"
 
 #include <QGridLayout>
@@ -17,6 +18,13 @@
 
 using namespace Qt::Literals::StringLiterals;
 using DebugPainting::white;
+
+namespace {
+
+// The least of the sheet's own below the shelf.
+constexpr int shelfBottomBand = 12;
+
+} // namespace
 
 PetShopCardView::PetShopCardView(const PetAppearance &pet, QWidget *parent)
     : QWidget(parent)
@@ -121,7 +129,10 @@ PetStorePage::PetStorePage(MainViewModel &model, QWidget *parent)
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     m_shelf->setWidget(content);
-    layout->addWidget(m_shelf, 1);
+    // Its cards are laid out anew as the shelf takes its width.
+    content->installEventFilter(this);
+    layout->addWidget(m_shelf);
+    layout->addStretch(1);
 
     connect(m_shelf->verticalScrollBar(), &QScrollBar::valueChanged, this, &PetStorePage::updatePreviewsOnScreen);
     connect(&model, &MainViewModel::petChanged, this, &PetStorePage::refresh);
@@ -154,15 +165,30 @@ void PetStorePage::updatePreviewsOnScreen()
     }
 }
 
+void PetStorePage::fitShelfToWholeRows()
+{
+    KitScrollArea::fitToWholeRows(m_shelf, QList<QWidget *>(m_cards.cbegin(), m_cards.cend()),
+                                  height() - m_shelf->y() - shelfBottomBand);
+}
+
+bool PetStorePage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_shelf->widget() && event->type() == QEvent::Resize)
+        fitShelfToWholeRows();
+    return SheetPage::eventFilter(watched, event);
+}
+
 void PetStorePage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    fitShelfToWholeRows();
     updatePreviewsOnScreen();
 }
 
 void PetStorePage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    fitShelfToWholeRows();
     updatePreviewsOnScreen();
 }
 

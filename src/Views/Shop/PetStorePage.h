@@ -64,12 +64,15 @@ public:
     void refresh();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void updatePreviewsOnScreen();
+    // The shelf's first view ends at a row of cards' edge, above a band of the sheet's own.
+    void fitShelfToWholeRows();
 
     MainViewModel &m_model;
     DebugButton *m_close;

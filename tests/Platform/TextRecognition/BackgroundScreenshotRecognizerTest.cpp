@@ -113,6 +113,19 @@ TEST_F(BackgroundScreenshotRecognizerTest, theGuiThreadRunsOnWhileTheWorkerReads
     EXPECT_FALSE(result.error || result.cancelled);
 }
 
+TEST_F(BackgroundScreenshotRecognizerTest, thePagesContextGoesToTheTableReading)
+{
+    // The file's data ended above the engine's one row: the row is named as cut, not read whole.
+    PositionScreenshotOCR::PageContext context;
+    context.decodedDown = 0.81;
+    const ScreenshotRecognition result = await(recognizer->recognizePositions(screenshot(), {}, context));
+    EXPECT_TRUE(result.positions.isEmpty());
+    ASSERT_EQ(result.unreadRows.size(), 1);
+    EXPECT_EQ(result.unreadRows.first().name, u"招商银行"_s);
+    EXPECT_EQ(result.unreadRows.first().cause, PositionScreenshotOCR::UnreadCause::cutByEdge);
+    EXPECT_TRUE(result.listContinues.below);
+}
+
 TEST_F(BackgroundScreenshotRecognizerTest, oneEngineOnOneWorkerServesEveryCall)
 {
     await(recognizer->recognizePositions(screenshot(), {}));

@@ -131,8 +131,11 @@ TEST(RecognizedScreenshotFile, givesTheRowsOfASavedScreenshot)
     EXPECT_FALSE(recognition.error.has_value());
     EXPECT_FALSE(recognition.cancelled);
     EXPECT_EQ(rows(recognition.positions), expectedRows(screen));
-    for (const Position &position : recognition.positions) {
-        EXPECT_FALSE(position.symbol.has_value());
+    ASSERT_EQ(recognition.positions.size(), screen.holdings.size());
+    for (qsizetype i = 0; i < recognition.positions.size(); ++i) {
+        const Position &position = recognition.positions.at(i);
+        // The code the row shows, as printed, and nothing the page does not show.
+        EXPECT_EQ(position.symbol, screen.showsCodes() ? std::optional(screen.holdings.at(i).code) : std::nullopt);
         EXPECT_FALSE(position.quantity.has_value());
         EXPECT_FALSE(position.costPrice.has_value());
     }

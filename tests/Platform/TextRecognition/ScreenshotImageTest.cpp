@@ -126,14 +126,66 @@ TEST(ScreenshotImage, aFileCutShortIsSaidToBeIncompleteAndAWholeOneNever)
     const QByteArray jpeg = encoded(page, "JPEG");
     EXPECT_FALSE(ScreenshotImage::read(written(u"trailer.jpg"_s, jpeg + QByteArray(5000, 'x'))).incomplete);
 
-    // A JPEG cut in half still gives its top half; a cut PNG gives nothing.
+    EXPECT_FALSE(ScreenshotImage::read(written(u"whole.jpg"_s, jpeg)).decodedRows);
+    // A JPEG cut in half still gives its top half, and says where its data ended: the rows under it are
+    // mid-grey to the right edge, a cut PNG gives nothing.
     const ScreenshotImage::Read cutJpeg = ScreenshotImage::read(written(u"cut.jpg"_s, jpeg.left(jpeg.size() / 2)));
     EXPECT_TRUE(cutJpeg.incomplete);
     EXPECT_EQ(cutJpeg.image.size(), page.size());
+    ASSERT_TRUE(cutJpeg.decodedRows);
+    EXPECT_GT(*cutJpeg.decodedRows, 100);
+    EXPECT_LT(*cutJpeg.decodedRows, page.height() - 100);
+    EXPECT_EQ(*cutJpeg.decodedRows % 8, 0); // at a block row
+    EXPECT_EQ(gray(cutJpeg.image, 150, *cutJpeg.decodedRows - 8), 255); // the page's white above
+    EXPECT_EQ(cutJpeg.image.pixel(page.width() - 1, page.height() - 1), qRgb(128, 128, 128));
     const QByteArray png = encoded(page, "PNG");
     const ScreenshotImage::Read cutPng = ScreenshotImage::read(written(u"cut.png"_s, png.left(png.size() / 2)));
     EXPECT_TRUE(cutPng.incomplete);
     EXPECT_TRUE(cutPng.image.isNull());
+}
+
+TEST(ScreenshotImage, inkIsWhatStandsOutFromItsRowsGround)
+{
+    QImage image(100, 60, QImage::Format_Grayscale8);
+    image.fill(255);
+    QPainter painter(&image);
+    painter.fillRect(10, 10, 30, 8, Qt::black);            // text: 30 of 100 pixels
+    painter.fillRect(0, 30, 100, 2, QColor(200, 200, 200)); // a rule across the row: its own ground
+    painter.fillRect(0, 40, 100, 10, QColor(60, 60, 60));   // a dark band, with text on it
+    painter.fillRect(50, 44, 20, 2, Qt::white);
+    painter.end();
+    const QList<float> ink = ScreenshotImage::inkProfile(image);
+    ASSERT_EQ(ink.size(), 60);
+    EXPECT_FLOAT_EQ(ink.at(5), 0);
+    EXPECT_FLOAT_EQ(ink.at(12), 0.3f);
+    EXPECT_FLOAT_EQ(ink.at(30), 0);
+    EXPECT_FLOAT_EQ(ink.at(42), 0);
+    EXPECT_FLOAT_EQ(ink.at(44), 0.2f);
+}
+
+TEST(ScreenshotImage, theGlyphAtABoxsEndIsTracedRowByRow)
+{
+    // A triangle pointing down, a gap, then a bar: the box is the picture's lower half.
+    QImage image(100, 80, QImage::Format_Grayscale8);
+    image.fill(255);
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawPolygon(QPolygon({QPoint(10, 50), QPoint(30, 50), QPoint(20, 70)}));
+    painter.fillRect(60, 55, 30, 10, Qt::black);
+    painter.end();
+    const QRectF box(0, 0, 1, 0.5);
+    const auto left = ScreenshotImage::endGlyph(image, box, true);
+    ASSERT_EQ(left.size(), 40);
+    EXPECT_FALSE(left.at(5));
+    ASSERT_TRUE(left.at(11) && left.at(18));
+    EXPECT_LT(left.at(11)->first, left.at(18)->first);  // its edges run together down the rows
+    EXPECT_GT(left.at(11)->second, left.at(18)->second);
+    EXPECT_LT(left.at(11)->second, 0.35f);               // the bar is another glyph
+    const auto right = ScreenshotImage::endGlyph(image, box, false);
+    ASSERT_TRUE(right.at(20));
+    EXPECT_FLOAT_EQ(right.at(20)->first, 0.6f);
+    EXPECT_FLOAT_EQ(right.at(20)->second, 0.89f);
 }
 
 TEST(ScreenshotImage, aFifoIsRefusedWithoutWaitingForAWriter)

@@ -80,8 +80,19 @@ TEST(PositionScreenshotOCR, fragmentFixturesGiveTheirRows)
         SCOPED_TRACE(fixture.file.toStdString());
         EXPECT_FALSE(fixture.fragments.isEmpty());
         EXPECT_EQ(rows(positions(fixture.fragments)), fixture.expected);
+        const Table read = table(fixture.fragments);
         // Every row of these pages is read but those the fixture names.
-        EXPECT_EQ(table(fixture.fragments).unreadRows, fixture.unread);
+        EXPECT_EQ(labels(read.unreadRows), fixture.unread);
+        // Every fragment with a name or a figure inside the table became something, and every
+        // row named as unread shows what it is and a figure of it.
+        QStringList left;
+        for (const Fragment &fragment : unaccounted(read))
+            left.append(fragment.text);
+        EXPECT_EQ(left, QStringList());
+        for (const UnreadRow &row : read.unreadRows)
+            EXPECT_TRUE((!row.name.isEmpty() || !row.code.isEmpty() || !row.changeText.isEmpty())
+                        && (row.value || row.change || !row.figureText.isEmpty()))
+                << row.label().toStdString();
     }
 }
 
@@ -120,7 +131,7 @@ TEST(PositionScreenshotOCR, aSecondPercentageUnderEveryRowIsNoUnreadRow)
                               at(u"招商银行 12,345.60 -0.50%"_s, 0.02, 0.7, 0.9), at(u"600036 -35.00 -2.10%"_s, 0.02, 0.68, 0.9),
                               at(u"腾讯控股 56,789.10 +1.23%"_s, 0.02, 0.6, 0.9), at(u"00700 +1.00 +0.01%"_s, 0.02, 0.58, 0.9)});
     EXPECT_EQ(rows(read.positions), (QStringList{u"贵州茅台 1800.5 1.2"_s, u"招商银行 12345.6 -0.5"_s, u"腾讯控股 56789.1 1.23"_s}));
-    EXPECT_EQ(read.unreadRows, QStringList());
+    EXPECT_EQ(labels(read.unreadRows), QStringList());
 }
 
 TEST(PositionScreenshotOCR, accountFiguresAndTotalsAreNoHoldings)
@@ -258,6 +269,87 @@ TEST(PositionScreenshotOCR, aRowUnlikeTheOthersIsNamedNotImported)
     });
 }
 
+TEST(PositionScreenshotOCR, aNameCellThatNamesNoSecurityGivesNoHolding)
+{
+    // "HK$85,660.00" with its K$ lost; a lone letter beside a quantity.
+    expectTables({
+        {"a fragment of a currency", {at(u"H85,660.00"_s, 0.05, 0.8), at(u"-4.83%"_s, 0.5, 0.8)}, {}, {u"涨跌幅 -4.83% 的一行"_s}},
+        {"a lone letter", {at(u"W"_s, 0.05, 0.7, 0.02), at(u"2,600"_s, 0.3, 0.7), at(u"+1.20%"_s, 0.5, 0.7)}, {},
+         {u"涨跌幅 +1.20% 的一行"_s}},
+    });
+}
+
+TEST(PositionScreenshotOCR, valuesInTenThousandsAreStoredAsPrinted)
+{
+    const QList<Position> found = positions({at(u"名称"_s, 0.05, 0.9), at(u"市值"_s, 0.4, 0.9), at(u"涨跌幅"_s, 0.7, 0.9),
+                                             at(u"华夏收益债"_s, 0.05, 0.8), at(u"5.23万"_s, 0.4, 0.8), at(u"+0.01%"_s, 0.7, 0.8),
+                                             at(u"余额宝"_s, 0.05, 0.7), at(u"2.47万"_s, 0.4, 0.7), at(u"+0.02%"_s, 0.7, 0.7)});
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(found.at(0).value, 52300.0);
+    EXPECT_EQ(found.at(1).value, 24700.0);
+}
+
+TEST(PositionScreenshotOCR, whetherTheListGoesOnBeyondThePicture)
+{
+    // Two-line rows under a header whose change column is the page's own "盈亏%".
+    const auto page = [](double shift, bool count) {
+        QList<Fragment> fragments{at(u"名称/代码"_s, 0.03, 0.8 + shift, 0.15), at(u"市值/数量"_s, 0.4, 0.8 + shift, 0.15),
+                                  at(u"盈亏/盈亏%"_s, 0.8, 0.8 + shift, 0.17)};
+        if (count)
+            fragments.append(at(u"持仓(4)"_s, 0.03, 0.86 + shift, 0.15));
+        for (int i = 0; i < 3; ++i) {
+            const double y = 0.72 + shift - 0.1 * i;
+            fragments += {at(u"贵州茅台甲乙"_s.mid(0, 4 - (i % 2)) + QString::number(i), 0.03, y, 0.2),
+                          at(u"1,234.00"_s, 0.4, y, 0.15), at(u"+12.00"_s, 0.8, y, 0.15), at(u"60051"_s + QString::number(i), 0.03, y - 0.03, 0.12),
+                          at(u"100"_s, 0.45, y - 0.03, 0.05), at(u"+0.98%"_s, 0.82, y - 0.03, 0.13)};
+        }
+        return fragments;
+    };
+    struct Case {
+        const char *what;
+        QList<Fragment> fragments;
+        PageContext context;
+        ListContinues continues;
+    };
+    PageContext cut;
+    cut.decodedDown = 0.53; // through the last row's lower line
+    PageContext inked;
+    inked.ink = QList<float>(1000, 0.0f);
+    for (int row = 560; row < 568; ++row)
+        inked.ink[row] = 0.2f; // half a line under the last row, with no box
+    const QList<Case> cases{
+        {"whole", page(0, false), {}, {}},
+        {"its count says more rows", page(0, true), {}, {false, false, true}},
+        {"the last row at the bottom edge", page(-0.52, false), {}, {false, true, false}},
+        {"the file cut through the last row", page(0, false), cut, {false, true, false}},
+        {"ink under the last row the recogniser gave no box", page(0, false), inked, {false, true, false}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Table read = table(c.fragments, c.context);
+        EXPECT_EQ(read.listContinues, c.continues);
+    }
+    // The row the file's end cuts is named, never read whole, in the page's own word for its change.
+    const Table read = table(page(0, false), cut);
+    EXPECT_EQ(read.positions.size(), 2);
+    ASSERT_EQ(read.unreadRows.size(), 1);
+    EXPECT_EQ(read.unreadRows.first().cause, UnreadCause::cutByEdge);
+    EXPECT_EQ(read.unreadRows.first().changeColumn, u"盈亏%"_s);
+    EXPECT_EQ(read.unreadRows.first().code, u"600512"_s);
+}
+
+TEST(PositionScreenshotOCR, aLineOfFiguresOverTheFirstRowIsNoneOfIts)
+{
+    const QList<Fragment> rows{at(u"贵州茅台"_s, 0.05, 0.8), at(u"180,050.00"_s, 0.4, 0.8), at(u"+1.23%"_s, 0.75, 0.8),
+                               at(u"招商银行"_s, 0.05, 0.7), at(u"34,567.80"_s, 0.4, 0.7), at(u"-0.50%"_s, 0.75, 0.7)};
+    const QList<Fragment> figures{at(u"1,234,567.89"_s, 0.4, 0.84), at(u"+0.56%"_s, 0.75, 0.84)};
+    const QList<Fragment> header{at(u"名称"_s, 0.05, 0.88), at(u"市值"_s, 0.4, 0.88), at(u"涨跌幅"_s, 0.75, 0.88)};
+    expectTables({
+        {"without a header", figures + rows, {u"贵州茅台 180050 1.23"_s, u"招商银行 34567.8 -0.5"_s}, {}},
+        {"under a header", header + figures + rows, {u"贵州茅台 180050 1.23"_s, u"招商银行 34567.8 -0.5"_s}, {}},
+    });
+}
+
 TEST(PositionScreenshotOCR, degenerateBoxesEndInBoundedTime)
 {
     // A box with neither width nor height once kept the reading going for minutes.
@@ -275,7 +367,7 @@ TEST(PositionScreenshotOCR, degenerateBoxesEndInBoundedTime)
     }
 }
 
-TEST(PositionScreenshotOCR, rowsCarryNoCodesAndFreshIds)
+TEST(PositionScreenshotOCR, rowsWithoutACodeCarryNoneAndFreshIds)
 {
     const QList<Position> found = positions({at(u"招商银行 12,345.60 +1.23%"_s, 0.05, 0.8, 0.8),
                                              at(u"贵州茅台 1,800.50 +1.2%"_s, 0.05, 0.7, 0.8)});

@@ -165,6 +165,42 @@ TEST(ScreenshotBrokerPages, aSignTheRecogniserDroppedIsNeverImported)
                   {u"煌上煌"_s, u"通化东宝"_s}}});
 }
 
+// A Hong Kong app's changes signed by arrows before them, which the recogniser
+// read as ink but dropped: the glyph at the box's start tells their way.
+TEST(ScreenshotBrokerPages, anArrowTheRecogniserDroppedIsReadFromItsInk)
+{
+    Page page({1170, 2532});
+    page.line(400, 32, {{u"名稱"_s, 40}, {u"市值"_s, 480}, {u"今日漲跌"_s, 900}});
+    const QList<std::pair<QString, QString>> rows{
+        {u"天福"_s, u"0.81%"_s}, {u"維珍妮"_s, u"2.45%"_s}, {u"網龍"_s, u"4.08%"_s}, {u"九興控股"_s, u"1.20%"_s}, {u"周黑鴨"_s, u"0.00%"_s}};
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        page.line(500 + 100 * i, 46, {{rows.at(i).first, 40}, {u"HK$12,345.00"_s, 400}, {rows.at(i).second, 900, i < 4 ? 40.0 : 0.0}});
+    // What the picture shows at each box's start, by its row: ▼ ▼ △, then a minus's bar; digits at its end.
+    PageContext context;
+    context.endGlyph = [](const QRectF &box, bool fromLeft) {
+        const int row = int(std::lround((1 - box.center().y()) * 2532 - 500)) / 100;
+        QList<std::optional<std::pair<float, float>>> edges(20);
+        for (int y = 2; y < 18; ++y) {
+            const float half = 0.1f * float(y - 2) / 15; // a triangle's half width, growing down the rows
+            if (!fromLeft)
+                edges[y] = std::pair(0.9f, 0.95f + 0.02f * float(y % 3));
+            else if (row < 2)
+                edges[y] = std::pair(0.05f + half, 0.25f - half);
+            else if (row == 2)
+                edges[y] = std::pair(0.15f - half, 0.15f + half);
+            else if (row == 3 && (y == 9 || y == 10))
+                edges[y] = std::pair(0.05f, 0.2f);
+        }
+        return edges;
+    };
+    expectTables({
+        {"read from the ink", page.fragments(),
+         {u"天福 12345 -0.81"_s, u"維珍妮 12345 -2.45"_s, u"網龍 12345 4.08"_s, u"周黑鴨 12345 0"_s}, {u"九興控股"_s}, context},
+        {"without the picture, named", page.fragments(), {u"周黑鴨 12345 0"_s},
+         {u"天福"_s, u"維珍妮"_s, u"網龍"_s, u"九興控股"_s}},
+    });
+}
+
 TEST(ScreenshotBrokerPages, aFigureSplitAtItsPointIsJoinedOrNamed)
 {
     Page page({1440, 900});
@@ -202,6 +238,11 @@ TEST(ScreenshotBrokerPages, rowsThatCannotBeReadForCertainAreNamed)
     // 12700 × 12.610 is 160,147.00: the value misread.
     holding(disagree, 560, u"雅克科技"_s, u"166,147.00"_s, u"+3.83%"_s, u"12.610"_s, u"002409"_s, u"12700"_s, u"17.763"_s);
 
+    // 80 × 300.60 is 24,048.00: the quantity misread, a digit short, holds the value read from its column back no more.
+    Page quantityMisread({1170, 2532});
+    ledger(quantityMisread, 300);
+    holding(quantityMisread, 400, u"金沙集团"_s, u"24,048.00"_s, u"+0.52%"_s, u"300.600"_s, u"LVS"_s, u"8"_s, u"41.200"_s);
+
     // The middle row's name not read at all: its figures are neither row's.
     Page nameless({1170, 2532});
     ledger(nameless, 300);
@@ -218,6 +259,7 @@ TEST(ScreenshotBrokerPages, rowsThatCannotBeReadForCertainAreNamed)
         {"cut at the bottom: named by its name", cutBelow.fragments(), {u"贵州茅台 171234 1.23"_s}, {u"新能源车ETF"_s}},
         {"cut at the top: named by its code", cutAbove.fragments(), {u"贵州茅台 171234 1.23"_s}, {u"代码 300750 的一行"_s}},
         {"a value that is not quantity × price", disagree.fragments(), {u"贵州茅台 171234 1.23"_s}, {u"雅克科技"_s}},
+        {"a quantity a digit short", quantityMisread.fragments(), {u"金沙集团 24048 0.52"_s}, {}},
         {"a row whose name went unread", nameless.fragments(), {u"贵州茅台 171234 1.23"_s, u"宁德时代 30000 -0.5"_s},
          {u"涨跌幅 +3.83% 的一行"_s}},
         {"a page that reads no holding lists what it saw", noneRead.fragments(), {}, {u"贵州茅台"_s, u"雅克科技"_s}},
@@ -270,6 +312,62 @@ TEST(ScreenshotBrokerPages, withoutAHeaderTheRowsLayoutDecides)
         {"quantity × price", product.fragments(), {u"贵州茅台 171234 1.23"_s, u"招商银行 34568 -0.5"_s}, {}},
         {"the other rows' layout", shown.fragments(), {u"贵州茅台 171234 1.23"_s, u"招商银行 34567.8 -0.5"_s}, {}},
     });
+}
+
+// A mainland broker's phone page: 名称/市值 over two lines, a 港股通 row
+// priced in HK$ and valued in yuan at the day's rate.
+Page connectPage(const QString &yuan)
+{
+    Page page({1179, 2556});
+    page.line(960, 34, {{u"名称/市值"_s, 40}, {u"持仓/可用"_s, 420}, {u"现价/成本"_s, 680}, {u"浮动盈亏"_s, 960}})
+        .line(1070, 46, {{u"南网能源 深"_s, 40}, {u"2900"_s, 520}, {u"10.21"_s, 760}, {u"-3,393.00"_s, 920}})
+        .line(1130, 32, {{u"29,609.00"_s, 40}, {u"2900"_s, 520}, {u"11.380"_s, 740}, {u"-10.28%"_s, 960}})
+        .line(1250, 46, {{u"海通证券 [港"_s, 40}, {u"1000"_s, 520}, {u"HK$14.992"_s, 700}, {u"+3,008.00"_s, 920}})
+        .line(1310, 32, {{yuan, 40}, {u"1000"_s, 520}, {u"11.984"_s, 740}, {u"+25.10%"_s, 960}});
+    return page;
+}
+
+TEST(ScreenshotBrokerPages, aHongKongRowValuedInYuanIsReadInItsOwnCurrency)
+{
+    PositionScreenshotOCR::PageContext rates;
+    rates.rates = {{u"HKD"_s, 0.92}, {u"USD"_s, 7.2}};
+    // 1000 × HK$14.992 = HK$14,992.00, shown as ¥13,987.54 at the broker's 0.933.
+    expectTables({
+        {"the program's rate confirms the yuan", connectPage(u"13987.536"_s).fragments(),
+         {u"南网能源 29609 -10.28"_s, u"海通证券 14992 25.1"_s}, {}, rates},
+        {"no rate known: named", connectPage(u"13987.536"_s).fragments(), {u"南网能源 29609 -10.28"_s}, {u"海通证券"_s}},
+        {"a yuan figure no rate gives: named", connectPage(u"12987.536"_s).fragments(), {u"南网能源 29609 -10.28"_s},
+         {u"海通证券"_s}, rates},
+    });
+}
+
+// What a row shows of its code, as printed, goes with what is read of it.
+TEST(ScreenshotBrokerPages, rowsCarryTheCodesTheyShow)
+{
+    Page page({1170, 2000});
+    page.line(300, 32, {{u"名称/代码"_s, 40}, {u"市值/数量"_s, 440}, {u"涨跌幅"_s, 700}, {u"现价/成本"_s, 920}})
+        .line(380, 30, {{u"603228"_s, 40}, {u"100"_s, 500}, {u"7.374"_s, 940}, {u"-3.58%"_s, 700}})
+        .line(500, 46, {{u"贵州茅台"_s, 40}, {u"171,234.00"_s, 420}, {u"+1.23%"_s, 700}, {u"1712.340"_s, 940}})
+        .line(556, 32, {{u"600519"_s, 40}, {u"100"_s, 500}, {u"1500.000"_s, 940}})
+        .line(660, 46, {{u"苹果"_s, 40}, {u"US$98,765.43"_s, 380}, {u"0.67%"_s, 700}, {u"197.531"_s, 940}})
+        .line(716, 32, {{u"AAPL"_s, 40}, {u"500"_s, 500}, {u"150.000"_s, 940}})
+        .line(820, 46, {{u"腾讯控股"_s, 40}, {u"HK$56,789.00"_s, 380}, {u"-2.34%"_s, 700}, {u"283.945"_s, 940}})
+        .line(876, 32, {{u"HK 00700"_s, 40}, {u"200"_s, 500}, {u"270.000"_s, 940}});
+    const Table read = table(page.fragments());
+    QStringList codes;
+    for (const Position &position : read.positions)
+        codes.append(position.name + u' ' + position.symbol.value_or(u"-"_s));
+    EXPECT_EQ(codes, (QStringList{u"贵州茅台 600519"_s, u"腾讯控股 00700"_s}));
+    ASSERT_EQ(read.unreadRows.size(), 2);
+    // Cut under the sticky header, the first row shows its code: the list goes on above it.
+    EXPECT_EQ(read.unreadRows.at(0).code, u"603228"_s);
+    EXPECT_EQ(read.unreadRows.at(0).cause, UnreadCause::cutByEdge);
+    EXPECT_EQ(read.unreadRows.at(0).label(), u"涨跌幅 -3.58% 的一行"_s);
+    EXPECT_TRUE(read.listContinues.above);
+    // Unsigned where the page signs its rises.
+    EXPECT_EQ(read.unreadRows.at(1).name, u"苹果"_s);
+    EXPECT_EQ(read.unreadRows.at(1).code, u"AAPL"_s);
+    EXPECT_EQ(read.unreadRows.at(1).cause, UnreadCause::unsureSign);
 }
 
 // A scrolling capture of a long list: its rows stand closer than any

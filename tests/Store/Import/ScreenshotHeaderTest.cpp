@@ -37,6 +37,8 @@ TEST(ScreenshotHeader, headerWordsNameTheirColumns)
         {u"今日盈虧"_s, ColumnName{Column::DayProfit}},
         {u"仓位"_s, ColumnName{Column::Other}},
         {u"市值▼"_s, ColumnName{Column::Value}},
+        {u"-市值"_s, ColumnName{Column::Value}},
+        {u"委托价"_s, ColumnName{Column::Order}},
         {u"总市值"_s, std::nullopt},
         {u"贵州茅台"_s, std::nullopt},
         {u"市什"_s, std::nullopt},
@@ -81,6 +83,35 @@ TEST(ScreenshotHeader, theHeaderIsTheFirstLineThatNamesANameAndFigureColumns)
     EXPECT_FALSE(findHeader(lines({{{u"总市值"_s, 0.05}, {u"当日盈亏"_s, 0.5}}})));
 }
 
+TEST(ScreenshotHeader, theHoldingsHeaderIsTheOneThatNamesHoldingsColumns)
+{
+    const QList<QList<Token>> page = lines({
+        {{u"名称/代码"_s, 0.72}, {u"最新价"_s, 0.85}, {u"涨跌幅"_s, 0.93}},                                // a watchlist beside it
+        {{u"名称/代码"_s, 0.06}, {u"市值/数量"_s, 0.33}, {u"现价/成本"_s, 0.45}, {u"盈亏/盈亏%"_s, 0.58}}, // the holdings
+        {{u"名称"_s, 0.05}, {u"委托价"_s, 0.4}, {u"数量"_s, 0.6}, {u"状态"_s, 0.8}},                        // an order list
+        {{u"名称/代码"_s, 0.06}, {u"市值/数量"_s, 0.33}, {u"现价/成本"_s, 0.45}, {u"盈亏/盈亏%"_s, 0.58}}, // the holdings' again
+    });
+    const QList<Header> headers = findHeaders(page);
+    ASSERT_EQ(headers.size(), 4);
+    QList<bool> holdings;
+    for (const Header &header : headers)
+        holdings.append(header.namesHoldings());
+    EXPECT_EQ(holdings, (QList<bool>{false, true, false, true}));
+    EXPECT_TRUE(headers.at(3).sameColumns(headers.at(1)));
+    EXPECT_FALSE(headers.at(2).sameColumns(headers.at(1)));
+    const std::optional<Header> header = findHeader(page);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->line, 1);
+    EXPECT_GT(headers.at(0).left(), header->right());
+    // Side by side on one line, the second name column starts the other list's header.
+    const QList<Header> oneLine = findHeaders(lines({{{u"名称/代码"_s, 0.06}, {u"市值/数量"_s, 0.3}, {u"盈亏/盈亏%"_s, 0.45},
+                                                       {u"名称/代码"_s, 0.66}, {u"最新价"_s, 0.85}}}));
+    ASSERT_EQ(oneLine.size(), 2);
+    EXPECT_TRUE(oneLine.at(0).namesHoldings());
+    EXPECT_FALSE(oneLine.at(1).namesHoldings());
+    EXPECT_EQ(oneLine.at(1).cells.size(), 2);
+}
+
 TEST(ScreenshotHeader, aCellReadApartAtItsSlashIsOneCell)
 {
     const std::optional<Header> header = findHeader(lines({{{u"名称"_s, 0.05}, {u"/"_s, 0.1}, {u"代码"_s, 0.12}, {u"市值/"_s, 0.4}, {u"数量"_s, 0.5}}}));
@@ -92,8 +123,9 @@ TEST(ScreenshotHeader, aCellReadApartAtItsSlashIsOneCell)
 
 TEST(ScreenshotHeader, aLowerLineTheHeaderDoesNotNameHoldsNothingKnown)
 {
-    const std::optional<Header> header = findHeader(lines({{{u"名称/市什"_s, 0.05}, {u"现价/涨跌幅"_s, 0.4}}}));
-    ASSERT_TRUE(header);
+    const QList<Header> headers = findHeaders(lines({{{u"名称/市什"_s, 0.05}, {u"现价/涨跌幅"_s, 0.4}}}));
+    ASSERT_EQ(headers.size(), 1);
+    const Header *header = &headers.first();
     EXPECT_EQ(header->cells.at(0).at(0).column, Column::Name);
     EXPECT_EQ(header->cells.at(0).at(1).column, Column::None);
 }

@@ -366,7 +366,10 @@ TEST(ScreenshotImport, aHeldStockThePageShowsOnlyAmongItsUnreadRowsIsNeverRemove
     const QList<Position> held{moutai, bank, etf, gone, aapl};
     const QList<Position> rows{row(u"贵州茅台"_s, u"sh600519"_s, 9100, 1.2)};
     // As the page shows them: a whole name, a name cut at the screen's edge, a row whose name was not read.
-    const QStringList unread{u"招商银行"_s, u"新能源车"_s, u"涨跌幅 +0.44% 的一行"_s};
+    PositionScreenshotOCR::UnreadRow byChange;
+    byChange.changeText = u"+0.44%"_s;
+    const QList<PositionScreenshotOCR::UnreadRow> unread{PositionScreenshotOCR::UnreadRow::named(u"招商银行"_s),
+                                                         PositionScreenshotOCR::UnreadRow::named(u"新能源车"_s), byChange};
 
     EXPECT_EQ(symbolsOf(Import::missingFromRows(rows, held, unread)), QStringList{u"sh600030"_s});
     EXPECT_EQ(symbolsOf(Import::keptForUnreadRows(rows, held, unread)), (QStringList{u"sh600036"_s, u"sh515030"_s}));
@@ -386,9 +389,131 @@ TEST(ScreenshotImport, aHeldStockThePageShowsOnlyAmongItsUnreadRowsIsNeverRemove
     EXPECT_TRUE(Import::missingFromRows(rows, held, cut).isEmpty());
     EXPECT_EQ(symbolsOf(Import::applyPreservingUS(rows, held, cut).positions),
               (QStringList{u"sh600519"_s, u"sh600036"_s, u"sh515030"_s, u"sh600030"_s, u"usAAPL"_s}));
-    EXPECT_EQ(Import::unreadRowsNote({u"招商银行"_s, u"涨跌幅 +0.44% 的一行"_s}, {u"招商银行"_s}),
-              u"截图里还有 2 行没能读全，没有列入：招商银行、涨跌幅 +0.44% 的一行。已持有的「招商银行」更新时原样保留。"
-              u"可换一张更清晰的截图，或更新后手动添加"_s);
+}
+
+// A held stock is removed only where the page shows the list whole; a row cut or left unread keeps the held
+// stock whose code it shows, however the code is written.
+TEST(ScreenshotImport, nothingHeldIsRemovedWhereThePageMayShowItOrGoOnBeyondThePicture)
+{
+    const Position moutai = row(u"贵州茅台"_s, u"sh600519"_s);
+    const Position kingboard = row(u"景旺电子"_s, u"sh603228"_s);
+    const Position dynanonic = row(u"德方纳米"_s, u"sz300769"_s);
+    const Position tencent = row(u"腾讯控股"_s, u"hk00700"_s);
+    const Position apple = row(u"苹果"_s, u"usAAPL"_s);
+    const QList<Position> held{moutai, kingboard, dynanonic, tencent, apple};
+    const QList<Position> rows{row(u"贵州茅台"_s, u"sh600519"_s, 9100, 1.2)};
+    const auto byCode = [](const QString &code) {
+        PositionScreenshotOCR::UnreadRow cut;
+        cut.code = code;
+        cut.changeText = u"-3.58%"_s;
+        cut.cause = PositionScreenshotOCR::UnreadCause::cutByEdge;
+        return cut;
+    };
+    using Continues = PositionScreenshotOCR::ListContinues;
+    const struct {
+        const char *what;
+        Import::Unread unread;
+        QStringList removed;
+        QStringList shownUnread;
+        QStringList beyond;
+    } cases[] = {
+        {"the list shown whole", {}, {u"sh603228"_s, u"sz300769"_s, u"hk00700"_s}, {}, {}},
+        {"a cut first row showing its code bare", {{byCode(u"603228"_s)}}, {u"sz300769"_s, u"hk00700"_s},
+         {u"sh603228"_s}, {}},
+        {"a Hong Kong code without its market", {{byCode(u"00700"_s)}}, {u"sh603228"_s, u"sz300769"_s},
+         {u"hk00700"_s}, {}},
+        {"ink under the last row, above the tab bar", {{}, false, Continues{.below = true}}, {}, {},
+         {u"sh603228"_s, u"sz300769"_s, u"hk00700"_s}},
+        {"a cut row's code and a count above more rows than shown",
+         {{byCode(u"SH603228"_s)}, false, Continues{.counted = true}}, {}, {u"sh603228"_s},
+         {u"sz300769"_s, u"hk00700"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Import::LeftOut left = Import::leftOut(rows, held, c.unread);
+        EXPECT_EQ(symbolsOf(left.removed), c.removed);
+        EXPECT_EQ(symbolsOf(left.shownUnread), c.shownUnread);
+        EXPECT_EQ(symbolsOf(left.beyondPicture), c.beyond);
+        const auto outcome = Import::applyOutcome(rows, held, {.unread = c.unread});
+        ASSERT_TRUE(outcome && outcome->applied);
+        EXPECT_EQ(outcome->positions.size(), held.size() - c.removed.size()) << "what is not removed is kept as it was";
+    }
+
+    const std::tuple<const char16_t *, const char16_t *, bool> codes[] = {
+        {u"600900", u"sh600900", true}, {u"00700", u"hk00700", true}, {u"AAPL", u"usAAPL", true},
+        {u"aapl", u"USAAPL", true},     {u"600900", u"600901", false}, {u"", u"", false},
+    };
+    for (const auto &[a, b, same] : codes)
+        EXPECT_EQ(Import::sameCode(QString::fromUtf16(a), QString::fromUtf16(b)), same)
+            << QString::fromUtf16(a).toStdString() << " " << QString::fromUtf16(b).toStdString();
+
+    EXPECT_EQ(Import::listContinuesNote({.below = true}, {u"德方纳米"_s, u"腾讯控股"_s}),
+              u"持仓列表在截图下方还有行：截图里没有的「德方纳米、腾讯控股」更新时原样保留，不会删除"_s);
+    EXPECT_EQ(Import::listContinuesNote({.above = true}, {}),
+              u"持仓列表在截图上方还有行：没截到的行没有列入，也不会因此删除已持有的仓位"_s);
+    EXPECT_EQ(Import::listContinuesNote({.counted = true}, {u"德方纳米"_s}),
+              u"页面上的持仓比截图里的行多：截图里没有的「德方纳米」更新时原样保留，不会删除"_s);
+    EXPECT_TRUE(Import::listContinuesNote({}, {u"德方纳米"_s}).isEmpty());
+}
+
+// What each row left out needs, in the page's own words for its columns.
+TEST(ScreenshotImport, anUnreadRowIsAdvisedByWhyItWasLeftOut)
+{
+    using Cause = PositionScreenshotOCR::UnreadCause;
+    const auto unread = [](Cause cause, std::optional<double> value, std::optional<double> change,
+                           const QString &column = {}) {
+        PositionScreenshotOCR::UnreadRow read;
+        read.name = u"景旺电子"_s;
+        read.cause = cause;
+        read.value = value;
+        read.change = change;
+        read.changeColumn = column;
+        return Import::UnreadReviewRow::of(read);
+    };
+    const struct {
+        Import::UnreadReviewRow row;
+        const char *advice;
+    } cases[] = {
+        {unread(Cause::cutByEdge, std::nullopt, -3.58), "被截图边缘截断：换一张完整显示这一行的截图，或在这里补上市值"},
+        {unread(Cause::cutByEdge, 737.4, -3.58), "被截图边缘截断：换一张完整显示这一行的截图，或核对后列入"},
+        {unread(Cause::unsureSign, 8765.4, 0.44, u"盈亏%"_s), "盈亏%的正负号没能确认：请对照截图核对正负号"},
+        {unread(Cause::unsure, 8765.4, std::nullopt, u"盈亏%"_s), "没有读到盈亏%：请对照截图补上盈亏%"},
+        {unread(Cause::unsure, 8765.4, 0.44), "数字没能确认：请对照截图核对涨跌幅和市值"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Import::unreadAdvice(c.row), QString::fromUtf8(c.advice));
+
+    const QList<Import::UnreadReviewRow> rows{cases[0].row, cases[2].row};
+    EXPECT_EQ(Import::unreadRowsNote(rows, {u"景旺电子"_s}),
+              u"截图里还有 2 行没能读全，没有列入：景旺电子、景旺电子。已持有的「景旺电子」更新时原样保留。"
+              u"被截图边缘截断的行，可换一张完整显示它的截图；盈亏%正负号没能确认的行，请对照截图核对正负号。"
+              u"在下方橙色卡片里补全后点「列入」即可一起更新"_s)
+        << "never advised a clearer picture for a row the edge cut";
+
+    // Completed in the review, it can join the rows.
+    Import::UnreadReviewRow completed = cases[0].row;
+    EXPECT_FALSE(completed.isComplete());
+    completed.value = 737.4;
+    completed.symbol = u" 603228 "_s;
+    ASSERT_TRUE(completed.position());
+    EXPECT_EQ(completed.position()->symbol, u"603228"_s);
+    EXPECT_EQ(completed.position()->id, completed.id);
+    completed.change = std::numeric_limits<double>::infinity();
+    EXPECT_FALSE(completed.position()) << "nothing that cannot be stored";
+}
+
+// A row whose code names another security than the name read: the code decides, and the review says so.
+TEST(ScreenshotImport, aNameTheCodeDisagreesWithIsNamed)
+{
+    Position misread = row(u"普门科技"_s, u"sh688389"_s);
+    Position close = row(u"纳指ETF广发"_s, u"sz159941"_s);
+    Position typed = row(u"茅台酒"_s, u"sh600519"_s);
+    const Import::RowNames names{{misread.id, u"曾门科技"_s}, {close.id, u"纳指ETF"_s}, {typed.id, u"茅台酒"_s}};
+    const QList<Import::NameDisagreement> found = Import::nameDisagreements({misread, close, typed}, names);
+    EXPECT_EQ(found, (QList<Import::NameDisagreement>{{misread.id, u"曾门科技"_s, u"688389"_s, u"普门科技"_s}}))
+        << "a name the search matched, or the user's own, is no disagreement";
+    EXPECT_EQ(Import::nameDisagreementsNote(found),
+              u"「曾门科技」的代码 688389 对应「普门科技」。更新时按代码记名，请核对代码是否读对"_s);
 }
 
 TEST(ScreenshotImport, whatARecognitionGivesTheReview)
@@ -396,12 +521,17 @@ TEST(ScreenshotImport, whatARecognitionGivesTheReview)
     const Position good = row(u"港铁公司"_s, std::nullopt, 12677.47, -4.82);
     const Position infinite = row(u"坏行"_s, std::nullopt, std::numeric_limits<double>::infinity(), 1);
     const Position nameless = row(u"  "_s, std::nullopt, 1, 1);
-    const Import::ReviewRows review = Import::reviewRows({good, infinite, nameless}, {u"恒生银行"_s});
+    const Import::ReviewRows review = Import::reviewRows({good, infinite, nameless}, {PositionScreenshotOCR::UnreadRow::named(u"恒生银行"_s)});
     EXPECT_EQ(review.rows, QList<Position>{good});
-    EXPECT_EQ(review.unreadRows, (QStringList{u"恒生银行"_s, u"坏行"_s})) << "a row whose figure could never be stored";
+    EXPECT_EQ(PositionScreenshotOCR::labels(review.unreadRows), (QStringList{u"恒生银行"_s, u"坏行"_s})) << "a row whose figure could never be stored";
 
     EXPECT_EQ(Import::nothingRecognizedMessage({u"恒生银行"_s, u"涨跌幅 +0.44% 的一行"_s}),
-              u"没有识别到完整仓位：「恒生银行、涨跌幅 +0.44% 的一行」没能读全，请换一张更清晰的截图"_s);
+              u"没有识别到完整仓位：「恒生银行、涨跌幅 +0.44% 的一行」没能读全，可在下方卡片里补全"_s);
+    for (const QString &problem : {Import::unreadableMessage(), Import::tooLargeMessage(), Import::incompleteMessage(),
+                                   Import::recognitionFailedMessage(), Import::nothingRecognizedMessage()})
+        EXPECT_TRUE(Import::isProblemMessage(problem)) << problem.toStdString();
+    for (const QString &status : {Import::recognizingMessage(), Import::recognizedMessage(2), Import::appliedMessage(0)})
+        EXPECT_FALSE(Import::isProblemMessage(status)) << status.toStdString();
     EXPECT_EQ(Import::missingHoldingsNote({u"中信证券"_s}, true), u"更新时将用虚构示例替换「中信证券」"_s);
 }
 

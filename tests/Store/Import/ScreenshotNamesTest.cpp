@@ -14,8 +14,11 @@ TEST(ScreenshotNames, cleaningKeepsTheNameAsTheExchangeWritesIt)
     struct Case {
         QString cell;
         QString name;
-        bool withDigitCode = false;
+        NameContext context = {};
     };
+    const NameContext digitCode{true};
+    const NameContext tickersApart{false, true};
+    const NameContext tagsGlued{false, false, true, true};
     const QList<Case> cases{
         {u"贵州茅台 1,800.50 +1.2%"_s, u"贵州茅台"_s},
         {u"招商银行..."_s, u"招商银行"_s},
@@ -36,8 +39,8 @@ TEST(ScreenshotNames, cleaningKeepsTheNameAsTheExchangeWritesIt)
         {u"贵州茅台+2.35%"_s, u"贵州茅台"_s},
         {u"00700 腾讯控股"_s, u"腾讯控股"_s},
         {u"苹果 AAPL"_s, u"苹果"_s},
-        {u"AXP 美国运通"_s, u"美国运通"_s},
-        {u"CVx 雪佛龙"_s, u"雪佛龙"_s},
+        {u"AXP 美国运通"_s, u"美国运通"_s, tickersApart},
+        {u"CVx 雪佛龙"_s, u"雪佛龙"_s, tickersApart},
         {u"联邦快递FDX"_s, u"联邦快递"_s},
         {u"医药ETF"_s, u"医药ETF"_s},
         {u"维萨√"_s, u"维萨"_s},
@@ -53,12 +56,36 @@ TEST(ScreenshotNames, cleaningKeepsTheNameAsTheExchangeWritesIt)
         {u"小米集团-W"_s, u"小米集团-W"_s},
         {u"京东集团-SW"_s, u"京东集团-SW"_s},
         {u"TCL 中环 002129"_s, u"TCL 中环"_s},
-        {u"TCL 中环"_s, u"TCL 中环"_s, true},
+        {u"TCL 中环"_s, u"TCL 中环"_s, digitCode},
+        {u"TCL 中环"_s, u"TCL 中环"_s},
+        {u"GQY 视讯"_s, u"GQY 视讯"_s},
         {u"HK$189,604.00 腾讯控股"_s, QString()},
         {u"腾讯控股HK$189,604.00"_s, u"腾讯控股"_s},
+        // Market tags in pills and boxes, before or after the name, apart or glued with the box's edge or a badge.
+        {u"水晶光电 深"_s, u"水晶光电"_s},
+        {u"深 水晶光电"_s, u"水晶光电"_s},
+        {u"美兰空港 [港"_s, u"美兰空港"_s},
+        {u"海通证券[港"_s, u"海通证券"_s},
+        {u"[深百润股份"_s, u"百润股份"_s},
+        {u"SH艾华集团"_s, u"艾华集团"_s},
+        {u"SH 艾华集团"_s, u"艾华集团"_s},
+        {u"HK通亚信科技"_s, u"亚信科技"_s},
+        {u"HK[通丽珠医药"_s, u"丽珠医药"_s},
+        {u"港股通裕元集团"_s, u"裕元集团"_s},
+        {u"裕元集团 港股通"_s, u"裕元集团"_s},
+        // A bare tag glued by the recogniser only where the page glues them; a name's own first or last character stays otherwise.
+        {u"沪金种子酒"_s, u"金种子酒"_s, tagsGlued},
+        {u"金禾实业通"_s, u"金禾实业"_s, tagsGlued},
+        {u"深圳能源"_s, u"深圳能源"_s},
+        {u"天津港"_s, u"天津港"_s},
+        {u"通威股份"_s, u"通威股份"_s},
+        // A watermark's pieces and a fund cell's chevron.
+        {u"康希诺 K3281*"_s, u"康希诺"_s},
+        {u"天岳先进 K3"_s, u"天岳先进"_s},
+        {u"东方红睿丰灵活配置混合(LOF） J"_s, u"东方红睿丰灵活配置混合(LOF）"_s},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(cleanSecurityName(c.cell, c.withDigitCode), c.name) << c.cell.toStdString();
+        EXPECT_EQ(cleanSecurityName(c.cell, c.context), c.name) << c.cell.toStdString();
 }
 
 TEST(ScreenshotNames, aLabelIsAWholeCellOfTheAppsOwnWords)

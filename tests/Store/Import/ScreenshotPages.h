@@ -82,15 +82,16 @@ struct TableCase {
     QList<Fragment> fragments;
     QStringList rows;
     QStringList unread;
+    PositionScreenshotOCR::PageContext context = {};
 };
 
 inline void expectTables(const QList<TableCase> &cases)
 {
     for (const TableCase &c : cases) {
         SCOPED_TRACE(c.what);
-        const PositionScreenshotOCR::Table read = PositionScreenshotOCR::table(c.fragments);
+        const PositionScreenshotOCR::Table read = PositionScreenshotOCR::table(c.fragments, c.context);
         EXPECT_EQ(rows(read.positions), c.rows);
-        EXPECT_EQ(read.unreadRows, c.unread);
+        EXPECT_EQ(labels(read.unreadRows), c.unread);
     }
 }
 

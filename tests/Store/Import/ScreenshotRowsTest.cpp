@@ -114,6 +114,63 @@ TEST(ScreenshotRows, eachRowHasItsOwnLines)
     }
 }
 
+TEST(ScreenshotRows, sectionsOtherListsAndWhatStandsOverTheFirstRowAreNoRowsLines)
+{
+    const auto header = [](Page &page, double y) -> Page & {
+        return page.line(y, 32, {{u"名称/代码"_s, 40}, {u"市值/数量"_s, 480}, {u"现价/成本"_s, 700}, {u"盈亏/盈亏%"_s, 930}});
+    };
+    const auto holding = [](Page &page, double y, const QString &name, const QString &value, const QString &code) -> Page & {
+        return page.line(y, 46, {{name, 40}, {value, 440}, {u"12.34"_s, 760}, {u"+1,234.00"_s, 920}})
+            .line(y + 58, 32, {{code, 40}, {u"100"_s, 560}, {u"11.111"_s, 740}, {u"+11.07%"_s, 960}});
+    };
+    Page page({1170, 4000});
+    header(page, 200).line(260, 30, {{u"293,252.36"_s, 40}, {u"+0.78%"_s, 960}});
+    holding(page, 360, u"太平鸟"_s, u"1,234.00"_s, u"603877"_s);
+    page.line(480, 34, {{u"港股"_s, 40}, {u"2只"_s, 1040}});
+    header(page, 540);
+    holding(page, 640, u"天福"_s, u"HK$1,234.00"_s, u"06868"_s);
+    page.line(760, 30, {{u"港股市值"_s, 800}, {u"HK$1,234.00"_s, 940}})
+        .line(860, 36, {{u"当日委托"_s, 40}})
+        .line(920, 30, {{u"名称"_s, 40}, {u"委托价"_s, 450}, {u"数量"_s, 700}, {u"状态"_s, 950}})
+        .line(990, 40, {{u"卖出纳微科技"_s, 40}, {u"50.59"_s, 450}, {u"2000"_s, 700}, {u"已成"_s, 950}});
+    const TableLayout layout = tableLayout(makeLines(page.fragments()));
+    QStringList rows;
+    for (const TableRow &row : layout.rows)
+        rows.append(row.name + u' ' + row.code);
+    EXPECT_EQ(rows, (QStringList{u"太平鸟 603877"_s, u"天福 06868"_s}));
+    EXPECT_TRUE(layout.orphans.isEmpty());
+    QList<LineKind> kinds;
+    for (const TableLine &line : layout.lines)
+        kinds.append(line.kind);
+    EXPECT_EQ(kinds.mid(1), (QList<LineKind>{LineKind::Figures, LineKind::Name, LineKind::Code, LineKind::Total,
+                                             LineKind::Header, LineKind::Name, LineKind::Code, LineKind::Total,
+                                             LineKind::Label, LineKind::OtherList, LineKind::OtherList}));
+}
+
+TEST(ScreenshotRows, aListBesideTheHoldingsIsReadApart)
+{
+    // A tablet: the holdings on the left, a watchlist on the right whose rows stand level with theirs.
+    Page page({2360, 1640});
+    page.line(300, 34, {{u"名称/代码"_s, 1580}, {u"最新价"_s, 2020}, {u"涨跌幅"_s, 2220}})
+        .line(420, 34, {{u"名称/代码"_s, 150}, {u"市值/数量"_s, 800}, {u"现价/成本"_s, 1080}, {u"盈亏/盈亏%"_s, 1390}})
+        .line(500, 40, {{u"国博电子"_s, 150}, {u"5,112.00"_s, 790}, {u"51.12"_s, 1110}, {u"+688.90"_s, 1410}, {u"潮宏基"_s, 1580}})
+        .line(515, 40, {{u"90.99"_s, 2030}, {u"-2.75%"_s, 2210}})
+        .line(540, 30, {{u"688375"_s, 150}, {u"100"_s, 870}, {u"44.231"_s, 1110}, {u"+15.58%"_s, 1420}, {u"002345"_s, 1580}})
+        .line(640, 40, {{u"双环传动"_s, 150}, {u"33,929.00"_s, 770}, {u"2.59"_s, 1130}, {u"+10,113.20"_s, 1370}, {u"网龙"_s, 1580}})
+        .line(655, 40, {{u"151.95"_s, 2020}, {u"-3.14%"_s, 2210}})
+        .line(680, 30, {{u"002472"_s, 150}, {u"13,100"_s, 830}, {u"1.818"_s, 1110}, {u"+42.46%"_s, 1420}, {u"00777"_s, 1580}});
+    const TableLayout layout = tableLayout(makeLines(page.fragments()));
+    QStringList rows;
+    for (const TableRow &row : layout.rows)
+        rows.append(row.name);
+    EXPECT_EQ(rows, (QStringList{u"国博电子"_s, u"双环传动"_s}));
+    QStringList beside;
+    for (const Fragment &fragment : layout.besideTable)
+        beside.append(fragment.text);
+    EXPECT_EQ(beside.size(), 11);
+    EXPECT_TRUE(beside.contains(u"潮宏基"_s) && beside.contains(u"最新价"_s) && !beside.contains(u"国博电子"_s));
+}
+
 TEST(ScreenshotRows, linesAreKnownByTheirNameCell)
 {
     Page page({1170, 2532});

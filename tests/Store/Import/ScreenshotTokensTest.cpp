@@ -52,9 +52,26 @@ TEST(ScreenshotTokens, aRunOfTextIsCutIntoWordsFiguresAndCodes)
         {u"今日收益+104.09 股票7只"_s, u"w:今日收益 f:±104.09 w:股票7只"_s},
         {u"美团-W 京东方A"_s, u"w:美团-W w:京东方A"_s},
         {u"1e999 99999999999999999999"_s, u"w:1e999 x:99999999999999999999"_s},
+        // Arrows sign a change, before or after it; a printed sign wins over one (an icon read as an arrow).
+        {u"▲1.23% ▼0.45% △2.00% ▽ 0.01% 3.09%↓ 1.20 ↑"_s, u"p:±1.23 p:±-0.45 p:±2 p:±-0.01 p:±-3.09 f:±1.2"_s},
+        {u"▲-1.23% ↓ +2.90%"_s, u"p:±-1.23 p:±2.9"_s},
     };
     for (const auto &[text, tokens] : cases)
         EXPECT_EQ(described(tokensOf(text)), tokens) << text.toStdString();
+}
+
+TEST(ScreenshotTokens, anArrowReadApartSignsTheFigureBesideIt)
+{
+    const auto line = [](std::initializer_list<std::pair<const char16_t *, double>> runs) {
+        VisualLine visual;
+        for (const auto &[text, left] : runs)
+            visual.fragments.append({QString::fromUtf16(text), QRectF(left, 0.5, 0.02 * QStringView(text).size(), 0.01)});
+        return described(tokensOf(visual));
+    };
+    EXPECT_EQ(line({{u"3.09%", 0.8}, {u"↓", 0.912}}), u"p:±-3.09"_s);
+    EXPECT_EQ(line({{u"▲", 0.76}, {u"1.23%", 0.8}}), u"p:±1.23"_s);
+    // Far from any figure, it is a word of its own.
+    EXPECT_EQ(line({{u"3.09%", 0.5}, {u"↓", 0.9}}), u"p:3.09 w:↓"_s);
 }
 
 TEST(ScreenshotTokens, tokensStandWhereTheirCharactersDo)

@@ -111,6 +111,8 @@ TEST(ScreenshotIntake, theCardFollowsTheDragTheScreenshotAndTheBusyImport)
     const auto loaded = ScreenshotIntake::look(S{true, false, false, false, failed, false});
     EXPECT_EQ(loaded.title, u"已载入持仓截图"_s);
     EXPECT_EQ(loaded.statusMessage, failed);
+    EXPECT_TRUE(loaded.statusIsProblem) << "a page that gave nothing stands out";
+    EXPECT_FALSE(ScreenshotIntake::look(S{true, false, false, false, u"已清空旧仓位并写入截图仓位"_s, false}).statusIsProblem);
     EXPECT_FALSE(ScreenshotIntake::look(S{true, false, false, false, failed, true}).statusMessage)
         << "with rows pending the review shows the message";
     EXPECT_TRUE(ScreenshotIntake::look(S{true, false, false, true, std::nullopt, true}).isBusy);
@@ -141,6 +143,53 @@ TEST(ImportReview, countsTheRowsWithoutACodeAndTheHoldingsLeftOut)
     EXPECT_EQ(ImportReview::missingHoldingNames({rows[2]}, {held(u"中信证券"_s, u"sh600030"_s), held(u"茅台"_s, u"sh600519"_s),
                                                             held(u"苹果"_s, u"usAAPL"_s)}),
               QStringList{u"中信证券"_s});
+}
+
+// What needs the user, counted once a row; the header's "all found" gives way while anything does.
+TEST(ImportReview, countsWhatNeedsTheUserAndSaysOneThingAtATime)
+{
+    Position misread = held(u"普门科技"_s, u"sh688389"_s);
+    const Position missing = held(u"乙"_s, std::nullopt);
+    const Position apple = held(u"苹果"_s, u"usAAPL"_s);
+    const Position appleAgain = held(u"苹果公司"_s, u"aapl"_s);
+    const Position fine = held(u"丙"_s, u"sh600519"_s);
+    const ScreenshotImport::RowNames names{{misread.id, u"曾门科技"_s}};
+    PositionScreenshotOCR::UnreadRow cut;
+    cut.changeText = u"-3.58%"_s;
+    const QList<ScreenshotImport::UnreadReviewRow> unread = ScreenshotImport::underReview({cut});
+    const ImportReview::Attention attention =
+        ImportReview::attention({misread, missing, apple, appleAgain, fine}, names, unread);
+    EXPECT_EQ(attention.unread, QList<QUuid>{unread.first().id});
+    EXPECT_EQ(attention.missingCodes, QList<QUuid>{missing.id});
+    EXPECT_EQ(attention.sharedCodes, (QList<QUuid>{apple.id, appleAgain.id}));
+    EXPECT_EQ(attention.disagreeingNames, QList<QUuid>{misread.id});
+    EXPECT_EQ(attention.count(), 5);
+    EXPECT_EQ(ImportReview::countText(120, 1), u"120 条 · 1 条待处理"_s);
+    EXPECT_EQ(ImportReview::countText(3, 0), u"3 条"_s);
+
+    const QString allFound = u"证券代码已自动匹配，请核对后更新仓位"_s;
+    EXPECT_FALSE(ImportReview::headerMessage(allFound, attention));
+    EXPECT_EQ(ImportReview::headerMessage(allFound, {}), allFound);
+    EXPECT_EQ(ImportReview::headerMessage(u"请先为「乙」手动输入证券代码"_s, attention), u"请先为「乙」手动输入证券代码"_s);
+
+    EXPECT_EQ(ImportReview::recordedNameText(misread, names), u"记为「普门科技」"_s);
+    EXPECT_EQ(ImportReview::cardName(misread, names), u"曾门科技"_s);
+    EXPECT_TRUE(ImportReview::recordedNameText(fine, names).isEmpty());
+    EXPECT_EQ(ImportReview::changeTitle(u"盈亏%"_s), u"盈亏"_s);
+    EXPECT_EQ(ImportReview::changeTitle(u"涨跌幅(%)"_s), u"涨跌幅"_s);
+    EXPECT_EQ(ImportReview::changeTitle(), u"涨跌幅"_s);
+}
+
+TEST(ImportReview, theRemovalQuestionSaysThemOnlyOfMoreThanOne)
+{
+    EXPECT_EQ(ImportReview::removalMessage({u"中信证券"_s}),
+              u"截图里没有「中信证券」：更新后这条持仓连同数量、成本和价格提醒一并删除，无法从应用内恢复。"_s);
+    EXPECT_EQ(ImportReview::removalMessage({u"贵州茅台"_s, u"宁德时代"_s, u"腾讯控股"_s}),
+              u"截图里没有「贵州茅台、宁德时代、腾讯控股」：更新后这 3 条持仓连同数量、成本和价格提醒一并删除，"
+              u"无法从应用内恢复。"_s);
+    EXPECT_EQ(ImportReview::removalMessage({u"甲"_s, u"乙"_s}, true),
+              u"将用虚构示例替换「甲、乙」：这 2 条持仓连同数量、成本和价格提醒一并删除，无法从应用内恢复。"_s);
+    EXPECT_EQ(ImportReview::removalQuestion(3), u"删除 3 条持仓？"_s);
 }
 
 namespace {

@@ -227,7 +227,9 @@ TEST(TradeDate, aYearStillBeingTypedIsRefusedOnlyOnceTheEditingEnds)
         {u"2025"_s, std::nullopt, std::nullopt},
         {u"1899"_s, u"年份需在 1900–2100 之间"_s, u"年份需在 1900–2100 之间"_s},
         {u"20a"_s, u"年份需四位数字"_s, u"年份需四位数字"_s},
-        {u"20255"_s, std::nullopt, std::nullopt},
+        // The four kept make a year; the fifth digit is said at once.
+        {u"20259"_s, u"最多四位，已舍去多输入的「9」"_s, u"最多四位，已舍去多输入的「9」"_s},
+        {u"2025年12"_s, u"最多四位，已舍去多输入的「12」"_s, u"最多四位，已舍去多输入的「12」"_s},
         {u"99999"_s, u"最多四位，年份需在 1900–2100 之间"_s, u"最多四位，年份需在 1900–2100 之间"_s},
         {u"二〇二五"_s, u"年份需四位数字"_s, u"年份需四位数字"_s},
     };

@@ -39,9 +39,11 @@ protected:
     void SetUp() override
     {
         downloads = TestEnvironment::home() + u"/Downloads"_s;
+        pictures = TestEnvironment::home() + u"/Pictures"_s;
         QDir(downloads).removeRecursively();
+        QDir(pictures).removeRecursively();
         QFile::remove(TestEnvironment::home() + u"/config/user-dirs.dirs"_s);
-        ASSERT_TRUE(QDir().mkpath(downloads));
+        ASSERT_TRUE(QDir().mkpath(pictures));
         // Each poster a little different, so a file shows which save wrote it.
         page.setRenderer([this](const ShareCard &card) {
             rendered.append(card);
@@ -51,7 +53,11 @@ protected:
         });
     }
 
-    void TearDown() override { QDir(downloads).removeRecursively(); }
+    void TearDown() override
+    {
+        QDir(downloads).removeRecursively();
+        QDir(pictures).removeRecursively();
+    }
 
     static QByteArray contents(const QString &path)
     {
@@ -64,6 +70,7 @@ protected:
     ShareCardPageModel page{view, &services};
     QList<ShareCard> rendered;
     QString downloads;
+    QString pictures;
 };
 
 } // namespace
@@ -139,19 +146,20 @@ TEST_F(ShareCardPageModelTest, aCopyIsReportedOnlyWhenTheClipboardHoldsThePoster
     page.saveShareCard();
     EXPECT_EQ(page.shareFeedback(), u"生成图片失败"_s);
     EXPECT_EQ(services.copied.size(), 2);
-    EXPECT_TRUE(QDir(downloads).isEmpty());
+    EXPECT_TRUE(QDir(pictures).isEmpty());
 }
 
-TEST_F(ShareCardPageModelTest, savesAPngIntoDownloadsAndASecondSaveInTheSameSecondKeepsTheFirst)
+TEST_F(ShareCardPageModelTest, savesAPngIntoPicturesWithoutOpeningItAndASecondSaveInTheSameSecondKeepsTheFirst)
 {
     clock.setNow(QDateTime(QDate(2026, 3, 9), QTime(10, 4, 5)));
+    ASSERT_TRUE(QDir().mkpath(downloads));
     page.openShareCard();
     page.saveShareCard();
-    const QString first = downloads + u"/豆丁伙伴-晒收益-20260309-100405.png"_s;
+    const QString first = pictures + u"/豆丁伙伴-晒收益-20260309-100405.png"_s;
     ASSERT_TRUE(QFile::exists(first));
-    EXPECT_EQ(page.shareFeedback(), u"已保存到「下载」文件夹"_s);
+    EXPECT_EQ(page.shareFeedback(), u"已保存到「Pictures」文件夹"_s);
     EXPECT_EQ(page.feedbackColor(), Palette::systemGreen());
-    EXPECT_EQ(services.shown, QStringList{first});
+    EXPECT_EQ(services.shown, QStringList()) << "saving opens no file manager";
     EXPECT_EQ(page.lastSavedFile(), first);
     QImageReader reader(first);
     EXPECT_EQ(reader.format(), "png");
@@ -159,34 +167,63 @@ TEST_F(ShareCardPageModelTest, savesAPngIntoDownloadsAndASecondSaveInTheSameSeco
     const QByteArray firstBytes = contents(first);
 
     page.saveShareCard();
-    const QString second = downloads + u"/豆丁伙伴-晒收益-20260309-100405-2.png"_s;
+    const QString second = pictures + u"/豆丁伙伴-晒收益-20260309-100405-2.png"_s;
     ASSERT_TRUE(QFile::exists(second));
     EXPECT_EQ(contents(first), firstBytes);
     EXPECT_NE(contents(second), firstBytes);
-    EXPECT_EQ(services.shown.last(), second);
-    EXPECT_EQ(QDir(downloads).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    EXPECT_EQ(QDir(pictures).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    EXPECT_TRUE(QDir(downloads).isEmpty());
 
     page.showSavedFileInFolder();
-    EXPECT_EQ(services.shown.size(), 3);
-    EXPECT_EQ(services.shown.last(), second);
+    EXPECT_EQ(services.shown, QStringList{second});
     // The poster is drawn from the moment of the action.
     EXPECT_EQ(rendered.last().date, clock.now());
 }
 
-TEST_F(ShareCardPageModelTest, withoutADownloadsFolderTheSaveNamesTheFolderItReallyUsed)
+// Never a temporary folder: the pictures folder, else an existing downloads folder, else the pictures folder made.
+TEST_F(ShareCardPageModelTest, aHomeWithoutAPicturesFolderSavesIntoDownloadsOrMakesOne)
 {
-    QDir(downloads).removeRecursively();
-    QTemporaryDir temporary;
-    const QByteArray before = qgetenv("TMPDIR");
-    qputenv("TMPDIR", temporary.path().toUtf8());
-    page.openShareCard();
-    page.saveShareCard();
-    qputenv("TMPDIR", before);
+    const QString home = TestEnvironment::home();
+    const QString chinesePictures = home + u"/图片"_s;
+    const struct {
+        const char *what;
+        QByteArray userDirs;
+        bool withDownloads;
+        QString folder, feedback;
+    } cases[] = {
+        {"named pictures folder", "XDG_PICTURES_DIR=\"$HOME/图片\"\n", true, chinesePictures, u"已保存到「图片」文件夹"_s},
+        {"only downloads", "", true, downloads, u"已保存到「Downloads」文件夹"_s},
+        {"pictures turned off", "XDG_PICTURES_DIR=\"$HOME/\"\n", true, downloads, u"已保存到「Downloads」文件夹"_s},
+        {"neither", "", false, pictures, u"已保存到「Pictures」文件夹"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(pictures).removeRecursively();
+        QDir(downloads).removeRecursively();
+        QDir(chinesePictures).removeRecursively();
+        if (c.folder == chinesePictures) {
+            ASSERT_TRUE(QDir().mkpath(chinesePictures));
+        }
+        if (c.withDownloads) {
+            ASSERT_TRUE(QDir().mkpath(downloads));
+        }
+        QFile dirs(home + u"/config/user-dirs.dirs"_s);
+        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+        dirs.write(c.userDirs);
+        dirs.close();
 
-    ASSERT_FALSE(page.lastSavedFile().isEmpty());
-    EXPECT_EQ(QFileInfo(page.lastSavedFile()).absolutePath(), QFileInfo(temporary.path()).absoluteFilePath());
-    EXPECT_EQ(page.shareFeedback(), u"没有找到「下载」文件夹，已保存到临时文件夹 "_s + temporary.path());
-    EXPECT_FALSE(QDir(downloads).exists());
+        page.openShareCard();
+        page.saveShareCard();
+        ASSERT_FALSE(page.lastSavedFile().isEmpty()) << page.shareFeedback().toStdString();
+        EXPECT_EQ(QFileInfo(page.lastSavedFile()).absolutePath(), QFileInfo(c.folder).absoluteFilePath());
+        EXPECT_EQ(page.shareFeedback(), c.feedback);
+        if (!c.withDownloads) {
+            EXPECT_EQ((QFileInfo(c.folder).permissions() & 0x0077).toInt(), 0) << "a folder made is the owner's";
+        }
+    }
+    QFile::remove(home + u"/config/user-dirs.dirs"_s);
+    QDir(chinesePictures).removeRecursively();
+    EXPECT_TRUE(services.shown.isEmpty());
 }
 
 TEST_F(ShareCardPageModelTest, aFailedWriteSaysWhyAndRevealsNothing)
@@ -194,7 +231,7 @@ TEST_F(ShareCardPageModelTest, aFailedWriteSaysWhyAndRevealsNothing)
     // A folder no one can write in, root included.
     QFile dirs(TestEnvironment::home() + u"/config/user-dirs.dirs"_s);
     ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
-    dirs.write("XDG_DOWNLOAD_DIR=\"/proc\"\n");
+    dirs.write("XDG_PICTURES_DIR=\"/proc\"\n");
     dirs.close();
     page.openShareCard();
     page.saveShareCard();
@@ -224,7 +261,7 @@ TEST_F(ShareCardPageModelTest, thePageWorksOnItsMainViewCopysOwnShareState)
     EXPECT_TRUE(page.shareCardContent().showsProfitAmount);
     EXPECT_GE(state.size(), 2);
     page.saveShareCard();
-    EXPECT_EQ(view.sheets().shareFeedback(), u"已保存到「下载」文件夹"_s);
+    EXPECT_EQ(view.sheets().shareFeedback(), u"已保存到「Pictures」文件夹"_s);
     EXPECT_FALSE(page.lastSavedFile().isEmpty());
     // The other copy of the main view keeps its own.
     EXPECT_FALSE(otherCopy.sheets().showingShareCard());

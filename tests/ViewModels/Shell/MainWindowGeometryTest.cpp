@@ -3,6 +3,7 @@
 
 #include "ViewModels/MainViewTestSupport.h"
 
+#include <array>
 #include <cmath>
 
 using namespace MainWindowGeometry;
@@ -24,19 +25,17 @@ TEST(MainWindowGeometry, compactSizeGrowsWithTheScaleAroundAFixedSquare)
         double scale;
         QSize size;
         double badge;
-        double guide;
     };
     const Case cases[] = {
-        {1, {208, 220}, 74, 87},
-        {0.5, {150, 162}, 45, 58},
-        {2, {324, 336}, 132, 145},
-        {1.3, {243, 255}, 91.4, 104.4},
-        {std::nan(""), {208, 220}, 74, 87},
+        {1, {208, 220}, 74},
+        {0.5, {150, 162}, 45},
+        {2, {324, 336}, 132},
+        {1.3, {243, 255}, 91.4},
+        {std::nan(""), {208, 220}, 74},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(compactWindowSize(c.scale), c.size) << c.scale;
         EXPECT_DOUBLE_EQ(badgeCentreOffset(c.scale), c.badge) << c.scale;
-        EXPECT_DOUBLE_EQ(guideCentreOffset(c.scale), c.guide) << c.scale;
     }
 }
 
@@ -200,65 +199,93 @@ TEST(MainWindowGeometry, aPopoverGoesRightWhenThereIsRoomElseLeftAndStaysOnScree
         EXPECT_EQ(popoverFrame(anchor, card, area, 8), expected) << anchor.x();
 }
 
-TEST(MainWindowGeometry, thePetsHelpTipMovesOffThePetAndTheOpenCards)
+TEST(MainWindowGeometry, thePetsHelpTipMovesOffThePetsWindowAndTheOpenCards)
 {
     const QSize tip(260, 22);
     const QRect middle(600, 300, 208, 220);
     const QRect rightCard(816, 350, 168, 120);
     const QRect leftCard(424, 350, 168, 120);
-    // The 116 px square in the middle of a compact window.
-    const auto petOf = [](const QRect &window) { return QRect(window.x() + 46, window.y() + 52, 116, 116); };
     struct Case {
+        const char *what;
         QRect window;
         QList<QRect> cards;
         QPoint placedAt;
         QPoint expected;
     };
     const Case cases[] = {
-        // Covering neither the pet nor a card: where Qt put it.
-        {middle, {}, {706, 480}, {706, 480}},
-        {middle, {rightCard}, {706, 490}, {706, 490}},
-        // Over the pet under the pointer: below the window.
-        {middle, {}, {706, 360}, {706, 528}},
-        // Over a card too: drawn back beside it the tip would lie on the pet; below the window and the cards.
-        {middle, {rightCard}, {706, 360}, {706, 528}},
-        {middle, {leftCard}, {500, 360}, {500, 528}},
-        {middle, {leftCard, rightCard}, {706, 360}, {706, 528}},
-        // A line clear of the card and of the pet: it stays on it.
-        {middle, {rightCard}, {520, 470}, {520, 470}},
-        {middle, {rightCard}, {706, 468}, {548, 468}},
-        // The start place, the card on the left: below.
-        {{1198, 556, 208, 220}, {{1022, 606, 168, 120}}, {1180, 682}, {1180, 784}},
-        // The bottom-left corner, the card on the right: below, not over the pet's face at the screen's edge.
-        {{34, 556, 208, 220}, {{250, 606, 168, 120}}, {140, 682}, {140, 784}},
-        // No room below either: above.
-        {{600, 580, 208, 220}, {{424, 630, 168, 120}, {816, 630, 168, 120}}, {706, 640}, {706, 550}},
+        {"covering nothing: where Qt put it", middle, {rightCard}, {706, 530}, {706, 530}},
+        {"over the pet: below the window", middle, {}, {706, 360}, {706, 528}},
+        // Beside the pet, in the window's top, it would cover the return bubble.
+        {"over the bubble", middle, {}, {620, 310}, {620, 528}},
+        {"over a card too: below them all", middle, {leftCard, rightCard}, {500, 360}, {500, 528}},
+        {"the start place, the card on the left", {1198, 556, 208, 220}, {{1022, 606, 168, 120}}, {1180, 682}, {1180, 784}},
+        {"the bottom-left corner", {34, 556, 208, 220}, {{250, 606, 168, 120}}, {140, 682}, {140, 784}},
+        {"no room below: above", {600, 580, 208, 220}, {{424, 630, 168, 120}}, {706, 640}, {706, 550}},
+        // The first-hover guide above the window is one more card to keep off.
+        {"above the guide", {600, 580, 208, 220}, {{640, 530, 128, 42}}, {706, 640}, {706, 500}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(helpTipFrame({c.placedAt, tip}, c.window, petOf(c.window), c.cards, laptop, 8).topLeft(), c.expected)
-            << c.placedAt.x() << ',' << c.placedAt.y();
+        EXPECT_EQ(helpTipFrame({c.placedAt, tip}, c.window, c.cards, laptop, 8).topLeft(), c.expected) << c.what;
 }
 
-TEST(MainWindowGeometry, aToolbarTipLiesBesideTheColumnAtItsButtonsHeight)
+// The guide keeps off the pet and its bubble inside the window: above it, else below it; never on a card.
+TEST(MainWindowGeometry, theFirstHoverGuideLiesAboveThePetsWindowElseBelow)
 {
-    const QSize tip(120, 21);
-    const QRect column(1207, 536, 39, 101);
-    const QRect news(1212, 537, 29, 29);
-    const QRect debug(1212, 574, 25, 25);
-    // Right of the column when the screen has room, at the button's middle.
-    EXPECT_EQ(toolbarTipFrame(tip, news, column, {}, laptop, 8), QRect(1254, 541, 120, 21));
-    EXPECT_EQ(toolbarTipFrame(tip, debug, column, {}, laptop, 8), QRect(1254, 576, 120, 21));
-    // Otherwise left of it, over none of the other buttons.
-    const QRect narrow(0, 0, 1300, 800);
-    EXPECT_EQ(toolbarTipFrame(tip, debug, column, {}, narrow, 8), QRect(1079, 576, 120, 21));
-    // Left of it too when a card opened on the right lies there; still right when the card is on both.
-    const QRect cardRight(1256, 560, 168, 120);
-    EXPECT_EQ(toolbarTipFrame(tip, debug, column, {cardRight}, laptop, 8), QRect(1079, 576, 120, 21));
-    const QRect wide(1000, 560, 500, 120);
-    EXPECT_EQ(toolbarTipFrame(tip, debug, column, {wide}, laptop, 8), QRect(1254, 576, 120, 21));
-    // Kept inside the area at its top.
-    EXPECT_EQ(toolbarTipFrame(tip, QRect(1212, 0, 29, 29), QRect(1207, 0, 39, 101), {}, laptop, 8).topLeft(),
-              QPoint(1254, 25));
+    const QSize guide(128, 42);
+    const struct {
+        const char *what;
+        QRect window;
+        QList<QRect> cards;
+        QPoint expected;
+    } cases[] = {
+        {"centred above", {600, 300, 208, 220}, {{816, 350, 168, 120}}, {640, 250}},
+        {"at the top: below", {600, 25, 208, 220}, {}, {640, 253}},
+        {"at the left edge: inside", {-40, 300, 208, 220}, {}, {0, 250}},
+        {"a card over the place above: below", {600, 300, 208, 220}, {{560, 200, 168, 90}}, {640, 528}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(guideFrame(guide, c.window, c.cards, laptop, 8), QRect(c.expected, guide)) << c.what;
+}
+
+// The column stands at the window's right edge, beside the pet: its tips all go right of it, else above the
+// window, else below it, never over the pet, whichever button the pointer rests on.
+TEST(MainWindowGeometry, aToolbarColumnsTipsAllGoToOneSideAwayFromThePet)
+{
+    const QSize tip(60, 21);
+    const int widest = 120;
+    // The column of a compact window (208 × 220) and its news, debug and settings buttons.
+    const auto columnOf = [](const QRect &window) { return QRect(window.right() + 1 - 39, window.y(), 39, 101); };
+    const auto buttonsOf = [](const QRect &window) {
+        const int x = window.right() + 1 - 30;
+        return std::array<QRect, 3>{QRect(x, window.y() + 1, 29, 29), QRect(x, window.y() + 38, 25, 25),
+                                    QRect(x, window.y() + 71, 25, 25)};
+    };
+    struct Case {
+        const char *where;
+        QRect window;
+        QList<QRect> cards;
+        // Where each button's tip lies.
+        std::array<QPoint, 3> expected;
+    };
+    const Case cases[] = {
+        {"middle", {600, 300, 208, 220}, {}, {QPoint(816, 305), QPoint(816, 340), QPoint(816, 373)}},
+        // Too near the right edge for the widest tip: all above the window, right-aligned with the column.
+        {"start place", {1198, 556, 208, 220}, {{1022, 606, 168, 120}}, {QPoint(1346, 527), QPoint(1346, 527), QPoint(1346, 527)}},
+        // At the top as well: below the window.
+        {"top right", {1232, 25, 208, 220}, {{1056, 75, 168, 120}}, {QPoint(1380, 253), QPoint(1380, 253), QPoint(1380, 253)}},
+        // The card opened on the right lies beside the lower buttons: all above, none on the pet's ear.
+        {"bottom left", {0, 600, 208, 220}, {{216, 650, 168, 120}}, {QPoint(148, 571), QPoint(148, 571), QPoint(148, 571)}},
+        // Cards on the right and below, the screen's top above: no side is clear; the first that fits.
+        {"no clear side", {0, 25, 208, 220}, {{216, 25, 168, 120}, {0, 250, 208, 40}},
+         {QPoint(216, 30), QPoint(216, 65), QPoint(216, 98)}},
+    };
+    for (const Case &c : cases) {
+        const auto buttons = buttonsOf(c.window);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(toolbarTipFrame(tip, widest, buttons[i], columnOf(c.window), c.window, c.cards, laptop, 8),
+                      QRect(c.expected[i], tip))
+                << c.where << " button " << i;
+    }
 }
 
 TEST(WindowResize, handlesFollowTheEdgesButLeaveTheTopOfTheSidesToTheDashboard)

@@ -11,6 +11,7 @@
 #include "Views/Editors/PositionScreenshotInput.h"
 #include "Views/Editors/PositionsEditorView.h"
 #include "support/TestPositions.h"
+#include "support/TestUnreadRows.h"
 #include "support/WidgetPixels.h"
 #include "Views/Editors/SheetKit.h"
 #include "Views/Editors/StockSearchResultsPanel.h"
@@ -39,6 +40,7 @@
 #include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -212,7 +214,7 @@ TEST_F(PositionsEditorViewTest, opensWithEveryHoldingAsARowAndFocusesTheSearchAM
     EXPECT_EQ(editor->stockSearchQuery(), QString());
     EXPECT_EQ(editor->countLabel()->text(), u"2"_s);
     EXPECT_FALSE(editor->emptyState()->isVisible());
-    EXPECT_EQ(editor->positionsList()->height(), 166);
+    EXPECT_EQ(editor->positionsList()->minimumHeight(), 166);
     ASSERT_EQ(editor->rows().size(), 2);
     const PositionEditorRowView *row = editor->rows()[0];
     EXPECT_EQ(row->nameField()->text(), u"贵州茅台"_s);
@@ -232,6 +234,33 @@ TEST_F(PositionsEditorViewTest, opensWithEveryHoldingAsARowAndFocusesTheSearchAM
 
     // The look, for a person to check.
     editor->grab().save(QCoreApplication::applicationDirPath() + u"/positions-editor-offscreen.png"_s);
+}
+
+// The holdings take the room the sheet has: eight of them show at least five whole rows, and the list reaches the
+// body's bottom edge, with no empty band below it.
+TEST_F(PositionsEditorViewTest, theHoldingsFillTheRoomTheSheetHas)
+{
+    QList<Position> held;
+    for (int i = 0; i < 8; ++i)
+        held.append(holding(u"持仓"_s + QString::number(i + 1), u"sh60000"_s + QString::number(i), 1000 * (i + 1), 1));
+    open(held);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QScrollArea *list = editor->positionsList();
+    const auto whole = [&] {
+        int count = 0;
+        for (PositionEditorRowView *row : editor->rows()) {
+            const QRect place(row->mapTo(list->viewport(), QPoint()), row->size());
+            count += list->viewport()->rect().contains(place) ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_GE(whole(), 5);
+    auto *body = qobject_cast<QScrollArea *>(list->parentWidget()->parentWidget()->parentWidget());
+    ASSERT_NE(body, nullptr);
+    const int listBottom = list->mapTo(body->viewport(), QPoint(0, list->height())).y();
+    EXPECT_GE(listBottom, body->viewport()->height() - 16) << "no empty band under the list";
+    EXPECT_LE(listBottom, body->viewport()->height()) << "and all of it in view";
+    editor->grab().save(QCoreApplication::applicationDirPath() + u"/positions-editor-eight-offscreen.png"_s);
 }
 
 TEST_F(PositionsEditorViewTest, rowsWriteTheHoldingsInPlaceByTheOneNumberRule)
@@ -287,22 +316,17 @@ TEST_F(PositionsEditorViewTest, aRefusedNumberStaysInViewWithItsReasonAndTheStor
     EXPECT_EQ(positions()[0].quantity, 100.0);
     EXPECT_EQ(positions()[0].costPrice, 1500.0);
     EXPECT_EQ(row->quantityField()->accessibleDescription(), u"不是数字"_s);
-    EXPECT_EQ(row->costPriceField()->reasonLabel()->text(), u"数字超出范围"_s);
-    EXPECT_TRUE(row->costPriceField()->reasonLabel()->isVisible());
-    QApplication::processEvents();
-    QLabel *reason = row->costPriceField()->reasonLabel();
-    EXPECT_GE(reason->mapTo(row, QPoint()).y(), row->costPriceField()->mapTo(row, QPoint(0, row->costPriceField()->height())).y())
-        << "laid out under its field";
-    EXPECT_LE(reason->mapTo(row, QPoint(0, reason->height())).y(), row->height()) << "inside the row";
+    EXPECT_EQ(row->costPriceField()->toolTip(), u"数字超出范围"_s) << "on the field, under the pointer";
+    EXPECT_EQ(editor->refusalText(), u"贵州茅台：数量 不是数字，成本价 数字超出范围"_s) << "and in the footer";
     clock.advance(400ms);
     EXPECT_EQ(stored(), QList<Position>{moutai}) << "nothing refused is written";
 
     retype(row->quantityField(), u"0"_s);
     EXPECT_FALSE(positions()[0].quantity) << "zero still clears it";
-    EXPECT_FALSE(row->quantityField()->reasonLabel()->isVisible());
+    EXPECT_TRUE(row->quantityField()->toolTip().isEmpty());
 }
 
-// A reason shows beside the code field, in the room the row keeps: no field of this row or the next moves.
+// A reason shows on its field and in the footer: no field of this row or the next moves.
 TEST_F(PositionsEditorViewTest, aReasonAppearingInARowMovesNoFieldOfAnyRow)
 {
     open({holding(u"贵州茅台"_s, u"sh600519"_s, 52000, 1), holding(u"五粮液"_s, u"sz000858"_s, 8000, -1)});
@@ -317,12 +341,7 @@ TEST_F(PositionsEditorViewTest, aReasonAppearingInARowMovesNoFieldOfAnyRow)
                              static_cast<QLineEdit *>(row->costPriceField()), static_cast<QLineEdit *>(row->changeField())})
         EXPECT_FALSE(field->accessibleDescription().isEmpty()) << field->accessibleName().toStdString();
     EXPECT_EQ(WidgetPixels::movedControls(before, WidgetPixels::controlPlaces(editor.get())), QString());
-    for (QLabel *reason : {row->valueField()->reasonLabel(), row->quantityField()->reasonLabel(),
-                           row->costPriceField()->reasonLabel(), row->changeField()->reasonLabel()}) {
-        EXPECT_TRUE(reason->isVisible());
-        EXPECT_GE(reason->height(), reason->heightForWidth(reason->width())) << "shown whole: " << reason->text().toStdString();
-        EXPECT_LE(reason->mapTo(row, QPoint(0, reason->height())).y(), row->height()) << "inside its row";
-    }
+    EXPECT_EQ(editor->refusalText().count(u'，'), 3) << "the footer names all four";
     editor->grab().save(QCoreApplication::applicationDirPath() + u"/positions-editor-row-reasons-offscreen.png"_s);
 }
 
@@ -463,7 +482,7 @@ TEST_F(PositionsEditorViewTest, theSearchingLineShowsFromTheFirstKeystrokeAndAHi
     editor->setStockSearchQuery(u"gz"_s);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->statusText(), u"正在查找匹配股票…"_s) << "never \"no match\" before the search ran";
-    EXPECT_EQ(editor->positionsList()->height(), 72);
+    EXPECT_EQ(editor->positionsList()->minimumHeight(), 72);
     EXPECT_TRUE(searched().isEmpty());
     clock.advance(280ms);
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->content() == StockSearchPanel::Content::results; }, 5000));
@@ -494,7 +513,7 @@ TEST_F(PositionsEditorViewTest, aBlankQueryShowsOnlyTheClearButtonAndReturnSearc
     editor->setStockSearchQuery(u"   "_s);
     EXPECT_TRUE(editor->clearButton()->isVisible());
     EXPECT_FALSE(editor->stockSearchResultsPanel()->isVisible());
-    EXPECT_EQ(editor->positionsList()->height(), 166);
+    EXPECT_EQ(editor->positionsList()->minimumHeight(), 166);
     QTest::mouseClick(editor->clearButton(), Qt::LeftButton);
     EXPECT_EQ(editor->stockSearchQuery(), QString());
     EXPECT_FALSE(editor->clearButton()->isVisible());
@@ -540,11 +559,11 @@ TEST_F(PositionsEditorViewTest, aDroppedImageIsRecognisedWhileBusyThenItsCodesAr
     EXPECT_EQ(review->cards()[0]->symbolField()->text(), u"sh600519"_s);
     EXPECT_EQ(review->cards()[1]->symbolField()->text(), u"sz000858"_s);
     EXPECT_EQ(review->messageText(), u"证券代码已自动匹配，请核对后更新仓位"_s);
-    EXPECT_EQ(editor->positionsList()->height(), 72);
+    EXPECT_EQ(editor->positionsList()->minimumHeight(), 72);
     EXPECT_EQ(card->statusText(), u"支持 PNG、JPG 和常见券商持仓截图"_s) << "the review shows the message";
 }
 
-TEST_F(PositionsEditorViewTest, onlyLocalFilesAreTakenAndAFileWithoutAPictureSaysSoAndDropsTheOldPicture)
+TEST_F(PositionsEditorViewTest, onlyLocalFilesAreTakenAndAFileWithoutAPictureSaysSoAndEndsTheReview)
 {
     open({});
     EXPECT_FALSE(drop({QUrl(u"https://example.com/holdings.png"_s)})) << "a remote address is refused";
@@ -567,8 +586,9 @@ TEST_F(PositionsEditorViewTest, onlyLocalFilesAreTakenAndAFileWithoutAPictureSay
     EXPECT_FALSE(shown.isNull());
     EXPECT_TRUE(import().screenshot().isNull()) << "the earlier picture is not shown beside the error";
     EXPECT_EQ(editor->positionScreenshotInput()->title(), u"上传持仓截图"_s);
-    EXPECT_EQ(import().importedPositions().size(), 1) << "the pending rows stay";
-    EXPECT_EQ(editor->importedPositionsPreview()->messageText(), import().screenshotImportMessage());
+    EXPECT_TRUE(import().importedPositions().isEmpty()) << "one review, one picture: its rows went with it";
+    EXPECT_FALSE(editor->importedPositionsPreview()->isVisible());
+    EXPECT_EQ(editor->positionScreenshotInput()->statusText(), import().screenshotImportMessage());
     EXPECT_EQ(recognizer->images.size(), 1);
 }
 
@@ -834,7 +854,7 @@ TEST_F(PositionsEditorViewTest, aPictureWhoseFileWasCutShortIsSaidWithItsRowsOrI
     ASSERT_TRUE(drop({QUrl::fromLocalFile(cutInHalf("PNG", u"cut.png"_s))}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !import().isReadingScreenshot(); }, 5000));
     EXPECT_EQ(import().screenshotImportMessage(), u"图片不完整（文件没有传完），请换一张完整的原图"_s);
-    EXPECT_EQ(import().importedPositions().size(), 1) << "the review under way stays";
+    EXPECT_TRUE(import().importedPositions().isEmpty()) << "the review under way ends with its picture";
 
     // Whole files say nothing of the kind.
     recognizer->answers.push_back({{rows({{u"五粮液"_s, 800}}), std::nullopt}});
@@ -856,7 +876,7 @@ TEST_F(PositionsEditorViewTest, theReviewCountsMissingCodesAndNamesTheHoldingsAp
     import().setImportedPositions({coded, holding(u"五粮液"_s, std::nullopt, 800, -1), holding(u"汾酒"_s, u" "_s)});
     ImportedPositionsPreview *review = editor->importedPositionsPreview();
     ASSERT_TRUE(review->isVisible());
-    EXPECT_EQ(review->countText(), u"3 条"_s);
+    EXPECT_EQ(review->countText(), u"3 条 · 2 条待处理"_s);
     EXPECT_EQ(review->missingCodesText(), u"还有 2 条需要手动输入证券代码"_s);
     EXPECT_EQ(review->missingHoldingsText(), u"截图里没有「中信证券」，更新时将删除"_s);
     EXPECT_EQ(review->applyButton()->text(), u"更新仓位（保留美股）"_s);
@@ -888,7 +908,7 @@ TEST_F(PositionsEditorViewTest, theReviewCountsMissingCodesAndNamesTheHoldingsAp
     EXPECT_EQ(question->parentWidget(), editor.get()) << "it covers the whole sheet";
     EXPECT_EQ(question->questionLabel()->text(), u"删除 1 条持仓？"_s);
     EXPECT_EQ(question->messageLabel()->text(),
-              u"截图里没有「中信证券」：更新后它们连同数量、成本和价格提醒一并删除，无法从应用内恢复。"_s);
+              u"截图里没有「中信证券」：更新后这条持仓连同数量、成本和价格提醒一并删除，无法从应用内恢复。"_s);
     EXPECT_EQ(question->confirmButton()->text(), u"删除"_s);
     QTest::mouseClick(question->cancelButton(), Qt::LeftButton);
     EXPECT_FALSE(review->removalConfirmation());
@@ -908,17 +928,24 @@ TEST_F(PositionsEditorViewTest, theReviewCountsMissingCodesAndNamesTheHoldingsAp
     EXPECT_EQ(stored(), positions());
 }
 
+// The card keeps the name the screenshot showed (what notes call it) and says what the code records it as.
 TEST_F(PositionsEditorViewTest, aCodeTypedIntoTheReviewNamesItsRowOnceTheFieldIsLeft)
 {
     open({});
-    import().setImportedPositions({holding(u"贵州条台"_s, std::nullopt, 9000, 1)});
-    ImportedPositionCard *card = editor->importedPositionsPreview()->cards().first();
+    const Position misread = holding(u"贵州条台"_s, std::nullopt, 9000, 1);
+    import().setImportedRowNames({{misread.id, misread.name}});
+    import().setImportedPositions({misread});
+    ImportedPositionsPreview *review = editor->importedPositionsPreview();
+    ImportedPositionCard *card = review->cards().first();
     retype(card->symbolField(), u"600519"_s);
-    EXPECT_EQ(card->nameField()->text(), u"贵州条台"_s) << "no search while the code is typed";
+    EXPECT_TRUE(card->recordedNameText().isEmpty()) << "no search while the code is typed";
     card->nameField()->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return card->nameField()->text() == u"贵州茅台"_s; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return import().importedPositions().first().name == u"贵州茅台"_s; }, 5000));
     EXPECT_EQ(searched(), QStringList{u"600519"_s});
-    EXPECT_EQ(import().importedPositions().first().name, u"贵州茅台"_s);
+    EXPECT_EQ(card->nameField()->text(), u"贵州条台"_s) << "the card is not renamed under the user";
+    EXPECT_EQ(card->recordedNameText(), u"记为「贵州茅台」"_s);
+    EXPECT_EQ(review->nameDisagreementsText(),
+              u"「贵州条台」的代码 600519 对应「贵州茅台」。更新时按代码记名，请核对代码是否读对"_s);
 }
 
 TEST_F(PositionsEditorViewTest, anApplyRightAfterACodeIsTypedWaitsForTheCodesName)
@@ -1015,7 +1042,7 @@ TEST_F(PositionsEditorViewTest, theExampleIsSaidToBeMadeUpBeforeAndAfterItReplac
     ASSERT_TRUE(QTest::qWaitFor([&] { return review->removalConfirmation(); }, 5000));
     SheetConfirmation *question = review->removalConfirmation();
     EXPECT_EQ(question->messageLabel()->text(),
-              u"将用虚构示例替换「中信证券」：它们连同数量、成本和价格提醒一并删除，无法从应用内恢复。"_s);
+              u"将用虚构示例替换「中信证券」：这条持仓连同数量、成本和价格提醒一并删除，无法从应用内恢复。"_s);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     editor->grab().save(QCoreApplication::applicationDirPath() + u"/positions-editor-example-confirmation-offscreen.png"_s);
     QTest::mouseClick(question->confirmButton(), Qt::LeftButton);
@@ -1095,11 +1122,11 @@ TEST_F(PositionsEditorViewTest, theReviewNamesTheRowsTheScreenshotShowsButCouldN
 {
     open({});
     import().setImportedPositions({holding(u"港铁公司"_s, u"hk00066"_s, 12677.47, -4.82)});
-    import().setUnreadScreenshotRows({u"恒生银行"_s, u"涨跌幅 +0.44% 的一行"_s});
+    import().setUnreadScreenshotRows(ScreenshotImport::underReview(TestUnreadRows::fromLabels({u"恒生银行"_s, u"涨跌幅 +0.44% 的一行"_s})));
     ImportedPositionsPreview *review = editor->importedPositionsPreview();
     ASSERT_TRUE(review->isVisible());
     QCoreApplication::processEvents(); // the layout takes the note in
-    const QString note = u"截图里还有 2 行没能读全，没有列入：恒生银行、涨跌幅 +0.44% 的一行。可换一张更清晰的截图，或更新后手动添加"_s;
+    const QString note = u"截图里还有 2 行没能读全，没有列入：恒生银行、涨跌幅 +0.44% 的一行。在下方橙色卡片里补全后点「列入」即可一起更新"_s;
     EXPECT_EQ(review->unreadRowsText(), note);
     const auto labels = review->findChildren<QLabel *>();
     EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel *label) {
@@ -1118,11 +1145,11 @@ TEST_F(PositionsEditorViewTest, aHeldStockTheScreenshotShowsOnlyAmongItsUnreadRo
     const Position citic = holding(u"中信证券"_s, u"sh600030"_s, 3000, 1);
     open({bank, citic});
     import().setImportedPositions({holding(u"贵州茅台"_s, u"sh600519"_s, 9000, 1)});
-    import().setUnreadScreenshotRows({u"招商银行"_s});
+    import().setUnreadScreenshotRows(ScreenshotImport::underReview(TestUnreadRows::fromLabels({u"招商银行"_s})));
     ImportedPositionsPreview *review = editor->importedPositionsPreview();
     EXPECT_EQ(review->missingHoldingsText(), u"截图里没有「中信证券」，更新时将删除"_s);
     EXPECT_EQ(review->unreadRowsText(), u"截图里还有 1 行没能读全，没有列入：招商银行。已持有的「招商银行」更新时原样保留。"
-                                        u"可换一张更清晰的截图，或更新后手动添加"_s);
+                                        u"在下方橙色卡片里补全后点「列入」即可一起更新"_s);
 
     QTest::mouseClick(review->applyButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return review->removalConfirmation(); }, 5000));
@@ -1145,7 +1172,7 @@ TEST_F(PositionsEditorViewTest, discardingEndsTheReviewAndClearsTheCard)
     EXPECT_EQ(review->messageText(), u"这是虚构示例数据；可以体验更新流程，不会要求登录"_s);
     EXPECT_FALSE(review->messageIsWarning());
     EXPECT_TRUE(review->missingCodesText().isEmpty());
-    EXPECT_EQ(editor->positionsList()->height(), 72);
+    EXPECT_EQ(editor->positionsList()->minimumHeight(), 72);
     editor->grab().save(QCoreApplication::applicationDirPath() + u"/positions-editor-review-offscreen.png"_s);
 
     QTest::mouseClick(review->discardButton(), Qt::LeftButton);
@@ -1153,7 +1180,7 @@ TEST_F(PositionsEditorViewTest, discardingEndsTheReviewAndClearsTheCard)
     EXPECT_TRUE(import().importedPositions().isEmpty());
     EXPECT_FALSE(import().screenshotImportMessage());
     EXPECT_EQ(editor->positionScreenshotInput()->title(), u"上传持仓截图"_s);
-    EXPECT_EQ(editor->positionsList()->height(), 166);
+    EXPECT_EQ(editor->positionsList()->minimumHeight(), 166);
 }
 
 // Codes typed into the cards change what the review's notes say; what lies below a note never moves up under
@@ -1170,7 +1197,9 @@ TEST_F(PositionsEditorViewTest, aNoteOfTheReviewGoingMovesNothingBelowIt)
     retype(cards[0]->symbolField(), u"usAAPL"_s);
     retype(cards[1]->symbolField(), u"usAAPL"_s);
     ASSERT_FALSE(review->sharedCodesText().isEmpty());
-    const auto before = WidgetPixels::controlPlaces(editor.get());
+    auto before = WidgetPixels::controlPlaces(editor.get());
+    // Its "查看" goes with the note.
+    before.remove(review->sharedCodesJump());
     const int heldHeight = review->height();
 
     // The shared code corrected: that note and the header's go.
@@ -1191,19 +1220,19 @@ TEST_F(PositionsEditorViewTest, everyNewReviewOpensAtItsFirstCard)
 {
     open({});
     ImportedPositionsPreview *review = editor->importedPositionsPreview();
-    const auto sixRows = [] {
+    const auto nineRows = [] {
         QList<Position> out;
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < 9; ++i)
             out.append(holding(u"持仓"_s + QString::number(i), u"sh60000"_s + QString::number(i), 1000 + i, 1));
         return out;
     };
     const auto firstCardInView = [&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        return review->cards().first()->mapTo(review->cardStrip()->viewport(), QPoint()).x() >= 0;
+        return review->cards().first()->mapTo(review->cardStrip()->viewport(), QPoint()).y() >= 0;
     };
     for (const bool applied : {false, true}) {
         SCOPED_TRACE(applied ? "after an apply" : "after a discard");
-        import().setImportedPositions(sixRows());
+        import().setImportedPositions(nineRows());
         ASSERT_TRUE(firstCardInView());
         // Tab through the cards' fields to the last one, as a user reaches it.
         review->cards().first()->nameField()->setFocus(Qt::TabFocusReason);
@@ -1215,12 +1244,206 @@ TEST_F(PositionsEditorViewTest, everyNewReviewOpensAtItsFirstCard)
 
         QTest::mouseClick(applied ? review->applyButton() : review->discardButton(), Qt::LeftButton);
         ASSERT_FALSE(review->isVisible());
-        import().setImportedPositions(sixRows());
+        import().setImportedPositions(nineRows());
         EXPECT_TRUE(review->isVisible());
         EXPECT_TRUE(firstCardInView());
-        EXPECT_EQ(review->cardStrip()->horizontalScrollBar()->value(), 0);
+        EXPECT_EQ(review->cardStrip()->verticalScrollBar()->value(), 0);
         QTest::mouseClick(review->discardButton(), Qt::LeftButton);
     }
+}
+
+// Each card says what its figures are, in its own small titles, the change's "%" after it; the page's own word
+// for the change's column where the row came from one.
+TEST_F(PositionsEditorViewTest, theReviewCardsSayWhatEachFigureIs)
+{
+    open({});
+    QTest::mouseClick(editor->positionScreenshotInput()->exampleButton(), Qt::LeftButton);
+    PositionScreenshotOCR::UnreadRow read;
+    read.name = u"景旺电子"_s;
+    read.change = -3.58;
+    read.changeText = u"-3.58%"_s;
+    read.changeColumn = u"盈亏%"_s;
+    read.cause = PositionScreenshotOCR::UnreadCause::cutByEdge;
+    import().setUnreadScreenshotRows(ScreenshotImport::underReview({read}));
+    ImportedPositionsPreview *review = editor->importedPositionsPreview();
+    QCoreApplication::processEvents(); // new cards show on the next turn
+    ASSERT_EQ(review->cards().size(), 3);
+    ASSERT_EQ(review->unreadCards().size(), 1);
+    QList<ReviewCard *> cards{review->unreadCards().first()};
+    for (ImportedPositionCard *card : review->cards())
+        cards.append(card);
+    for (ReviewCard *card : cards) {
+        EXPECT_TRUE(card->valueTitle()->isVisible());
+        EXPECT_EQ(card->valueTitle()->text(), u"市值"_s);
+        const QList<QLabel *> labels = card->findChildren<QLabel *>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                                [](QLabel *label) { return label->isVisible() && label->text() == u"%"_s; }));
+    }
+    EXPECT_EQ(review->cards().first()->changeTitle()->text(), u"涨跌幅"_s);
+    EXPECT_EQ(review->cards().first()->valueField()->text(), u"76297.2"_s);
+    EXPECT_EQ(review->unreadCards().first()->changeTitle()->text(), u"盈亏"_s) << "the page's own word";
+    EXPECT_EQ(review->unreadCards().first()->changeField()->text(), u"-3.58"_s);
+    editor->grab().save(QCoreApplication::applicationDirPath() + u"/positions-editor-review-cards-offscreen.png"_s);
+}
+
+// 120 rows: the wheel over the cards moves the cards; the one row that needs the user is a press of "查看" away.
+TEST_F(PositionsEditorViewTest, aLongReviewIsWalkedByTheWheelAndItsNoteReachesItsRow)
+{
+    open({});
+    QList<Position> rows;
+    for (int i = 0; i < 120; ++i)
+        rows.append(holding(u"持仓"_s + QString::number(i), i == 60 ? std::nullopt : std::optional(u"sh6"_s + QString::number(10000 + i)), 1000 + i, 1));
+    import().setImportedPositions(rows);
+    ImportedPositionsPreview *review = editor->importedPositionsPreview();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(review->countText(), u"120 条 · 1 条待处理"_s);
+    QScrollArea *strip = review->cardStrip();
+    QScrollBar *bar = strip->verticalScrollBar();
+    ASSERT_EQ(bar->value(), 0);
+
+    const QPoint over = strip->viewport()->rect().center();
+    QWheelEvent wheel(over, strip->viewport()->mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(strip->viewport(), &wheel);
+    EXPECT_NEAR(bar->value(), ReviewCard::size.height() + 8, 3) << "one notch down moves the cards a line";
+
+    ImportedPositionCard *flagged = review->cards()[60];
+    const auto inView = [&](QWidget *card) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return strip->viewport()->rect().contains(QRect(card->mapTo(strip->viewport(), QPoint()), card->size()));
+    };
+    ASSERT_FALSE(inView(flagged));
+    ASSERT_TRUE(review->missingCodesJump()->isVisible());
+    QTest::mouseClick(review->missingCodesJump(), Qt::LeftButton);
+    EXPECT_TRUE(inView(flagged)) << "one press brings it into view";
+    EXPECT_TRUE(flagged->symbolField()->hasFocus()) << "its code field takes the keyboard";
+    editor->grab().save(QCoreApplication::applicationDirPath() + u"/positions-editor-review-long-offscreen.png"_s);
+}
+
+// A row the screenshot cut is completed in its card and joins the review; its "列入" waits for what is missing.
+TEST_F(PositionsEditorViewTest, anUnreadRowIsCompletedInItsCardAndJoinsTheReview)
+{
+    const Position kingboard = holding(u"景旺电子"_s, u"sh603228"_s, 700, 1);
+    open({kingboard, holding(u"中信证券"_s, u"sh600030"_s, 3000, 1)});
+    service.on(kSearch, Reply::text(hits({{u"sh"_s, u"603228"_s, u"景旺电子"_s}})));
+    PositionScreenshotOCR::UnreadRow cut;
+    cut.code = u"603228"_s;
+    cut.change = -3.58;
+    cut.changeText = u"-3.58%"_s;
+    cut.cause = PositionScreenshotOCR::UnreadCause::cutByEdge;
+    import().setUnreadScreenshotRows(ScreenshotImport::underReview({cut}));
+    import().setImportedPositions({holding(u"贵州茅台"_s, u"sh600519"_s, 9000, 1)});
+    ImportedPositionsPreview *review = editor->importedPositionsPreview();
+    ASSERT_EQ(review->unreadCards().size(), 1);
+    UnreadPositionCard *card = review->unreadCards().first();
+    EXPECT_EQ(card->symbolField()->text(), u"603228"_s) << "what was read shows";
+    EXPECT_EQ(card->adviceText(), u"被截图边缘截断：换一张完整显示这一行的截图，或在这里补上市值"_s);
+    EXPECT_EQ(review->missingHoldingsText(), u"截图里没有「中信证券」，更新时将删除"_s)
+        << "the held stock of the code the cut row shows is not listed";
+    EXPECT_FALSE(card->includeButton()->isEnabled());
+
+    QTest::mouseClick(review->unreadRowsJump(), Qt::LeftButton);
+    EXPECT_TRUE(card->nameField()->hasFocus()) << "the note reaches the row, at what it needs first";
+    retype(card->nameField(), u"景旺电子"_s);
+    retype(card->valueField(), u"737.4"_s);
+    EXPECT_TRUE(card->includeButton()->isEnabled());
+    QTest::mouseClick(card->includeButton(), Qt::LeftButton);
+    EXPECT_TRUE(review->unreadCards().isEmpty());
+    ASSERT_EQ(review->cards().size(), 2);
+    EXPECT_EQ(review->cards()[1]->valueField()->text(), u"737.4"_s);
+    EXPECT_EQ(review->cards()[1]->changeField()->text(), u"-3.58"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !import().isResolvingImportedSymbols(); }, 5000));
+    EXPECT_EQ(import().importedPositions()[1].symbol, u"sh603228"_s);
+}
+
+// The list goes on under the page's tab bar: no held stock is listed for deletion, the review says why before
+// the apply, and the apply asks nothing.
+TEST_F(PositionsEditorViewTest, heldStocksBeyondThePictureAreSaidToStayAndNothingIsAsked)
+{
+    const Position dynanonic = holding(u"德方纳米"_s, u"sz300769"_s, 5000, 1);
+    open({dynanonic, holding(u"中信证券"_s, u"sh600030"_s, 3000, 1)});
+    PositionScreenshotOCR::ListContinues below;
+    below.below = true;
+    import().setScreenshotListContinues(below);
+    import().setImportedPositions({holding(u"贵州茅台"_s, u"sh600519"_s, 9000, 1)});
+    ImportedPositionsPreview *review = editor->importedPositionsPreview();
+    EXPECT_TRUE(review->missingHoldingsText().isEmpty());
+    EXPECT_EQ(review->listContinuesText(),
+              u"持仓列表在截图下方还有行：截图里没有的「德方纳米、中信证券」更新时原样保留，不会删除"_s);
+    QTest::mouseClick(review->applyButton(), Qt::LeftButton);
+    EXPECT_FALSE(review->removalConfirmation());
+    ASSERT_EQ(positions().size(), 3);
+    EXPECT_EQ(positions()[1], dynanonic) << "kept as it was";
+}
+
+// A file that gives no picture while a question about the last review stands: the question goes with the
+// review, and nothing of the old picture is applied.
+TEST_F(PositionsEditorViewTest, aRefusedFileEndsTheReviewAndTheQuestionAskedAboutIt)
+{
+    const Position citic = holding(u"中信证券"_s, u"sh600030"_s, 3000, 1);
+    open({citic});
+    recognizer->answers.push_back({{{holding(u"贵州茅台"_s, u"600519"_s, 9000, 1)}, std::nullopt}});
+    ASSERT_TRUE(drop({QUrl::fromLocalFile(screenshotFile(u"a.png"_s))}));
+    ImportedPositionsPreview *review = editor->importedPositionsPreview();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return review->isVisible() && review->applyButton()->isEnabled(); }, 5000));
+    QTest::mouseClick(review->applyButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return review->removalConfirmation(); }, 5000));
+    QPointer<SheetConfirmation> question = review->removalConfirmation();
+
+    QFile empty(dir.path() + u"/empty.png"_s);
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    import().setIsReadingScreenshot(false);
+    QCoro::waitFor(store->importPositionScreenshot(empty.fileName()));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(!question || !question->isVisible()) << "the question went with its review";
+    EXPECT_FALSE(review->isVisible());
+    EXPECT_EQ(editor->positionScreenshotInput()->statusText(), u"无法读取这张图片，请选择 PNG、JPG 或系统支持的图片格式"_s);
+    EXPECT_EQ(positions(), QList<Position>{citic}) << "nothing of the old picture was written";
+    EXPECT_EQ(stored(), QList<Position>{citic});
+}
+
+// The first import of a new user names the three starting holdings: the question says all of it.
+TEST_F(PositionsEditorViewTest, theRemovalQuestionShowsItsWholeMessage)
+{
+    QList<Position> held = Holdings::defaultPositions();
+    for (int i = 0; i < 9; ++i)
+        held.append(holding(u"景顺长城纳斯达克科技市值加权ETF"_s + QString::number(i), u"sz15950"_s + QString::number(i)));
+    open(held);
+    for (const qsizetype named : {qsizetype(3), held.size()}) {
+        SCOPED_TRACE(named);
+        store->holdings().setPositions(held.first(named));
+        import().setImportedPositions({holding(u"纳指ETF"_s, u"sz159941"_s, 9000, 1)});
+        ImportedPositionsPreview *review = editor->importedPositionsPreview();
+        QTest::mouseClick(review->applyButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return review->removalConfirmation(); }, 5000));
+        SheetConfirmation *question = review->removalConfirmation();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QLabel *message = question->messageLabel();
+        EXPECT_GE(message->height(), message->heightForWidth(message->width())) << "every line of it";
+        const QWidget *card = question->confirmButton()->parentWidget();
+        EXPECT_LE(card->mapTo(question, QPoint(0, card->height())).y(), question->height()) << "the card inside the sheet";
+        EXPECT_GE(question->confirmButton()->mapTo(card, QPoint()).y(),
+                  message->parentWidget()->mapTo(card, QPoint(0, message->parentWidget()->height())).y())
+            << "the buttons under the message, not over it";
+        editor->grab().save(QCoreApplication::applicationDirPath() + u"/positions-editor-confirmation-"_s
+                            + QString::number(named) + u"-offscreen.png"_s);
+        QTest::mouseClick(question->cancelButton(), Qt::LeftButton);
+        QTest::mouseClick(review->discardButton(), Qt::LeftButton);
+    }
+}
+
+// The header says one thing at a time: "all codes found" gives way to a note that still asks for something.
+TEST_F(PositionsEditorViewTest, theHeaderSaysOneThingAtATime)
+{
+    open({});
+    import().setImportedPositions({holding(u"苹果公司"_s, u"usAAPL"_s, 2100, 0.5), holding(u"苹果"_s, u"usAAPL"_s, 900, 0.5)});
+    import().setScreenshotImportMessage(u"证券代码已自动匹配，请核对后更新仓位"_s);
+    ImportedPositionsPreview *review = editor->importedPositionsPreview();
+    EXPECT_FALSE(review->sharedCodesText().isEmpty());
+    EXPECT_TRUE(review->messageText().isEmpty());
+    retype(review->cards()[1]->symbolField(), u"usAPLE"_s);
+    EXPECT_EQ(review->messageText(), u"证券代码已自动匹配，请核对后更新仓位"_s) << "once nothing else asks";
 }
 
 TEST_F(PositionsEditorViewTest, theAccentFollowsTheColourConvention)

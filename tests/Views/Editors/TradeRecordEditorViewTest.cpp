@@ -230,7 +230,9 @@ TEST_F(TradeRecordEditorViewTest, aYearBoxThatAppliesNothingSaysWhyUnderItWithou
         // What was typed and dropped is said at once.
         {u"abc"_s, QString(), u"年份需四位数字"_s, u"年份需四位数字"_s, u"2025-03-07"_s},
         {u"2024"_s, u"2024"_s, QString(), QString(), u"2024-03-07"_s},
-        {u"20233"_s, u"2023"_s, QString(), QString(), u"2023-03-07"_s},
+        {u"20233"_s, u"2023"_s, u"最多四位，已舍去多输入的「3」"_s, u"最多四位，已舍去多输入的「3」"_s, u"2023-03-07"_s},
+        // A fifth digit on the year already shown moves nothing, and is said all the same.
+        {u"20239"_s, u"2023"_s, u"最多四位，已舍去多输入的「9」"_s, u"最多四位，已舍去多输入的「9」"_s, u"2023-03-07"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());

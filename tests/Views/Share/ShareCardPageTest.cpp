@@ -32,20 +32,20 @@ class ShareCardPageTest : public MainViewFixture {
 protected:
     void SetUp() override
     {
-        downloads = TestEnvironment::home() + u"/Downloads"_s;
-        ASSERT_TRUE(QDir().mkpath(downloads));
+        pictures = TestEnvironment::home() + u"/Pictures"_s;
+        ASSERT_TRUE(QDir().mkpath(pictures));
         model.openShareCard();
         page.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     }
 
-    void TearDown() override { QDir(downloads).removeRecursively(); }
+    void TearDown() override { QDir(pictures).removeRecursively(); }
 
     MainViewModel view{store, debugState, viewSettings, false};
     ClipboardOnly services;
     ShareCardPageModel model{view, &services};
     ShareCardPage page{model};
-    QString downloads;
+    QString pictures;
 };
 
 } // namespace
@@ -91,7 +91,7 @@ TEST_F(ShareCardPageTest, copyPutsThePosterOnTheClipboardAndSaysSo)
 TEST_F(ShareCardPageTest, saveWritesThePngAndThenOffersToShowItAgain)
 {
     page.saveButton()->click();
-    EXPECT_EQ(page.feedbackLabel()->text(), u"已保存到「下载」文件夹"_s);
+    EXPECT_EQ(page.feedbackLabel()->text(), u"已保存到「Pictures」文件夹"_s);
     // Success reads green, whatever the mood's colour (here the red of a gain).
     ASSERT_EQ(model.moodColor().red(), 255);
     const QImage line = page.feedbackLabel()->grab().toImage();
@@ -107,18 +107,18 @@ TEST_F(ShareCardPageTest, saveWritesThePngAndThenOffersToShowItAgain)
     }
     EXPECT_GT(green, 40);
     EXPECT_EQ(red, 0);
-    const QStringList files = QDir(downloads).entryList(QDir::Files);
+    const QStringList files = QDir(pictures).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(files.first().startsWith(u"豆丁伙伴-晒收益-"_s));
-    const QImage saved(QDir(downloads).filePath(files.first()));
+    const QImage saved(QDir(pictures).filePath(files.first()));
     ASSERT_EQ(saved.size(), QSize(1080, 1320));
     // The saved poster is the preview's, at twice the size: its background's top-left colour.
     EXPECT_EQ(QColor(saved.pixel(0, 0)), QColor(33, 36, 48));
-    EXPECT_EQ(services.shown.size(), 1);
+    EXPECT_TRUE(services.shown.isEmpty()) << "saving opens no file manager";
 
     ASSERT_TRUE(page.showInFolderButton()->isEnabled());
     page.showInFolderButton()->click();
-    EXPECT_EQ(services.shown, (QStringList{QDir(downloads).filePath(files.first()), QDir(downloads).filePath(files.first())}));
+    EXPECT_EQ(services.shown, QStringList{QDir(pictures).filePath(files.first())});
 }
 
 TEST_F(ShareCardPageTest, theCloseButtonAndEscapeCloseThePage)

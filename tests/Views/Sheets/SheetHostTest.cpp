@@ -125,7 +125,9 @@ TEST_F(SheetHostTest, everySheetOpensAtItsOwnSize)
         {SheetKind::newTradeRecord, {460, 0}},    {SheetKind::editTradeRecord, {460, 0}},
         {SheetKind::shareCard, {356, 0}},
     };
-    const QRect room = window.screen()->availableGeometry().adjusted(24, 24, -24, -24);
+    window.resize(980, 700);
+    // The screen's room, no taller than the window's (a band of 12 px showing above and below).
+    const int roomHeight = std::min(window.screen()->availableGeometry().height() - 48, window.frameGeometry().height() - 24);
     for (const auto &sheet : cases) {
         SCOPED_TRACE(Enum::rawValue(sheet.kind).toStdString());
         open(view.sheets(), sheet.kind);
@@ -134,13 +136,14 @@ TEST_F(SheetHostTest, everySheetOpensAtItsOwnSize)
         QCoreApplication::processEvents();
         QWidget *page = dialog->page();
         EXPECT_EQ(page->width(), sheet.size.width());
-        if (sheet.size.height() > 0 && sheet.size.height() <= room.height()) {
+        if (sheet.size.height() > 0 && sheet.size.height() <= roomHeight) {
             EXPECT_EQ(page->height(), sheet.size.height());
             EXPECT_EQ(dialog->size(), sheet.size);
         } else if (sheet.size.height() > 0) {
-            // A screen too low for it: the page keeps its size and the sheet scrolls.
+            // A screen or window too low for it: the page keeps its size and the sheet scrolls.
             EXPECT_EQ(page->height(), sheet.size.height());
         }
+        EXPECT_LE(dialog->height(), roomHeight);
         view.sheets().dismiss(sheet.kind);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -161,7 +164,7 @@ TEST_F(SheetHostTest, escapeDismissesTheSheetAndResetsItsTrigger)
     EXPECT_TRUE(host.dialog(SheetKind::holdingEditor)->isVisible());
 }
 
-TEST_F(SheetHostTest, thePositionsEditorKeepsItsSizeOnAnySmallWindowAndShowsInEveryCopy)
+TEST_F(SheetHostTest, thePositionsEditorKeepsItsSizeAndScrollsInsideASmallWindowAndShowsInEveryCopy)
 {
     window.resize(360, 280);
     MainViewModel debugCopy{store, debugState, viewSettings, true};
@@ -176,12 +179,14 @@ TEST_F(SheetHostTest, thePositionsEditorKeepsItsSizeOnAnySmallWindowAndShowsInEv
     ASSERT_NE(main, nullptr);
     ASSERT_NE(debug, nullptr);
     EXPECT_EQ(main->page()->size(), SheetHost::positionsEditorSize);
-    // Whole when the screen has room, and always on the screen.
+    // No taller than its window, and always on the screen: the page scrolls up and down in it.
     const QRect area = window.screen()->availableGeometry();
     EXPECT_TRUE(area.contains(main->geometry()));
-    if (area.width() >= 728 && area.height() >= 668) {
-        EXPECT_EQ(main->size(), SheetHost::positionsEditorSize);
-    }
+    EXPECT_EQ(main->height(), window.frameGeometry().height() - 24);
+    EXPECT_LE(std::abs(main->geometry().center().y() - window.frameGeometry().center().y()), 1);
+    auto *scroller = main->findChild<QScrollArea *>();
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_TRUE(scroller->verticalScrollBar()->isVisible());
 
     // The editor closing itself closes it everywhere.
     store.session().setShowingEditor(false);

@@ -234,6 +234,60 @@ TEST_F(MainViewTest, draggingThePetMovesTheWindowAndWalksThePetUntilTheRelease)
     EXPECT_FALSE(main->model().isExpanded());
 }
 
+// The program moves the pet itself (no window manager's move, whose screen-edge
+// behaviour flips workspaces): the pet follows the pointer exactly and lies
+// whole on the screen under the pointer, never past an edge or across the seam
+// of two screens. (The two-screen cases run in tests_Views_Shell_two_screens.)
+TEST_F(MainViewTest, aDraggedPetLiesWholeOnTheScreenUnderThePointer)
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    // The run meant for two screens has them.
+    if (qEnvironmentVariable("QT_QPA_PLATFORM").contains(u"configfile"_s)) {
+        ASSERT_GE(screens.size(), 2);
+    }
+    const QRect first = screens.first()->availableGeometry();
+    const QRect last = screens.last()->availableGeometry();
+    CompactPetInteractionLayer *layer = compact().interactionLayer();
+    const QPoint grip = layer->mapToGlobal(QPoint(58, 58));
+    // Where the grip point lies in the window.
+    const QPoint inWindow = grip - main->pos();
+    struct Case {
+        const char *what;
+        QPoint pointer;
+        QRect screen;
+    };
+    QList<Case> cases = {
+        {"inside: exactly under the pointer", first.center(), first},
+        {"past the right edge", {last.right() + 400, last.center().y()}, last},
+        {"past the bottom-left corner", {first.left() - 50, first.bottom() + 90}, first},
+    };
+    if (screens.size() > 1) {
+        const QRect second = screens[1]->availableGeometry();
+        cases += {
+            {"just across the seam", {second.left() + 5, second.top() + 100}, second},
+            {"back across it", {first.right() - 5, second.top() + 100}, first},
+            {"low on the taller screen beside the shorter one's edge", {first.right() - 2, first.bottom() - 3}, first},
+            {"on the seam at the shorter one's foot", {second.left() + 2, second.bottom() - 3}, second},
+        };
+    }
+    QTest::mousePress(layer, Qt::LeftButton, {}, QPoint(58, 58));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // In a few steps, as a pointer moves.
+        const QPoint from = layer->mapToGlobal(QPoint(58, 58));
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(layer, layer->mapFromGlobal(from + (c.pointer - from) * step / 4));
+        const QRect frame = main->geometry();
+        EXPECT_TRUE(c.screen.contains(frame)) << frame.x() << ',' << frame.y();
+        if (c.screen.contains(QRect(c.pointer - inWindow, frame.size()))) {
+            EXPECT_EQ(frame.topLeft(), c.pointer - inWindow);
+        }
+    }
+    QTest::mouseRelease(layer, Qt::LeftButton, {}, layer->mapFromGlobal(cases.last().pointer));
+    clock.advance(1s);
+    EXPECT_TRUE(cases.last().screen.contains(main->geometry()));
+}
+
 TEST_F(MainViewTest, dragTheEmptyAreaMovesTheWindowAndHidesTheGuide)
 {
     main->model().hover().updateCompactPetHover(true);

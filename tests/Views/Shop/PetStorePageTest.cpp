@@ -53,6 +53,22 @@ TEST_F(PetStorePageTest, everyPickablePetHasACardAndTheOneInUseCannotBeTakenAgai
               u"免费使用："_s + PetAppearance::availableCases().first().name());
 }
 
+// The shelf is never cut by the sheet's bottom edge: its first view ends at a row of cards' edge, above a band
+// of the sheet; the rest scrolls.
+TEST_F(PetStorePageTest, theShelfsFirstViewEndsAtARowsEdgeAboveABandOfTheSheet)
+{
+    QScrollArea *shelf = page.shelf();
+    const QWidget *content = shelf->widget();
+    QList<int> rowBottoms;
+    for (const PetShopCardView *card : page.cards())
+        rowBottoms.append(card->mapTo(content, QPoint(0, card->height())).y());
+    EXPECT_TRUE(rowBottoms.contains(shelf->height())) << shelf->height();
+    const int band = page.height() - (shelf->y() + shelf->height());
+    EXPECT_GE(band, 12);
+    EXPECT_LT(band, 12 + page.cards().first()->height()) << "as many rows as fit";
+    EXPECT_GT(shelf->verticalScrollBar()->maximum(), 0) << "the other rows scroll";
+}
+
 TEST_F(PetStorePageTest, takingAPetChoosesItAtOnceAndTheShopStaysOpen)
 {
     PetShopCardView *first = page.cards().first();

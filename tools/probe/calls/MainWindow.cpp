@@ -99,13 +99,12 @@ WindowResizeRegion region(const QJsonObject &arguments)
 
 const Registrar registrar{{
     {u"MainWindow.compactWindowSize"_s,
-     u"The compact window's size for a pet scale, and how far below and above its centre the badge and the guide sit"_s,
+     u"The compact window's size for a pet scale, and how far below its centre the badge sits"_s,
      uR"({"scale":1})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          const double scale = number(arguments, "scale"_L1);
          QJsonObject out = json(Geometry::compactWindowSize(scale));
          out.insert(u"badgeCentreBelow"_s, Geometry::badgeCentreOffset(scale));
-         out.insert(u"guideCentreAbove"_s, Geometry::guideCentreOffset(scale));
          return out;
      }},
     {u"MainWindow.startupCompactWindowContentSize"_s,
@@ -172,19 +171,28 @@ const Registrar registrar{{
                                             rect(arguments, "area"_L1), whole(arguments, "gap"_L1)));
      }},
     {u"MainWindow.helpTipFrame"_s,
-     u"Where the pet's help tooltip goes, first placed at tip, so that it covers neither the pet nor the open cards"_s,
-     uR"({"tip":{"x":706,"y":360,"width":260,"height":22},"window":{"x":600,"y":300,"width":208,"height":220},"pet":{"x":646,"y":352,"width":116,"height":116},"cards":[{"x":816,"y":350,"width":168,"height":120}],"area":{"x":0,"y":25,"width":1440,"height":795},"gap":8})"_s,
+     u"Where the pet's help tooltip goes, first placed at tip, so that it covers neither the pet's window nor the open cards"_s,
+     uR"({"tip":{"x":706,"y":360,"width":260,"height":22},"window":{"x":600,"y":300,"width":208,"height":220},"cards":[{"x":816,"y":350,"width":168,"height":120}],"area":{"x":0,"y":25,"width":1440,"height":795},"gap":8})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          return json(Geometry::helpTipFrame(rect(arguments, "tip"_L1), rect(arguments, "window"_L1),
-                                            rect(arguments, "pet"_L1), rects(arguments, "cards"_L1),
-                                            rect(arguments, "area"_L1), whole(arguments, "gap"_L1)));
+                                            rects(arguments, "cards"_L1), rect(arguments, "area"_L1),
+                                            whole(arguments, "gap"_L1)));
+     }},
+    {u"MainWindow.guideFrame"_s,
+     u"Where the first-hover guide's card goes: above the pet's window, else below it, off the open cards"_s,
+     uR"({"guide":{"width":128,"height":42},"window":{"x":600,"y":300,"width":208,"height":220},"cards":[],"area":{"x":0,"y":25,"width":1440,"height":795},"gap":8})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         return json(Geometry::guideFrame(size(arguments, "guide"_L1), rect(arguments, "window"_L1),
+                                          rects(arguments, "cards"_L1), rect(arguments, "area"_L1),
+                                          whole(arguments, "gap"_L1)));
      }},
     {u"MainWindow.toolbarTipFrame"_s,
-     u"Where a compact toolbar button's tooltip goes: beside the column of buttons at the button's height, off the open cards"_s,
-     uR"({"tip":{"width":120,"height":21},"button":{"x":1212,"y":574,"width":25,"height":25},"column":{"x":1207,"y":536,"width":39,"height":101},"cards":[],"area":{"x":0,"y":0,"width":1280,"height":800},"gap":8})"_s,
+     u"Where a compact toolbar button's tooltip goes: with the column's other tips, right of the column, else above or below the window, off the open cards"_s,
+     uR"({"tip":{"width":60,"height":21},"widest":120,"button":{"x":1376,"y":627,"width":25,"height":25},"column":{"x":1367,"y":556,"width":39,"height":101},"window":{"x":1198,"y":556,"width":208,"height":220},"cards":[{"x":1022,"y":606,"width":168,"height":120}],"area":{"x":0,"y":25,"width":1440,"height":795},"gap":8})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
-         return json(Geometry::toolbarTipFrame(size(arguments, "tip"_L1), rect(arguments, "button"_L1),
-                                               rect(arguments, "column"_L1), rects(arguments, "cards"_L1),
+         return json(Geometry::toolbarTipFrame(size(arguments, "tip"_L1), whole(arguments, "widest"_L1),
+                                               rect(arguments, "button"_L1), rect(arguments, "column"_L1),
+                                               rect(arguments, "window"_L1), rects(arguments, "cards"_L1),
                                                rect(arguments, "area"_L1), whole(arguments, "gap"_L1)));
      }},
     {u"WindowResize.regionAt"_s, u"The resize handle under a point of the expanded window, and its rectangle"_s,

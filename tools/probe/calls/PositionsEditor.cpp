@@ -119,7 +119,7 @@ const Registrar registrar{{
      uR"({"hits":3})"_s,
      [](const QJsonObject &arguments) -> QJsonValue { return StockSearchPanel::listHeight(qsizetype(integer(arguments, "hits"_L1))); }},
     {u"ScreenshotIntake.look"_s,
-     u"The screenshot card for the import's state: title, pill, busy (reading the file, recognising or resolving codes), the status line's message (null: the default hint) and the accent's opacities"_s,
+     u"The screenshot card for the import's state: title, pill, busy (reading the file, recognising or resolving codes), the status line's message (null: the default hint) and whether it says a problem (shown orange and larger), and the accent's opacities"_s,
      uR"({"hasScreenshot":true,"isDropTargeted":false,"isReadingScreenshot":false,"isRecognizingScreenshot":false,"isResolvingImportedSymbols":false,"screenshotImportMessage":"图片识别失败，请换一张更清晰的原图","hasImportedRows":false})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          const ScreenshotIntake::Look look = ScreenshotIntake::look(
@@ -131,6 +131,7 @@ const Registrar registrar{{
                             {u"pillText"_s, look.pillText},
                             {u"isBusy"_s, look.isBusy},
                             {u"statusMessage"_s, optional(look.statusMessage)},
+                            {u"statusIsProblem"_s, look.statusIsProblem},
                             {u"hint"_s, ScreenshotIntake::hint()},
                             {u"thumbnailOutline"_s, look.thumbnailOutline},
                             {u"placeholderFill"_s, look.placeholderFill},
@@ -147,24 +148,37 @@ const Registrar registrar{{
          return optional(ScreenshotIntake::localFile(urls));
      }},
     {u"ImportReview.view"_s,
-     u"The review panel for imported rows and the current holdings: row count, missing-code count and warning, whether the message is orange, the apply title (while codes are matched, or an apply waits for typed codes' names), the holdings no row stands for that applying removes, and those it keeps because the screenshot shows them among the rows it could not read whole (\"unreadRows\", optional)"_s,
-     uR"({"rows":[{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"贵州茅台","value":9000,"change":1,"symbol":"sh600519"},{"id":"8F9619FF-8B86-D011-B42D-00C04FC964FF","name":"五粮液","value":1,"change":1,"symbol":" "}],"positions":[{"id":"7F9619FF-8B86-D011-B42D-00C04FC964FF","name":"中信证券","value":3000,"change":0.5,"symbol":"sh600030"},{"id":"9F9619FF-8B86-D011-B42D-00C04FC964FF","name":"招商银行","value":800,"change":0.4,"symbol":"sh600036"}],"unreadRows":["招商银行"],"isResolvingImportedSymbols":false,"isWaitingForNames":false})"_s,
+     u"The review panel for imported rows and the current holdings: row count and how many rows need the user (unread rows, \"unreadRows\", optional; no code; a shared code; a name the code disagrees with, by \"names\", row id to the name shown, optional), the header's message as shown beside the notes (\"message\", optional), missing-code count and warning, whether the message is orange, the apply title (while codes are matched, or an apply waits for typed codes' names), the holdings applying removes with the question asked first, those it keeps because an unread row shows them, and those it keeps because the list goes on beyond the picture (\"listContinues\", optional)"_s,
+     uR"({"rows":[{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"贵州茅台","value":9000,"change":1,"symbol":"sh600519"},{"id":"8F9619FF-8B86-D011-B42D-00C04FC964FF","name":"五粮液","value":1,"change":1,"symbol":" "}],"positions":[{"id":"7F9619FF-8B86-D011-B42D-00C04FC964FF","name":"中信证券","value":3000,"change":0.5,"symbol":"sh600030"},{"id":"9F9619FF-8B86-D011-B42D-00C04FC964FF","name":"招商银行","value":800,"change":0.4,"symbol":"sh600036"}],"unreadRows":["招商银行"],"message":"证券代码已自动匹配，请核对后更新仓位","isResolvingImportedSymbols":false,"isWaitingForNames":false})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          const QList<Position> rows = positions(arguments, "rows"_L1);
          const QList<Position> held = positions(arguments, "positions"_L1);
-         QStringList unread;
-         for (const QJsonValue &value : arguments.value("unreadRows"_L1).toArray())
-             unread.append(value.toString());
+         const QList<PositionScreenshotOCR::UnreadRow> unread = unreadRows(arguments, "unreadRows"_L1);
+         const ScreenshotImport::Unread notRead(unread, false, listContinues(arguments, "listContinues"_L1));
+         ScreenshotImport::RowNames names;
+         if (arguments.contains("names"_L1)) {
+             const QJsonObject shown = object(arguments, "names"_L1);
+             for (auto it = shown.begin(); it != shown.end(); ++it)
+                 names.insert(QUuid::fromString(it.key()), it.value().toString());
+         }
+         const ImportReview::Attention attention =
+             ImportReview::attention(rows, names, ScreenshotImport::underReview(unread));
          const int missing = ImportReview::missingCodeCount(rows);
+         const QStringList removed = ImportReview::missingHoldingNames(rows, held, notRead);
          return QJsonObject{
-             {u"rowCount"_s, ImportReview::rowCountText(rows.size())},
+             {u"count"_s, ImportReview::countText(rows.size(), attention.count())},
+             {u"message"_s, optional(ImportReview::headerMessage(optionalString(arguments, "message"_L1), attention))},
              {u"missingCodeCount"_s, missing},
              {u"missingCodesText"_s, missing > 0 ? QJsonValue(ImportReview::missingCodesText(missing)) : QJsonValue()},
              {u"messageIsWarning"_s, ImportReview::messageIsWarning(rows)},
              {u"applyTitle"_s, ImportReview::applyTitle(boolean(arguments, "isResolvingImportedSymbols"_L1),
                                                                 boolean(arguments, "isWaitingForNames"_L1))},
-             {u"missingHoldings"_s, QJsonArray::fromStringList(ImportReview::missingHoldingNames(rows, held, unread))},
-             {u"keptHoldings"_s, QJsonArray::fromStringList(ImportReview::keptHoldingNames(rows, held, unread))},
+             {u"missingHoldings"_s, QJsonArray::fromStringList(removed)},
+             {u"removalQuestion"_s, removed.isEmpty() ? QJsonValue()
+                                                      : QJsonValue(ImportReview::removalQuestion(removed.size()) + u' '
+                                                                   + ImportReview::removalMessage(removed))},
+             {u"keptHoldings"_s, QJsonArray::fromStringList(ImportReview::keptHoldingNames(rows, held, notRead))},
+             {u"beyondPicture"_s, QJsonArray::fromStringList(ImportReview::beyondPictureNames(rows, held, notRead))},
          };
      }},
 }};

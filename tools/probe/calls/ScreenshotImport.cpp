@@ -41,12 +41,6 @@ QStringList strings(const QJsonObject &arguments, QLatin1StringView key)
     return out;
 }
 
-// An optional list of names: none when absent.
-QStringList optionalStrings(const QJsonObject &arguments, QLatin1StringView key)
-{
-    return arguments.contains(key) ? strings(arguments, key) : QStringList();
-}
-
 const Registrar registrar{{
     {u"ScreenshotImport.normalizedSecurityName"_s,
      u"A security name lower-cased without white space, middle dots, underscores, dashes and brackets"_s,
@@ -84,33 +78,83 @@ const Registrar registrar{{
          const auto match = Import::matchingPosition(row, positions(arguments, "positions"_L1));
          return match ? QJsonValue(match->encode()) : QJsonValue(QJsonValue::Null);
      }},
-    {u"ScreenshotImport.missingFromRows"_s,
-     u"The held holdings that applying the reviewed rows removes (those no row stands for, other than US ones and those the screenshot shows among the rows it could not read whole, \"unreadRows\", optional), with the review's note"_s,
-     uR"({"rows":[{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"贵州茅台","value":9000,"change":1,"symbol":"SH600519"}],"positions":[{"id":"7F9619FF-8B86-D011-B42D-00C04FC964FF","name":"中信证券","value":3000,"change":0.5,"symbol":"sh600030"},{"id":"9F9619FF-8B86-D011-B42D-00C04FC964FF","name":"贵州茅台","value":8000,"change":1,"symbol":"sh600519"},{"id":"8F9619FF-8B86-D011-B42D-00C04FC964FF","name":"招商银行","value":800,"change":0.4,"symbol":"sh600036"}],"unreadRows":["招商银行"]})"_s,
+    {u"ScreenshotImport.leftOut"_s,
+     u"The held holdings no reviewed row stands for (US ones aside), by what applying does: removed where the page shows the list whole; kept where a row it could not read whole (\"unreadRows\", optional) shows them by name or code; kept where the picture is only part of the list (\"listContinues\" {above, below, counted}, or \"fileCutShort\", optional); with the review's notes"_s,
+     uR"({"rows":[{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"贵州茅台","value":9000,"change":1,"symbol":"SH600519"}],"positions":[{"id":"7F9619FF-8B86-D011-B42D-00C04FC964FF","name":"景旺电子","value":3000,"change":0.5,"symbol":"sh603228"},{"id":"9F9619FF-8B86-D011-B42D-00C04FC964FF","name":"贵州茅台","value":8000,"change":1,"symbol":"sh600519"},{"id":"8F9619FF-8B86-D011-B42D-00C04FC964FF","name":"德方纳米","value":800,"change":0.4,"symbol":"sz300769"}],"unreadRows":[{"code":"603228","changeText":"-3.58%","cause":"cutByEdge"}],"listContinues":{"below":true}})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
-         const QList<Position> missing = Import::missingFromRows(positions(arguments, "rows"_L1),
-                                                                 positions(arguments, "positions"_L1),
-                                                                 optionalStrings(arguments, "unreadRows"_L1));
-         QStringList names;
-         for (const Position &position : missing)
-             names.append(position.name);
-         return QJsonObject{{u"positions"_s, Json::parseArray(Positions::encode(missing))},
-                            {u"note"_s, missing.isEmpty() ? QJsonValue(QJsonValue::Null)
-                                                          : QJsonValue(Import::missingHoldingsNote(names))}};
+         const Import::Unread unread(unreadRows(arguments, "unreadRows"_L1), arguments.value("fileCutShort"_L1).toBool(),
+                                     listContinues(arguments, "listContinues"_L1));
+         const Import::LeftOut left =
+             Import::leftOut(positions(arguments, "rows"_L1), positions(arguments, "positions"_L1), unread);
+         const auto names = [](const QList<Position> &held) {
+             QStringList out;
+             for (const Position &position : held)
+                 out.append(position.name);
+             return out;
+         };
+         const auto note = [](const QString &text) { return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text); };
+         return QJsonObject{
+             {u"removed"_s, QJsonArray::fromStringList(names(left.removed))},
+             {u"shownUnread"_s, QJsonArray::fromStringList(names(left.shownUnread))},
+             {u"beyondPicture"_s, QJsonArray::fromStringList(names(left.beyondPicture))},
+             {u"removedNote"_s, note(left.removed.isEmpty() ? QString() : Import::missingHoldingsNote(names(left.removed)))},
+             {u"listContinuesNote"_s, note(Import::listContinuesNote(unread.listContinues, names(left.beyondPicture)))},
+             {u"unreadRowsNote"_s, note(unread.rows.isEmpty() ? QString()
+                                                               : Import::unreadRowsNote(Import::underReview(unread.rows),
+                                                                                        names(left.shownUnread)))},
+         };
+     }},
+    {u"ScreenshotImport.sameCode"_s,
+     u"Whether two codes name one security however written: normalised, the market aside, any case (\"600900\" and \"sh600900\", \"00700\" and \"hk00700\", \"AAPL\" and \"usAAPL\")"_s,
+     uR"({"a":"00700","b":"hk00700"})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         return Import::sameCode(string(arguments, "a"_L1), string(arguments, "b"_L1));
+     }},
+    {u"ScreenshotImport.unreadAdvice"_s,
+     u"What each row the screenshot shows but recognition could not read whole needs, by why it was left out and what was read of it, in the page's own word for the change's column"_s,
+     uR"({"unreadRows":[{"name":"景旺电子","change":-3.58,"cause":"cutByEdge"},{"name":"招商银行","value":8765.4,"change":0.44,"changeColumn":"盈亏%","cause":"unsureSign"}]})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         QJsonArray advice;
+         for (const Import::UnreadReviewRow &row : Import::underReview(unreadRows(arguments, "unreadRows"_L1)))
+             advice.append(QJsonObject{{u"label"_s, row.read.label()}, {u"advice"_s, Import::unreadAdvice(row)}});
+         return advice;
+     }},
+    {u"ScreenshotImport.nameDisagreements"_s,
+     u"The review rows whose code names another security than the name the screenshot showed (\"names\": row id to that name), with the review's note; the code decides"_s,
+     uR"({"rows":[{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"普门科技","value":9000,"change":1,"symbol":"sh688389"}],"names":{"6F9619FF-8B86-D011-B42D-00C04FC964FF":"曾门科技"}})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         Import::RowNames names;
+         const QJsonObject shown = object(arguments, "names"_L1);
+         for (auto it = shown.begin(); it != shown.end(); ++it)
+             names.insert(QUuid::fromString(it.key()), it.value().toString());
+         const QList<Import::NameDisagreement> found = Import::nameDisagreements(positions(arguments, "rows"_L1), names);
+         QJsonArray rows;
+         for (const Import::NameDisagreement &one : found)
+             rows.append(QJsonObject{{u"shown"_s, one.shown}, {u"code"_s, one.code}, {u"name"_s, one.name}});
+         const QString note = Import::nameDisagreementsNote(found);
+         return QJsonObject{{u"rows"_s, rows}, {u"note"_s, note.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(note)}};
+     }},
+    {u"ScreenshotImport.isProblemMessage"_s,
+     u"Whether an import status says the import failed or found nothing (shown to stand out), not where it stands"_s,
+     uR"({"message":"图片不完整（文件没有传完），请换一张完整的原图"})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         return Import::isProblemMessage(string(arguments, "message"_L1));
      }},
     {u"ScreenshotImport.applyPreservingUS"_s,
-     u"The holdings after applying reviewed rows (the rows, which take a matched holding's id, quantity and cost, then the held US holdings no row names and the holdings the screenshot shows among the rows it could not read whole, \"unreadRows\", optional; every other holding goes), with the status text; rows without a code block it"_s,
+     u"The holdings after applying reviewed rows (the rows, which take a matched holding's id, quantity and cost, then the held US holdings no row names, the holdings the screenshot shows among the rows it could not read whole, \"unreadRows\", optional, and every other one while the list goes on beyond the picture, \"listContinues\", optional; every other holding goes), with the status text; rows without a code block it"_s,
      uR"({"rows":[{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"甲股份","value":5200,"change":1.2,"symbol":" SH600001 "},{"id":"8F9619FF-8B86-D011-B42D-00C04FC964FF","name":"苹果","value":1,"change":1,"symbol":"aapl"}],"positions":[{"id":"7F9619FF-8B86-D011-B42D-00C04FC964FF","name":"甲股份","value":5000,"change":0.5,"symbol":"sh600001","quantity":100,"costPrice":10},{"id":"9F9619FF-8B86-D011-B42D-00C04FC964FF","name":"苹果","value":2000,"change":-1,"symbol":"usAAPL"}]})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          const QList<Position> rows = positions(arguments, "rows"_L1);
          const QStringList missing = Import::namesWithoutCode(rows);
          if (!missing.isEmpty())
              return QJsonObject{{u"applied"_s, false}, {u"message"_s, Import::missingCodesMessage(missing)}};
-         const Import::Applied applied = Import::applyPreservingUS(rows, positions(arguments, "positions"_L1),
-                                                                   optionalStrings(arguments, "unreadRows"_L1));
+         const Import::Applied applied = Import::applyPreservingUS(
+             rows, positions(arguments, "positions"_L1),
+             {unreadRows(arguments, "unreadRows"_L1), false, listContinues(arguments, "listContinues"_L1)});
          return QJsonObject{{u"applied"_s, true},
                             {u"positions"_s, Json::parseArray(Positions::encode(applied.positions))},
-                            {u"message"_s, Import::appliedMessage(applied.keptUSCount, applied.keptUnreadCount)}};
+                            {u"message"_s, Import::appliedMessage(applied.keptUSCount, applied.keptUnreadCount,
+                                                                               applied.keptBeyondCount)}};
      }},
     {u"SecurityCodeResolution.searchQueries"_s,
      u"The search queries for a recognised name: trimmed, without separators, and cut before ETF/LOF/基金"_s,

@@ -4,6 +4,7 @@
 #include "ProbeRegistry.h"
 
 #include "Foundation/Numbers.h"
+#include "Models/CurrencyRates.h"
 #include "Platform/Plugins/PluginServices.h"
 #include "Store/Import/PositionScreenshotOCR.h"
 #include "Store/Import/ScreenshotHeader.h"
@@ -29,9 +30,36 @@ QSize imageSize(const QJsonObject &arguments)
 QJsonArray rows(const QList<Position> &positions)
 {
     QJsonArray rows;
-    for (const Position &position : positions)
-        rows.append(QJsonObject{{u"name"_s, position.name}, {u"value"_s, position.value}, {u"change"_s, position.change}});
+    for (const Position &position : positions) {
+        QJsonObject row{{u"name"_s, position.name}, {u"value"_s, position.value}, {u"change"_s, position.change}};
+        if (position.symbol)
+            row.insert(u"symbol"_s, *position.symbol);
+        rows.append(row);
+    }
     return rows;
+}
+
+// "rates" ({"HKD": 0.92}) and "decodedDown" (a fraction of the height, from the bottom), both optional.
+PositionScreenshotOCR::PageContext pageContext(const QJsonObject &arguments)
+{
+    PositionScreenshotOCR::PageContext context;
+    const QJsonObject rates = arguments.value("rates"_L1).toObject();
+    for (auto it = rates.begin(); it != rates.end(); ++it) {
+        if (!it.value().isDouble() || !Numbers::isSane(it.value().toDouble()) || it.value().toDouble() <= 0)
+            throw Error(u"\"rates\" must map currency codes to yuan per unit"_s);
+        context.rates.insert(it.key(), it.value().toDouble());
+    }
+    if (arguments.contains("decodedDown"_L1)) {
+        context.decodedDown = arguments.value("decodedDown"_L1).toDouble(-1);
+        if (!(context.decodedDown >= 0 && context.decodedDown < 1))
+            throw Error(u"\"decodedDown\" must be a fraction of the height"_s);
+    }
+    return context;
+}
+
+QJsonObject continuesJson(const PositionScreenshotOCR::ListContinues &continues)
+{
+    return QJsonObject{{u"above"_s, continues.above}, {u"below"_s, continues.below}, {u"counted"_s, continues.counted}};
 }
 
 // [text, left, top, width, height, …]: four finite numbers after the text.
@@ -72,10 +100,15 @@ QJsonValue parsed(const QJsonObject &arguments)
     QJsonArray texts;
     for (const PositionScreenshotOCR::VisualLine &line : lines)
         texts.append(line.text());
-    const PositionScreenshotOCR::Table table = PositionScreenshotOCR::readTable(lines);
+    const PositionScreenshotOCR::Table table = PositionScreenshotOCR::readTable(lines, pageContext(arguments));
+    QJsonArray unaccounted;
+    for (const Fragment &fragment : PositionScreenshotOCR::unaccounted(table))
+        unaccounted.append(fragment.text);
     return QJsonObject{{u"lines"_s, texts},
                        {u"positions"_s, rows(table.positions)},
-                       {u"unreadRows"_s, QJsonArray::fromStringList(table.unreadRows)}};
+                       {u"unreadRows"_s, QJsonArray::fromStringList(PositionScreenshotOCR::labels(table.unreadRows))},
+                       {u"listContinues"_s, continuesJson(table.listContinues)},
+                       {u"unaccounted"_s, unaccounted}};
 }
 
 QString kindName(PositionScreenshotOCR::TokenKind kind)
@@ -108,6 +141,7 @@ QString columnName(PositionScreenshotOCR::Column column)
     case Column::DayChange: return u"dayChange"_s;
     case Column::DayProfit: return u"dayProfit"_s;
     case Column::Other: return u"other"_s;
+    case Column::Order: return u"order"_s;
     }
     return {};
 }
@@ -123,6 +157,8 @@ QString lineKindName(PositionScreenshotOCR::LineKind kind)
     case LineKind::Total: return u"total"_s;
     case LineKind::Misread: return u"misread"_s;
     case LineKind::Figures: return u"figures"_s;
+    case LineKind::Header: return u"header"_s;
+    case LineKind::OtherList: return u"otherList"_s;
     case LineKind::Empty: return u"empty"_s;
     }
     return {};
@@ -186,6 +222,8 @@ QJsonValue layout(const QJsonObject &arguments)
         for (const qsizetype i : row.lines)
             indices.append(i);
         QJsonObject json{{u"name"_s, row.name}, {u"lines"_s, indices}};
+        if (!row.code.isEmpty())
+            json.insert(u"code"_s, row.code);
         if (row.atEdge)
             json.insert(u"atEdge"_s, true);
         rows.append(json);
@@ -228,20 +266,26 @@ QJsonValue recognizedFile(const QJsonObject &arguments)
                        : picture.incomplete ? ScreenshotImport::incompleteMessage()
                                             : ScreenshotImport::unreadableMessage()));
     }
-    const ScreenshotRecognition recognition = QCoro::waitFor(recognizer().recognizePositions(picture.image, {}));
+    PositionScreenshotOCR::PageContext context = pageContext(arguments);
+    if (context.rates.isEmpty())
+        context.rates = CurrencyRateService::defaultRates();
+    if (picture.decodedRows && picture.image.height() > 0)
+        context.decodedDown = 1 - double(*picture.decodedRows) / picture.image.height();
+    const ScreenshotRecognition recognition = QCoro::waitFor(recognizer().recognizePositions(picture.image, {}, context));
     if (recognition.error)
         throw Error(u"recognition failed: "_s + *recognition.error);
     const ScreenshotImport::ReviewRows review =
         ScreenshotImport::reviewRows(recognition.positions, recognition.unreadRows);
     return QJsonObject{{u"positions"_s, rows(review.rows)},
-                       {u"unreadRows"_s, QJsonArray::fromStringList(review.unreadRows)},
+                       {u"unreadRows"_s, QJsonArray::fromStringList(PositionScreenshotOCR::labels(review.unreadRows))},
+                       {u"listContinues"_s, continuesJson(recognition.listContinues)},
                        {u"incomplete"_s, picture.incomplete}};
 }
 
 const Registrar registrar{{
     {u"PositionScreenshotOCR.parse"_s,
-     u"Holdings (name, value, change; no codes) in recognised fragments [text, x, y, width, height], with the visual lines they formed and the table's rows that could not be read whole (\"unreadRows\": by name, or by change when the name was not read); boxes in pixels from the top-left of an image of \"imageSize\", or, without \"imageSize\", normalised (fractions of the image, origin lower-left)"_s,
-     uR"({"imageSize":[1170,2532],"fragments":[["名称/市值",56,880,143,34],["现价/涨跌幅",466,880,174,34],["沪深300ETF",56,1126,265,59],["4.153",531,1138,108,35],["45,678.90",55,1205,157,32],["-0.85%",528,1205,112,26],["中信证券 23,456.70 −0.85 %",58,1290,900,69]]})"_s,
+     u"Holdings (name, value, change, and the code the row shows as \"symbol\") in recognised fragments [text, x, y, width, height], with the visual lines they formed, the table's rows that could not be read whole (\"unreadRows\": by name, or by change or code when the name was not read), whether the list goes on beyond the picture (\"listContinues\") and the texts with a name or figure inside the table that the reading left unaccounted for (\"unaccounted\"); boxes in pixels from the top-left of an image of \"imageSize\", or, without \"imageSize\", normalised (fractions of the image, origin lower-left); optional \"rates\" (yuan per unit, the program's own, which confirm a value shown in yuan beside a price in HK$) and \"decodedDown\" (where a cut file's data ended, a fraction of the height from the bottom)"_s,
+     uR"({"imageSize":[1170,2532],"rates":{"HKD":0.92},"fragments":[["名称/市值",56,880,143,34],["持仓/可用",400,880,143,34],["现价/成本",640,880,143,34],["浮动盈亏",900,880,143,34],["沪深300ETF",56,1126,265,59],["1000",440,1126,80,59],["4.153",640,1126,108,35],["+512.00",900,1126,150,35],["4,153.00",55,1205,157,32],["+14.06%",920,1205,130,26],["海通证券 港",56,1326,265,59],["1000",440,1326,80,59],["HK$14.992",640,1326,180,35],["+3,008.00",900,1326,150,35],["13987.536",55,1405,187,32],["+25.10%",920,1405,130,26]]})"_s,
      parsed},
     {u"PositionScreenshotOCR.parseNormalised"_s,
      u"PositionScreenshotOCR.parse with normalised boxes (no \"imageSize\"): fractions of the image, origin lower-left"_s,
@@ -271,14 +315,16 @@ const Registrar registrar{{
          return PositionScreenshotOCR::isLabel(string(arguments, "cell"_L1));
      }},
     {u"PositionScreenshotOCR.cleanSecurityName"_s,
-     u"The name in a name cell as the exchange writes it: a code before or after it, a trailing figure and what follows it, \"…\" and \"...\" removed, spaces and punctuation trimmed, tags (*ST, XD, -W) kept; a ticker standing apart beside a Chinese name removed unless \"withDigitCode\" says the row shows a code of digits"_s,
-     uR"({"nameColumn":"贵州茅台 1,800.50 +1.2%"})"_s,
+     u"The name in a name cell as the exchange writes it: a code before or after it, a trailing figure and what follows it, market tags standing apart or glued with a box's edge or a badge (沪 深 港 美 科 创 融 通, 港股通, SH, HK), a watermark's pieces, \"…\" and \"...\" removed, spaces and punctuation trimmed, exchange tags (*ST, XD, -W) and a Latin word of the name (TCL 中环) kept; a ticker standing apart after a Chinese name removed unless \"withDigitCode\" says the row shows a code of digits, one before it where \"tickersApart\" says the page sets tickers apart; a bare tag glued to the start or end removed where \"tagFront\" or \"tagBack\" says the page glues them (all optional)"_s,
+     uR"({"nameColumn":"[深百润股份 19,707.00 +29.86%"})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
-         return PositionScreenshotOCR::cleanSecurityName(string(arguments, "nameColumn"_L1),
-                                                         arguments.contains("withDigitCode"_L1) && boolean(arguments, "withDigitCode"_L1));
+         const auto flag = [&](QLatin1StringView key) { return arguments.contains(key) && boolean(arguments, key); };
+         return PositionScreenshotOCR::cleanSecurityName(
+             string(arguments, "nameColumn"_L1),
+             {flag("withDigitCode"_L1), flag("tickersApart"_L1), flag("tagFront"_L1), flag("tagBack"_L1)});
      }},
     {u"PositionScreenshotOCR.isSecurityName"_s,
-     u"Whether a cleaned name cell names a security: two characters, a Han character or a letter, no code or market badge alone, and no label (a cell of the apps' own words alone; a name holding one, 华夏收益债 or 余额宝, is a name)"_s,
+     u"Whether a cleaned name cell names a security: two characters, a Han character or a letter, no code or market badge alone, no sentence (a comma or question mark inside), and no label (a cell of the apps' own words alone; a name holding one, 华夏收益债 or 余额宝, is a name)"_s,
      uR"({"name":"证券ETF"})"_s,
      [](const QJsonObject &arguments) -> QJsonValue {
          return PositionScreenshotOCR::isSecurityName(string(arguments, "name"_L1));
@@ -290,7 +336,7 @@ const Registrar registrar{{
          return optional(PositionScreenshotOCR::marketNumber(string(arguments, "text"_L1)));
      }},
     {u"PositionScreenshotOCR.recognizeFile"_s,
-     u"An image file as the import takes it from a dropped screenshot, read and recognised as the program does (only a regular file is opened, the same decode, the recogniser's module loaded the same way, TALLYPUP_OCR_MODEL_DIR honoured): the holdings (name, value, change), the rows it could not read whole (\"unreadRows\") and whether the file's data ends before its picture does (\"incomplete\"); a relative path is from the current folder; an error when the file gives no picture or recognition fails"_s,
+     u"An image file as the import takes it from a dropped screenshot, read and recognised as the program does (only a regular file is opened, the same decode, the recogniser's module loaded the same way, TALLYPUP_OCR_MODEL_DIR honoured): the holdings (name, value, change, symbol), the rows it could not read whole (\"unreadRows\"), whether the list goes on beyond the picture (\"listContinues\") and whether the file's data ends before its picture does (\"incomplete\"); the program's default rates unless \"rates\" gives others; a relative path is from the current folder; an error when the file gives no picture or recognition fails"_s,
      uR"({"path":"tests/data/ocr/dark-one-line-rows.png"})"_s,
      recognizedFile},
 }};
