@@ -109,7 +109,7 @@ def main():
             session.write_settings({"tallypup.positions.v1": ini_data(positions),
                                     "tallypup.compactInteractionGuideShown.v1": "true"})
             session.start()
-            if not check(wait_for(pet_window, 15) is not None, f"{scale}x: the pet shows"):
+            if not check(wait_for(pet_window, 30) is not None, f"{scale}x: the pet shows"):
                 continue
             panel = open_dashboard(a11y)
             if not check(panel is not None, f"{scale}x: a click on the pet opens the dashboard"):

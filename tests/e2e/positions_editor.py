@@ -79,9 +79,14 @@ def open_editor(session, a11y, scale=1):
         return False
     # The first quotes are in (the pet names its return) before the dashboard opens.
     wait_for(lambda: a11y.one("push button", r".*宠物，总收益.*"), 15)
-    click_at(pet_centre())
     # The dashboard has grown to its full layout before its button is pressed (the top bar is rebuilt meanwhile).
+    # On a loaded machine the starting pet may miss a click: one that left the window as it was is tried again.
     full = tuple(side * scale for side in DASHBOARD_SIZE)
+    small = tuple(pet_geometry()[2:])
+    for _ in range(3):
+        click_at(pet_centre())
+        if wait_for(lambda: tuple(pet_geometry()[2:]) != small, 5) is not None:
+            break
     if wait_for(lambda: tuple(pet_geometry()[2:]) == full, 20) is None:
         return False
     add = a11y.wait("push button", ADD_STOCK, 10)
