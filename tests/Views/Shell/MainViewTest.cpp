@@ -522,7 +522,7 @@ TEST_F(MainViewTest, theGrowingDashboardShowsItsPanelAloneUntilItHasItsSize)
     ASSERT_TRUE(QTest::qWaitFor([dashboard] { return !dashboard->isGrowing(); }, 2000));
     // Its layout shows within a pixel of the end; the last frame may still be on its way.
     const QRect target = Geometry::expandedTargetFrame({980, 700}, area());
-    QTest::qWaitFor([&] { return main->geometry() == target; }, 2000);
+    [[maybe_unused]] const bool settled = QTest::qWaitFor([&] { return main->geometry() == target; }, 2000);
     EXPECT_EQ(main->geometry(), target);
     // Grown, the layout of the size it has.
     EXPECT_EQ(dashboard->usesPeekLayout(), DashboardFrame::usesPeekLayout(QSizeF(dashboard->size())));
