@@ -406,8 +406,9 @@ QString nothingRecognizedMessage(const QStringList &unreadRows)
 bool isProblemMessage(const QString &message)
 {
     static const QStringList problems{recognitionFailedMessage(), recognizerMissingMessage(),
-                                      recognizerDamagedMessage(), unreadableMessage(),
-                                      tooLargeMessage(),          incompleteMessage()};
+                                      recognizerDamagedMessage(), recognizerAbortedMessage(),
+                                      unreadableMessage(),        tooLargeMessage(),
+                                      tooThinMessage(),           incompleteMessage()};
     return problems.contains(message) || message.startsWith(u"没有识别到完整仓位"_s);
 }
 
