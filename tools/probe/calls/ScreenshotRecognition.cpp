@@ -240,9 +240,9 @@ QJsonValue layout(const QJsonObject &arguments)
     return result;
 }
 
-// The program's recogniser, its module loaded as the program loads it, for
-// the probe's life: loading the models is the slow part. Outside an installed
-// tree the module and the models are the build's, unless the caller's
+// The program's recogniser, its process started as the program starts it, so
+// the probe reads pages as users' imports do. Outside an installed tree the
+// recogniser and the models are the build's, unless the caller's
 // TALLYPUP_PLUGIN_DIR or TALLYPUP_OCR_MODEL_DIR say otherwise.
 BackgroundScreenshotRecognizer &recognizer()
 {
