@@ -318,6 +318,9 @@ void BackgroundScreenshotRecognizer::release()
         m_shared->releaseWanted = true;
     }
     m_shared->wake.notify_one();
+    // The editor or review that asked is torn down after this returns: what
+    // its widgets held goes back once they are gone too.
+    QTimer::singleShot(kSettling, [] { returnFreedMemory(); });
 }
 
 QCoro::Task<RecognizedText> BackgroundScreenshotRecognizer::recognizeText(QImage image, CancellationToken cancellation)
