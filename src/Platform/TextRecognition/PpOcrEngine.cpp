@@ -60,9 +60,10 @@ constexpr qint64 kMostDetectorPixels = qint64(1920) * 1152;
 constexpr int kSecondLookOverlap = 96;
 // Lines are read by up to this many threads at once, each with its net
 // (about 27 MB): OpenCV's own threads hardly speed up reading one line, so
-// they are kept to one while lines are read. More readers than this read a
-// page no sooner and cost more CPU and memory.
-constexpr int kMostReaders = 4;
+// they are kept to one while lines are read. A line costs the same CPU on
+// any reader, so each reader up to this many shortens a page; half as many
+// took half as long again for no CPU saved.
+constexpr int kMostReaders = 8;
 // A reader is set up for each this many lines of a page, up to kMostReaders.
 constexpr int kLinesPerReader = 8;
 // Detection shares its few large layers out over this many cores at most:
