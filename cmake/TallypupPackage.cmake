@@ -16,9 +16,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tallypup.app")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The libraries are split by what needs them: what the program links is
-# Depends; what only its modules link (text recognition, speech, the audio
-# route: loaded on first use, which says so when they cannot load) is
-# Recommends. dpkg-shlibdeps runs at packaging time (cmake/TallypupShlibs.cmake),
+# Depends; what only its modules and its recogniser program link (speech, the
+# audio route, text recognition: loaded or started on first use, which says so
+# when they cannot) is Recommends. dpkg-shlibdeps runs at packaging time (cmake/TallypupShlibs.cmake),
 # over the files the build made.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 # The package carries the program, not its debugging symbols.
@@ -39,14 +39,14 @@ install(CODE [[
 # its own dialogs and Qt's SVG image plugin for the icons. Speech needs the Qt
 # plugin, the dispatcher and its Mandarin voice; WebP pet sheets and
 # screenshots the image plugins; links a browser opener. (Text recognition's
-# models are in the package; the OpenCV libraries its module links come from
-# the library scan.)
+# models are in the package; the OpenCV libraries its program links come
+# from the library scan.)
 set(TALLYPUP_PACKAGE_DEPENDS tzdata fonts-noto-cjk fonts-dejavu-core qt6-translations-l10n libqt6svg6)
 set(TALLYPUP_PACKAGE_RECOMMENDS qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng
     qt6-image-formats-plugins xdg-utils)
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/TallypupShlibsInput.cmake CONTENT
 "set(TALLYPUP_SHLIBS_PROGRAM \"$<TARGET_FILE:tallypup>\")
-set(TALLYPUP_SHLIBS_MODULES \"$<TARGET_FILE:tallypup-text-recognition>;$<TARGET_FILE:tallypup-speech>;$<TARGET_FILE:tallypup-audio-route>\")
+set(TALLYPUP_SHLIBS_MODULES \"$<TARGET_FILE:tallypup-recognizer>;$<TARGET_FILE:tallypup-speech>;$<TARGET_FILE:tallypup-audio-route>\")
 set(TALLYPUP_SHLIBS_DEPENDS \"${TALLYPUP_PACKAGE_DEPENDS}\")
 set(TALLYPUP_SHLIBS_RECOMMENDS \"${TALLYPUP_PACKAGE_RECOMMENDS}\")
 ")

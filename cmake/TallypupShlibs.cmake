@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Read by CPack while it packages: the Depends and Recommends lines, from
-# dpkg-shlibdeps over the program (Depends) and over its modules (Recommends,
-# less what the program already depends on), with the packages read at run time.
+# dpkg-shlibdeps over the program (Depends) and over its modules and recogniser
+# (Recommends, less what the program already depends on), with the packages read
+# at run time.
 cmake_policy(SET CMP0057 NEW) # IN_LIST
 if(NOT CPACK_GENERATOR STREQUAL "DEB" OR DEFINED TALLYPUP_SHLIBS_DONE)
   return()

@@ -1,5 +1,6 @@
 // Reads every page of the varied made-up holdings set as the import does
-// (the file as saved, prepared, recognised, parsed) and prints, per page
+// (the file as saved, prepared, recognised by the program's own recogniser
+// process, parsed) and prints, per page
 // style and overall, how many holdings came out exact (name, market value
 // and day change all right), how many were read with the wrong sign, how
 // many were imported with a wrong value ("values"), how many were lost
@@ -13,8 +14,8 @@
 // valued on the page in another currency it imported exact in their own
 // ("other$", exact/all), how many fragments with a name or a figure inside
 // the holdings table the reading left unaccounted for, with the unread rows
-// that show no name or no figure ("unacc"), the reading
-// thread's CPU seconds per page (OpenCV's helper threads aside) and those
+// that show no name or no figure ("unacc"), the CPU seconds per page (the
+// recogniser's process, all its threads, and the parsing) and those
 // of measuring the page's ink beside it ("ink s"). The reading is given the
 // program's default exchange rates.
 //
@@ -37,7 +38,7 @@
 // page's "labels" and "others" (tools/ocr-magick, tools/ocr-browser,
 // tools/ocr-broker and tools/ocr-wild write such sets), totalled also by the part of the
 // id before its first "-"; --jobs: pages read at once, one
-// engine each (default 1); --only: pages whose id matches; --subset: the few
+// recogniser process each (default 1); --only: pages whose id matches; --subset: the few
 // hard pages CTest reads; --misses: each holding not read exactly, with what
 // was read instead; --lines: the text of each page's visual lines as read; --require: exit 1 when fewer holdings than that are
 // exact; --wrong-signs: exit 1 when more holdings than that have a wrong
@@ -54,7 +55,7 @@
 #include "Models/CurrencyRates.h"
 #include "PageCount.h"
 #include "Platform/TextRecognition/ScreenshotImage.h"
-#include "Platform/TextRecognition/PpOcrEngine.h"
+#include "Platform/TextRecognition/RecognizerProcess.h"
 #include "Store/Import/PositionScreenshotOCR.h"
 
 #include <QDir>
@@ -138,7 +139,7 @@ std::optional<QList<PositionScreenshotOCR::Fragment>> fragmentsRead(const Page &
     return fragments;
 }
 
-PageResult readPage(TextRecognitionEngine &engine, const Page &page)
+PageResult readPage(RecognizerProcess &engine, const Page &page)
 {
     PageResult result;
     // What the pet knows beside the text: its default rates, where a cut file's data ends, the page's ink.
@@ -152,17 +153,20 @@ PageResult readPage(TextRecognitionEngine &engine, const Page &page)
     context.ink = ScreenshotImage::inkProfile(prepared);
     context.endGlyph = [prepared](const QRectF &box, bool fromLeft) { return ScreenshotImage::endGlyph(prepared, box, fromLeft); };
     result.inkSeconds = threadSeconds() - inkStart;
-    const double start = threadSeconds();
     RecognizedText text;
+    double recognising = 0;
     if (const auto kept = readFragments.isEmpty() ? std::nullopt : fragmentsRead(page)) {
         text.fragments = *kept;
     } else {
+        const double before = engine.processCpuSeconds();
         text = engine.recognize(prepared, [] { return false; });
+        recognising = engine.processCpuSeconds() - before;
         if (!keptFragments.isEmpty())
             keepFragments(page, text.fragments);
     }
+    const double start = threadSeconds();
     const PositionScreenshotOCR::Table table = PositionScreenshotOCR::table(text.fragments, context);
-    result.seconds = threadSeconds() - start;
+    result.seconds = recognising + threadSeconds() - start;
     for (const PositionScreenshotOCR::VisualLine &line : PositionScreenshotOCR::makeLines(text.fragments))
         result.lines.append(line.text());
     OcrAccuracy::PageCount &count = result;
@@ -368,7 +372,7 @@ int main(int argc, char **argv)
     std::vector<std::thread> workers;
     for (int w = 0; w < std::min<qsizetype>(jobs, pages.size()); ++w) {
         workers.emplace_back([&] {
-            PpOcrEngine engine(QStringLiteral(TALLYPUP_OCR_MODEL_SOURCE_DIR));
+            RecognizerProcess engine(QStringLiteral(TALLYPUP_RECOGNIZER), QStringLiteral(TALLYPUP_OCR_MODEL_SOURCE_DIR));
             engine.recognize(ScreenshotImage::prepared(QImage(64, 64, QImage::Format_RGB32)), [] { return false; });
             for (qsizetype i = next++; i < pages.size(); i = next++) {
                 results[size_t(i)] = readPage(engine, pages.at(i));

@@ -4,6 +4,7 @@
 
 #include "Store/AnonymousUsageAnalytics.h"
 #include "Store/Import/ScreenshotImport.h"
+#include "Store/Import/ScreenshotPreview.h"
 #include "Store/Import/SecurityCodeResolution.h"
 #include "Store/StoreLog.h"
 
@@ -80,6 +81,7 @@ QCoro::Task<bool> PetStore::importPositionScreenshot(QString path)
             m_holdings->setImportedPositions({});
             m_holdings->setScreenshot(QImage());
             m_holdings->setScreenshotImportMessage(picture.tooLarge     ? Import::tooLargeMessage()
+                                                   : picture.tooThin    ? Import::tooThinMessage()
                                                    : picture.incomplete ? Import::incompleteMessage()
                                                                         : Import::unreadableMessage());
             co_return false;
@@ -89,7 +91,7 @@ QCoro::Task<bool> PetStore::importPositionScreenshot(QString path)
     Settings &settings = m_storage->settings();
     AnonymousUsageAnalytics::report(EventName::ocrImportStarted, {}, std::nullopt, settings);
     const CancellationToken generation = resetImport(false);
-    m_holdings->setScreenshot(picture.image);
+    m_holdings->setScreenshot(ScreenshotPreview::of(picture.image));
     m_holdings->setImportedPositions({});
     m_holdings->setScreenshotIsIncomplete(picture.incomplete);
     m_holdings->setIsRecognizingScreenshot(true);
@@ -116,6 +118,7 @@ QCoro::Task<bool> PetStore::importPositionScreenshot(QString path)
         AnonymousUsageAnalytics::report(EventName::ocrImportFailed, {}, std::nullopt, settings);
         m_holdings->setScreenshotImportMessage(recognition.recognizerMissing   ? Import::recognizerMissingMessage()
                                                : recognition.recognizerDamaged ? Import::recognizerDamagedMessage()
+                                               : recognition.recognizerAborted ? Import::recognizerAbortedMessage()
                                                                                : Import::recognitionFailedMessage());
     } else {
         const qsizetype found = recognition.positions.size();
@@ -187,6 +190,8 @@ void PetStore::applyImportedPositionsPreservingUS(std::optional<quint64> review)
 void PetStore::discardImportedPositions()
 {
     resetImport(false);
+    if (m_screenshotRecognizer)
+        m_screenshotRecognizer->release();
     m_holdings->setImportedPositions({});
     m_holdings->setScreenshot(QImage());
     m_holdings->setScreenshotImportMessage(std::nullopt);
@@ -199,6 +204,8 @@ void PetStore::leaveScreenshotImport()
     // Nothing read yet is worth keeping: no review arrives for an editor that is gone.
     if (m_holdings->isRecognizingScreenshot())
         discardImportedPositions();
+    else if (m_screenshotRecognizer)
+        m_screenshotRecognizer->release();
 }
 
 QCoro::Task<> PetStore::resolveImportedPositionSymbols()

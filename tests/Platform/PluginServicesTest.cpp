@@ -1,5 +1,6 @@
-// The services the program loads from its modules: from the modules the build
-// made, and without them, as on a machine where they are not installed.
+// The services the program loads from its modules or runs as programs: from
+// those the build made, and without them, as on a machine where they are not
+// installed.
 #include "Platform/Plugins/PluginServices.h"
 
 #include "Platform/Plugins/PluginLoader.h"
@@ -44,7 +45,7 @@ TEST(PluginServicesWithoutModules, sayWhatIsMissingWhereItIsUsedAndStartNothing)
     const ScreenshotRecognition recognition = QCoro::waitFor(recognizer->recognizePositions(screenshot(), {}));
     EXPECT_TRUE(recognition.recognizerMissing);
     ASSERT_TRUE(recognition.error.has_value());
-    EXPECT_TRUE(recognition.error->contains(u"tallypup-text-recognition.so"_s)) << recognition.error->toStdString();
+    EXPECT_TRUE(recognition.error->contains(u"tallypup-recognizer"_s)) << recognition.error->toStdString();
     EXPECT_TRUE(recognition.positions.isEmpty());
 
     OnDemandSpeechOutput speech;
@@ -62,7 +63,7 @@ TEST(PluginServicesWithoutModules, sayWhatIsMissingWhereItIsUsedAndStartNothing)
     EXPECT_EQ(makeAudioOutputMonitor(), nullptr);
 }
 
-TEST(PluginServicesFromModules, recognitionLoadsItsModuleWithTheFirstImage)
+TEST(PluginServicesFromModules, recognitionStartsItsProgramWithTheFirstImage)
 {
     const PluginFolder folder(QStringLiteral(TALLYPUP_TEST_PLUGIN_DIR));
     const auto recognizer = makeScreenshotRecognizer();

@@ -1,6 +1,7 @@
 #include "UsageEventsSupport.h"
 
 #include "Store/Import/ScreenshotImport.h"
+#include "Store/Import/ScreenshotPreview.h"
 #include "fakes/FakeScreenshotRecognizer.h"
 #include "support/TestUnreadRows.h"
 #include "support/WireAssertions.h"
@@ -166,6 +167,58 @@ TEST_F(ScreenshotImportTest, aDamagedRecogniserIsNamedAsTheCause)
     QCoro::waitFor(m_store->importPositionScreenshot(screenshotFile()));
     EXPECT_EQ(import().screenshotImportMessage(), u"文字识别组件已损坏，请重新安装"_s);
     EXPECT_FALSE(import().isRecognizingScreenshot());
+}
+
+TEST_F(ScreenshotImportTest, aRecogniserThatBrokeOffIsNamedAndThePictureStays)
+{
+    startImporting();
+    ScreenshotRecognition aborted = ScreenshotRecognition::failed(u"ended by signal 11"_s);
+    aborted.recognizerAborted = true;
+    recognizer->answers.push_back({aborted});
+    QCoro::waitFor(m_store->importPositionScreenshot(screenshotFile()));
+    EXPECT_EQ(import().screenshotImportMessage(), u"文字识别意外中止，请重试"_s);
+    EXPECT_FALSE(import().screenshot().isNull());
+    EXPECT_FALSE(import().isRecognizingScreenshot());
+    EXPECT_EQ(events(2), (QStringList{u"ocr_import_start"_s, u"ocr_import_failure"_s}));
+}
+
+TEST_F(ScreenshotImportTest, aPictureFarThinnerThanAnyScreenIsRefusedInWords)
+{
+    startImporting();
+    recognizer->reader = [](QString, CancellationToken) -> QCoro::Task<ScreenshotPicture> {
+        co_return ScreenshotPicture{QImage(), false, false, false, true};
+    };
+    EXPECT_FALSE(QCoro::waitFor(m_store->importPositionScreenshot(screenshotFile())));
+    EXPECT_EQ(import().screenshotImportMessage(), u"这张图片过于细长，不是屏幕截图，请换一张持仓页面的截图"_s);
+    EXPECT_TRUE(recognizer->images.isEmpty()) << "nothing was handed to the recogniser";
+}
+
+TEST_F(ScreenshotImportTest, theStoreKeepsASmallCopyOfThePictureAndTheRecogniserGetsItWhole)
+{
+    startImporting();
+    QImage page(1170, 2532, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    const QString path = m_files.filePath(u"phone.png"_s);
+    ASSERT_TRUE(page.save(path));
+    recognizer->answers.push_back({{{recognised(u"纳指ETF"_s, 1, 1)}, std::nullopt}});
+    QCoro::waitFor(m_store->importPositionScreenshot(path));
+    ASSERT_EQ(recognizer->images.size(), 1);
+    EXPECT_EQ(recognizer->images.first().size(), page.size());
+    EXPECT_EQ(import().screenshot().size(), QSize(160, 346));
+    EXPECT_EQ(ScreenshotPreview::pictureSize(import().screenshot()), page.size());
+}
+
+TEST_F(ScreenshotImportTest, leavingTheEditorOrDiscardingLetsTheRecogniserGo)
+{
+    PetStore &store = startImporting();
+    store.session().setShowingEditor(true);
+    recognizer->answers.push_back({{{recognised(u"纳指ETF"_s, 1, 1)}, std::nullopt}});
+    QCoro::waitFor(store.importPositionScreenshot(screenshotFile()));
+    EXPECT_EQ(recognizer->releases, 0) << "kept while the review is open, for a second picture";
+    store.discardImportedPositions();
+    EXPECT_EQ(recognizer->releases, 1);
+    store.session().setShowingEditor(false);
+    EXPECT_EQ(recognizer->releases, 2);
 }
 
 TEST_F(ScreenshotImportTest, withoutARecogniserAnImportFails)

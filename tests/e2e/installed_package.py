@@ -12,9 +12,11 @@ Usage: installed_package.py --build DIR --artifacts DIR [--unpack]
 import argparse
 import configparser
 import glob
+import json
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -29,15 +31,15 @@ APP_ID = "app.tallypup.Tallypup"
 RUNTIME_DEPENDS = ("tzdata", "fonts-noto-cjk", "fonts-dejavu-core", "qt6-translations-l10n")
 RUNTIME_RECOMMENDS = ("qt6-speech-speechd-plugin", "speech-dispatcher", "speech-dispatcher-espeak-ng",
                       "qt6-image-formats-plugins", "xdg-utils")
-# The libraries only the modules link, loaded on first use.
+# The libraries only the recogniser and the modules link.
 MODULE_LIBRARIES = ("libopencv-dnn406", "libopencv-imgproc406", "libopencv-core406", "libqt6texttospeech6", "libpulse0")
 INSTALLED_FILES = ("usr/bin/tallypup", f"usr/share/applications/{APP_ID}.desktop",
                    f"usr/share/metainfo/{APP_ID}.metainfo.xml", f"usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg",
                    f"usr/share/icons/hicolor/512x512/apps/{APP_ID}.png", f"usr/share/icons/hicolor/16x16/apps/{APP_ID}.png",
                    "usr/share/man/man1/tallypup.1.gz", "usr/share/doc/tallypup/copyright",
                    "usr/share/doc/tallypup/changelog.gz",
-                   # Text recognition, speech and the audio route, loaded on first use.
-                   "usr/lib/x86_64-linux-gnu/tallypup/tallypup-text-recognition.so",
+                   # The text recogniser, started for an import; speech and the audio route, loaded on first use.
+                   "usr/lib/x86_64-linux-gnu/tallypup/tallypup-recognizer",
                    "usr/lib/x86_64-linux-gnu/tallypup/tallypup-speech.so",
                    "usr/lib/x86_64-linux-gnu/tallypup/tallypup-audio-route.so",
                    # The text recogniser's models.
@@ -167,6 +169,16 @@ def main():
                   f"{asked.stdout[:300]!r} {asked.stderr[:300]!r}")
         manual = run("sh", "-c", f"zcat {os.path.join(root, 'usr/share/man/man1/tallypup.1.gz')}")
         check("\\-\\-help" in manual and "\\-\\-version" in manual, "the manual page documents --help and --version")
+
+        # ---- Its text recogniser runs where the program finds it, on the models the package carries ----
+        recognizer = os.path.join(root, "usr/lib/x86_64-linux-gnu/tallypup/tallypup-recognizer")
+        models = os.path.join(root, "usr/share/tallypup/ocr-models")
+        blank = b"TPO1" + struct.pack("<II", 64, 64) + b"\xff" * (64 * 64)
+        read = subprocess.run([recognizer, "--models", models, "--parent", str(os.getpid())], input=blank,
+                              capture_output=True, timeout=60)
+        check(read.returncode == 0 and json.loads(read.stdout or b"{}") == {"fragments": []},
+              f"the installed recogniser reads a blank page: status {read.returncode}, {read.stdout[:200]!r} "
+              f"{read.stderr[-500:]!r}")
 
         # ---- The installed program starts ----
         share = os.path.join(root, "usr/share")

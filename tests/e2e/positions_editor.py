@@ -184,8 +184,8 @@ def main():
             return finish()
         check(a11y.one("label", "截图里没有「宁德时代」，更新时将删除") is not None,
               "the review names the holding the screenshot lacks, which applying removes")
-        check("tallypup-text-recognition.so" in mapped_libraries(session.app.pid),
-              "the text recognition module was loaded for the import")
+        check(not [name for name in mapped_libraries(session.app.pid) if name.startswith("libopencv_")],
+              "the page was read outside the program: it maps no OpenCV library")
         window = editor_window()
         if window:
             screenshot(window, os.path.join(options.artifacts, "e2e-positions-editor-review.png"))

@@ -262,14 +262,36 @@ def mapped_libraries(pid):
         return set()
 
 
-# What the program loads only when text recognition or speech is first used, or the audio route is
-# watched (headphones-only on, or the settings' news page open).
-ON_DEMAND_LIBRARIES = ("tallypup-text-recognition.so", "libopencv_", "tallypup-speech.so",
-                       "libQt6TextToSpeech", "tallypup-audio-route.so", "libpulse")
+# What the program loads only when speech is first used or the audio route is watched (headphones-only on,
+# or the settings' news page open); text recognition's OpenCV it never maps (its recogniser is a process).
+ON_DEMAND_LIBRARIES = ("libopencv_", "tallypup-speech.so", "libQt6TextToSpeech", "tallypup-audio-route.so",
+                       "libpulse")
 
 
 def on_demand_libraries(pid):
     return sorted(name for name in mapped_libraries(pid) if name.startswith(ON_DEMAND_LIBRARIES))
+
+
+def recognizer_processes(pid):
+    """The text recognisers a process started: its children running tallypup-recognizer."""
+    found = []
+    try:
+        tasks = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return found
+    for task in tasks:
+        try:
+            with open(f"/proc/{pid}/task/{task}/children") as handle:
+                children = handle.read().split()
+        except OSError:
+            continue
+        for child in children:
+            try:
+                if os.path.basename(os.readlink(f"/proc/{child}/exe")) == "tallypup-recognizer":
+                    found.append(int(child))
+            except OSError:
+                pass
+    return found
 
 
 def window_titled(title, program="tallypup"):

@@ -21,7 +21,7 @@ QCoro::Task<ScreenshotPicture> FakeScreenshotRecognizer::readScreenshot(QString 
     std::optional<int> decodedRows;
     if (readsIncomplete)
         decodedRows = image.height() / 2;
-    co_return ScreenshotPicture{image, false, readsIncomplete, false, decodedRows};
+    co_return ScreenshotPicture{image, false, readsIncomplete, false, false, decodedRows};
 }
 
 QCoro::Task<ScreenshotRecognition> FakeScreenshotRecognizer::recognizePositions(QImage image,

@@ -34,8 +34,11 @@ public:
     // Calls cancelled before they answered.
     int cancelledReads = 0;
     int cancelledRecognitions = 0;
+    // How often it was told to let go of what it keeps.
+    int releases = 0;
 
     QCoro::Task<ScreenshotPicture> readScreenshot(QString path, CancellationToken cancellation) override;
     QCoro::Task<ScreenshotRecognition> recognizePositions(QImage image, CancellationToken cancellation,
                                                           PositionScreenshotOCR::PageContext context = {}) override;
+    void release() override { ++releases; }
 };

@@ -5,19 +5,12 @@
 
 class AudioOutputMonitor;
 class Clock;
-class QString;
 class SpeechOutput;
-class TextRecognitionEngine;
 
 namespace PluginEntryPoints {
 
-inline constexpr char textRecognitionModule[] = "text-recognition";
 inline constexpr char speechModule[] = "speech";
 inline constexpr char audioRouteModule[] = "audio-route";
-
-// The text recogniser with the models of a folder (PluginLoader::ocrModelDirectory()).
-using MakeTextRecognitionEngine = TextRecognitionEngine *(*)(const QString &modelDirectory);
-inline constexpr char makeTextRecognitionEngine[] = "tallypup_make_text_recognition_engine";
 
 // Speech through Qt TextToSpeech.
 using MakeSpeechOutput = SpeechOutput *(*)();

@@ -19,6 +19,11 @@ QString directory()
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + u'/' + QStringLiteral(TALLYPUP_PLUGIN_RELATIVE_DIR));
 }
 
+QString recognizerPath()
+{
+    return directory() + u"/tallypup-recognizer"_s;
+}
+
 QString ocrModelDirectory()
 {
     const QString chosen = qEnvironmentVariable("TALLYPUP_OCR_MODEL_DIR");

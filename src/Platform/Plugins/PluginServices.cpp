@@ -4,45 +4,17 @@
 #include "Platform/PlatformLog.h"
 #include "Platform/Plugins/PluginEntryPoints.h"
 #include "Platform/Plugins/PluginLoader.h"
+#include "Platform/TextRecognition/RecognizerProcess.h"
 
 #include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 namespace Entry = PluginEntryPoints;
 
-namespace {
-
-class MissingTextRecognitionEngine final : public TextRecognitionEngine {
-public:
-    explicit MissingTextRecognitionEngine(QString why)
-        : m_why(std::move(why))
-    {
-    }
-
-    RecognizedText recognize(const QImage &, const std::function<bool()> &) override
-    {
-        RecognizedText text;
-        text.error = m_why;
-        text.engineMissing = true;
-        return text;
-    }
-
-private:
-    QString m_why;
-};
-
-} // namespace
-
 std::unique_ptr<BackgroundScreenshotRecognizer> makeScreenshotRecognizer()
 {
-    return std::make_unique<BackgroundScreenshotRecognizer>([]() -> std::unique_ptr<TextRecognitionEngine> {
-        QString why;
-        const auto make = reinterpret_cast<Entry::MakeTextRecognitionEngine>(
-            PluginLoader::resolve(QLatin1StringView(Entry::textRecognitionModule), Entry::makeTextRecognitionEngine,
-                                  &why));
-        if (!make)
-            return std::make_unique<MissingTextRecognitionEngine>(u"text recognition module missing: "_s + why);
-        return std::unique_ptr<TextRecognitionEngine>(make(PluginLoader::ocrModelDirectory()));
+    return std::make_unique<BackgroundScreenshotRecognizer>([] {
+        return std::make_unique<RecognizerProcess>(PluginLoader::recognizerPath(), PluginLoader::ocrModelDirectory());
     });
 }
 

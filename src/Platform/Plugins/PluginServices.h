@@ -8,11 +8,13 @@
 #include <memory>
 
 // The program's text recognition, speech and audio route, each from its
-// module (PluginLoader), loaded when first used. A missing module is a
-// service that says so where it is used; it never stops the program.
+// module or program (PluginLoader), loaded or started when first used. A
+// missing one is a service that says so where it is used; it never stops
+// the program.
 
-// The recogniser loads its module on its worker thread with the first image.
-// Without the module every recognition fails with recognizerMissing set.
+// The recogniser starts its program (tallypup-recognizer) with the first
+// image and ends it once idle. Without the program (or the libraries it
+// links) every recognition fails with recognizerMissing set.
 std::unique_ptr<BackgroundScreenshotRecognizer> makeScreenshotRecognizer();
 
 // Loads the speech module with the first utterance. Without it every

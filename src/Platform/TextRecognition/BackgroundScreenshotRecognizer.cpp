@@ -7,6 +7,9 @@
 #include <QCoroFuture>
 #include <QFuture>
 #include <QPromise>
+#include <QTimer>
+
+#include <malloc.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -43,6 +46,10 @@ struct BackgroundScreenshotRecognizer::Shared {
     std::deque<std::unique_ptr<Job>> queue;
     std::atomic<quint64> latestGeneration{0};
     std::atomic_bool stopping{false};
+    // Under the mutex: the engine is to let go of what it keeps, or to set
+    // it up ahead of a picture being read.
+    bool releaseWanted = false;
+    bool prepareWanted = false;
     // Files wait for the reader, never behind a recognition.
     std::condition_variable readerWake;
     std::deque<std::unique_ptr<ReadJob>> reads;
@@ -96,13 +103,80 @@ Outcome work(TextRecognitionEngine &engine, const Job &job, const std::function<
     return outcome;
 }
 
-void runWorker(const std::shared_ptr<Shared> &shared, const BackgroundScreenshotRecognizer::EngineFactory &factory)
+// Buffers this large (a decoded page, its grey copy) are mapped apart from
+// the heap, so freeing one hands it back to the system at once. The C
+// library would otherwise raise its own threshold to the size of the first
+// such buffer freed and keep every later one in the heap.
+constexpr int kLargeBuffer = 4 << 20;
+// After a picture the program builds its review: what that frees is handed
+// back this long after the picture was read.
+constexpr std::chrono::milliseconds kSettling{2000};
+
+// What was freed in the middle of the heap (a page's smaller copies and
+// whatever reading it needed) goes back to the system too.
+void returnFreedMemory()
+{
+    malloc_trim(0);
+}
+
+// What the worker does next.
+struct Next {
+    std::unique_ptr<Job> job;
+    bool prepare = false; // set the engine up ahead of a picture
+    bool release = false; // let the engine go: asked to, or `idle` passed while it held anything
+};
+
+Next nextWork(Shared &shared, bool holds, std::chrono::milliseconds idle)
+{
+    std::unique_lock lock(shared.mutex);
+    const auto ready = [&] {
+        return shared.stopping || !shared.queue.empty() || shared.releaseWanted || shared.prepareWanted;
+    };
+    if (!holds)
+        shared.wake.wait(lock, ready);
+    else if (!shared.wake.wait_for(lock, idle, ready))
+        return {nullptr, false, true};
+    Next next;
+    if (!shared.queue.empty()) {
+        next.job = std::move(shared.queue.front());
+        shared.queue.pop_front();
+    } else if (shared.releaseWanted) {
+        next.release = true;
+    } else {
+        next.prepare = shared.prepareWanted;
+    }
+    shared.releaseWanted = false;
+    shared.prepareWanted = false;
+    return next;
+}
+
+void runWorker(const std::shared_ptr<Shared> &shared, const BackgroundScreenshotRecognizer::EngineFactory &factory,
+               std::chrono::milliseconds idle)
 {
     std::unique_ptr<TextRecognitionEngine> engine;
+    bool holds = false;
     for (;;) {
-        const std::unique_ptr<Job> job = nextJob(*shared, shared->wake, shared->queue);
-        if (!job)
+        Next next = nextWork(*shared, holds, idle);
+        // Going away: the calls still queued end cancelled, nothing is set up.
+        if (shared->stopping && !next.job)
             return;
+        if (shared->stopping)
+            next.prepare = false;
+        if (next.release) {
+            if (engine)
+                engine->release();
+            holds = false;
+            returnFreedMemory();
+            continue;
+        }
+        if (next.prepare) {
+            if (!engine)
+                engine = factory();
+            engine->prepare();
+            holds = true;
+            continue;
+        }
+        const std::unique_ptr<Job> job = std::move(next.job);
         const std::function<bool()> stop = [&] {
             return shared->stopping || *job->cancelled || job->generation != shared->latestGeneration;
         };
@@ -115,9 +189,12 @@ void runWorker(const std::shared_ptr<Shared> &shared, const BackgroundScreenshot
             if (!engine)
                 engine = factory();
             outcome = work(*engine, *job, stop);
+            holds = true;
         }
         job->promise.addResult(std::move(outcome));
         job->promise.finish();
+        job->image = QImage();
+        returnFreedMemory();
     }
 }
 
@@ -132,10 +209,18 @@ void runReader(const std::shared_ptr<Shared> &shared)
         if (stop()) {
             picture.cancelled = true;
         } else {
-            ScreenshotImage::Read read = ScreenshotImage::read(job->path, stop);
+            // The engine is set up while a page is decoded: it is usually recognised next.
+            const auto prepare = [&](QSize) {
+                {
+                    const std::lock_guard lock(shared->mutex);
+                    shared->prepareWanted = true;
+                }
+                shared->wake.notify_one();
+            };
+            ScreenshotImage::Read read = ScreenshotImage::read(job->path, stop, prepare);
             if (read.image.isNull() && !read.stopped)
                 qCDebug(lcPlatform) << "screenshot file not read:" << read.error;
-            picture = {std::move(read.image), read.tooLarge, read.incomplete, read.stopped, read.decodedRows};
+            picture = {std::move(read.image), read.tooLarge, read.incomplete, read.stopped, read.tooThin, read.decodedRows};
         }
         job->promise.addResult(std::move(picture));
         job->promise.finish();
@@ -151,6 +236,10 @@ QCoro::Task<Outcome> submit(std::shared_ptr<Shared> shared, QImage image, bool p
     job->generation = ++shared->latestGeneration;
     job->image = std::move(image);
     job->parse = parse;
+    {
+        const std::lock_guard lock(shared->mutex);
+        shared->releaseWanted = false;
+    }
     job->context = std::move(context);
     const CancellationToken::Registration registration =
         cancellation.onCancel([flag = job->cancelled] { *flag = true; });
@@ -165,11 +254,15 @@ QCoro::Task<Outcome> submit(std::shared_ptr<Shared> shared, QImage image, bool p
 
 } // namespace
 
-BackgroundScreenshotRecognizer::BackgroundScreenshotRecognizer(EngineFactory engineFactory)
+BackgroundScreenshotRecognizer::BackgroundScreenshotRecognizer(EngineFactory engineFactory,
+                                                               std::chrono::milliseconds idleRelease)
     : m_shared(std::make_shared<Shared>())
-    , m_worker([shared = m_shared, factory = std::move(engineFactory)] { runWorker(shared, factory); })
+    , m_worker([shared = m_shared, factory = std::move(engineFactory), idleRelease] {
+        runWorker(shared, factory, idleRelease);
+    })
     , m_reader([shared = m_shared] { runReader(shared); })
 {
+    mallopt(M_MMAP_THRESHOLD, kLargeBuffer);
 }
 
 BackgroundScreenshotRecognizer::~BackgroundScreenshotRecognizer()
@@ -187,6 +280,7 @@ BackgroundScreenshotRecognizer::~BackgroundScreenshotRecognizer()
 QCoro::Task<ScreenshotPicture> BackgroundScreenshotRecognizer::readScreenshot(QString path,
                                                                               CancellationToken cancellation)
 {
+
     auto job = std::make_unique<ReadJob>();
     job->path = std::move(path);
     const CancellationToken::Registration registration =
@@ -210,8 +304,23 @@ QCoro::Task<ScreenshotRecognition> BackgroundScreenshotRecognizer::recognizePosi
     recognition.error = outcome.text.error;
     recognition.recognizerMissing = outcome.text.engineMissing;
     recognition.recognizerDamaged = outcome.text.engineDamaged;
+    recognition.recognizerAborted = outcome.text.engineAborted;
     recognition.cancelled = outcome.text.stopped;
+    QTimer::singleShot(kSettling, [] { returnFreedMemory(); });
     co_return recognition;
+}
+
+void BackgroundScreenshotRecognizer::release()
+{
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        ++m_shared->latestGeneration; // a recognition still running stops
+        m_shared->releaseWanted = true;
+    }
+    m_shared->wake.notify_one();
+    // The editor or review that asked is torn down after this returns: what
+    // its widgets held goes back once they are gone too.
+    QTimer::singleShot(kSettling, [] { returnFreedMemory(); });
 }
 
 QCoro::Task<RecognizedText> BackgroundScreenshotRecognizer::recognizeText(QImage image, CancellationToken cancellation)

@@ -2,6 +2,7 @@
 
 #include "Platform/PlatformLog.h"
 #include "Platform/TextRecognition/LineReading.h"
+#include "Platform/TextRecognition/ScreenshotImage.h"
 #include "Platform/TextRecognition/TextDetection.h"
 
 #include <QCryptographicHash>
@@ -14,6 +15,7 @@
 #include <opencv2/dnn.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <sched.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -21,7 +23,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
-#include <list>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
@@ -47,14 +48,27 @@ constexpr double kTallPage = 3;
 constexpr double kBandWidths = 2;
 constexpr int kBandOverlapDivisor = 4;
 constexpr int kCutMarginDivisor = 4;
-// A detector is kept set up for each of this many input sizes (a page's first
-// look and its second at small text, or a long page's first screen and its
-// bands), each with its buffers: a desktop page's are some 250 MB.
-constexpr size_t kDetectorSizes = 2;
+// The detector is set up for one input size at a time, its buffers some 200
+// bytes a pixel of its input. A larger look than a 1080p desktop page seen
+// whole at its own size is cut into bands, as is one OpenCV cannot take
+// (TextDetection::fitsDetector). Bands see less of the page (the detector
+// weighs each region by the whole input's means), so a page that fits is
+// looked at whole.
+constexpr qint64 kMostDetectorPixels = qint64(1920) * 1152;
+// A second look at small text cut into bands overlaps them by this many
+// pixels of its input (some four lines of text at the wanted height).
+constexpr int kSecondLookOverlap = 96;
 // Lines are read by up to this many threads at once, each with its net
 // (about 27 MB): OpenCV's own threads hardly speed up reading one line, so
-// they are kept to one while lines are read.
-constexpr unsigned kMostReaders = 8;
+// they are kept to one while lines are read. A line costs the same CPU on
+// any reader, so each reader up to this many shortens a page; half as many
+// took half as long again for no CPU saved.
+constexpr int kMostReaders = 8;
+// A reader is set up for each this many lines of a page, up to kMostReaders.
+constexpr int kLinesPerReader = 8;
+// Detection shares its few large layers out over this many cores at most:
+// more take no less time.
+constexpr int kMostDetectionThreads = 4;
 // A net set up for one input width takes a third longer to read one of
 // another: lines are padded to a multiple of this and read in order of width.
 constexpr int kWidthStep = 32;
@@ -64,6 +78,16 @@ constexpr int kWidestLine = 1280;
 constexpr int kPieceOverlap = 2 * LineReading::kHeight;
 // No model is near this large: a larger file is not read in to be checked.
 constexpr qint64 kLargestModelFile = qint64(64) * 1024 * 1024;
+
+// The cores this process may run on (its affinity), not the machine's.
+int allowedCores()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return std::max(1, CPU_COUNT(&allowed));
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
 
 // OpenCV's thread count is one setting of the whole process, unsafe to change
 // while another thread runs its parallel loops. Detection (a few large layers,
@@ -80,7 +104,7 @@ public:
     DetectionThreads()
         : m_lock(openCvThreads())
     {
-        cv::setNumThreads(PpOcrEngine::readerCount());
+        cv::setNumThreads(std::min(kMostDetectionThreads, allowedCores()));
     }
     ~DetectionThreads() { cv::setNumThreads(1); }
     DetectionThreads(const DetectionThreads &) = delete;
@@ -232,17 +256,29 @@ bool standsUp(const cv::Size &straight)
     return straight.height >= 1.5 * straight.width;
 }
 
+// The pixels beyond a box's bounds that cubic interpolation reads.
+constexpr int kInterpolationReach = 3;
+
 // A box's text upright and straight: its corners mapped onto a rectangle as
 // long as its edges, turned a quarter when it stands far taller than wide.
+// Warped from the part of the page around the box, not the whole page:
+// OpenCV's warps refuse a source of 32,767 rows or more, which a long
+// capture reaches; the pixels read are the same.
 cv::Mat lineImage(const cv::Mat &grey, const TextDetection::Box &box)
 {
-    const std::array<cv::Point2f, 4> from = cornersOf(box);
+    std::array<cv::Point2f, 4> from = cornersOf(box);
     const cv::Size size = straightSize(from);
+    const QRect around = box.bounds().toAlignedRect().adjusted(-kInterpolationReach, -kInterpolationReach,
+                                                                 kInterpolationReach, kInterpolationReach)
+                             .intersected(QRect(0, 0, grey.cols, grey.rows));
+    for (cv::Point2f &corner : from)
+        corner -= cv::Point2f(float(around.x()), float(around.y()));
     const auto width = float(size.width), height = float(size.height);
     const std::array<cv::Point2f, 4> to{cv::Point2f(0, 0), cv::Point2f(width, 0), cv::Point2f(width, height),
                                         cv::Point2f(0, height)};
     cv::Mat line;
-    cv::warpPerspective(grey, line, cv::getPerspectiveTransform(from.data(), to.data()), size, cv::INTER_CUBIC,
+    cv::warpPerspective(grey(cv::Rect(around.x(), around.y(), around.width(), around.height())), line,
+                        cv::getPerspectiveTransform(from.data(), to.data()), size, cv::INTER_CUBIC,
                         cv::BORDER_REPLICATE);
     if (standsUp(size))
         cv::rotate(line, line, cv::ROTATE_90_COUNTERCLOCKWISE);
@@ -373,24 +409,22 @@ FileCheck checkedFile(const QString &path, const QByteArray &digest, QByteArray 
 } // namespace
 
 struct PpOcrEngine::Models {
-    QByteArray detectionModel; // the file, for a detector per input size
-    // A detector set up for each input size seen last, the latest first.
-    std::list<std::pair<cv::Size, cv::dnn::Net>> detectors;
+    // Set up for each input size it is given in turn.
+    cv::dnn::Net detector;
     QByteArray recognitionModel; // the file, for each reader's own copy of the net
-    // One recogniser per reading thread: a net serves one thread at a time.
+    // One recogniser per reading thread (a net serves one thread at a time),
+    // readerCount() of them, parsed when a page first needs them.
     std::vector<cv::dnn::Net> recognisers;
     QStringList dictionary;
     QString dictionaryPath;
     std::optional<QString> unfit; // why the dictionary does not fit the model, once known
 
-    // Nets are parsed on threads of their own while the engine goes on (the
-    // first page's detection, the first reader's reading): parsing a model
-    // runs none of OpenCV's parallel loops, so it may overlap them.
-    // readerLoaders[r] sets up recognisers[r]; detectorLoader the detector the
-    // next new input size takes.
+    // Readers' nets are parsed on threads of their own while the engine goes
+    // on (the first page's detection, the first reader's reading): parsing a
+    // model runs none of OpenCV's parallel loops, so it may overlap them.
+    // readerLoaders[r] sets up recognisers[r], the first readersStarted of them.
     std::vector<std::thread> readerLoaders;
-    std::thread detectorLoader;
-    cv::dnn::Net spareDetector;
+    size_t readersStarted = 0;
     std::mutex failing;
     std::exception_ptr loadFailure;
 
@@ -403,8 +437,6 @@ struct PpOcrEngine::Models {
             if (loader.joinable())
                 loader.join();
         }
-        if (detectorLoader.joinable())
-            detectorLoader.join();
     }
 
     static cv::dnn::Net parsed(const QByteArray &model)
@@ -429,13 +461,20 @@ struct PpOcrEngine::Models {
         });
     }
 
-    // The first detector at once, the readers' nets beside the first detection.
-    void startLoading()
+    // The detector at once, the first reader's net beside the first detection.
+    void startLoading(const QByteArray &detectionModel)
     {
-        spareDetector = parsed(detectionModel);
+        detector = parsed(detectionModel);
         recognisers.resize(size_t(readerCount()));
-        for (cv::dnn::Net &net : recognisers)
-            readerLoaders.push_back(loader(net, recognitionModel));
+        readerLoaders.resize(recognisers.size());
+        startReaders(1);
+    }
+
+    // Readers up to `count` (at most readerCount()) have their nets parsed or under way.
+    void startReaders(size_t count)
+    {
+        for (; readersStarted < std::min(count, recognisers.size()); ++readersStarted)
+            readerLoaders[readersStarted] = loader(recognisers[readersStarted], recognitionModel);
     }
 
     void rethrowLoadFailure()
@@ -467,27 +506,14 @@ struct PpOcrEngine::Models {
         return unfit->isEmpty() ? std::nullopt : unfit;
     }
 
-    // A detector kept set up for an input size: setting one up for a new size
-    // costs several times its run. New sizes take a net parsed ahead while
-    // there is room for one, then the one used longest ago.
-    cv::dnn::Net &detectorFor(const cv::Size &size)
+    // The detector set up for the smallest input, so the buffers of a page's
+    // sizes go before its lines are read: a page's peak is then its
+    // detection's or its reading's, not both.
+    void shrinkDetector()
     {
-        const auto kept = std::find_if(detectors.begin(), detectors.end(), [&](const auto &d) { return d.first == size; });
-        if (kept != detectors.end()) {
-            detectors.splice(detectors.begin(), detectors, kept);
-        } else if (detectors.size() < kDetectorSizes) {
-            if (detectorLoader.joinable())
-                detectorLoader.join();
-            rethrowLoadFailure();
-            detectors.emplace_front(size, spareDetector.empty() ? parsed(detectionModel) : spareDetector);
-            spareDetector = cv::dnn::Net();
-            if (detectors.size() < kDetectorSizes)
-                detectorLoader = loader(spareDetector, detectionModel);
-        } else {
-            detectors.splice(detectors.begin(), detectors, std::prev(detectors.end()));
-            detectors.front().first = size;
-        }
-        return detectors.front().second;
+        Blob tiny{{1, 3, 32, 32}, std::vector<float>(size_t(3) * 32 * 32, 0.0f)};
+        detector.setInput(tiny.mat());
+        detector.forward();
     }
 
     // The boxes of a page or band, looked at `scale` times its size, in its pixels.
@@ -496,37 +522,28 @@ struct PpOcrEngine::Models {
         const QSize size = TextDetection::inputSize(QSize(grey.cols, grey.rows), scale);
         cv::Mat scaled;
         cv::resize(grey, scaled, cv::Size(size.width(), size.height()), 0, 0, scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
+        Q_ASSERT(TextDetection::fitsDetector(size));
         Blob input = detectionInput(scaled);
-        cv::dnn::Net &detector = detectorFor(scaled.size());
         detector.setInput(input.mat());
         const cv::Mat output = detector.forward();
         const cv::Mat probability(size.height(), size.width(), CV_32F, const_cast<float *>(output.ptr<float>()));
         return TextDetection::boxes(probability, double(grey.cols) / size.width(), double(grey.rows) / size.height());
     }
 
-    // The boxes of a whole page, at the scale of its text.
-    std::vector<TextDetection::Box> detectPage(const cv::Mat &grey, const std::function<bool()> &stop)
+    // The boxes of a page's bands, each looked at `scale` times its size, as
+    // the page's own (TextDetection::joinBands); `reuse` those of a band
+    // already looked at so. Empty once `stop` says so.
+    std::vector<TextDetection::Box> detectBands(const cv::Mat &grey, const std::vector<TextDetection::Band> &bands,
+                                                double scale, double margin, const std::function<bool()> &stop,
+                                                std::optional<std::pair<TextDetection::Band, std::vector<TextDetection::Box>>> reuse = {})
     {
-        const bool tall = grey.rows > kTallPage * grey.cols;
-        const int bandHeight = tall ? int(std::lround(kBandWidths * grey.cols)) : grey.rows;
-        const double fit = std::min(1.0, double(kDetectionSide) / std::max(grey.cols, bandHeight));
-        std::vector<TextDetection::Box> first = detect(grey.rowRange(0, bandHeight), fit);
-        // Small text on a large page (a desktop at one pixel a point) is looked at again, enlarged.
-        double scale = fit;
-        const double height = medianHeight(first) * fit;
-        if (height > 0 && height < kSmallText && fit < 1)
-            scale = std::min(1.0, fit * kWantedText / height);
-        if (!tall)
-            return scale == fit || stop() ? first : detect(grey, scale);
-        // A scrolling capture: every band at the scale of the text on its first screen.
-        const int overlap = bandHeight / kBandOverlapDivisor;
-        const std::vector<TextDetection::Band> bands = TextDetection::bands(grey.rows, bandHeight, overlap);
         std::vector<std::vector<TextDetection::Box>> found;
         for (const TextDetection::Band &band : bands) {
             if (stop())
                 return {};
-            if (band.top == 0 && scale == fit) {
-                found.push_back(std::move(first));
+            if (reuse && reuse->first == band) {
+                found.push_back(std::move(reuse->second));
+                reuse.reset();
                 continue;
             }
             std::vector<TextDetection::Box> boxes = detect(grey.rowRange(band.top, band.bottom), scale);
@@ -536,7 +553,41 @@ struct PpOcrEngine::Models {
             }
             found.push_back(std::move(boxes));
         }
-        return TextDetection::joinBands(bands, found, double(overlap) / kCutMarginDivisor);
+        return TextDetection::joinBands(bands, found, margin);
+    }
+
+    // The boxes of a whole page, at the scale of its text.
+    std::vector<TextDetection::Box> detectPage(const cv::Mat &grey, const std::function<bool()> &stop)
+    {
+        const bool tall = grey.rows > kTallPage * grey.cols;
+        const int screen = tall ? int(std::lround(kBandWidths * grey.cols)) : grey.rows;
+        const double fit = std::min(1.0, double(kDetectionSide) / std::max(grey.cols, screen));
+        std::vector<TextDetection::Box> first = detect(grey.rowRange(0, screen), fit);
+        // Small text on a large page (a desktop at one pixel a point) is looked at again, enlarged.
+        double scale = fit;
+        const double height = medianHeight(first) * fit;
+        if (height > 0 && height < kSmallText && fit < 1)
+            scale = std::min(1.0, fit * kWantedText / height);
+        if (stop() || (!tall && scale == fit))
+            return first;
+        // The page's rows of `input` rows of the detector's input at that scale, or fewer.
+        const auto pageRows = [scale](int input) { return int(std::floor((input + 15) / scale)); };
+        const int inputWidth = TextDetection::inputSize(QSize(grey.cols, 1), scale).width();
+        const int mostRows = pageRows(TextDetection::tallestInput(inputWidth, kMostDetectorPixels));
+        if (!tall) {
+            // Looked at again whole; in bands where the page is larger than the detector takes at once.
+            const int overlap = std::min(pageRows(kSecondLookOverlap), mostRows / 2);
+            return detectBands(grey, TextDetection::bands(grey.rows, mostRows, overlap), scale,
+                               double(overlap) / kCutMarginDivisor, stop);
+        }
+        // A scrolling capture: every band at the scale of the text on its first screen.
+        const int bandHeight = std::min(screen, mostRows);
+        const int overlap = bandHeight / kBandOverlapDivisor;
+        const std::vector<TextDetection::Band> bands = TextDetection::bands(grey.rows, bandHeight, overlap);
+        std::optional<std::pair<TextDetection::Band, std::vector<TextDetection::Box>>> reuse;
+        if (scale == fit && bandHeight == screen)
+            reuse.emplace(TextDetection::Band{0, screen}, std::move(first));
+        return detectBands(grey, bands, scale, double(overlap) / kCutMarginDivisor, stop, std::move(reuse));
     }
 
     // The characters of a line with its margin (withMargin).
@@ -581,7 +632,9 @@ struct PpOcrEngine::Models {
             order[i] = i;
         }
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return widths[a] < widths[b]; });
-        const size_t readers = std::min(boxes.size(), recognisers.size());
+        const size_t readers =
+            std::min(recognisers.size(), (boxes.size() + kLinesPerReader - 1) / size_t(kLinesPerReader));
+        startReaders(readers);
         // Readers take runs of lines next in width, so each net is set up for
         // few widths (a new width costs about as much as a line); two runs a
         // reader leave room to share out the end.
@@ -645,7 +698,7 @@ PpOcrEngine::~PpOcrEngine() = default;
 
 int PpOcrEngine::readerCount()
 {
-    return int(std::clamp(std::thread::hardware_concurrency(), 1u, kMostReaders));
+    return std::min(kMostReaders, allowedCores());
 }
 
 bool PpOcrEngine::ensureLoaded(RecognizedText &failure)
@@ -672,7 +725,6 @@ bool PpOcrEngine::ensureLoaded(RecognizedText &failure)
         }
     }
     auto models = std::make_unique<Models>();
-    models->detectionModel = std::move(bytes[0]);
     models->recognitionModel = std::move(bytes[1]);
     models->dictionary = QString::fromUtf8(bytes[2]).split(u'\n');
     while (!models->dictionary.isEmpty() && models->dictionary.last().isEmpty())
@@ -684,7 +736,7 @@ bool PpOcrEngine::ensureLoaded(RecognizedText &failure)
         return false;
     }
     try {
-        models->startLoading();
+        models->startLoading(bytes[0]);
     } catch (const cv::Exception &e) {
         // The files are the ones built for, so it is this OpenCV that cannot read them.
         failure.error = u"text recognition models unreadable in "_s + m_directory + u": "_s + QString::fromStdString(e.msg);
@@ -693,6 +745,12 @@ bool PpOcrEngine::ensureLoaded(RecognizedText &failure)
     }
     m_models = std::move(models);
     return true;
+}
+
+void PpOcrEngine::prepare()
+{
+    RecognizedText failure;
+    ensureLoaded(failure);
 }
 
 bool PpOcrEngine::fitsDictionary(RecognizedText &failure)
@@ -742,6 +800,12 @@ RecognizedText PpOcrEngine::readLine(const QImage &line)
 RecognizedText PpOcrEngine::recognize(const QImage &prepared, const std::function<bool()> &stop)
 {
     RecognizedText result;
+    // Far thinner than any screen: read in bands two widths tall, it would
+    // take minutes to find nothing.
+    if (!prepared.isNull() && !ScreenshotImage::hasPageShape(prepared.size())) {
+        result.error = u"no page is "_s + QString::number(prepared.width()) + u" × "_s + QString::number(prepared.height());
+        return result;
+    }
     if (!ensureLoaded(result))
         return result;
     if (stop()) {
@@ -761,6 +825,7 @@ RecognizedText PpOcrEngine::recognize(const QImage &prepared, const std::functio
         {
             const DetectionThreads threads;
             boxes = m_models->detectPage(grey, stop);
+            m_models->shrinkDetector();
         }
         qCDebug(lcPlatform) << "recognising" << image.size() << "in" << boxes.size() << "text boxes found in"
                             << clock.restart() << "ms";

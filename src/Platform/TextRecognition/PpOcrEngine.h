@@ -11,7 +11,7 @@
 // PaddleOCR's PP-OCRv4 models (data/ocr-models) on OpenCV's DNN module: the
 // detector finds the text boxes of a page, the recogniser reads each box as a
 // line. Loads them on the first image and keeps them; used from one thread at
-// a time.
+// a time. The program runs it in its recogniser's process (RecognizerMain.cpp).
 class PpOcrEngine final : public TextRecognitionEngine {
 public:
     static constexpr char detectionModel[] = "text-detection.onnx";
@@ -33,6 +33,9 @@ public:
     ~PpOcrEngine() override;
 
     RecognizedText recognize(const QImage &prepared, const std::function<bool()> &stop) override;
+    // Checks and parses the models ahead of the first image; a failure is
+    // said again by the image.
+    void prepare() override;
 
     // The text of an image of one line (grey, dark on light), read whole
     // however wide; error set when the models cannot be loaded.
@@ -41,7 +44,8 @@ public:
     // Lines whose mean character probability is below this are noise, not text.
     static constexpr float kLeastProbability = 0.5f;
 
-    // How many threads read lines: the machine's cores, at most 8.
+    // How many threads read a page's lines at most: the cores this process
+    // may run on, at most four. A page sets up one for each eight lines.
     static int readerCount();
 
 private:

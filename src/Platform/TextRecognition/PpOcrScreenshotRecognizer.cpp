@@ -1,4 +1,4 @@
-// The PP-OCR engine linked in, for the tests and tools; the program loads it as a module.
+// The PP-OCR engine linked in, for the tests and tools; the program runs it in a process of its own.
 #include "Platform/TextRecognition/BackgroundScreenshotRecognizer.h"
 #include "Platform/TextRecognition/PpOcrEngine.h"
 

@@ -64,7 +64,7 @@ bool marksItsEnd(const QByteArray &format)
 
 } // namespace
 
-Read read(const QString &path, const std::function<bool()> &stop)
+Read read(const QString &path, const std::function<bool()> &stop, const std::function<void(QSize)> &decoding)
 {
     static const bool limited = [] {
         QImageReader::setAllocationLimit(kAllocationLimitMegabytes);
@@ -83,13 +83,18 @@ Read read(const QString &path, const std::function<bool()> &stop)
     // From the header alone, before anything is decoded.
     const QSize size = reader.size();
     const QByteArray format = reader.format();
+    if (size.isValid() && !hasPageShape(size))
+        return {QImage(), u"no page is "_s + QString::number(size.width()) + u" × "_s + QString::number(size.height()),
+                false, false, false, true};
+    constexpr qint64 limitBytes = qint64(kAllocationLimitMegabytes) * 1024 * 1024;
+    if (decoding && size.isValid() && qint64(size.width()) * size.height() * 4 <= limitBytes)
+        decoding(size);
     QImage image = reader.read();
     if (watched.stopped())
         return {QImage(), u"stopped"_s, false, false, true};
     const bool incomplete = watched.readPastEnd() && marksItsEnd(format);
     if (image.isNull()) {
         // Decoded at 32 bits a pixel: a picture over the limit is refused for its size, not its format.
-        constexpr qint64 limitBytes = qint64(kAllocationLimitMegabytes) * 1024 * 1024;
         const bool tooLarge = size.isValid() && qint64(size.width()) * size.height() * 4 > limitBytes;
         return {QImage(), reader.errorString(), tooLarge, incomplete && !tooLarge};
     }

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QImage>
-#include <QString>
-
 #include <QList>
 #include <QRectF>
+#include <QSize>
+#include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -17,6 +18,20 @@ namespace ScreenshotImage {
 // colour); a bigger or lying file is refused before it is decoded.
 inline constexpr int kAllocationLimitMegabytes = 256;
 
+// A picture far thinner than any screen is no screenshot, nor a cut of one
+// (a single row is some twenty pixels high and a hundred times as wide):
+// its short side is below kThinnestSide or its long side over kMostElongation
+// times its short side. Read as a page it would cost minutes for nothing.
+inline constexpr int kThinnestSide = 16;
+inline constexpr int kMostElongation = 250;
+
+inline bool hasPageShape(const QSize &size)
+{
+    const qint64 shorter = std::min(size.width(), size.height());
+    const qint64 longer = std::max(size.width(), size.height());
+    return shorter >= kThinnestSide && longer <= kMostElongation * shorter;
+}
+
 struct Read {
     QImage image;  // null when unreadable
     QString error; // why, when unreadable
@@ -27,6 +42,8 @@ struct Read {
     bool incomplete = false;
     // `stop` ended the reading; no image.
     bool stopped = false;
+    // Refused because its header gives a shape no page has (hasPageShape).
+    bool tooThin = false;
     // Of an incomplete image, the rows at its top that its data reached
     // (decodedRows); none when all were decoded.
     std::optional<int> decodedRows;
@@ -34,9 +51,12 @@ struct Read {
 
 // Any format Qt reads, turned upright by its orientation tag. Only a regular
 // file is opened: a FIFO, a device or a folder is refused before anything
-// waits on it. `stop` is asked before every read from the file and ends the
-// decoding when it says so.
-Read read(const QString &path, const std::function<bool()> &stop = {});
+// waits on it, and a picture whose header gives no page's shape before it is
+// decoded. `stop` is asked before every read from the file and ends the
+// decoding when it says so. `decoding` is told the picture's size once its
+// header shows a page that will be decoded.
+Read read(const QString &path, const std::function<bool()> &stop = {},
+          const std::function<void(QSize)> &decoding = {});
 
 // Of a JPEG decoded from a file cut short, the rows at the top its data
 // reached: Qt's reader ends the data where the file does and decodes the

@@ -26,6 +26,20 @@ QSize inputSize(const QSize &image, double scale)
     return {side(image.width()), side(image.height())};
 }
 
+bool fitsDetector(const QSize &input)
+{
+    const qint64 width = input.width(), height = input.height();
+    return width > 0 && height > 0 && (2 * height + 1) * height * width / 4 + width < (qint64(1) << 31);
+}
+
+int tallestInput(int width, qint64 mostPixels)
+{
+    int height = std::max(32, int(std::min<qint64>(mostPixels / std::max(1, width), 1 << 20)) / 32 * 32);
+    while (height > 32 && !fitsDetector(QSize(width, height)))
+        height -= 32;
+    return height;
+}
+
 namespace {
 
 // A rectangle's corners clockwise from the top-left, and its shorter side.

@@ -34,6 +34,20 @@ struct Box {
 // a multiple of 32 (at least 32).
 QSize inputSize(const QSize &image, double scale);
 
+// Whether the detector may be given an input of that size. OpenCV 4.6's DNN
+// module, as Debian builds it, adds up the indices of the detector's last
+// layer (a 2 × 2 transposed convolution back to the input's size) in 32-bit
+// parts: once a part passes 2^31 the sum lands gigabytes away from the layer's
+// buffer, a crash (SIGSEGV) or, where that memory happens to be mapped, a map
+// of garbage. An input W wide and H high stays clear of it while
+// (2H + 1) · H · W / 4 + W < 2^31: 1600 × 1600 and 1920 × 1440 do,
+// 2560 × 1440, 2656 × 1504 and 2880 × 1632 do not.
+bool fitsDetector(const QSize &input);
+
+// The tallest input (a multiple of 32, at least 32) of that width that fits
+// the detector and holds at most `mostPixels` pixels.
+int tallestInput(int width, qint64 mostPixels);
+
 // The boxes of a probability map (CV_32F, the detector's input size), in
 // pixels of an image `scaleX` and `scaleY` times the map's size, top to
 // bottom and, within a line, left to right.

@@ -16,6 +16,7 @@ struct RecognizedText {
     bool stopped = false;         // given up on request before it finished
     bool engineMissing = false;   // no recogniser is installed (error says which)
     bool engineDamaged = false;   // its models are not those it was built with (error says which)
+    bool engineAborted = false;   // it ended, or hung and was ended, before it answered (error says how)
 };
 
 // A text recogniser. One instance serves one thread at a time and is kept
@@ -27,4 +28,12 @@ public:
     // The text of a prepared image (ScreenshotImage::prepared). `stop` is
     // polled while it works; once it answers true the result is `stopped`.
     virtual RecognizedText recognize(const QImage &prepared, const std::function<bool()> &stop) = 0;
+
+    // Sets up what the next image needs (its models, its process) ahead of
+    // it, so the image waits less.
+    virtual void prepare() {}
+
+    // Lets go of what it keeps between images (its models, its process);
+    // the next image sets them up again.
+    virtual void release() {}
 };

@@ -371,6 +371,11 @@ QString recognizerDamagedMessage()
     return u"文字识别组件已损坏，请重新安装"_s;
 }
 
+QString recognizerAbortedMessage()
+{
+    return u"文字识别意外中止，请重试"_s;
+}
+
 QString unreadableMessage()
 {
     return u"无法读取这张图片，请选择 PNG、JPG 或系统支持的图片格式"_s;
@@ -379,6 +384,11 @@ QString unreadableMessage()
 QString tooLargeMessage()
 {
     return u"图片太大，请截取持仓区域后再试"_s;
+}
+
+QString tooThinMessage()
+{
+    return u"这张图片过于细长，不是屏幕截图，请换一张持仓页面的截图"_s;
 }
 
 QString incompleteMessage()
@@ -396,8 +406,9 @@ QString nothingRecognizedMessage(const QStringList &unreadRows)
 bool isProblemMessage(const QString &message)
 {
     static const QStringList problems{recognitionFailedMessage(), recognizerMissingMessage(),
-                                      recognizerDamagedMessage(), unreadableMessage(),
-                                      tooLargeMessage(),          incompleteMessage()};
+                                      recognizerDamagedMessage(), recognizerAbortedMessage(),
+                                      unreadableMessage(),        tooLargeMessage(),
+                                      tooThinMessage(),           incompleteMessage()};
     return problems.contains(message) || message.startsWith(u"没有识别到完整仓位"_s);
 }
 

@@ -214,9 +214,13 @@ QString recognizingMessage();
 QString recognitionFailedMessage();
 QString recognizerMissingMessage();
 QString recognizerDamagedMessage();
+// The recogniser crashed or hung on this picture.
+QString recognizerAbortedMessage();
 // A file that gave no picture, or none small enough to read.
 QString unreadableMessage();
 QString tooLargeMessage();
+// A picture far thinner than any screen.
+QString tooThinMessage();
 // The file's data ends before the picture does.
 QString incompleteMessage();
 // unreadRows: what the page showed that could not be read whole, named

@@ -24,6 +24,8 @@ struct ScreenshotPicture {
     bool incomplete = false;
     // Cancelled before it was read.
     bool cancelled = false;
+    // Refused before decoding: far thinner than any screen, so no screenshot.
+    bool tooThin = false;
     // Of an incomplete picture, the rows at its top that the file's data
     // reached; none when every row was decoded.
     std::optional<int> decodedRows;
@@ -43,6 +45,9 @@ struct ScreenshotRecognition {
     bool recognizerMissing = false;
     // The failure is that the recogniser's files are damaged.
     bool recognizerDamaged = false;
+    // The failure is that the recogniser ended (a crash) or hung before it
+    // answered; another try may succeed.
+    bool recognizerAborted = false;
     // Cancelled, or superseded by a newer call, before it finished.
     bool cancelled = false;
     // Rows of the table that could not be read whole, so are not among the
@@ -73,4 +78,8 @@ public:
     // here.
     virtual QCoro::Task<ScreenshotRecognition> recognizePositions(QImage image, CancellationToken cancellation,
                                                                   PositionScreenshotOCR::PageContext context = {}) = 0;
+
+    // No recognition is wanted for now: one still running ends cancelled,
+    // and what the recogniser keeps for the next picture is let go.
+    virtual void release() {}
 };

@@ -1,6 +1,7 @@
 #include "Views/Editors/PositionScreenshotInput.h"
 
 #include "Foundation/Paths.h"
+#include "Store/Import/ScreenshotPreview.h"
 #include "Store/PetStore.h"
 #include "Views/Editors/SheetKit.h"
 #include "Views/Kit/BusySpinner.h"
@@ -84,9 +85,10 @@ void ScreenshotThumbnail::setLook(const QImage &screenshot, const QColor &accent
     m_accent = accent;
     m_look = look;
     setAccessibleName(screenshot.isNull() ? u"没有持仓截图"_s : u"持仓截图"_s);
+    const QSize picture = ScreenshotPreview::pictureSize(screenshot);
     setAccessibleDescription(screenshot.isNull() ? QString()
-                                                 : QString::number(screenshot.width()) + u" × "_s
-                                                       + QString::number(screenshot.height()));
+                                                 : QString::number(picture.width()) + u" × "_s
+                                                       + QString::number(picture.height()));
     update();
 }
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTest>
@@ -24,6 +25,9 @@ namespace {
 struct EngineLog {
     std::atomic_int enginesMade{0};
     std::atomic_int calls{0};
+    std::atomic_int releases{0};
+    std::atomic_int prepares{0};
+    std::atomic_bool aborting{false};
     std::atomic_bool holding{false};
     std::atomic<Qt::HANDLE> thread{nullptr};
     std::optional<QString> error;
@@ -45,10 +49,15 @@ public:
             text.stopped = true;
         else if (m_log.error)
             text.error = m_log.error;
+        else if (m_log.aborting)
+            text = {{}, u"ended by signal 11"_s, false, false, false, true};
         else
             text.fragments = {{u"招商银行 12,345.60 +1.23%"_s, QRectF(0.05, 0.8, 0.9, 0.02)}};
         return text;
     }
+
+    void prepare() override { ++m_log.prepares; }
+    void release() override { ++m_log.releases; }
 
 private:
     EngineLog &m_log;
@@ -64,8 +73,10 @@ QImage screenshot()
 class BackgroundScreenshotRecognizerTest : public ::testing::Test {
 protected:
     EngineLog log;
-    std::unique_ptr<BackgroundScreenshotRecognizer> recognizer =
-        std::make_unique<BackgroundScreenshotRecognizer>([this] { return std::make_unique<FakeEngine>(log); });
+    // Long enough that no test sees the engine let go while it works with it.
+    static constexpr std::chrono::milliseconds kIdle{1500};
+    std::unique_ptr<BackgroundScreenshotRecognizer> recognizer = std::make_unique<BackgroundScreenshotRecognizer>(
+        [this] { return std::make_unique<FakeEngine>(log); }, kIdle);
 
     // Awaits a recognition the way the store does, noting where it resumed.
     ScreenshotRecognition await(QCoro::Task<ScreenshotRecognition> task)
@@ -196,12 +207,69 @@ TEST_F(BackgroundScreenshotRecognizerTest, aFileIsReadOffTheGuiThreadNeverBehind
     EXPECT_EQ(await(std::move(recognising)).positions.size(), 1);
 }
 
+TEST_F(BackgroundScreenshotRecognizerTest, readingAFileSetsTheEngineUpAheadOfItsPicture)
+{
+    const QString path =
+        QDir(QDir::tempPath()).filePath(u"tallypup-ahead-%1.png"_s.arg(QCoreApplication::applicationPid()));
+    ASSERT_TRUE(screenshot().save(path));
+    const auto removed = qScopeGuard([&] { QFile::remove(path); });
+    QCoro::waitFor(recognizer->readScreenshot(path, {}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.prepares == 1; }, 5000));
+    EXPECT_EQ(log.enginesMade, 1);
+    EXPECT_EQ(log.calls, 0);
+
+    EXPECT_EQ(await(recognizer->recognizePositions(screenshot(), {})).positions.size(), 1);
+    EXPECT_EQ(log.enginesMade, 1) << "the engine set up ahead reads the picture";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.releases == 1; }, int(kIdle.count()) * 3))
+        << "and lets go once idle, as after any picture";
+}
+
 TEST_F(BackgroundScreenshotRecognizerTest, noPictureFindsNothingWithoutError)
 {
     const ScreenshotRecognition result = await(recognizer->recognizePositions(QImage(), {}));
     EXPECT_TRUE(result.positions.isEmpty());
     EXPECT_FALSE(result.error || result.cancelled);
     EXPECT_EQ(log.calls, 0);
+}
+
+TEST_F(BackgroundScreenshotRecognizerTest, theEngineLetsGoOnceIdleAndIsSetUpAgainForTheNextPicture)
+{
+    await(recognizer->recognizePositions(screenshot(), {}));
+    EXPECT_EQ(log.releases, 0) << "kept for a second picture soon after";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.releases == 1; }, int(kIdle.count()) * 3));
+    QTest::qWait(int(kIdle.count()) * 2);
+    EXPECT_EQ(log.releases, 1) << "nothing more to let go of until it works again";
+
+    EXPECT_EQ(await(recognizer->recognizePositions(screenshot(), {})).positions.size(), 1);
+    EXPECT_EQ(log.enginesMade, 1);
+    EXPECT_EQ(log.calls, 2);
+}
+
+TEST_F(BackgroundScreenshotRecognizerTest, releasingEndsTheRecognitionRunningAndLetsGoAtOnce)
+{
+    log.holding = true;
+    QCoro::Task<ScreenshotRecognition> running = recognizer->recognizePositions(screenshot(), {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.calls == 1; }, 5000));
+    QElapsedTimer clock;
+    clock.start();
+    recognizer->release();
+    EXPECT_TRUE(await(std::move(running)).cancelled);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.releases == 1; }, 1000));
+    EXPECT_LT(clock.elapsed(), kIdle.count()) << "not left to the idle time";
+
+    log.holding = false;
+    EXPECT_EQ(await(recognizer->recognizePositions(screenshot(), {})).positions.size(), 1)
+        << "a release is no end: the next picture is read";
+}
+
+TEST_F(BackgroundScreenshotRecognizerTest, anEngineThatEndedBeforeItsAnswerIsAnAbortedRecogniser)
+{
+    log.aborting = true;
+    const ScreenshotRecognition result = await(recognizer->recognizePositions(screenshot(), {}));
+    EXPECT_TRUE(result.recognizerAborted);
+    EXPECT_FALSE(result.recognizerMissing || result.recognizerDamaged || result.cancelled);
+    EXPECT_TRUE(result.error.has_value());
+    EXPECT_TRUE(result.positions.isEmpty());
 }
 
 TEST_F(BackgroundScreenshotRecognizerTest, anEngineFailureIsAnErrorWithoutRows)

@@ -228,9 +228,32 @@ TEST(ScreenshotImage, aHugeImageIsRefusedBeforeItIsDecoded)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("P5\n30000 30000\n255\n\0", 20);
     file.close();
-    const ScreenshotImage::Read huge = ScreenshotImage::read(path);
+    bool announced = false;
+    const ScreenshotImage::Read huge = ScreenshotImage::read(path, {}, [&](QSize) { announced = true; });
     EXPECT_TRUE(huge.image.isNull());
     EXPECT_FALSE(huge.error.isEmpty());
+    EXPECT_FALSE(announced) << "no page to decode";
+}
+
+TEST(ScreenshotImage, aPictureThinnerThanAnyScreenIsRefusedFromItsHeader)
+{
+    struct Case {
+        QSize size;
+        bool page;
+    };
+    const Case cases[] = {{{1170, 2532}, true}, {{1170, 56660}, true}, {{2560, 16}, true},
+                          {{1, 100000}, false},  {{15, 400}, false},    {{100, 25001}, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.size));
+        QImage picture(c.size, QImage::Format_Grayscale8);
+        picture.fill(255);
+        const QString path = written(u"shape.png"_s, encoded(picture, "PNG"));
+        std::optional<QSize> announced;
+        const ScreenshotImage::Read read = ScreenshotImage::read(path, {}, [&](QSize size) { announced = size; });
+        EXPECT_EQ(read.tooThin, !c.page);
+        EXPECT_EQ(read.image.isNull(), !c.page);
+        EXPECT_EQ(announced, c.page ? std::optional(c.size) : std::nullopt) << "the page is announced before it is decoded";
+    }
 }
 
 } // namespace

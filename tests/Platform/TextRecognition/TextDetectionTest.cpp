@@ -108,6 +108,32 @@ TEST(TextDetection, aTallPageIsCutIntoOverlappingBandsOfOneSize)
     }
 }
 
+TEST(TextDetection, theDetectorIsGivenNoInputOpenCvCannotTake)
+{
+    struct Case {
+        QSize input;
+        bool fits;
+    };
+    const Case cases[] = {
+        {{960, 960}, true},   {{1600, 1600}, true},  {{1920, 1440}, true},  {{2016, 1152}, true},
+        {{1920, 1088}, true}, {{7680, 32}, true},    {{32, 9000}, true},
+        // Those that crashed it or that it read garbage for.
+        {{2656, 1504}, false}, {{2656, 2656}, false}, {{2880, 1632}, false}, {{2560, 1440}, false},
+        {{1600, 1664}, false}, {{0, 100}, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TextDetection::fitsDetector(c.input), c.fits) << c.input.width() << " x " << c.input.height();
+
+    // The tallest input of a width: within the pixels allowed, and within what OpenCV takes.
+    EXPECT_EQ(TextDetection::tallestInput(960, 960 * 960), 960);
+    EXPECT_EQ(TextDetection::tallestInput(1920, 1920 * 1152), 1152);
+    const int tallest = TextDetection::tallestInput(2656, qint64(1) << 30);
+    EXPECT_EQ(tallest % 32, 0);
+    EXPECT_TRUE(TextDetection::fitsDetector(QSize(2656, tallest)));
+    EXPECT_FALSE(TextDetection::fitsDetector(QSize(2656, tallest + 32)));
+    EXPECT_EQ(TextDetection::tallestInput(100'000, 10), 32) << "never less than the smallest input";
+}
+
 TextDetection::Box boxAt(double left, double top, double width, double height, float score = 0.9f)
 {
     return {{QPointF(left, top), QPointF(left + width, top), QPointF(left + width, top + height),

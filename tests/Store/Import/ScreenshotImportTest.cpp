@@ -527,8 +527,11 @@ TEST(ScreenshotImport, whatARecognitionGivesTheReview)
 
     EXPECT_EQ(Import::nothingRecognizedMessage({u"恒生银行"_s, u"涨跌幅 +0.44% 的一行"_s}),
               u"没有识别到完整仓位：「恒生银行、涨跌幅 +0.44% 的一行」没能读全，可在下方卡片里补全"_s);
-    for (const QString &problem : {Import::unreadableMessage(), Import::tooLargeMessage(), Import::incompleteMessage(),
-                                   Import::recognitionFailedMessage(), Import::nothingRecognizedMessage()})
+    for (const QString &problem :
+         {Import::unreadableMessage(), Import::tooLargeMessage(), Import::tooThinMessage(), Import::incompleteMessage(),
+          Import::recognitionFailedMessage(), Import::recognizerMissingMessage(), Import::recognizerDamagedMessage(),
+          Import::recognizerAbortedMessage(), Import::nothingRecognizedMessage(),
+          Import::nothingRecognizedMessage({u"恒生银行"_s})})
         EXPECT_TRUE(Import::isProblemMessage(problem)) << problem.toStdString();
     for (const QString &status : {Import::recognizingMessage(), Import::recognizedMessage(2), Import::appliedMessage(0)})
         EXPECT_FALSE(Import::isProblemMessage(status)) << status.toStdString();

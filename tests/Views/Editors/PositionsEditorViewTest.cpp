@@ -58,6 +58,13 @@ namespace {
 
 const QString kSearch = u"/s3/"_s;
 
+// The files are read for real; their pictures go to the fake recogniser, so
+// this engine is only ever set up ahead of them.
+class ReadsNothing final : public TextRecognitionEngine {
+public:
+    RecognizedText recognize(const QImage &, const std::function<bool()> &) override { return {}; }
+};
+
 using TestPositions::holding;
 
 // A search answer with these hits (market, code, name).
@@ -192,7 +199,7 @@ protected:
     QTemporaryDir dir;
     FakeHttpService service;
     std::unique_ptr<BackgroundScreenshotRecognizer> fileReader =
-        std::make_unique<BackgroundScreenshotRecognizer>([] { return std::unique_ptr<TextRecognitionEngine>(); });
+        std::make_unique<BackgroundScreenshotRecognizer>([] { return std::make_unique<ReadsNothing>(); });
     std::unique_ptr<Settings> settings;
     std::unique_ptr<PetStore> store;
     FakeScreenshotRecognizer *recognizer = nullptr;

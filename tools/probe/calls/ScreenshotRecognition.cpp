@@ -240,9 +240,9 @@ QJsonValue layout(const QJsonObject &arguments)
     return result;
 }
 
-// The program's recogniser, its module loaded as the program loads it, for
-// the probe's life: loading the models is the slow part. Outside an installed
-// tree the module and the models are the build's, unless the caller's
+// The program's recogniser, its process started as the program starts it, so
+// the probe reads pages as users' imports do. Outside an installed tree the
+// recogniser and the models are the build's, unless the caller's
 // TALLYPUP_PLUGIN_DIR or TALLYPUP_OCR_MODEL_DIR say otherwise.
 BackgroundScreenshotRecognizer &recognizer()
 {
@@ -336,7 +336,7 @@ const Registrar registrar{{
          return optional(PositionScreenshotOCR::marketNumber(string(arguments, "text"_L1)));
      }},
     {u"PositionScreenshotOCR.recognizeFile"_s,
-     u"An image file as the import takes it from a dropped screenshot, read and recognised as the program does (only a regular file is opened, the same decode, the recogniser's module loaded the same way, TALLYPUP_OCR_MODEL_DIR honoured): the holdings (name, value, change, symbol), the rows it could not read whole (\"unreadRows\"), whether the list goes on beyond the picture (\"listContinues\") and whether the file's data ends before its picture does (\"incomplete\"); the program's default rates unless \"rates\" gives others; a relative path is from the current folder; an error when the file gives no picture or recognition fails"_s,
+     u"An image file as the import takes it from a dropped screenshot, read and recognised as the program does (only a regular file is opened, the same decode, the same recogniser program started the same way, TALLYPUP_OCR_MODEL_DIR honoured): the holdings (name, value, change, symbol), the rows it could not read whole (\"unreadRows\"), whether the list goes on beyond the picture (\"listContinues\") and whether the file's data ends before its picture does (\"incomplete\"); the program's default rates unless \"rates\" gives others; a relative path is from the current folder; an error when the file gives no picture or recognition fails"_s,
      uR"({"path":"tests/data/ocr/dark-one-line-rows.png"})"_s,
      recognizedFile},
 }};

@@ -1,11 +1,15 @@
-// Probe calls for the text recogniser's own arithmetic: how a long page is cut
-// into bands and how the boxes of its bands become the page's, and how lines
-// are shared out among the readers.
+// Probe calls for the text recogniser's own arithmetic: which pictures are
+// pages, which inputs the detector takes, how a long page (or a large look at
+// one) is cut into bands and how the boxes of its bands become the page's,
+// and how lines are shared out among the readers; and what the store keeps
+// of a picture for its thumbnails.
 #include "ProbeRegistry.h"
 
 #include "Foundation/Numbers.h"
 #include "Platform/TextRecognition/LineReading.h"
+#include "Platform/TextRecognition/ScreenshotImage.h"
 #include "Platform/TextRecognition/TextDetection.h"
+#include "Store/Import/ScreenshotPreview.h"
 
 #include <cmath>
 
@@ -54,6 +58,15 @@ QJsonValue bands(const QJsonObject &arguments)
     if (height / (bandHeight - overlap) > kMostBands)
         throw Error(u"more than 10000 bands"_s);
     return bandList(TextDetection::bands(height, bandHeight, overlap));
+}
+
+// "width" and "height", each from 1 to 1,000,000.
+QSize pictureSize(const QJsonObject &arguments)
+{
+    const int width = integer(arguments, "width"_L1), height = integer(arguments, "height"_L1);
+    if (width < 1 || height < 1 || width > 1'000'000 || height > 1'000'000)
+        throw Error(u"\"width\" and \"height\" must be from 1 to 1000000"_s);
+    return {width, height};
 }
 
 QJsonValue joinBands(const QJsonObject &arguments)
@@ -110,6 +123,34 @@ QJsonValue shares(const QJsonObject &arguments)
 }
 
 const Registrar registrar{{
+    {u"ScreenshotPreview.kept"_s,
+     u"What the store keeps of an imported picture of \"width\" × \"height\" pixels for the thumbnails while it is reviewed: the part kept, its middle at most four times as long as its short side ([left, top, width, height]), and the size it is kept at (at most 160 pixels on its short side)"_s,
+     uR"({"width":1170,"height":22188})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         const QSize picture = pictureSize(arguments);
+         const QRect part = ScreenshotPreview::keptPart(picture);
+         const QSize size = ScreenshotPreview::keptSize(picture);
+         return QJsonObject{{u"part"_s, QJsonArray{part.x(), part.y(), part.width(), part.height()}},
+                            {u"size"_s, QJsonArray{size.width(), size.height()}}};
+     }},
+    {u"ScreenshotImage.hasPageShape"_s,
+     u"Whether a picture of \"width\" × \"height\" pixels may be a screenshot or a cut of one: its short side at least 16 pixels and its long side at most 250 times that; anything thinner is refused before it is decoded"_s,
+     uR"({"width":1,"height":100000})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue { return ScreenshotImage::hasPageShape(pictureSize(arguments)); }},
+    {u"TextDetection.fitsDetector"_s,
+     u"Whether the text detector may be given an input \"width\" × \"height\" pixels: OpenCV 4.6 adds the indices of its last layer up in 32-bit parts, and past (2H + 1) · H · W / 4 + W = 2^31 reads far outside its buffer"_s,
+     uR"({"width":2656,"height":1504})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue { return TextDetection::fitsDetector(pictureSize(arguments)); }},
+    {u"TextDetection.tallestInput"_s,
+     u"The tallest detector input (a multiple of 32, at least 32) of \"width\" pixels that fits the detector and holds at most \"mostPixels\" pixels"_s,
+     uR"({"width":2656,"mostPixels":921600})"_s,
+     [](const QJsonObject &arguments) -> QJsonValue {
+         const int width = integer(arguments, "width"_L1);
+         const double most = number(arguments, "mostPixels"_L1);
+         if (width < 1 || width > 1'000'000 || !Numbers::isSane(most) || most < 1 || most > 1e12)
+             throw Error(u"\"width\" must be from 1 to 1000000 and \"mostPixels\" from 1 to 1e12"_s);
+         return TextDetection::tallestInput(width, qint64(most));
+     }},
     {u"LineReading.shares"_s,
      u"Lines in order of width, by their \"costs\", cut into at most \"count\" runs [begin, end) of consecutive lines of about an equal share of the total cost each, none empty: the runs the readers take"_s,
      uR"({"costs":[1,1,1,1,2,2,4,4],"count":4})"_s, shares},
