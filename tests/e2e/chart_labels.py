@@ -1,11 +1,11 @@
 #!/usr/bin/python3
-"""The intraday charts' time-window label, on the real program at 1x and 2x
-(QT_SCALE_FACTOR=2): a holding whose line rises to its end and one whose line
+"""The intraday charts' time-window label, on the real program at one scale
+(--scale 1 or 2, as QT_SCALE_FACTOR; 2x runs on a screen of twice the pixels): a holding whose line rises to its end and one whose line
 falls to it, in the dashboard's rows and in the small window. In each chart the
 label ("09:30–11:29", found through the accessibility bus) lies on no pixel of
 the line, and the end dot shows whole and clear of it.
 
-Usage: chart_labels.py --app PATH --artifacts DIR (see tallypup_e2e.py).
+Usage: chart_labels.py --app PATH --artifacts DIR [--scale 1|2] (see tallypup_e2e.py).
 """
 
 import math
@@ -93,7 +93,7 @@ def check_charts(a11y, where, scale, folder):
 
 
 def main():
-    options = arguments()
+    options = arguments(lambda parser: parser.add_argument("--scale", type=int, default=1))
     a11y = accessibility_or_skip()
     if a11y is None:
         return SKIP
@@ -101,7 +101,7 @@ def main():
     os.makedirs(folder, exist_ok=True)
     positions = [{"id": str(uuid.uuid5(uuid.NAMESPACE_URL, symbol)).upper(), "name": name, "symbol": symbol,
                   "quantity": 100, "value": 100 * last, "change": 0} for symbol, name, last, _ in HOLDINGS]
-    for scale in (1, 2):
+    for scale in (options.scale,):
         services = FakeServices(routes=[trend_route()])
         session = Session(options.app, services, extra_environment={"QT_SCALE_FACTOR": str(scale)})
         try:
@@ -110,6 +110,7 @@ def main():
                                     "tallypup.compactInteractionGuideShown.v1": "true"})
             session.start()
             if not check(wait_for(pet_window, 30) is not None, f"{scale}x: the pet shows"):
+                print(session.log()[-4000:])
                 continue
             panel = open_dashboard(a11y)
             if not check(panel is not None, f"{scale}x: a click on the pet opens the dashboard"):
