@@ -86,7 +86,8 @@ def fault(measured, pet, scale, final):
         return f"{black} see-through pixels in a {width}x{height} frame (its corners allow {corners})"
     if light <= LIGHT_ALLOWANCE * scale * scale:
         return None
-    if (width, height) == final[:2]:
+    # The layout shows once the window is within a pixel of its size, one frame before the last.
+    if abs(width - final[0]) <= scale and abs(height - final[1]) <= scale:
         if light >= FINAL_SHARE * final[4]:
             return None
         return f"the final layout partly drawn ({light} light pixels, at rest {final[4]})"
@@ -124,7 +125,7 @@ def main():
             session.start_desktop()
             session.start()
             compact = wait_for(lambda: (place := geometry(pet_window())) and place[2] == 208 * scale and place, 15)
-            if not check(compact, f"{scale}x: the pet shows at its size"):
+            if not check(compact, f"{scale}x: the pet shows at its size: {geometry(pet_window())}"):
                 continue
             window = pet_window()
             faults, worst_frame, frames, steady = [], None, 0, None

@@ -386,7 +386,11 @@ def drag_file(drag_tool, path, target, steps=12):
         window = wait_for(lambda: (run("xdotool", "search", "--onlyvisible", "--name", "^drag-source$").split() or [None])[0], 10)
         if window is None:
             return None
-        start = centre(window)
+        # Found as it maps, the window may not answer for its geometry yet.
+        place = wait_for(lambda: geometry(window), 5)
+        if place is None:
+            return None
+        start = middle(place)
         run("xdotool", "mousemove", str(start[0]), str(start[1]))
         time.sleep(0.2)
         run("xdotool", "mousedown", "1")
