@@ -24,7 +24,7 @@ What no frame may show:
   small-window layout at a size passed on the way (its title "持仓设置", no tabs)
   has light text at a size that is not the final one.
 
-Usage: dashboard_opening.py --app PATH --artifacts DIR (see tallypup_e2e.py).
+Usage: dashboard_opening.py --app PATH --artifacts DIR [--scale 1|2] (see tallypup_e2e.py).
 """
 
 import os
@@ -112,12 +112,12 @@ def is_compact(place, compact_width):
 
 
 def main():
-    options = arguments()
+    options = arguments(lambda parser: parser.add_argument("--scale", type=int, default=1))
     a11y = accessibility_or_skip(("openbox", "xdotool", "xprop", "xwininfo", "xwd", "convert"))
     if a11y is None:
         return SKIP
 
-    for scale in (1, 2):
+    for scale in (options.scale,):
         services = FakeServices()
         session = Session(options.app, services, extra_environment={"QT_SCALE_FACTOR": str(scale)})
         folder = tempfile.mkdtemp(prefix="tallypup-frames-")
@@ -126,6 +126,7 @@ def main():
             session.start()
             compact = wait_for(lambda: (place := geometry(pet_window())) and place[2] == 208 * scale and place, 15)
             if not check(compact, f"{scale}x: the pet shows at its size: {geometry(pet_window())}"):
+                print(session.log()[-3000:])
                 continue
             window = pet_window()
             faults, worst_frame, frames, steady = [], None, 0, None
