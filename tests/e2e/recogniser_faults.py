@@ -18,8 +18,8 @@ import zlib
 
 from positions_editor import editor_window, open_editor
 from screenshot_import import draw_page, drop, labels
-from tallypup_e2e import (SKIP, FakeServices, Session, accessibility_or_skip, arguments, check, cpu_seconds, finish,
-                          recognizer_processes, screenshot, tool, wait_for)
+from tallypup_e2e import (SKIP, FakeServices, Session, check, cpu_seconds, drop_test_setup, finish,
+                          recognizer_processes, screenshot, wait_for)
 
 ABORTED = "文字识别意外中止，请重试"
 TOO_THIN = "这张图片过于细长，不是屏幕截图，请换一张持仓页面的截图"
@@ -60,11 +60,10 @@ def busy_recogniser(session, a11y, drag_tool, page):
 
 
 def main():
-    options = arguments()
-    drag_tool = tool(options, "tallypup-e2e-drag")
-    a11y = accessibility_or_skip(("openbox", "xdotool", "xprop", "xwininfo", "import", "convert"))
-    if a11y is None or drag_tool is None:
+    setup = drop_test_setup()
+    if setup is None:
         return SKIP
+    options, drag_tool, a11y = setup
 
     services = FakeServices()
     session = Session(options.app, services)

@@ -20,8 +20,8 @@ import urllib.parse
 import zlib
 
 from positions_editor import editor_window, open_editor
-from tallypup_e2e import (SKIP, FakeServices, Reply, Session, accessibility_or_skip, arguments, check, drag_file,
-                          finish, ini_data, screen_region, screenshot, tool, wait_for)
+from tallypup_e2e import (SKIP, FakeServices, Reply, Session, check, drag_file, drop_test_setup, finish, ini_data,
+                          screen_region, screenshot, wait_for)
 
 HOLDINGS = [
     {"id": "6F9619FF-8B86-D011-B42D-00C04FC964FF", "name": "贵州茅台", "value": 168800, "change": 1.5,
@@ -120,11 +120,10 @@ def frames_differ(session, area, count=4, interval=0.15):
 
 
 def main():
-    options = arguments()
-    drag_tool = tool(options, "tallypup-e2e-drag")
-    a11y = accessibility_or_skip(("openbox", "xdotool", "xprop", "xwininfo", "import", "convert"))
-    if a11y is None or drag_tool is None:
+    setup = drop_test_setup()
+    if setup is None:
         return SKIP
+    options, drag_tool, a11y = setup
 
     services = FakeServices(routes=[("GET", r"^/s3/\?", search_reply)])
     session = Session(options.app, services)

@@ -17,8 +17,8 @@ import urllib.parse
 
 from positions_editor import editor_window, open_editor
 from screenshot_import import drop, labels
-from tallypup_e2e import (SKIP, FakeServices, Reply, Session, accessibility_or_skip, arguments, check, finish, ini_data,
-                          screenshot, tool, wait_for)
+from tallypup_e2e import (SKIP, FakeServices, Reply, Session, check, drop_test_setup, finish, ini_data, screenshot,
+                          wait_for)
 
 HOLDINGS = [{"id": "6F9619FF-8B86-D011-B42D-00C04FC964FF", "name": "国博电子", "value": 5000, "change": 1.0,
              "symbol": "sh688375", "quantity": 100, "costPrice": 44.231}]
@@ -128,11 +128,10 @@ def stored(session):
 
 
 def main():
-    options = arguments()
-    drag_tool = tool(options, "tallypup-e2e-drag")
-    a11y = accessibility_or_skip(("openbox", "xdotool", "xprop", "xwininfo", "import", "convert"))
-    if a11y is None or drag_tool is None:
+    setup = drop_test_setup()
+    if setup is None:
         return SKIP
+    options, drag_tool, a11y = setup
 
     services = FakeServices(routes=[("GET", r"^/s3/\?", search_reply)])
     session = Session(options.app, services)

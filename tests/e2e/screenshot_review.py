@@ -25,8 +25,8 @@ import urllib.parse
 
 from positions_editor import editor_window, open_editor, stored_holdings
 from screenshot_import import drop, labels
-from tallypup_e2e import (SKIP, FakeServices, Reply, Session, accessibility_or_skip, arguments, check, finish,
-                          ini_data, screenshot, tool, wait_for)
+from tallypup_e2e import (SKIP, FakeServices, Reply, Session, check, drop_test_setup, finish, ini_data, screenshot,
+                          wait_for)
 
 APPLY = "更新仓位（保留美股）"
 UNREADABLE = "无法读取这张图片，请选择 PNG、JPG 或系统支持的图片格式"
@@ -290,11 +290,10 @@ def codes_page(session, services, drag_tool, a11y, picture, options):
 
 
 def main():
-    options = arguments()
-    drag_tool = tool(options, "tallypup-e2e-drag")
-    a11y = accessibility_or_skip(("openbox", "xdotool", "xprop", "xwininfo", "import", "convert"))
-    if a11y is None or drag_tool is None:
+    setup = drop_test_setup()
+    if setup is None:
         return SKIP
+    options, drag_tool, a11y = setup
 
     # The pages stay beside the screenshots, for a person to compare.
     pictures = os.path.join(options.artifacts, "e2e-screenshot-review-pages")

@@ -1197,6 +1197,17 @@ def accessibility_or_skip(tools=("openbox", "xdotool", "xprop", "xwininfo", "imp
 EXPANDED = (980, 700)
 
 
+
+def drop_test_setup():
+    """The options, the file-drag tool and the accessibility bus of a test that drops screenshots on the
+    program; None when something it needs is missing, so the test skips."""
+    options = arguments()
+    drag_tool = tool(options, "tallypup-e2e-drag")
+    a11y = accessibility_or_skip(("openbox", "xdotool", "xprop", "xwininfo", "import", "convert"))
+    if a11y is None or drag_tool is None:
+        return None
+    return options, drag_tool, a11y
+
 def open_dashboard(a11y, attempts=2):
     """Clicks the pet on the desktop until the dashboard has opened (a click that lands while the pet
     is still busy starting is tried again); the showing panel 持仓看板, or None."""
