@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPainterPath>
+#include <QResizeEvent>
 
 #include <cstdlib>
 
@@ -58,6 +59,7 @@ void DashboardView::growTo(QSize size)
         return;
     }
     m_growingTo = size;
+    watchWindow();
     m_topBar->hide();
     relayout();
     update();
@@ -71,6 +73,51 @@ void DashboardView::stopGrowing()
     m_topBar->show();
     relayout();
     update();
+}
+
+namespace {
+
+// Within a pixel: a fractional scale rounds the window's size either way.
+bool nearly(QSize size, QSize target)
+{
+    return std::abs(size.width() - target.width()) <= 1 && std::abs(size.height() - target.height()) <= 1;
+}
+
+} // namespace
+
+void DashboardView::watchWindow()
+{
+    QWindow *handle = window()->windowHandle();
+    if (handle == m_watched)
+        return;
+    if (m_watched)
+        m_watched->removeEventFilter(this);
+    m_watched = handle;
+    m_reported.reset();
+    if (handle)
+        handle->installEventFilter(this);
+}
+
+bool DashboardView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watched && event->type() == QEvent::Resize) {
+        m_reported = static_cast<QResizeEvent *>(event)->size();
+        // A widget already at that size gets no resize of its own.
+        if (m_growingTo)
+            settleGrowth();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool DashboardView::settleGrowth()
+{
+    // A window's widgets take the size asked for at once, and again each size
+    // the window manager reports, late ones included: the growth has ended
+    // only once the window system has the window at its size too.
+    const bool reached = nearly(size(), *m_growingTo) && (!m_watched || (m_reported && nearly(*m_reported, *m_growingTo)));
+    if (reached)
+        stopGrowing();
+    return reached;
 }
 
 void DashboardView::relayout()
@@ -150,10 +197,9 @@ void DashboardView::showEvent(QShowEvent *event)
 void DashboardView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // Within a pixel: a fractional scale rounds the window's size either way.
-    if (m_growingTo && std::abs(width() - m_growingTo->width()) <= 1 && std::abs(height() - m_growingTo->height()) <= 1)
-        stopGrowing();
-    else
+    if (m_growingTo)
+        watchWindow();
+    if (!m_growingTo || !settleGrowth())
         relayout();
 }
 

@@ -3,6 +3,8 @@
 #include "Views/Dashboard/DashboardSlots.h"
 
 #include <QPixmap>
+#include <QPointer>
+#include <QWindow>
 #include <QWidget>
 
 #include <optional>
@@ -28,8 +30,9 @@ public:
     bool usesPeekLayout() const { return m_peek; }
     // While the window grows to `size`, only the panel shows: the layout of
     // a size passed on the way (the small window's, growing to the full one)
-    // would flash by. The layout for that size follows once it is reached,
-    // or at stopGrowing() wherever the window has stopped.
+    // would flash by. The layout for that size follows once the window
+    // system reports the window at it, or at stopGrowing() wherever the
+    // window has stopped.
     void growTo(QSize size);
     void stopGrowing();
     bool isGrowing() const { return m_growingTo.has_value(); }
@@ -41,6 +44,7 @@ public:
     QLabel *storageNotice() const { return m_notice; }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -50,6 +54,9 @@ private:
 
     void relayout();
     void present();
+    void watchWindow();
+    // Ends the growth once the window is at its size; whether it did.
+    bool settleGrowth();
     QWidget *place(Place which);
     void paintPanel(QPainter &painter) const;
 
@@ -64,6 +71,9 @@ private:
     int m_contentTop = 0;
     bool m_peek = false;
     std::optional<QSize> m_growingTo;
+    // The window whose reported sizes end the growth, and the last it reported.
+    QPointer<QWindow> m_watched;
+    std::optional<QSize> m_reported;
     // The panel as last drawn, and the bars it was drawn for.
     QPixmap m_panel;
     QRect m_panelBar;

@@ -110,6 +110,41 @@ TEST_F(DashboardViewTest, belowTheThresholdTheSmallLayoutShowsWithoutTabsAndKeep
     EXPECT_FALSE(dashboard.tabStrip()->tab(DashboardTab::market)->isChecked());
 }
 
+TEST_F(DashboardViewTest, aGrowingWindowShowsItsLayoutOnlyOnceTheWindowSystemHasItAtItsSize)
+{
+    // Every size the bars are laid out at while they show.
+    struct BarLayouts final : QObject {
+        DashboardView &dashboard;
+        QList<QSize> sizes;
+        explicit BarLayouts(DashboardView &view)
+            : dashboard(view)
+        {
+        }
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Resize && dashboard.topBar()->isVisible())
+                sizes.append(dashboard.size());
+            return false;
+        }
+    } layouts(dashboard);
+    dashboard.topBar()->installEventFilter(&layouts);
+
+    // Asked for a size passed on the way and then the last before the window
+    // system reports either: a busy window manager reports them late.
+    const QSize target(1000, 720);
+    dashboard.growTo(target);
+    dashboard.resize(700, 500);
+    dashboard.resize(target);
+    EXPECT_TRUE(dashboard.isGrowing());
+    EXPECT_FALSE(dashboard.topBar()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dashboard.isGrowing(); }, 2000));
+    QTest::qWait(50);
+    EXPECT_EQ(dashboard.size(), target);
+    EXPECT_FALSE(dashboard.usesPeekLayout());
+    EXPECT_TRUE(dashboard.topBar()->isVisible());
+    EXPECT_EQ(layouts.sizes, QList<QSize>{target});
+}
+
 TEST_F(DashboardViewTest, tabsArePageTabsAndButtonsReachTheSheetsAndWindows)
 {
     QAccessibleInterface *trades = QAccessible::queryAccessibleInterface(dashboard.tabStrip()->tab(DashboardTab::trades));
