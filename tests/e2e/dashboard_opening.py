@@ -27,6 +27,8 @@ What no frame may show:
 Usage: dashboard_opening.py --app PATH --artifacts DIR [--scale 1|2] (see tallypup_e2e.py).
 """
 
+import ctypes
+import ctypes.util
 import os
 import shutil
 import subprocess
@@ -94,16 +96,50 @@ def fault(measured, pet, scale, final):
     return f"a layout other than the final one: {light} light pixels in a {width}x{height} frame"
 
 
-def capture(folder, window, seconds):
-    """Captures of the window for this long, as fast as they come; their paths in order."""
+class WindowSizes:
+    """The size the X server has for a window now, asked over a connection of our own (a round trip,
+    no process started between two captures)."""
+
+    def __init__(self):
+        self.x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_void_p] * 7
+        # A window that has just gone is no reason to end the test (Xlib's default handler exits).
+        handler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+        self.ignore = handler(lambda display, error: 0)
+        self.x11.XSetErrorHandler(self.ignore)
+        self.display = self.x11.XOpenDisplay(None)
+
+    def size(self, window):
+        root, x, y = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_int()
+        width, height, border, depth = (ctypes.c_uint() for _ in range(4))
+        if not self.display or not self.x11.XGetGeometry(
+                self.display, int(window, 0), *map(ctypes.byref, (root, x, y, width, height, border, depth))):
+            return None
+        return width.value, height.value
+
+
+def capture(folder, window, seconds, sizes):
+    """Captures of the window for this long, as fast as they come; their paths in order.
+
+    xwd asks the window's size and then its pixels: a window that grows between the two gives the
+    corner of a later picture. Only captures with the window at one size just before and just after
+    are kept (it only grows or only shrinks meanwhile)."""
     paths = []
     start = time.monotonic()
+    before = sizes.size(window)
     while time.monotonic() - start < seconds:
         path = os.path.join(folder, f"frame{len(paths):03d}.xwd")
-        # A capture that meets the window changing size fails; the next one is soon.
+        # A capture that meets the window shrinking fails; the next one is soon.
         subprocess.run(["xwd", "-id", window, "-silent", "-out", path], capture_output=True)
+        after = sizes.size(window)
         if os.path.exists(path):
-            paths.append(path)
+            if before is not None and before == after:
+                paths.append(path)
+            else:
+                os.remove(path)
+        before = after
     return paths
 
 
@@ -117,6 +153,7 @@ def main():
     if a11y is None:
         return SKIP
 
+    sizes = WindowSizes()
     for scale in (options.scale,):
         services = FakeServices()
         session = Session(options.app, services, extra_environment={"QT_SCALE_FACTOR": str(scale)})
@@ -136,18 +173,18 @@ def main():
                 run("xdotool", "mousemove", *map(str, pet_centre()))
                 time.sleep(0.6)
                 # The hovered pet with its card and toolbar, as the click finds it.
-                before = [m for m in map(measure, capture(folder, window, 0.1)) if m]
+                before = [m for m in map(measure, capture(folder, window, 0.1, sizes)) if m]
                 if not check(before, f"{scale}x: the pet is captured before opening {opening + 1}"):
                     continue
                 pet = max(before, key=lambda m: m[2])
                 run("xdotool", "click", "1")
-                paths = capture(folder, window, CAPTURE_SECONDS)
+                paths = capture(folder, window, CAPTURE_SECONDS, sizes)
                 frames += len(paths)
                 expanded = wait_for(lambda: not is_compact(geometry(pet_window()), compact[2]), 5)
                 check(expanded, f"{scale}x: opening {opening + 1} expands the window")
                 # The grown dashboard at rest: no more see-through than its corners.
                 time.sleep(0.5)
-                steady = steady or [m for m in map(measure, capture(folder, window, 0.05)) if m]
+                steady = steady or [m for m in map(measure, capture(folder, window, 0.05, sizes)) if m]
                 final = steady[0] if steady else (0, 0, 0, 0, 0)
                 for index, path in enumerate(paths):
                     measured = measure(path)
