@@ -9,26 +9,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace PetField {
 
-namespace {
-
-// Fill white at 5.5 %, outline white at 7 %, or the warning orange; focused,
-// the kit's ring (white at 45 %, or the orange), the text kept in its place.
-void style(QLineEdit *field, bool refused)
-{
-    const QString border = refused ? u"rgba(255, 149, 0, 230)"_s : u"rgba(255, 255, 255, 18)"_s;
-    const QString ring = refused ? u"rgba(255, 149, 0, 230)"_s : u"rgba(255, 255, 255, 115)"_s;
-    field->setStyleSheet(u"QLineEdit { font-size: 9px; padding: 0px 7px;"
-                         " background: rgba(255, 255, 255, 14); border: 1px solid "_s
-                         + border + u"; border-radius: 7px; selection-background-color: rgba(255, 255, 255, 60); }"
-                                    " QLineEdit:focus { border: 2px solid "_s
-                         + ring + u"; padding: 0px 6px; }"_s);
-}
-
-} // namespace
-
 void apply(QLineEdit *field)
 {
-    style(field, false);
+    KitFields::setLook(field, KitFields::Look::boxed);
+    QFont font = field->font();
+    font.setPixelSize(9);
+    field->setFont(font);
     QPalette palette = field->palette();
     palette.setColor(QPalette::Text, Qt::white);
     palette.setColor(QPalette::PlaceholderText, QColor::fromRgbF(1, 1, 1, 0.3f));
@@ -66,7 +52,7 @@ void showRefusal(QLineEdit *field, QLabel *reason, const std::optional<QString> 
     const QString text = refusal.value_or(QString());
     if (field->accessibleDescription() == text && reason->text() == text)
         return;
-    style(field, refusal.has_value());
+    KitFields::setRefused(field, refusal.has_value());
     field->setAccessibleDescription(text);
     // Also where the reason line is not laid out (a one-line row): the pointer finds it on the field.
     field->setToolTip(text);

@@ -78,10 +78,8 @@ QLineEdit *plainField(const QString &placeholder, int pixels, QFont::Weight weig
     auto *field = new QLineEdit(parent);
     field->setPlaceholderText(placeholder);
     field->setAccessibleName(placeholder);
-    field->setFrame(false);
     field->setFont(font(pixels, weight));
-    field->setStyleSheet(u"QLineEdit { background: transparent; border: none; padding: 0px;"
-                         " selection-background-color: rgba(255, 255, 255, 60); }"_s);
+    KitFields::setLook(field, KitFields::Look::plain);
     QPalette palette = field->palette();
     palette.setColor(QPalette::Text, colour);
     palette.setColor(QPalette::PlaceholderText, white(0.3));

@@ -3,8 +3,17 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLabel>
+#include <QApplication>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QTimer>
+
+#include <optional>
 
 namespace KitFields {
 
@@ -64,7 +73,106 @@ private:
     bool m_parked = false;
 };
 
+constexpr char kLook[] = "kitFieldLook";
+constexpr char kRefused[] = "kitFieldRefused";
+constexpr int kBoxRadius = 7;
+// The text's distance from a boxed field's edges: the outline and the padding inside it.
+constexpr QMargins kBoxedText{8, 1, 8, 1};
+
+std::optional<Look> lookOf(const QWidget *widget)
+{
+    const QVariant look = widget ? widget->property(kLook) : QVariant();
+    return look.isValid() ? std::optional(Look(look.toInt())) : std::nullopt;
+}
+
+// One style for every field with a look: it draws their panel and leaves the
+// rest (the text, the caret, the context menu) to the application's style.
+class FieldStyle final : public QProxyStyle {
+public:
+    explicit FieldStyle(QStyle *base)
+        : QProxyStyle(base)
+    {
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        const std::optional<Look> look = lookOf(widget);
+        if (!look || (element != PE_PanelLineEdit && element != PE_FrameLineEdit)) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        if (element == PE_FrameLineEdit || *look == Look::plain)
+            return;
+        const bool refused = widget->property(kRefused).toBool();
+        const bool focused = option->state.testFlag(State_HasFocus);
+        const QColor orange(255, 149, 0, 230);
+        const QColor outline = refused ? orange : focused ? QColor(255, 255, 255, 115) : QColor(255, 255, 255, 18);
+        const double width = focused ? 2 : 1;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(option->rect);
+        QPainterPath shape;
+        shape.addRoundedRect(box, kBoxRadius, kBoxRadius);
+        painter->fillPath(shape, QColor(255, 255, 255, 14));
+        const QRectF edge = box.adjusted(width / 2, width / 2, -width / 2, -width / 2);
+        painter->setPen(QPen(outline, width));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(edge, kBoxRadius - width / 2, kBoxRadius - width / 2);
+        painter->restore();
+    }
+
+    QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const override
+    {
+        // The text's room is the field less its text margins, under any style.
+        if (element == SE_LineEditContents && lookOf(widget))
+            return option->rect;
+        return QProxyStyle::subElementRect(element, option, widget);
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                           const QWidget *widget) const override
+    {
+        if (type == CT_LineEdit && lookOf(widget))
+            return size;
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+};
+
+QStyle *fieldStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        // A base of the application's own kind, owned by the proxy.
+        QStyle *base = QStyleFactory::create(QApplication::style()->name());
+        style = new FieldStyle(base);
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 } // namespace
+
+void setLook(QLineEdit *field, Look look)
+{
+    field->setProperty(kLook, int(look));
+    field->setFrame(false);
+    field->setTextMargins(look == Look::boxed ? kBoxedText : QMargins());
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Highlight, QColor(255, 255, 255, 60));
+    field->setPalette(palette);
+    if (field->style() != fieldStyle())
+        field->setStyle(fieldStyle());
+    field->update();
+}
+
+void setRefused(QLineEdit *field, bool refused)
+{
+    if (field->property(kRefused).toBool() == refused)
+        return;
+    field->setProperty(kRefused, refused);
+    field->update();
+}
 
 void showStartWhenLeft(QLineEdit *field)
 {

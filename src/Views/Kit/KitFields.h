@@ -8,6 +8,19 @@ class QWidget;
 // refused share, whichever window they sit in.
 namespace KitFields {
 
+// How a field draws itself, the same under any widget style and without a
+// style sheet (which keeps rule caches for each widget it styles: a list of
+// a hundred rows' fields comes to megabytes).
+// - plain: the text alone on what lies behind it.
+// - boxed: a rounded box (radius 7) filled white at 5.5 %, outlined white
+//   at 7 %, or the warning orange while refused; focused, a 2 px ring
+//   (white at 45 %, or the orange), the text kept in its place.
+// Both select text white at 24 %.
+enum class Look { plain, boxed };
+void setLook(QLineEdit *field, Look look);
+// A boxed field's outline in the warning orange, or not.
+void setRefused(QLineEdit *field, bool refused);
+
 // A field the focus has left (or whose text was set while it has none)
 // shows its text from the start, as a form is read: never the tail of a
 // long number with its head scrolled out of view.

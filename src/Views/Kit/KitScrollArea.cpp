@@ -2,6 +2,7 @@
 
 #include "Views/Kit/KitAccessibility.h"
 
+#include <QEvent>
 #include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -33,14 +34,53 @@ QString barStyleSheet(const Bars &bars)
           " { background: none; width: 0px; height: 0px; }"_s.arg(bars.minimumHandleLength);
 }
 
+namespace {
+
+// QScrollArea::setWidget fills the content with the window colour: it is
+// made see-through again once it is in place (and after a later setWidget).
+// A style sheet on the area would do it too, but would put every widget
+// inside under the style-sheet style, with its rule caches per widget: a
+// long list's worth of megabytes.
+class SeeThroughContent final : public QObject {
+public:
+    explicit SeeThroughContent(QScrollArea *area)
+        : QObject(area)
+        , m_area(area)
+    {
+        area->viewport()->installEventFilter(this);
+        clear();
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildPolished)
+            clear();
+        else if (event->type() == QEvent::ChildAdded)
+            QMetaObject::invokeMethod(this, &SeeThroughContent::clear, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void clear()
+    {
+        if (QWidget *content = m_area->widget())
+            content->setAutoFillBackground(false);
+    }
+
+    QScrollArea *m_area;
+};
+
+} // namespace
+
 void makeTransparent(QScrollArea *area, const Bars &bars)
 {
     KitAccessibility::install();
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
+    area->setAutoFillBackground(false);
     area->viewport()->setAutoFillBackground(false);
-    area->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; } "_s
-                        + barStyleSheet(bars));
+    new SeeThroughContent(area);
+    styleBars(area, bars);
 }
 
 void styleBars(QAbstractScrollArea *area, const Bars &bars)

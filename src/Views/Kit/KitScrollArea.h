@@ -32,12 +32,11 @@ inline constexpr Bars panelBars{8, 2, 8, 2, 56 / 255.0, 24, 90 / 255.0};
 QString barStyleSheet(const Bars &bars);
 
 // See-through: no frame, the content resized to the area, what lies behind
-// showing through, and the bars. The style reaches the content's own
-// background too.
+// showing through, and the bars. The content keeps the plain style.
 void makeTransparent(QScrollArea *area, const Bars &bars = {});
 
 // The bars only, set on the bars themselves, so the area's content keeps
-// the plain style (and its cheaper painting).
+// the plain style (and its cheaper painting and memory).
 void styleBars(QAbstractScrollArea *area, const Bars &bars = panelBars);
 
 // A list's first view ends at a row's edge, never cut by its sheet's: the
