@@ -29,6 +29,9 @@ namespace {
 
 constexpr int kColumns = 3;
 constexpr int kCardSpacing = 8;
+constexpr int kLinePitch = ReviewCard::size.height() + kCardSpacing;
+// The strip shows two lines of cards, and a glimpse of the next when there are more.
+constexpr int kStripMostHeight = 2 * ReviewCard::size.height() + 2 * kCardSpacing + ReviewCard::size.height() / 3;
 constexpr int kValueWidth = 100;
 constexpr int kChangeWidth = 62;
 constexpr int kFigureHeight = 22;
@@ -419,10 +422,17 @@ ImportedPositionsPreview::ImportedPositionsPreview(PetStore &store, QWidget *par
     auto *cards = new QWidget;
     m_grid = new QGridLayout(cards);
     m_grid->setContentsMargins(0, 0, 0, 0);
-    m_grid->setSpacing(kCardSpacing);
+    // Lines are spaced by their own height (below): an empty line would take no spacing.
+    m_grid->setHorizontalSpacing(kCardSpacing);
+    m_grid->setVerticalSpacing(0);
     m_strip->setWidget(cards);
     // A notch of the wheel (three steps) moves one line of cards.
-    m_strip->verticalScrollBar()->setSingleStep((ReviewCard::size.height() + kCardSpacing) / 3);
+    m_strip->verticalScrollBar()->setSingleStep(kLinePitch / 3);
+    // A long review's cards are built as they come into view.
+    connect(m_strip->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (linesInView() > m_builtLines)
+            syncCards();
+    });
     column->addWidget(m_strip);
 
     auto *footer = new QHBoxLayout;
@@ -494,11 +504,34 @@ QList<UnreadPositionCard *> ImportedPositionsPreview::unreadCards() const
     return out;
 }
 
-ReviewCard *ImportedPositionsPreview::card(const QUuid &id) const
+ReviewCard *ImportedPositionsPreview::card(const QUuid &id)
 {
+    const qsizetype at = reviewOrder().indexOf(id);
+    if (at >= 0 && at >= m_builtLines * kColumns) {
+        m_builtLines = int(at / kColumns) + 2;
+        syncCards();
+        // Placed now: it is brought into view next.
+        m_grid->activate();
+    }
     if (ReviewCard *row = m_cards.value(id))
         return row;
     return m_unreadCards.value(id);
+}
+
+QList<QUuid> ImportedPositionsPreview::reviewOrder() const
+{
+    // The rows not read whole first, where they are seen; then the rows in their order.
+    QList<QUuid> ids;
+    for (const ScreenshotImport::UnreadReviewRow &row : m_store.holdings().unreadScreenshotRows())
+        ids.append(row.id);
+    ids.append(rowIDs());
+    return ids;
+}
+
+int ImportedPositionsPreview::linesInView() const
+{
+    // The lines the strip shows, wholly or in part, and the next, which Tab reaches first.
+    return (m_strip->verticalScrollBar()->value() + kStripMostHeight) / kLinePitch + 2;
 }
 
 QString ImportedPositionsPreview::countText() const
@@ -659,9 +692,29 @@ bool ImportedPositionsPreview::syncCards()
                         [this](const ScreenshotImport::UnreadReviewRow &row) { return m_unreadCards.contains(row.id); });
     const quint64 shown = std::exchange(m_review, m_store.importReview());
     const bool anotherReview = shown != m_review || noCardKept;
+    // Cards are built for the lines in view and the next: a long review's hundred cards would hold
+    // megabytes that nobody looks at. Scrolling, Tab and the notes' "查看" build the rest as they reach it.
+    if (anotherReview)
+        m_builtLines = 0;
+    const int viewed = anotherReview ? kStripMostHeight / kLinePitch + 2 : linesInView();
+    m_builtLines = std::max(m_builtLines, viewed);
+    qsizetype room = qsizetype(m_builtLines) * kColumns;
 
+    QHash<QUuid, UnreadPositionCard *> keptUnread;
+    for (const ScreenshotImport::UnreadReviewRow &row : unread) {
+        if (room-- <= 0)
+            break;
+        UnreadPositionCard *card = m_unreadCards.take(row.id);
+        if (card)
+            card->setRow(row);
+        else
+            card = new UnreadPositionCard(m_store, row);
+        keptUnread.insert(row.id, card);
+    }
     QHash<QUuid, ImportedPositionCard *> kept;
     for (const Position &row : rows) {
+        if (room-- <= 0)
+            break;
         ImportedPositionCard *card = m_cards.take(row.id);
         if (card) {
             card->setRow(row);
@@ -670,15 +723,6 @@ bool ImportedPositionsPreview::syncCards()
             connect(card, &ImportedPositionCard::numberTextEdited, this, &ImportedPositionsPreview::refreshApply);
         }
         kept.insert(row.id, card);
-    }
-    QHash<QUuid, UnreadPositionCard *> keptUnread;
-    for (const ScreenshotImport::UnreadReviewRow &row : unread) {
-        UnreadPositionCard *card = m_unreadCards.take(row.id);
-        if (card)
-            card->setRow(row);
-        else
-            card = new UnreadPositionCard(m_store, row);
-        keptUnread.insert(row.id, card);
     }
     const auto drop = [this](QWidget *gone) {
         m_grid->removeWidget(gone);
@@ -724,8 +768,11 @@ void ImportedPositionsPreview::placeCards()
     if (!placed) {
         for (QWidget *card : std::as_const(wanted))
             m_grid->removeWidget(card);
-        for (qsizetype i = 0; i < wanted.size(); ++i)
+        for (qsizetype i = 0; i < wanted.size(); ++i) {
             m_grid->addWidget(wanted[i], int(i / kColumns), int(i % kColumns), Qt::AlignLeft | Qt::AlignTop);
+            // At once, not when the layout gets round to it: a card built as it scrolls into view is laid out with it.
+            wanted[i]->show();
+        }
         // Tab goes through the cards as they are read, left to right, line by line.
         QWidget *previous = nullptr;
         for (QWidget *card : std::as_const(wanted)) {
@@ -739,12 +786,16 @@ void ImportedPositionsPreview::placeCards()
         }
     }
     // Two lines of cards, and a glimpse of the next when there are more: the wheel brings the rest.
-    const int lines = int((wanted.size() + kColumns - 1) / kColumns);
-    const int cardHeight = ReviewCard::size.height();
-    const int shown = lines <= 2 ? lines * cardHeight + std::max(0, lines - 1) * kCardSpacing
-                                 : 2 * cardHeight + 2 * kCardSpacing + cardHeight / 3;
+    const qsizetype total = m_store.holdings().unreadScreenshotRows().size() + m_store.holdings().importedPositions().size();
+    const int lines = int((total + kColumns - 1) / kColumns);
+    // Every line keeps its place, built or not: the bar says how long the review is, and a card
+    // built far down stands where it belongs.
+    for (int line = 0; line < std::max(lines, m_grid->rowCount()); ++line)
+        m_grid->setRowMinimumHeight(line, line + 1 < lines ? kLinePitch : line + 1 == lines ? ReviewCard::size.height() : 0);
+    const int shown = lines <= 2 ? lines * ReviewCard::size.height() + std::max(0, lines - 1) * kCardSpacing
+                                 : kStripMostHeight;
     m_strip->setFixedHeight(shown);
-    m_strip->setAccessibleName(u"识别出的持仓，共 "_s + QString::number(wanted.size()) + u" 张卡片"_s);
+    m_strip->setAccessibleName(u"识别出的持仓，共 "_s + QString::number(total) + u" 张卡片"_s);
 }
 
 void ImportedPositionsPreview::revealNext(const QList<QUuid> &ids, QUuid &last)

@@ -137,7 +137,9 @@ public:
 
     void setAccent(const QColor &accent);
 
-    // The rows' cards, in row order; the unread rows' cards (shown first) apart.
+    // The rows' cards built so far, in row order; the unread rows' cards (shown first) apart. Cards are
+    // built for the lines in view and the next one, and further as scrolling, Tab or a note's "查看"
+    // reaches them; once built they stay for the review.
     QList<ImportedPositionCard *> cards() const;
     QList<UnreadPositionCard *> unreadCards() const;
     QString countText() const;
@@ -189,12 +191,18 @@ private:
     void confirmAndApply();
     // Brings the card of the next of `ids` after the one last shown for this note into view and to the keyboard.
     void revealNext(const QList<QUuid> &ids, QUuid &last);
-    ReviewCard *card(const QUuid &id) const;
+    // The row's card, built (with the lines before it) if it was not yet.
+    ReviewCard *card(const QUuid &id);
+    // The rows' ids in the cards' order: the unread rows first.
+    QList<QUuid> reviewOrder() const;
+    int linesInView() const;
 
     PetStore &m_store;
     QColor m_accent;
     bool m_messageIsWarning = false;
     quint64 m_review = 0;
+    // Lines of cards built in this review.
+    int m_builtLines = 0;
     QHash<QUuid, ImportedPositionCard *> m_cards;
     QHash<QUuid, UnreadPositionCard *> m_unreadCards;
     QPointer<SheetConfirmation> m_confirmation;

@@ -1314,16 +1314,34 @@ TEST_F(PositionsEditorViewTest, aLongReviewIsWalkedByTheWheelAndItsNoteReachesIt
     QApplication::sendEvent(strip->viewport(), &wheel);
     EXPECT_NEAR(bar->value(), ReviewCard::size.height() + 8, 3) << "one notch down moves the cards a line";
 
-    ImportedPositionCard *flagged = review->cards()[60];
+    // Only the lines in view and the next are built: a hundred cards nobody looks at hold megabytes.
+    const qsizetype firstBuilt = review->cards().size();
+    EXPECT_LE(firstBuilt, 15);
+    // Tab walks on past them: the next line is built before the keyboard gets there.
+    ImportedPositionCard *edge = review->cards().last();
+    edge->nameField()->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 8 && edge->isAncestorOf(QApplication::focusWidget()); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_GT(review->cards().size(), firstBuilt);
+    EXPECT_TRUE(review->cards()[firstBuilt]->isAncestorOf(QApplication::focusWidget()));
     const auto inView = [&](QWidget *card) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         return strip->viewport()->rect().contains(QRect(card->mapTo(strip->viewport(), QPoint()), card->size()));
     };
-    ASSERT_FALSE(inView(flagged));
     ASSERT_TRUE(review->missingCodesJump()->isVisible());
     QTest::mouseClick(review->missingCodesJump(), Qt::LeftButton);
+    ASSERT_GT(review->cards().size(), 60);
+    ImportedPositionCard *flagged = review->cards()[60];
+    EXPECT_EQ(flagged->symbolField()->text(), QString());
+    EXPECT_EQ(flagged->y(), 20 * (ReviewCard::size.height() + 8)) << "built far down, it stands in its line";
     EXPECT_TRUE(inView(flagged)) << "one press brings it into view";
     EXPECT_TRUE(flagged->symbolField()->hasFocus()) << "its code field takes the keyboard";
+
+    // The bar spans every line; at its end the last card is there and in view.
+    bar->setValue(bar->maximum());
+    ASSERT_EQ(review->cards().size(), 120);
+    EXPECT_EQ(review->cards().last()->nameField()->text(), u"持仓119"_s);
+    EXPECT_TRUE(inView(review->cards().last()));
     editor->grab().save(QCoreApplication::applicationDirPath() + u"/positions-editor-review-long-offscreen.png"_s);
 }
 
