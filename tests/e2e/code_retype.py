@@ -49,7 +49,7 @@ def main():
         field = a11y.wait("text", "证券代码", 10)
         if not check(field is not None and a11y.text_of(field) == "sh600519", "the code field shows sh600519"):
             return finish()
-        # The field shows the shortened code before the store is asked about it: keys a busy X server
+        # The field shows each edit before the store is asked about it: keys a busy X server
         # dropped are sent again, so what is checked is what the program did with them.
         for _attempt in range(3):
             a11y.focus(field)
@@ -58,7 +58,13 @@ def main():
                 break
         check(wait_for(lambda: stored_code(session) == "sh60051", 5) is not None,
               f"the shortened code is stored as it is typed: {stored_code(session)}")
-        keys("9", "Tab")
+        for _attempt in range(3):
+            if a11y.text_of(field) == "sh60051":
+                a11y.focus(field)
+                keys("End", "9")
+            if wait_for(lambda: a11y.text_of(field) == "sh600519", 3) is not None:
+                break
+        keys("Tab")
         check(wait_for(lambda: stored_code(session) == "sh600519", 5) is not None,
               f"the code is sh600519 again: {stored_code(session)}")
         check(close_editor(session, a11y), "the editor closes and the program ends")
