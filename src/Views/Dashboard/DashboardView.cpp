@@ -114,7 +114,8 @@ bool DashboardView::settleGrowth()
     // A window's widgets take the size asked for at once, and again each size
     // the window manager reports, late ones included: the growth has ended
     // only once the window system has the window at its size too.
-    const bool reached = nearly(size(), *m_growingTo) && (!m_watched || (m_reported && nearly(*m_reported, *m_growingTo)));
+    const bool reported = !m_watched || (m_reported && nearly(*m_reported, *m_growingTo));
+    const bool reached = reported && nearly(size(), *m_growingTo);
     if (reached)
         stopGrowing();
     return reached;

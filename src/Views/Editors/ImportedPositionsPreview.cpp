@@ -770,7 +770,8 @@ void ImportedPositionsPreview::placeCards()
             m_grid->removeWidget(card);
         for (qsizetype i = 0; i < wanted.size(); ++i) {
             m_grid->addWidget(wanted[i], int(i / kColumns), int(i % kColumns), Qt::AlignLeft | Qt::AlignTop);
-            // At once, not when the layout gets round to it: a card built as it scrolls into view is laid out with it.
+            // At once, not when the layout gets round to it: a card built as it scrolls into view
+            // is laid out with it.
             wanted[i]->show();
         }
         // Tab goes through the cards as they are read, left to right, line by line.
@@ -786,12 +787,15 @@ void ImportedPositionsPreview::placeCards()
         }
     }
     // Two lines of cards, and a glimpse of the next when there are more: the wheel brings the rest.
-    const qsizetype total = m_store.holdings().unreadScreenshotRows().size() + m_store.holdings().importedPositions().size();
+    const Holdings &holdings = m_store.holdings();
+    const qsizetype total = holdings.unreadScreenshotRows().size() + holdings.importedPositions().size();
     const int lines = int((total + kColumns - 1) / kColumns);
     // Every line keeps its place, built or not: the bar says how long the review is, and a card
     // built far down stands where it belongs.
-    for (int line = 0; line < std::max(lines, m_grid->rowCount()); ++line)
-        m_grid->setRowMinimumHeight(line, line + 1 < lines ? kLinePitch : line + 1 == lines ? ReviewCard::size.height() : 0);
+    for (int line = 0; line < std::max(lines, m_grid->rowCount()); ++line) {
+        const int height = line + 1 < lines ? kLinePitch : line + 1 == lines ? ReviewCard::size.height() : 0;
+        m_grid->setRowMinimumHeight(line, height);
+    }
     const int shown = lines <= 2 ? lines * ReviewCard::size.height() + std::max(0, lines - 1) * kCardSpacing
                                  : kStripMostHeight;
     m_strip->setFixedHeight(shown);
