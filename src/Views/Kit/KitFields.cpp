@@ -1,12 +1,13 @@
 #include "Views/Kit/KitFields.h"
 
+#include "Views/Kit/KitPainting.h"
+
 #include <QEvent>
 #include <QFocusEvent>
-#include <QLabel>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -108,18 +109,8 @@ public:
         const bool focused = option->state.testFlag(State_HasFocus);
         const QColor orange(255, 149, 0, 230);
         const QColor outline = refused ? orange : focused ? QColor(255, 255, 255, 115) : QColor(255, 255, 255, 18);
-        const double width = focused ? 2 : 1;
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(option->rect);
-        QPainterPath shape;
-        shape.addRoundedRect(box, kBoxRadius, kBoxRadius);
-        painter->fillPath(shape, QColor(255, 255, 255, 14));
-        const QRectF edge = box.adjusted(width / 2, width / 2, -width / 2, -width / 2);
-        painter->setPen(QPen(outline, width));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(edge, kBoxRadius - width / 2, kBoxRadius - width / 2);
-        painter->restore();
+        KitPainting::paintRoundedBox(*painter, option->rect, kBoxRadius, QColor(255, 255, 255, 14), outline,
+                                     focused ? 2 : 1);
     }
 
     QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const override
