@@ -16,7 +16,6 @@
 #include <opencv2/imgproc.hpp>
 
 #include <sched.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
@@ -119,71 +118,17 @@ std::shared_lock<std::shared_mutex> sharedOpenCv()
     return std::shared_lock(openCvThreads());
 }
 
-// OpenCV's own allocator, but with buffers of several megabytes on huge pages
-// where the kernel gives them on request: a net's first run at a size is
-// mostly the page faults of its fresh buffers, hundreds of megabytes for a
-// desktop page, and a huge page takes one fault for 512.
-class LargeBufferAllocator final : public cv::MatAllocator {
-public:
-    static constexpr size_t kLarge = size_t(4) << 20;
-    static constexpr size_t kHugePage = size_t(2) << 20;
-
-    cv::UMatData *allocate(int dims, const int *sizes, int type, void *data0, size_t *step, cv::AccessFlag,
-                           cv::UMatUsageFlags) const override
-    {
-        size_t total = CV_ELEM_SIZE(type);
-        for (int i = dims - 1; i >= 0; --i) {
-            if (step) {
-                if (data0 && step[i] != cv::Mat::AUTO_STEP)
-                    total = step[i];
-                else
-                    step[i] = total;
-            }
-            total *= size_t(sizes[i]);
-        }
-        auto *data = static_cast<uchar *>(data0);
-        if (!data && total >= kLarge) {
-            void *pages = nullptr;
-            if (posix_memalign(&pages, kHugePage, total) != 0)
-                throw std::bad_alloc();
-            madvise(pages, total, MADV_HUGEPAGE);
-            data = static_cast<uchar *>(pages);
-        } else if (!data) {
-            data = static_cast<uchar *>(cv::fastMalloc(total));
-        }
-        auto *u = new cv::UMatData(this);
-        u->data = u->origdata = data;
-        u->size = total;
-        if (data0)
-            u->flags |= cv::UMatData::USER_ALLOCATED;
-        return u;
-    }
-
-    bool allocate(cv::UMatData *u, cv::AccessFlag, cv::UMatUsageFlags) const override { return u != nullptr; }
-
-    void deallocate(cv::UMatData *u) const override
-    {
-        if (!u)
-            return;
-        if (!(u->flags & cv::UMatData::USER_ALLOCATED)) {
-            if (u->size >= kLarge)
-                std::free(u->origdata);
-            else
-                cv::fastFree(u->origdata);
-        }
-        delete u;
-    }
-};
-
-// Once, before anything else of OpenCV runs: one thread outside detection,
-// and the allocator above (never freed: Mats may outlive any owner).
+// Once, before anything else of OpenCV runs: one thread outside detection.
+// Its buffers stay on ordinary pages: a huge page is taken whole from the
+// free memory a virtual machine has handed back to its host, which must
+// supply it afresh on first touch; a desktop page's first detection then
+// took three times as long.
 void prepareOpenCv()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         const std::unique_lock lock(openCvThreads());
         cv::setNumThreads(1);
-        cv::Mat::setDefaultAllocator(new LargeBufferAllocator);
     });
 }
 
