@@ -2,6 +2,7 @@
 
 #include "Platform/PlatformLog.h"
 #include "Platform/TextRecognition/LineReading.h"
+#include "Platform/TextRecognition/OnnxFolding.h"
 #include "Platform/TextRecognition/ScreenshotImage.h"
 #include "Platform/TextRecognition/TextDetection.h"
 
@@ -670,7 +671,8 @@ bool PpOcrEngine::ensureLoaded(RecognizedText &failure)
         }
     }
     auto models = std::make_unique<Models>();
-    models->recognitionModel = std::move(bytes[1]);
+    // The file as checked, its one-number layers folded away (the same answers, a line read faster).
+    models->recognitionModel = OnnxFolding::folded(bytes[1]).value_or(bytes[1]);
     models->dictionary = QString::fromUtf8(bytes[2]).split(u'\n');
     while (!models->dictionary.isEmpty() && models->dictionary.last().isEmpty())
         models->dictionary.removeLast();
