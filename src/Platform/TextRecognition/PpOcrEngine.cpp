@@ -66,11 +66,13 @@ constexpr int kSecondLookOverlap = 96;
 constexpr int kMostReaders = 8;
 // A reader is set up for each this many lines of a page, up to kMostReaders.
 constexpr int kLinesPerReader = 8;
+// Readers share a page's lines out in runs of about this many.
+constexpr int kLinesPerRun = 4;
 // Detection shares its few large layers out over this many cores at most:
 // more take no less time.
 constexpr int kMostDetectionThreads = 4;
-// A net set up for one input width takes a third longer to read one of
-// another: lines are padded to a multiple of this and read in order of width.
+// A net set up for one input width is set up again for another: lines are
+// padded to a multiple of this and read in order of width.
 constexpr int kWidthStep = 32;
 // The widest input the recogniser reads a line in (about 27 Han characters);
 // wider lines are read in pieces overlapping by two characters.
@@ -581,13 +583,14 @@ struct PpOcrEngine::Models {
         const size_t readers =
             std::min(recognisers.size(), (boxes.size() + kLinesPerReader - 1) / size_t(kLinesPerReader));
         startReaders(readers);
-        // Readers take runs of lines next in width, so each net is set up for
-        // few widths (a new width costs about as much as a line); two runs a
-        // reader leave room to share out the end.
+        // Readers take runs of a few lines next in width, each reader the next
+        // run as it is free: a new width costs a little, and a reader held up
+        // by other work on its core delays the page by one short run at most.
         QList<int> costs;
         for (const size_t line : order)
             costs.append(widths[line]);
-        const QList<LineReading::Span> runs = LineReading::shares(costs, int(2 * readers));
+        const size_t runCount = std::max(2 * readers, (boxes.size() + kLinesPerRun - 1) / size_t(kLinesPerRun));
+        const QList<LineReading::Span> runs = LineReading::shares(costs, int(runCount));
         std::atomic<qsizetype> next{0};
         std::atomic_bool stopped{false};
         std::mutex failingReader;
