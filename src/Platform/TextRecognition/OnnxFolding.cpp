@@ -164,11 +164,16 @@ struct Initializer {
     QByteArrayView whole;                     // as written, while unchanged
     bool changed = false;
 
+    // How many numbers its dims make (each checked to be at most 2^31), or -1
+    // beyond any tensor a file could hold.
     qint64 count() const
     {
         qint64 n = 1;
-        for (const qint64 dim : dims)
+        for (const qint64 dim : dims) {
+            if (dim != 0 && n > (qint64(1) << 40) / dim)
+                return -1;
             n *= dim;
+        }
         return n;
     }
 
@@ -258,8 +263,12 @@ std::optional<Initializer> initializerFrom(QByteArrayView bytes)
     return tensor;
 }
 
+// An attribute's integers; nothing when the node has no such attribute.
+// One that cannot be read counts as present and unreadable, so nothing is
+// folded on a guess about it.
 struct Attributes {
-    std::optional<QList<qint64>> ints;
+    bool readable = true;
+    QList<qint64> ints;
 };
 
 std::optional<Attributes> attribute(const GraphNode &node, QByteArrayView name)
@@ -267,7 +276,7 @@ std::optional<Attributes> attribute(const GraphNode &node, QByteArrayView name)
     for (const QByteArrayView bytes : node.attributes) {
         const std::optional<QList<Field>> fields = fieldsOf(bytes);
         if (!fields)
-            return std::nullopt;
+            return Attributes{false, {}};
         const auto named = std::find_if(fields->begin(), fields->end(), [&](const Field &field) {
             return field.number == Attribute::name && field.wire == bytesWire && field.payload == name;
         });
@@ -275,12 +284,8 @@ std::optional<Attributes> attribute(const GraphNode &node, QByteArrayView name)
             continue;
         Attributes found;
         for (const Field &field : *fields) {
-            if (field.number == Attribute::ints) {
-                QList<qint64> values = found.ints.value_or(QList<qint64>());
-                if (!appendIntegers(field, values))
-                    return std::nullopt;
-                found.ints = values;
-            }
+            if (field.number == Attribute::ints && !appendIntegers(field, found.ints))
+                return Attributes{false, {}};
         }
         return found;
     }
@@ -438,8 +443,8 @@ private:
         const std::optional<Attributes> autoPad = attribute(conv, "auto_pad");
         const Initializer *weights = conv.inputs.size() > 1 ? initializer(conv.inputs[1]) : nullptr;
         const bool oneByOne = weights && weights->dims.size() == 4 && weights->dims[2] == 1 && weights->dims[3] == 1
-            && (!kernel || kernel->ints == QList<qint64>{1, 1});
-        const bool noPadding = !pads || (pads->ints && std::all_of(pads->ints->begin(), pads->ints->end(), [](qint64 p) {
+            && (!kernel || (kernel->readable && kernel->ints == QList<qint64>{1, 1}));
+        const bool noPadding = !pads || (pads->readable && std::all_of(pads->ints.begin(), pads->ints.end(), [](qint64 p) {
                                              return p == 0;
                                          }));
         return oneByOne && noPadding && !autoPad;

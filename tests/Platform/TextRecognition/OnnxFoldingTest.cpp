@@ -224,6 +224,18 @@ TEST(OnnxFolding, foldsOnlyWhereTheAnswerStaysTheSame)
              return g.model("c1");
          },
          0, 0, 0},
+        {"a convolution whose padding cannot be read is taken as padded",
+         [] {
+             Graph g;
+             g.affine("x", "a1");
+             g.constant("c1.w", {2, 2, 1, 1}, {0.5f, 0.5f, 0.5f, 0.5f});
+             QByteArray pads;
+             Graph::field(pads, 1, "pads");
+             Graph::field(pads, 8, QByteArray(1, char(0xff))); // packed, its number never ends
+             g.node("Conv", {"a1", "c1.w"}, "c1", {pads});
+             return g.model("c1");
+         },
+         0, 0, 0},
         {"a per-channel scale is no scalar",
          [] {
              Graph g;
