@@ -916,6 +916,10 @@ class Session:
         self.app = None
 
     def start_desktop(self):
+        # A window manager that ended (an earlier session's on the same display) leaves its check window's
+        # name on the root: without it gone, the wait below would not wait, and a window the program maps
+        # while this one is starting up may never be shown.
+        run("xprop", "-root", "-remove", "_NET_SUPPORTING_WM_CHECK")
         self.helpers.append(subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
                                              stderr=subprocess.DEVNULL))
         # A compositor, when there is one, only makes screenshots see-through; no check depends on it.
