@@ -580,8 +580,9 @@ struct PpOcrEngine::Models {
             order[i] = i;
         }
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return widths[a] < widths[b]; });
-        const size_t readers =
-            std::min(recognisers.size(), (boxes.size() + kLinesPerReader - 1) / size_t(kLinesPerReader));
+        // How many groups of `per` lines the page's lines make, the last one short.
+        const auto groupsOf = [&](int per) { return (boxes.size() + size_t(per) - 1) / size_t(per); };
+        const size_t readers = std::min(recognisers.size(), groupsOf(kLinesPerReader));
         startReaders(readers);
         // Readers take runs of a few lines next in width, each reader the next
         // run as it is free: a new width costs a little, and a reader held up
@@ -589,7 +590,7 @@ struct PpOcrEngine::Models {
         QList<int> costs;
         for (const size_t line : order)
             costs.append(widths[line]);
-        const size_t runCount = std::max(2 * readers, (boxes.size() + kLinesPerRun - 1) / size_t(kLinesPerRun));
+        const size_t runCount = std::max(2 * readers, groupsOf(kLinesPerRun));
         const QList<LineReading::Span> runs = LineReading::shares(costs, int(runCount));
         std::atomic<qsizetype> next{0};
         std::atomic_bool stopped{false};
